@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+// File helpers: file error codes and their exception.
+namespace ZNT_FolderItemExtends {
+
+// The program's file error codes.
+enum FileError : int {
+  kNoError = 0,
+  kDestinationDoesNotExist = 100,
+  kFileNotFound = 101,
+  kAccessDenied = 102,
+  kNotEnoughMemory = 103,
+  kFileInUse = 104,
+  kInvalidName = 105,
+  kAccessDeniedAlt = -5000,
+};
+
+// Maps a Linux errno value onto the program's file error codes. Values without
+// a code of their own are returned negated, so that they still read as errors.
+int FileErrorFromErrno(int errnoValue);
+
+// The message for a file error code.
+QString MessageForError(int errorCode);
+
+// Raises ZNT_FileException for a non-zero file error code; returns quietly for 0.
+void RaiseExceptionOnError(int lastErrorCode);
+
+}  // namespace ZNT_FolderItemExtends

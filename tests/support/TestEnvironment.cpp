@@ -1,0 +1,55 @@
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <cstdlib>
+#include <memory>
+
+namespace testsupport {
+namespace {
+std::unique_ptr<QTemporaryDir>& homeDir() {
+  static std::unique_ptr<QTemporaryDir> dir;
+  return dir;
+}
+}  // namespace
+
+void IsolateHome() {
+  auto& dir = homeDir();
+  if (dir) return;
+  dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/sheafwell-test-XXXXXX");
+  const QString home = dir->path();
+  const struct {
+    const char* var;
+    const char* sub;
+  } folders[] = {
+      {"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"},
+      {"XDG_CACHE_HOME", "/.cache"},   {"XDG_RUNTIME_DIR", "/.runtime"},
+      {"XDG_DOCUMENTS_DIR", "/Documents"},
+  };
+  setenv("HOME", home.toLocal8Bit().constData(), 1);
+  for (const auto& f : folders) {
+    const QString path = home + f.sub;
+    QDir().mkpath(path);
+    setenv(f.var, path.toLocal8Bit().constData(), 1);
+  }
+  QFile::setPermissions(home + "/.runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                QFileDevice::ExeOwner);
+  unsetenv("XDG_CONFIG_DIRS");
+  unsetenv("XDG_DATA_DIRS");
+}
+
+QString HomeFolder() {
+  IsolateHome();
+  return homeDir()->path();
+}
+
+QString MakeTempFolder(const QString& prefix) {
+  const QString path =
+      HomeFolder() + "/" + prefix + "-" + QUuid::createUuid().toString(QUuid::WithoutBraces);
+  QDir().mkpath(path);
+  return path;
+}
+
+}  // namespace testsupport

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+namespace testsupport {
+
+// Points HOME and the XDG folders at a fresh temporary folder, so that no test
+// touches the real home folder. Called by every test main before the
+// application object exists; the folder is removed when the process ends.
+void IsolateHome();
+
+// The temporary home folder made by IsolateHome().
+QString HomeFolder();
+
+// A new empty folder below the temporary home, unique for each call.
+QString MakeTempFolder(const QString& prefix = QStringLiteral("tmp"));
+
+}  // namespace testsupport

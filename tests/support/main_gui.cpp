@@ -1,0 +1,15 @@
+// Test entry point: an isolated home folder, then a QGuiApplication.
+#include <QGuiApplication>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "support/TestEnvironment.h"
+
+int main(int argc, char** argv) {
+  testsupport::IsolateHome();
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  ::testing::InitGoogleTest(&argc, argv);
+  QGuiApplication app(argc, argv);
+  return RUN_ALL_TESTS();
+}
