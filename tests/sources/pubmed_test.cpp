@@ -73,7 +73,14 @@ const QByteArray kArticles = R"(<?xml version="1.0" ?>
 </PubmedArticleSet>
 )";
 
-using PubMedTest = OnlineSourceTest;
+class PubMedTest : public OnlineSourceTest {
+ protected:
+  // A search with this total, key "1" and WebEnv "WE1", and a page of articles.
+  void ServeArticles(const QByteArray& total) {
+    m_server.Serve(kSearch, HttpResponse::Ok(SearchAnswer(total)));
+    m_server.Serve(kFetch, HttpResponse::Ok(kArticles));
+  }
+};
 
 QString FetchTarget(int start, const QString& key = "1", const QString& webEnv = "WE1") {
   return kFetch + "?rettype=xml&retmode=xml&retstart=" + QString::number(start) +
@@ -140,8 +147,7 @@ TEST_F(PubMedTest, PagesThroughTheTotalInStepsOfThirty) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.total);
     m_server.ClearRequests();
-    m_server.Serve(kSearch, HttpResponse::Ok(SearchAnswer(c.total)));
-    m_server.Serve(kFetch, HttpResponse::Ok(kArticles));
+    ServeArticles(c.total);
     clsPubMed pubmed(m_server.BaseAddress());
     pubmed.setQuery(QStringLiteral("term"));
     ASSERT_TRUE(pubmed.RunQuery());
@@ -159,8 +165,7 @@ TEST_F(PubMedTest, PagesThroughTheTotalInStepsOfThirty) {
 }
 
 TEST_F(PubMedTest, OnlyADifferentTermStartsANewSearch) {
-  m_server.Serve(kSearch, HttpResponse::Ok(SearchAnswer("100")));
-  m_server.Serve(kFetch, HttpResponse::Ok(kArticles));
+  ServeArticles("100");
   clsPubMed pubmed(m_server.BaseAddress());
   pubmed.setQuery(QStringLiteral("alpha"));
   ASSERT_TRUE(pubmed.RunQuery());
@@ -251,8 +256,7 @@ TEST_F(PubMedTest, ReportsEveryBrokenAnswerAsFailure) {
 }
 
 TEST_F(PubMedTest, ClampsATotalBeyond32Bits) {
-  m_server.Serve(kSearch, HttpResponse::Ok(SearchAnswer("99999999999")));
-  m_server.Serve(kFetch, HttpResponse::Ok(kArticles));
+  ServeArticles("99999999999");
   clsPubMed pubmed(m_server.BaseAddress());
   pubmed.setQuery(QStringLiteral("everything"));
   ASSERT_TRUE(pubmed.RunQuery());
