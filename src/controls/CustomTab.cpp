@@ -130,7 +130,8 @@ QImage CustomTab::composeFace(int w, int h, int facing, int closeSpace) const {
   g.setFont(font);
   g.setPen(QColor(0, 0, 0));
   const QFontMetrics metrics(font);
-  const QString text = metrics.horizontalAdvance(m_captionStr) <= room
+  // Measured as the tab's length was, so a caption that set the length fits.
+  const QString text = CustomTabGlobals::stringWidth(m_captionStr, kCaptionSize, "System") <= room
                            ? m_captionStr
                            : metrics.elidedText(m_captionStr, Qt::ElideRight, std::max(room, 0));
   const int baseline = static_cast<int>((h + metrics.ascent()) / 2.0);
