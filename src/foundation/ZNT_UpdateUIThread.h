@@ -30,8 +30,8 @@ class ZNT_UpdateUIThread : public QThread {
   explicit ZNT_UpdateUIThread(QObject* parent = nullptr);
   ~ZNT_UpdateUIThread() override;
 
-  // Starts the work on a new thread. Ignored while the previous run has not
-  // yet reported ThreadFinished or ThreadFailed.
+  // Starts the work on a new thread (use this, not QThread::start()). Ignored
+  // while the previous run has not yet reported ThreadFinished or ThreadFailed.
   void Run();
 
  signals:
