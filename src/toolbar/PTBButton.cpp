@@ -65,15 +65,47 @@ void PTBButton::DrawMoreArrow(QPainter& g) {
   bar.RequireStyle().DrawMoreArrow(g, *this, bar);
 }
 
+void PTBButton::MouseDown(QPainter& g) {
+  if (!Enabled) return;
+  PaneToolBar& bar = RequireOwner();
+  bar.RequireStyle().ButtonDown(g, *this, bar);
+}
+
+void PTBButton::MouseDrag(QPainter& g) {
+  PaneToolBar& bar = RequireOwner();
+  PTBStyle& style = bar.RequireStyle();
+  if (IsSpace) {
+    style.DrawSpacer(g, *this, bar);
+  } else {
+    style.ButtonDrag(g, *this, bar);
+  }
+}
+
+void PTBButton::MouseEnter(QPainter& g) {
+  RequireOwner().HelpTagShow(HelpTag);
+  // The owner's handler may have closed the bar.
+  if (!Owner) return;
+  if (Enabled) {
+    PaneToolBar& bar = *Owner;
+    bar.RequireStyle().ButtonOver(g, *this, bar);
+  } else {
+    PaintButton(g);
+  }
+}
+
+void PTBButton::MouseExit() { RequireOwner().HelpTagShow(QString()); }
+
+void PTBButton::MouseUp() {
+  if (!Enabled || IsSpace) return;
+  PaneToolBar& bar = RequireOwner();
+  if (!RectControl || !bar.UseIcon()) bar.MouseClick(this);
+}
+
 void PTBButton::PaintButton(QPainter& g) {
   PaneToolBar& bar = RequireOwner();
   PTBStyle& style = bar.RequireStyle();
   if (IsDragging) {
-    if (IsSpace) {
-      style.DrawSpacer(g, *this, bar);
-    } else {
-      style.ButtonDrag(g, *this, bar);
-    }
+    MouseDrag(g);
   } else if (IsSpace) {
     style.DrawSpacer(g, *this, bar);
   } else if (bar.hasLostFocus() || !Enabled) {

@@ -30,6 +30,16 @@ class PTBButton {
 
   // The chevron of the overflow menu, through the style.
   virtual void DrawMoreArrow(QPainter& g);
+  // The pressed look, for an enabled button.
+  virtual void MouseDown(QPainter& g);
+  // The dragged look (a spacer stays a spacer).
+  virtual void MouseDrag(QPainter& g);
+  // Reports the help text, then paints the hover look.
+  virtual void MouseEnter(QPainter& g);
+  // Reports the empty help text; paints nothing.
+  virtual void MouseExit();
+  // Reports a click to the toolbar when the button is clickable.
+  virtual void MouseUp();
   // The resting look for the button's state.
   virtual void PaintButton(QPainter& g);
 

@@ -1,11 +1,18 @@
 #include "toolbar/PTBGraphics.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QLineEdit>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QTextLayout>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cmath>
@@ -116,8 +123,11 @@ void DrawString(QPainter& g, const QString& text, double x, double baseline, dou
   if (text.isEmpty()) return;
   const QFont font = g.font();
   if (limit > 0 && condense) {
-    const QString shown = QFontMetricsF(font).elidedText(text, Qt::ElideRight, limit);
-    g.drawText(QPointF(x, baseline), shown);
+    // Sizes are whole pixels: a text that overruns its limit by less than a
+    // pixel still fits.
+    const QFontMetricsF metrics(font);
+    const bool fits = ToInt(metrics.horizontalAdvance(text)) <= limit;
+    g.drawText(QPointF(x, baseline), fits ? text : metrics.elidedText(text, Qt::ElideRight, limit));
     return;
   }
   const int lineHeight = LineHeight(font);
@@ -183,6 +193,19 @@ QImage Tinted(const QImage& picture, const QColor& tint, int maskGrey) {
   p.setOpacity((255 - std::clamp(maskGrey, 0, 255)) / 255.0);
   p.fillRect(result.rect(), tint);
   return result;
+}
+
+bool ShowsOwnText(const QWidget* control) {
+  return qobject_cast<const QPushButton*>(control) || qobject_cast<const QToolButton*>(control);
+}
+
+bool IsCheckOrRadio(const QWidget* control) {
+  return qobject_cast<const QCheckBox*>(control) || qobject_cast<const QRadioButton*>(control);
+}
+
+bool IsEditField(const QWidget* control) {
+  return qobject_cast<const QLineEdit*>(control) || qobject_cast<const QTextEdit*>(control) ||
+         qobject_cast<const QPlainTextEdit*>(control);
 }
 
 }  // namespace PTBGraphics

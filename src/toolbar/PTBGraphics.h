@@ -9,6 +9,7 @@
 #include <memory>
 
 class QPainter;
+class QWidget;
 
 // A picture shared by reference between available items and laid-out buttons.
 using PTBPicture = std::shared_ptr<QImage>;
@@ -68,5 +69,11 @@ QImage Masked(const QImage& icon, const QImage& mask);
 // A copy of the picture with a colour blended over it at the opacity of the
 // given mask grey; the copy keeps the picture's own opacity.
 QImage Tinted(const QImage& picture, const QColor& tint, int maskGrey);
+
+// Kinds of embedded control that the bar places and captions differently.
+// Push and bevel buttons show their own text.
+bool ShowsOwnText(const QWidget* control);
+bool IsCheckOrRadio(const QWidget* control);
+bool IsEditField(const QWidget* control);
 
 }  // namespace PTBGraphics

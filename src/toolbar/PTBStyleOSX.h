@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+
 #include "toolbar/PTBStyle.h"
 
 // The toolbar's one drawing style: a light banded bar with a grey border,
@@ -28,4 +30,11 @@ class PTBStyleOSX : public PTBStyle {
   int GetMoreArrowWidth(QPainter& g) override;
   int GetSpacerWidth() override;
   void ToolbarBackground(QPainter& g, PaneToolBar& toolbar) override;
+
+ private:
+  // The disabled, pressed and dragged looks: the caption colour set, then
+  // the control placed, or the face drawn with a tinted copy of the icon.
+  void PaintTinted(QPainter& g, PTBButton& button, PaneToolBar& toolbar, const QString& look,
+                   const QColor& textColor, const QColor& tint, int maskGrey, bool pressed,
+                   const QString& state);
 };

@@ -1,8 +1,6 @@
 #include "toolbar/PaneToolBar.h"
 
 #include <QPointer>
-#include <QPushButton>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -11,12 +9,6 @@
 using namespace PTBGraphics;
 
 namespace {
-
-// Push and bevel buttons show their own text, so the bar neither measures
-// nor draws their captions beside them.
-bool ShowsOwnText(const QWidget* control) {
-  return qobject_cast<const QPushButton*>(control) || qobject_cast<const QToolButton*>(control);
-}
 
 const QFont& MeasuringFont() {
   static const QFont font = SystemFont(11);
@@ -43,7 +35,7 @@ void Refuse(const char* what, const char* parameter) {
 
 }  // namespace
 
-PaneToolBar::PaneToolBar(QWidget* parent) : QWidget(parent) {}
+PaneToolBar::PaneToolBar(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
 
 PaneToolBar::~PaneToolBar() = default;
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -25,6 +26,11 @@ class PaneToolBar : public QWidget {
   Q_OBJECT
 
  public:
+  // Pops a menu up at a screen point and waits for the user: answers the
+  // chosen entry (also one in a submenu), or null when the menu was
+  // dismissed. Unset, the menu is shown with QMenu::exec.
+  using MenuPopUp = std::function<QAction*(QMenu& menu, const QPoint& screenPos)>;
+
   explicit PaneToolBar(QWidget* parent = nullptr);
   ~PaneToolBar() override;
 
@@ -101,6 +107,31 @@ class PaneToolBar : public QWidget {
   const std::shared_ptr<PTBButton>& StretchBtn() const { return m_StretchBtn; }
   bool EraseBackground() const { return m_EraseBackground; }
 
+  // Public drawing helpers, for any painter: a vertical blend from the second
+  // colour at the top to the first at the bottom, and a caption broken into
+  // lines at the wrap width, each line centred in the box, the last line's
+  // baseline at y.
+  virtual void DrawGradient(QPainter& g, int x, int y, int width, int height,
+                            const QColor& first, const QColor& second);
+  virtual void DrawMultiLineText(QPainter& g, const QString& text, int x, int y, int wrapWidth,
+                                 int boxWidth);
+
+  // The mouse, as the bar's widget events hand it on. Event_MouseDown answers
+  // whether the bar follows the press; commandKey is Ctrl held, contextual a
+  // press of the context-menu button.
+  bool Event_MouseDown(int x, int y, bool commandKey = false, bool contextual = false);
+  void Event_MouseDrag(int x, int y);
+  void Event_MouseExit();
+  void Event_MouseMove(int x, int y);
+  void Event_MouseUp(int x, int y);
+  void setMenuPopUp(MenuPopUp popUp) { m_MenuPopUp = std::move(popUp); }
+
+  // Events and focus.
+  virtual void HelpTagShow(const QString& text);
+  virtual void MouseClick(PTBButton* button);
+  // The owner declares the bar's window inactive (True) or active again:
+  // every button then paints disabled, and hover and presses are ignored.
+  virtual void LostFocus(bool lost);
   bool hasLostFocus() const { return m_hasLostFocus; }
 
  signals:
@@ -112,9 +143,15 @@ class PaneToolBar : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void leaveEvent(QEvent* event) override;
 
   // Opens the customise dialog for display mode 5.
   virtual void CustomizeToolbar();
+  // The view menu of display modes, offered on a contextual click.
+  virtual void ShowToolbarMenu();
 
  private:
   friend class PTBButton;
@@ -133,7 +170,24 @@ class PaneToolBar : public QWidget {
   void DrawButtonsPaint(PTBButton& button, QPainter& g);
   void DrawButtonsHide(PTBButton& button);
   void SetErase();
+  void RefreshControls();
   bool EnsureScreen();
+  void DrawButton(int x, int y, int width, int height);
+  // Paints one button into the off-screen picture and copies its rectangle
+  // to the screen; false when the bar went away meanwhile.
+  bool RepaintThroughBuffer(const std::shared_ptr<PTBButton>& button,
+                            void (PTBButton::*look)(QPainter&));
+  // Paints one button straight onto the picture the bar shows.
+  void PaintOnScreen(const std::shared_ptr<PTBButton>& button, void (PTBButton::*look)(QPainter&));
+  int ShownLast() const;
+  int MoreArrowWidth();
+
+  std::shared_ptr<PTBButton> GetCurrentButton(int x, int y) const;
+  void MouseOverAt(int x, int y);
+  void ResetMouse();
+  bool MouseDownCheck(int x, int y, bool startDrag);
+  void PreferenceChanged(int x, int y);
+  QString ShowPopUpMenu(QMenu* menu, const QPoint& screenPos);
 
   std::vector<std::shared_ptr<PTBList>> m_ButtonsAvail;
   std::vector<std::shared_ptr<PTBButton>> m_ButtonsUsed;
@@ -162,6 +216,17 @@ class PaneToolBar : public QWidget {
   bool m_EraseBackground = false;
   bool m_FullPaintPending = true;
   std::shared_ptr<PTBButton> m_MouseMoveBtn;
+  std::shared_ptr<PTBButton> m_initialButton;
+  bool m_HasReset = false;
+  bool m_IsMouseDown = false;
+  bool m_MouseExitedButton = false;
   bool m_hasLostFocus = false;
   bool m_IsDragging = false;
+  int m_DragX = 0;
+  int m_DragY = 0;
+  int m_DragIndex = 0;
+  int m_DragIndexOld = 0;
+  QString m_DragDirection;
+  bool m_FollowPress = false;
+  MenuPopUp m_MenuPopUp;
 };

@@ -141,3 +141,78 @@ void PaneToolBar::SetErase() {
   for (int i = 0; i <= last && !erase; ++i) erase = m_ButtonsUsed[i]->RectControl != nullptr;
   m_EraseBackground = erase;
 }
+
+void PaneToolBar::RefreshControls() {
+  const int last = ShownLast();
+  for (int i = 0; i <= last; ++i) {
+    if (QWidget* control = m_ButtonsUsed[i]->RectControl) control->repaint();
+  }
+}
+
+void PaneToolBar::DrawButton(int x, int y, int width, int height) {
+  if (m_gBuffer.isNull() || !EnsureScreen()) return;
+  const QRect area(x, y, width, height);
+  {
+    QPainter screen(&m_Screen);
+    screen.setCompositionMode(QPainter::CompositionMode_Source);
+    screen.drawImage(area.topLeft(), m_gBuffer, area);
+  }
+  update(area);
+}
+
+bool PaneToolBar::RepaintThroughBuffer(const std::shared_ptr<PTBButton>& button,
+                                       void (PTBButton::*look)(QPainter&)) {
+  QPointer<PaneToolBar> alive(this);
+  if (!PrepareBuffer()) return true;
+  // The look may raise an event whose handler closes the bar, so the
+  // picture is painted while this call holds it.
+  QImage canvas = std::move(m_gBuffer);
+  {
+    QPainter g(&canvas);
+    ((*button).*look)(g);
+  }
+  if (!alive) return false;
+  m_gBuffer = std::move(canvas);
+  DrawButton(button->x, button->y, button->Width, button->Height);
+  return true;
+}
+
+void PaneToolBar::PaintOnScreen(const std::shared_ptr<PTBButton>& button,
+                                void (PTBButton::*look)(QPainter&)) {
+  if (!EnsureScreen()) return;
+  {
+    QPainter g(&m_Screen);
+    ((*button).*look)(g);
+  }
+  update();
+}
+
+void PaneToolBar::DrawGradient(QPainter& g, int x, int y, int width, int height,
+                               const QColor& first, const QColor& second) {
+  // A blend needs at least two rows; a height of 0 or less draws nothing.
+  if (height <= 0) return;
+  for (int i = 0; i <= height; ++i) {
+    const double t = static_cast<double>(i) / height;
+    auto blend = [t](int firstPart, int secondPart) {
+      return PTBGraphics::ToInt(secondPart * (1 - t) + firstPart * t);
+    };
+    PTBGraphics::SetForeColor(g, QColor(blend(first.red(), second.red()),
+                                        blend(first.green(), second.green()),
+                                        blend(first.blue(), second.blue())));
+    PTBGraphics::DrawLine(g, x, y + i, x + width, y + i);
+  }
+}
+
+void PaneToolBar::DrawMultiLineText(QPainter& g, const QString& text, int x, int y,
+                                    int wrapWidth, int boxWidth) {
+  const QFont font = g.font();
+  const QStringList lines = PTBGraphics::BreakCaption(font, text, wrapWidth);
+  int offset = 0;
+  for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+    const QString& line = lines.at(i);
+    const int left =
+        PTBGraphics::ToInt(x + (boxWidth - PTBGraphics::StringWidth(font, line)) / 2.0);
+    PTBGraphics::DrawString(g, line, left, y - offset, 0, false);
+    offset += PTBGraphics::StringHeight(font, line, wrapWidth);
+  }
+}
