@@ -44,7 +44,7 @@ MenuUpdater::MenuUpdater() {
 void MenuUpdater::Attach(QMenuBar* bar) {
   for (QAction* title : bar->actions()) {
     if (QMenu* menu = title->menu()) {
-      connect(menu, &QMenu::aboutToShow, this, [] { UpdateMenus(); }, Qt::UniqueConnection);
+      connect(menu, &QMenu::aboutToShow, this, &MenuUpdater::OnMenuAboutToShow, Qt::UniqueConnection);
     }
   }
 }
@@ -70,6 +70,8 @@ void MenuUpdater::UpdateMenus() {
     MenuHandlers::RaiseEnableMenuItems();
   });
 }
+
+void MenuUpdater::OnMenuAboutToShow() { UpdateMenus(); }
 
 void MenuUpdater::RequestUpdate() { Instance().m_tmrUpdate.start(); }
 

@@ -32,6 +32,9 @@ class MenuUpdater : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
+ private slots:
+  void OnMenuAboutToShow();
+
  private:
   MenuUpdater();
   static void UpdateItems(const QMenu* menu);

@@ -90,20 +90,25 @@ QDomText NewXMLText(const QString& text) { return myXMLDoc().createTextNode(text
 QDomDocument ParseXML(const QByteArray& text) {
   QDomDocument document;
   QXmlStreamReader reader(text);
-  QDomNode current = document;
+  // The open element; null at the top level, where only the root element is kept.
+  QDomNode current;
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::StartElement: {
         QDomElement element = document.createElement(reader.qualifiedName().toString());
-        current.appendChild(element);
+        if (current.isNull()) {
+          document.appendChild(element);
+        } else {
+          current.appendChild(element);
+        }
         current = element;
         break;
       }
       case QXmlStreamReader::EndElement:
-        current = current.parentNode();
+        current = current.parentNode().isElement() ? current.parentNode() : QDomNode();
         break;
       case QXmlStreamReader::Characters: {
-        if (current.isDocument()) break;
+        if (current.isNull()) break;
         if (reader.isCDATA()) {
           current.appendChild(document.createCDATASection(reader.text().toString()));
           break;
@@ -118,10 +123,10 @@ QDomDocument ParseXML(const QByteArray& text) {
         break;
       }
       case QXmlStreamReader::Comment:
-        if (!current.isDocument()) current.appendChild(document.createComment(reader.text().toString()));
+        if (!current.isNull()) current.appendChild(document.createComment(reader.text().toString()));
         break;
       case QXmlStreamReader::ProcessingInstruction:
-        if (!current.isDocument()) {
+        if (!current.isNull()) {
           current.appendChild(document.createProcessingInstruction(
               reader.processingInstructionTarget().toString(),
               reader.processingInstructionData().toString()));

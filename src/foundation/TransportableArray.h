@@ -10,6 +10,8 @@
 // An index outside 0 to Count() - 1 raises OutOfBoundsException.
 class TransportableArray final : public TransportableItem {
  public:
+  static constexpr int32_t kTypeCode = kArray;
+
   TransportableArray() = default;
   // Reads an "array" element: every child element, in order, is one entry;
   // one that is no value element gives an absent entry.

@@ -9,6 +9,8 @@
 // matched exactly and enumerated in sorted order.
 class TransportableDictionary final : public TransportableItem {
  public:
+  static constexpr int32_t kTypeCode = kDictionary;
+
   TransportableDictionary() = default;
   // Reads a "dictionary" element: each child is an "item" holding a "key" and
   // the value's element; a later item with the same key wins. Raises
