@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QWindow>
 
 #include "foundation/AppServices.h"
 #include "foundation/MenuHandlers.h"
@@ -39,6 +40,7 @@ MenuUpdater::MenuUpdater() {
   connect(&m_tmrUpdate, &QTimer::timeout, this, [] { UpdateMenus(); });
   qApp->installEventFilter(this);
   connect(qApp, &QApplication::focusChanged, this, [] { RequestUpdate(); });
+  connect(qApp, &QGuiApplication::focusWindowChanged, this, [] { RequestUpdate(); });
 }
 
 void MenuUpdater::Attach(QMenuBar* bar) {
