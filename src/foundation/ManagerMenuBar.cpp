@@ -23,7 +23,7 @@ ManagerMenuBar::ManagerMenuBar() {
 }
 
 void ManagerMenuBar::AddMenu(const char* name, const char* caption,
-                             std::initializer_list<ItemSpec> items) {
+                             std::initializer_list<ItemRow> items) {
   auto* title = new MenuItem(this);
   title->setName(QString::fromLatin1(name));
   title->setText(QString::fromLatin1(caption));
@@ -32,13 +32,13 @@ void ManagerMenuBar::AddMenu(const char* name, const char* caption,
   title->setMenu(menu);
   addAction(title);
 
-  for (const ItemSpec& spec : items) {
-    MenuItem* item = spec.kind == Kind::Quit ? new QuitMenuItem(menu) : new MenuItem(menu);
-    item->setName(QString::fromLatin1(spec.name));
-    item->setAutoEnable(spec.autoEnable);
-    item->setText(QString::fromLatin1(spec.caption));
-    if (spec.shortcut) item->setKeyboardShortcut(QString::fromLatin1(spec.shortcut));
-    switch (spec.kind) {
+  for (const ItemRow& row : items) {
+    MenuItem* item = row.kind == Kind::Quit ? new QuitMenuItem(menu) : new MenuItem(menu);
+    item->setName(QString::fromLatin1(row.name));
+    item->setAutoEnable(row.autoEnable);
+    item->setText(QString::fromLatin1(row.caption));
+    if (row.shortcut) item->setKeyboardShortcut(QString::fromLatin1(row.shortcut));
+    switch (row.kind) {
       case Kind::Separator:
         item->setSeparator(true);
         break;

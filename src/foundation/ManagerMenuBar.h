@@ -19,7 +19,7 @@ class ManagerMenuBar : public QMenuBar {
 
  private:
   enum class Kind { Item, Separator, Submenu, Quit, About };
-  struct ItemSpec {
+  struct ItemRow {
     const char* name;
     const char* caption;
     const char* shortcut;  // nullptr: none
@@ -37,5 +37,5 @@ class ManagerMenuBar : public QMenuBar {
   void HelpMenu();
 
   // Appends a title and its items, in order.
-  void AddMenu(const char* name, const char* caption, std::initializer_list<ItemSpec> items);
+  void AddMenu(const char* name, const char* caption, std::initializer_list<ItemRow> items);
 };
