@@ -9,6 +9,9 @@ function(sheafwell_library name)
   add_library(${name} STATIC ${_sources})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  # Re-run moc when the globbed file list changes (a new header with Q_OBJECT).
+  set_property(TARGET ${name} APPEND PROPERTY AUTOGEN_TARGET_DEPENDS
+    ${CMAKE_CURRENT_BINARY_DIR}/CMakeFiles/${name}_autogen.dir/AutogenInfo.json)
 endfunction()
 
 # sheafwell_tests(<folder> MAIN core|gui|widgets [DEPS <targets...>])
@@ -32,7 +35,7 @@ function(sheafwell_tests folder)
     gtest_discover_tests(${_exe}
       DISCOVERY_MODE PRE_TEST
       TEST_PREFIX "${folder}/"
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SHEAFWELL_TEST_SOURCE=${PROJECT_SOURCE_DIR}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                  TIMEOUT 300)
   endforeach()
 endfunction()

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "database/SQLiteDatabase.h"
+
+// The library database file "Library.rsd": creation, opening and upgrade of
+// its schema, and the connections to it.
+//
+// Each thread works on its own connection to the open library file. The
+// thread that opened the file uses DataFile::gDb; any other thread gets a
+// connection of its own from DataFile::Db() on first use, and closes it with
+// CloseThreadConnection() when it ends (or when the thread exits).
+namespace DataFile {
+
+constexpr int kDatabaseVersion = 2;
+
+// The connection of the thread that opened the library. Set only by a
+// successful Open; empty before.
+extern std::shared_ptr<SQLiteDatabase> gDb;
+
+// Creates a new, empty database file; false when it cannot, or when a file
+// already exists there. Leaves no connection open.
+bool Create(const QString& file);
+// Opens the file as gDb, brings the schema to the current version and
+// registers the record classes. False, with gDb and the file left as they
+// were, when the file is not a SQLite database or was written by a newer
+// version. A failing upgrade is rolled back and its DatabaseException raised.
+bool Open(const QString& file);
+// Closes gDb. Worker threads must have stopped using the library before.
+void Close();
+// The path of the open library file; empty when none is open.
+QString LibraryFile();
+
+// The calling thread's connection to the open library file (gDb on the thread
+// that opened it). Raises NilObjectException when no library is open, and
+// DatabaseException when a worker's connection cannot be opened.
+SQLiteDatabase& Db();
+// Closes the calling worker thread's own connection, if it has one.
+void CloseThreadConnection();
+
+// Opens an explicit transaction on the calling thread's connection.
+void BeginTransaction();
+// Commits the open transaction; raises DatabaseException when COMMIT fails.
+// Does nothing when no transaction is open.
+void Commit();
+// Abandons the open transaction, if any; never raises.
+void Rollback();
+
+void UpdateDatabase(SQLiteDatabase& db);
+void CreateDatabase(SQLiteDatabase& db);
+void UpdateDatabase_V002(SQLiteDatabase& db);
+// The stored schema version; 0 for a file without tblDatabaseConfig.
+int DatabaseVersion(SQLiteDatabase& db);
+void SetDatabaseVersion(SQLiteDatabase& db, int version);
+bool TableExists(SQLiteDatabase& db, const QString& name);
+
+// Ends the calling worker thread's connection when the scope ends.
+class ThreadConnectionScope {
+ public:
+  ThreadConnectionScope() = default;
+  ThreadConnectionScope(const ThreadConnectionScope&) = delete;
+  ThreadConnectionScope& operator=(const ThreadConnectionScope&) = delete;
+  ~ThreadConnectionScope() { CloseThreadConnection(); }
+};
+
+}  // namespace DataFile

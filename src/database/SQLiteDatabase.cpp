@@ -1,0 +1,370 @@
+#include "database/SQLiteDatabase.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QtGlobal>
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 5000;
+
+QVariant ColumnToVariant(sqlite3_stmt* stmt, int index) {
+  switch (sqlite3_column_type(stmt, index)) {
+    case SQLITE_INTEGER:
+      return QVariant(static_cast<qlonglong>(sqlite3_column_int64(stmt, index)));
+    case SQLITE_FLOAT:
+      return QVariant(sqlite3_column_double(stmt, index));
+    case SQLITE_TEXT:
+      return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(stmt, index)),
+                                        sqlite3_column_bytes(stmt, index)));
+    case SQLITE_BLOB:
+      return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(stmt, index)),
+                                 sqlite3_column_bytes(stmt, index)));
+    default:
+      return QVariant();
+  }
+}
+
+int BindValue(sqlite3_stmt* stmt, int position, const QVariant& value) {
+  if (!value.isValid()) return sqlite3_bind_null(stmt, position);
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return sqlite3_bind_int(stmt, position, value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+      return sqlite3_bind_int64(stmt, position, value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+      return sqlite3_bind_double(stmt, position, value.toDouble());
+    case QMetaType::QByteArray: {
+      const QByteArray bytes = value.toByteArray();
+      return sqlite3_bind_blob64(stmt, position, bytes.constData(),
+                                 static_cast<sqlite3_uint64>(bytes.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+      // A null text is still a text: bind "" rather than NULL.
+      const QByteArray text = value.toString().toUtf8();
+      return sqlite3_bind_text64(stmt, position, text.isNull() ? "" : text.constData(),
+                                 static_cast<sqlite3_uint64>(text.size()), SQLITE_TRANSIENT,
+                                 SQLITE_UTF8);
+    }
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- RecordSet
+
+RecordSet::RecordSet(QStringList columns, std::vector<QVariantList> rows)
+    : m_arsColumns(std::move(columns)), m_aroRows(std::move(rows)) {}
+
+int RecordSet::FieldIndex(const QString& name) const {
+  for (int i = 0; i < m_arsColumns.size(); ++i) {
+    if (m_arsColumns[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+  }
+  return -1;
+}
+
+QVariant RecordSet::Field(const QString& name) const {
+  const int index = FieldIndex(name);
+  if (index < 0 || AtEnd()) return QVariant();
+  return m_aroRows[m_iRow].at(index);
+}
+
+QVariant RecordSet::IdxField(int position) const {
+  if (position < 1 || position > FieldCount() || AtEnd()) return QVariant();
+  return m_aroRows[m_iRow].at(position - 1);
+}
+
+// ---------------------------------------------------------- DatabaseRecord
+
+void DatabaseRecord::setColumn(const QString& name, const QVariant& value) {
+  for (auto& column : m_aroColumns) {
+    if (column.first == name) {
+      column.second = value;
+      return;
+    }
+  }
+  m_aroColumns.emplace_back(name, value);
+}
+
+bool DatabaseRecord::IsSet(const QString& name) const {
+  for (const auto& column : m_aroColumns) {
+    if (column.first == name) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- Statement
+
+Statement::Statement(SQLiteDatabase* db, sqlite3_stmt* stmt, QString key)
+    : m_pDb(db), m_pStmt(stmt), m_sKey(std::move(key)) {}
+
+Statement::Statement(Statement&& other) noexcept
+    : m_pDb(other.m_pDb), m_pStmt(other.m_pStmt), m_sKey(std::move(other.m_sKey)) {
+  other.m_pStmt = nullptr;
+}
+
+Statement::~Statement() {
+  if (m_pStmt) m_pDb->ReturnStatement(m_sKey, m_pStmt);
+}
+
+void Statement::BindAll(const QVariantList& values) {
+  for (int i = 0; i < values.size(); ++i) BindValue(m_pStmt, i + 1, values[i]);
+}
+
+int Statement::Step() { return sqlite3_step(m_pStmt); }
+
+int Statement::ColumnCount() const { return sqlite3_column_count(m_pStmt); }
+
+QString Statement::ColumnName(int index) const {
+  return QString::fromUtf8(sqlite3_column_name(m_pStmt, index));
+}
+
+QVariant Statement::ColumnValue(int index) const { return ColumnToVariant(m_pStmt, index); }
+
+QString Statement::ColumnText(int index) const {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_pStmt, index));
+  if (!text) return QString();
+  return QString::fromUtf8(text, sqlite3_column_bytes(m_pStmt, index));
+}
+
+qint64 Statement::ColumnInt64(int index) const { return sqlite3_column_int64(m_pStmt, index); }
+
+bool Statement::ColumnIsNull(int index) const {
+  return sqlite3_column_type(m_pStmt, index) == SQLITE_NULL;
+}
+
+// ----------------------------------------------------------- SQLiteDatabase
+
+SQLiteDatabase::SQLiteDatabase(QString path) : m_sPath(std::move(path)) {}
+
+SQLiteDatabase::~SQLiteDatabase() { Close(); }
+
+bool SQLiteDatabase::Open(int flags) {
+  Close();
+  ClearError();
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(m_sPath.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX,
+                                 nullptr);
+  if (rc != SQLITE_OK) {
+    SetError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+    sqlite3_close_v2(db);
+    return false;
+  }
+  m_pDb = db;
+  m_oOwner = std::this_thread::get_id();
+  sqlite3_busy_timeout(m_pDb, kBusyTimeoutMs);
+  return true;
+}
+
+bool SQLiteDatabase::Connect() {
+  if (m_sPath.isEmpty() || !Open(SQLITE_OPEN_READWRITE)) return false;
+  // Reading the schema fails for a file that is not a SQLite database.
+  SQLSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+  if (Error()) {
+    const int code = m_iErrorCode;
+    const QString message = m_sErrorMessage;
+    Close();
+    SetError(code, message);
+    return false;
+  }
+  return true;
+}
+
+bool SQLiteDatabase::CreateDatabaseFile() {
+  if (m_sPath.isEmpty() || QFileInfo::exists(m_sPath)) return false;
+  if (!Open(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return false;
+  // Writes the file header, so the new file is a database from now on.
+  SQLSelect(QStringLiteral("PRAGMA journal_mode=WAL"));
+  const bool ok = !Error();
+  Close();
+  return ok;
+}
+
+void SQLiteDatabase::Close() {
+  if (!m_pDb) return;
+  for (auto& entry : m_dictIdle) {
+    for (sqlite3_stmt* stmt : entry.second) sqlite3_finalize(stmt);
+  }
+  m_dictIdle.clear();
+  sqlite3_close_v2(m_pDb);
+  m_pDb = nullptr;
+  m_iSavepointDepth = 0;
+}
+
+void SQLiteDatabase::ClearError() {
+  m_iErrorCode = 0;
+  m_sErrorMessage.clear();
+}
+
+void SQLiteDatabase::SetError(int code, const QString& message) {
+  m_iErrorCode = code;
+  m_sErrorMessage = message;
+}
+
+void SQLiteDatabase::SetErrorFromResult(int resultCode) {
+  if (resultCode == SQLITE_OK || resultCode == SQLITE_ROW || resultCode == SQLITE_DONE) {
+    ClearError();
+  } else if (m_pDb) {
+    SetError(resultCode, QString::fromUtf8(sqlite3_errmsg(m_pDb)));
+  } else {
+    SetError(resultCode, QString::fromUtf8(sqlite3_errstr(resultCode)));
+  }
+}
+
+void SQLiteDatabase::ReturnStatement(const QString& key, sqlite3_stmt* stmt) {
+  if (key.isEmpty() || !m_pDb) {
+    sqlite3_finalize(stmt);
+    return;
+  }
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  m_dictIdle[key].push_back(stmt);
+}
+
+Statement SQLiteDatabase::Prepare(const QString& sql) { return PrepareStatement(sql, true); }
+
+Statement SQLiteDatabase::PrepareStatement(const QString& sql, bool cache) {
+  Q_ASSERT(!m_pDb || m_oOwner == std::this_thread::get_id());
+  ClearError();
+  if (!m_pDb) {
+    SetError(SQLITE_MISUSE, QStringLiteral("The database is not connected"));
+    return Statement(this, nullptr, QString());
+  }
+  if (cache) {
+    auto idle = m_dictIdle.find(sql);
+    if (idle != m_dictIdle.end() && !idle->second.empty()) {
+      sqlite3_stmt* stmt = idle->second.back();
+      idle->second.pop_back();
+      return Statement(this, stmt, sql);
+    }
+  }
+  sqlite3_stmt* stmt = nullptr;
+  const QByteArray text = sql.toUtf8();
+  const int rc = sqlite3_prepare_v3(m_pDb, text.constData(), static_cast<int>(text.size()),
+                                    cache ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
+  if (rc != SQLITE_OK) {
+    SetErrorFromResult(rc);
+    sqlite3_finalize(stmt);
+    return Statement(this, nullptr, QString());
+  }
+  if (!stmt) {
+    SetError(SQLITE_MISUSE, QStringLiteral("No statement in: ") + sql);
+    return Statement(this, nullptr, QString());
+  }
+  return Statement(this, stmt, cache ? sql : QString());
+}
+
+void SQLiteDatabase::SQLExecute(const QString& sql) {
+  Q_ASSERT(!m_pDb || m_oOwner == std::this_thread::get_id());
+  ClearError();
+  if (!m_pDb) {
+    SetError(SQLITE_MISUSE, QStringLiteral("The database is not connected"));
+    return;
+  }
+  const QByteArray text = sql.toUtf8();
+  const char* cursor = text.constData();
+  const char* end = cursor + text.size();
+  while (cursor < end) {
+    sqlite3_stmt* stmt = nullptr;
+    const char* tail = nullptr;
+    int rc = sqlite3_prepare_v2(m_pDb, cursor, static_cast<int>(end - cursor), &stmt, &tail);
+    if (rc != SQLITE_OK) {
+      SetErrorFromResult(rc);
+      sqlite3_finalize(stmt);
+      return;
+    }
+    cursor = tail;
+    if (!stmt) continue;  // white space or a comment
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE) {
+      SetErrorFromResult(rc);
+      sqlite3_finalize(stmt);
+      return;
+    }
+    sqlite3_finalize(stmt);
+  }
+}
+
+void SQLiteDatabase::SQLExecute(const QString& sql, const QVariantList& values) {
+  if (values.isEmpty()) {
+    SQLExecute(sql);
+    return;
+  }
+  Statement stmt = Prepare(sql);
+  if (!stmt.IsValid()) return;
+  stmt.BindAll(values);
+  int rc;
+  while ((rc = stmt.Step()) == SQLITE_ROW) {
+  }
+  SetErrorFromResult(rc);
+}
+
+RecordSet SQLiteDatabase::SQLSelect(const QString& sql, const QVariantList& values) {
+  // Texts with bound values are constant and worth keeping prepared; others
+  // carry their values inline and are prepared once.
+  Statement stmt = PrepareStatement(sql, !values.isEmpty());
+  if (!stmt.IsValid()) return RecordSet();
+  stmt.BindAll(values);
+  const int columns = stmt.ColumnCount();
+  QStringList names;
+  names.reserve(columns);
+  for (int i = 0; i < columns; ++i) names << stmt.ColumnName(i);
+  std::vector<QVariantList> rows;
+  int rc;
+  while ((rc = stmt.Step()) == SQLITE_ROW) {
+    QVariantList row;
+    row.reserve(columns);
+    for (int i = 0; i < columns; ++i) row << stmt.ColumnValue(i);
+    rows.push_back(std::move(row));
+  }
+  if (rc != SQLITE_DONE) {
+    SetErrorFromResult(rc);
+    return RecordSet();
+  }
+  ClearError();
+  return RecordSet(std::move(names), std::move(rows));
+}
+
+void SQLiteDatabase::InsertRecord(const QString& table, const DatabaseRecord& record) {
+  QString sql = QStringLiteral("INSERT INTO ") + table;
+  QVariantList values;
+  if (record.Columns().empty()) {
+    sql += QStringLiteral(" DEFAULT VALUES");
+  } else {
+    QStringList names;
+    QStringList marks;
+    for (const auto& column : record.Columns()) {
+      names << column.first;
+      marks << QStringLiteral("?");
+      values << column.second;
+    }
+    sql += QLatin1Char('(') + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES (") +
+           marks.join(QLatin1Char(',')) + QLatin1Char(')');
+  }
+  SQLExecute(sql, values);
+}
+
+RecordSet SQLiteDatabase::FieldSchema(const QString& table) {
+  return SQLSelect(
+      QStringLiteral("SELECT name AS ColumnName, pk>0 AS IsPrimary FROM pragma_table_info(?) "
+                     "ORDER BY cid"),
+      {table});
+}
+
+bool SQLiteDatabase::InTransaction() const { return m_pDb && sqlite3_get_autocommit(m_pDb) == 0; }
+
+qint64 SQLiteDatabase::LastRowID() const { return m_pDb ? sqlite3_last_insert_rowid(m_pDb) : 0; }
+
+int SQLiteDatabase::Changes() const { return m_pDb ? sqlite3_changes(m_pDb) : 0; }

@@ -1,0 +1,169 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SQLiteDatabase;
+
+// The rows a select produced, read completely when the select ran, so that no
+// statement stays open behind it. Values are QVariant: an invalid QVariant for
+// NULL, qlonglong, double, QString or QByteArray otherwise.
+class RecordSet {
+ public:
+  RecordSet() = default;
+  RecordSet(QStringList columns, std::vector<QVariantList> rows);
+
+  // True when there is no current row (no rows, or moved past the last one).
+  bool AtEnd() const { return m_iRow >= m_aroRows.size(); }
+  void MoveNext() {
+    if (!AtEnd()) ++m_iRow;
+  }
+  qsizetype RowCount() const { return static_cast<qsizetype>(m_aroRows.size()); }
+  int FieldCount() const { return static_cast<int>(m_arsColumns.size()); }
+  const QStringList& ColumnNames() const { return m_arsColumns; }
+  // Index of the column, counted from 0; -1 when the record set has none.
+  int FieldIndex(const QString& name) const;
+  bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
+
+  // The current row's value by column name (an invalid QVariant when the column is missing).
+  QVariant Field(const QString& name) const;
+  // The current row's value by position, counted from 1.
+  QVariant IdxField(int position) const;
+
+ private:
+  QStringList m_arsColumns;
+  std::vector<QVariantList> m_aroRows;
+  size_t m_iRow = 0;
+};
+
+// A new row for an insert: the columns that are set, in the order set. A column
+// that is not set takes its default in the inserted row.
+class DatabaseRecord {
+ public:
+  void setColumn(const QString& name, const QVariant& value);
+  bool IsSet(const QString& name) const;
+  const std::vector<std::pair<QString, QVariant>>& Columns() const { return m_aroColumns; }
+
+ private:
+  std::vector<std::pair<QString, QVariant>> m_aroColumns;
+};
+
+// A prepared statement on loan from its connection's cache. Reset, bindings
+// cleared and handed back when the lease ends. Never crosses threads.
+class Statement {
+ public:
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  Statement(Statement&& other) noexcept;
+  ~Statement();
+
+  bool IsValid() const { return m_pStmt != nullptr; }
+  // Binds the values to the parameters 1..n.
+  void BindAll(const QVariantList& values);
+  // sqlite3_step's result code.
+  int Step();
+  int ColumnCount() const;
+  QString ColumnName(int index) const;
+  QVariant ColumnValue(int index) const;
+  QString ColumnText(int index) const;
+  qint64 ColumnInt64(int index) const;
+  bool ColumnIsNull(int index) const;
+  sqlite3_stmt* Handle() const { return m_pStmt; }
+
+ private:
+  friend class SQLiteDatabase;
+  Statement(SQLiteDatabase* db, sqlite3_stmt* stmt, QString key);
+  SQLiteDatabase* m_pDb = nullptr;
+  sqlite3_stmt* m_pStmt = nullptr;
+  QString m_sKey;  // the cache key; empty when the statement is finalized on return
+};
+
+// One connection to a SQLite database file, used only by the thread that
+// connected it. Like the original framework's database class, each call leaves
+// an error state (Error, ErrorCode, ErrorMessage) that the ZNT_Database
+// operations turn into exceptions.
+class SQLiteDatabase {
+ public:
+  explicit SQLiteDatabase(QString path = QString());
+  SQLiteDatabase(const SQLiteDatabase&) = delete;
+  SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+  ~SQLiteDatabase();
+
+  const QString& DatabaseFile() const { return m_sPath; }
+  void setDatabaseFile(const QString& path) { m_sPath = path; }
+
+  // Opens the existing file read-write (never creates one), sets the busy
+  // timeout and checks that it is a SQLite database. False when any step fails.
+  bool Connect();
+  // Creates a new database file at DatabaseFile. Refuses a file that exists.
+  // The connection is closed again afterwards.
+  bool CreateDatabaseFile();
+  void Close();
+  bool IsConnected() const { return m_pDb != nullptr; }
+  // The thread that connected; only it may use the connection.
+  std::thread::id OwnerThread() const { return m_oOwner; }
+
+  // Error state of the last call.
+  bool Error() const { return m_iErrorCode != 0; }
+  int ErrorCode() const { return m_iErrorCode; }
+  const QString& ErrorMessage() const { return m_sErrorMessage; }
+
+  // Runs every statement of the text in order; stops at the first failure.
+  void SQLExecute(const QString& sql);
+  // Runs one statement with bound values.
+  void SQLExecute(const QString& sql, const QVariantList& values);
+  // Runs one query; the rows are read at once. Empty on error.
+  RecordSet SQLSelect(const QString& sql, const QVariantList& values = {});
+  // Inserts a row built from the record's columns, as bound values.
+  void InsertRecord(const QString& table, const DatabaseRecord& record);
+  // One row per column of the table, in column order, with the fields
+  // "ColumnName" and "IsPrimary"; no rows for a missing table.
+  RecordSet FieldSchema(const QString& table);
+
+  // A cached prepared statement for a text with "?" parameters; invalid (and
+  // the error state set) when it cannot be prepared.
+  Statement Prepare(const QString& sql);
+  // The same, prepared afresh and finalized after use.
+  Statement PrepareOnce(const QString& sql) { return PrepareStatement(sql, false); }
+  // Records the result code of a step or other call on this connection.
+  void SetErrorFromResult(int resultCode);
+
+  // True while an explicit transaction or a savepoint is open.
+  bool InTransaction() const;
+  qint64 LastRowID() const;
+  // Changes made by the last INSERT, UPDATE or DELETE.
+  int Changes() const;
+  sqlite3* Handle() const { return m_pDb; }
+
+  // Savepoint names are numbered by nesting depth on each connection.
+  int EnterSavepoint() { return ++m_iSavepointDepth; }
+  void LeaveSavepoint() { --m_iSavepointDepth; }
+
+ private:
+  friend class Statement;
+  void ClearError();
+  void SetError(int code, const QString& message);
+  void ReturnStatement(const QString& key, sqlite3_stmt* stmt);
+  bool Open(int flags);
+  Statement PrepareStatement(const QString& sql, bool cache);
+
+  QString m_sPath;
+  sqlite3* m_pDb = nullptr;
+  std::thread::id m_oOwner;
+  int m_iErrorCode = 0;
+  QString m_sErrorMessage;
+  int m_iSavepointDepth = 0;
+  std::unordered_map<QString, std::vector<sqlite3_stmt*>> m_dictIdle;
+};

@@ -1,0 +1,62 @@
+#include "database/ZNT_Database.h"
+
+namespace ZNT_Database {
+
+namespace {
+const QString kLineBreak = QStringLiteral("\n");
+}  // namespace
+
+DatabaseException::DatabaseException(const SQLiteDatabase& db, const QString& statement) {
+  QString message;
+  if (db.Error()) {
+    m_iErrorCode = db.ErrorCode();
+    m_sErrorMessage = db.ErrorMessage();
+    message = QString::number(m_iErrorCode) + QStringLiteral(": ") + m_sErrorMessage;
+  } else {
+    m_sErrorMessage = QStringLiteral("Unknown error");
+  }
+  if (!statement.isEmpty()) message += kLineBreak + QStringLiteral("   ") + statement;
+  setMessage(message);
+}
+
+DatabaseException::DatabaseException(const QString& errorText, const QString& statement) {
+  QString message;
+  if (!errorText.isEmpty()) message = errorText;
+  if (!statement.isEmpty()) message += kLineBreak + QStringLiteral("      ") + statement;
+  setMessage(message);
+}
+
+void SQLExecuteRaiseOnError(SQLiteDatabase& db, const QString& sql) {
+  db.SQLExecute(sql);
+  if (db.Error()) throw DatabaseException(db.ErrorMessage(), sql);
+}
+
+void SQLExecuteRaiseOnError(SQLiteDatabase& db, const QString& sql, const QVariantList& values) {
+  db.SQLExecute(sql, values);
+  if (db.Error()) throw DatabaseException(db.ErrorMessage(), sql);
+}
+
+RecordSet SQLSelectRaiseOnError(SQLiteDatabase& db, const QString& sql) {
+  RecordSet rs = db.SQLSelect(sql);
+  if (db.Error()) throw DatabaseException(db.ErrorMessage(), sql);
+  return rs;
+}
+
+RecordSet SQLSelectRaiseOnError(SQLiteDatabase& db, const QString& sql, const QVariantList& values) {
+  RecordSet rs = db.SQLSelect(sql, values);
+  if (db.Error()) throw DatabaseException(db.ErrorMessage(), sql);
+  return rs;
+}
+
+void InsertRecordRaiseOnError(SQLiteDatabase& db, const QString& table, const DatabaseRecord& record) {
+  db.InsertRecord(table, record);
+  if (db.Error()) throw DatabaseException(db.ErrorMessage(), QString());
+}
+
+QString SQLEscape(const QString& text) {
+  QString escaped = text;
+  escaped.replace(QLatin1Char('\''), QStringLiteral("''"));
+  return escaped;
+}
+
+}  // namespace ZNT_Database

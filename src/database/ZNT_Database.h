@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+#include "database/SQLiteDatabase.h"
+#include "foundation/Exceptions.h"
+
+// Database calls that turn the connection's error state into an exception.
+namespace ZNT_Database {
+
+// A database failure. Message holds the database's error text and, on the
+// next line, the failing statement where one is known.
+class DatabaseException : public RuntimeException {
+ public:
+  // Reads the error straight from the connection.
+  DatabaseException(const SQLiteDatabase& db, const QString& statement);
+  // The caller has read the error text itself.
+  DatabaseException(const QString& errorText, const QString& statement);
+
+  int ErrorCode() const { return m_iErrorCode; }
+  void setErrorCode(int code) { m_iErrorCode = code; }
+  const QString& ErrorMessage() const { return m_sErrorMessage; }
+  void setErrorMessage(const QString& message) { m_sErrorMessage = message; }
+  const char* TypeName() const override { return "ZNT_Database.DatabaseException"; }
+
+ private:
+  int m_iErrorCode = 0;
+  QString m_sErrorMessage;
+};
+
+// Runs the statements of the text in order; raises at the first failure.
+void SQLExecuteRaiseOnError(SQLiteDatabase& db, const QString& sql);
+// Runs one statement with bound values ("?" parameters).
+void SQLExecuteRaiseOnError(SQLiteDatabase& db, const QString& sql, const QVariantList& values);
+// Runs a query and returns its rows.
+RecordSet SQLSelectRaiseOnError(SQLiteDatabase& db, const QString& sql);
+RecordSet SQLSelectRaiseOnError(SQLiteDatabase& db, const QString& sql, const QVariantList& values);
+// Inserts a new row into the table.
+void InsertRecordRaiseOnError(SQLiteDatabase& db, const QString& table, const DatabaseRecord& record);
+
+// Doubles every single quote, for text placed inside an SQL string literal.
+QString SQLEscape(const QString& text);
+
+}  // namespace ZNT_Database

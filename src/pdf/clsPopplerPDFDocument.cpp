@@ -1,0 +1,124 @@
+#include "pdf/clsPopplerPDFDocument.h"
+
+#include <QFileInfo>
+
+#include <poppler-qt6.h>
+
+#include <atomic>
+#include <thread>
+
+#include "foundation/Exceptions.h"
+#include "pdf/PDFPageText.h"
+#include "pdf/PDFSearchEventQueue.h"
+#include "pdf/clsPopplerPDFDocumentDelegate.h"
+#include "pdf/clsPopplerPDFSearchResult.h"
+
+struct clsPopplerPDFDocument::SearchJob {
+  std::atomic_bool bCancelled{false};
+  std::atomic_bool bFinished{false};
+  std::thread thread;
+};
+
+namespace {
+
+using Event = PDFSearchEventQueue::Event;
+
+// The body of a search thread: reports begin, each hit in page order, and
+// end, unless the search is cancelled, in which case it stops quietly.
+void RunSearch(const QString& path, const QString& text, quint64 searchId,
+               const std::weak_ptr<clsPopplerPDFDocumentDelegate>& delegate,
+               PDFSearchEventQueue& events, const std::atomic_bool& cancelled) {
+  events.Post({Event::Begin, searchId, delegate, nullptr, nullptr});
+  try {
+    // Never the opening thread's document: this thread reads its own copy.
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    const int pages = document && !document->isLocked() ? document->numPages() : 0;
+    for (int index = 0; index < pages; ++index) {
+      if (cancelled) return;
+      const std::unique_ptr<Poppler::Page> page = document->page(index);
+      if (!page) continue;
+      const PDFPageText pageText = PDFPageText::Read(*page, &cancelled);
+      for (const int at : pageText.FindAll(text)) {
+        if (cancelled) return;
+        auto hit = std::make_shared<clsPopplerPDFSearchResult>(
+            pageText, pageText.Select(index, at, int(text.size())));
+        events.Post({Event::Match, searchId, delegate, std::move(hit), nullptr});
+      }
+    }
+  } catch (...) {
+    events.Post({Event::Failure, searchId, delegate, nullptr, std::current_exception()});
+  }
+  if (cancelled) return;
+  events.Post({Event::End, searchId, delegate, nullptr, nullptr});
+}
+
+}  // namespace
+
+clsPopplerPDFDocument::clsPopplerPDFDocument(const QString& path)
+    : m_sPath(path), m_oDelegate(std::make_shared<clsPopplerPDFDocumentDelegate>()) {
+  m_oDocument = Poppler::Document::load(path);
+  // A damaged file may still load with a page count but no readable page.
+  if (!m_oDocument || m_oDocument->isLocked() || m_oDocument->numPages() <= 0 ||
+      !m_oDocument->page(0)) {
+    throw RuntimeException(QStringLiteral("Unable to open file (") + QFileInfo(path).fileName() +
+                           QStringLiteral(")"));
+  }
+}
+
+clsPopplerPDFDocument::~clsPopplerPDFDocument() {
+  for (const auto& search : m_arSearches) search->bCancelled = true;
+  for (const auto& search : m_arSearches) search->thread.join();
+}
+
+void clsPopplerPDFDocument::BeginSearch(const QString& text,
+                                        std::shared_ptr<IPDFSearchDelegate> receiver) {
+  CancelSearch();
+  const quint64 searchId = m_oDelegate->BeginSearch(std::move(receiver));
+  auto search = std::make_unique<SearchJob>();
+  SearchJob& job = *search;
+  m_arSearches.push_back(std::move(search));
+  try {
+    job.thread = std::thread([path = m_sPath, text, searchId,
+                              delegate = std::weak_ptr(m_oDelegate),
+                              events = PDFSearchEventQueue::Instance(), &job] {
+      RunSearch(path, text, searchId, delegate, *events, job.bCancelled);
+      job.bFinished = true;
+    });
+  } catch (...) {
+    m_arSearches.pop_back();
+    m_oDelegate->CancelSearch();
+    throw;
+  }
+}
+
+void clsPopplerPDFDocument::CancelSearch() {
+  m_oDelegate->CancelSearch();
+  for (const auto& search : m_arSearches) search->bCancelled = true;
+  ReapFinishedSearches();
+}
+
+bool clsPopplerPDFDocument::IsSearching() const { return m_oDelegate->IsSearching(); }
+
+void clsPopplerPDFDocument::ReapFinishedSearches() {
+  std::erase_if(m_arSearches, [](const std::unique_ptr<SearchJob>& search) {
+    if (!search->bFinished) return false;
+    search->thread.join();
+    return true;
+  });
+}
+
+int clsPopplerPDFDocument::PageCount() const { return m_oDocument->numPages(); }
+
+QString clsPopplerPDFDocument::PageText(int index) const {
+  if (index < 0 || index >= PageCount()) {
+    throw OutOfBoundsException(QStringLiteral("Page index out of range (") +
+                               QString::number(index) + QStringLiteral(")"));
+  }
+  const std::unique_ptr<Poppler::Page> page = m_oDocument->page(index);
+  // A damaged page that Poppler cannot read has no text.
+  if (!page) return QString();
+  QString text = page->text(QRectF());
+  // Poppler ends the last line with a line break only when there are several.
+  if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
+  return text;
+}

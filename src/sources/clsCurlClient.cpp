@@ -1,0 +1,114 @@
+#include "sources/clsCurlClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <curl/curl.h>
+
+#include <climits>
+#include <mutex>
+
+#include "foundation/AppServices.h"
+
+namespace {
+
+// Redirects are followed, but never to another scheme, and never endlessly.
+constexpr long kMaxRedirects = 20;
+constexpr long kConnectTimeout = 10;
+// An upper bound on a whole transfer, so that a server that trickles bytes
+// cannot hold a thread either.
+constexpr long kTransferTimeout = 300;
+
+void InitialiseCurl() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct CurlHandleDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+}  // namespace
+
+clsCurlClient::clsCurlClient(const QString& baseAddress)
+    : m_aroResult(std::make_shared<clsSearchResultList>()), m_sBaseAddress(baseAddress) {
+  while (m_sBaseAddress.endsWith(u'/')) m_sBaseAddress.chop(1);
+  InitialiseCurl();
+}
+
+clsCurlClient::~clsCurlClient() = default;
+
+void clsCurlClient::setStallTimeout(int seconds) { m_iStallTimeout = seconds > 0 ? seconds : 1; }
+
+int clsCurlClient::ReadDecimal(QStringView text) {
+  qsizetype i = 0;
+  while (i < text.size() && text[i].isSpace()) ++i;
+  qint64 value = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    value = value * 10 + (text[i].unicode() - u'0');
+    if (value >= INT_MAX) return INT_MAX;
+  }
+  return static_cast<int>(value);
+}
+
+QString clsCurlClient::EncodeURLComponent(const QString& text) {
+  return QString::fromLatin1(QUrl::toPercentEncoding(text));
+}
+
+void clsCurlClient::ClearResults() {
+  m_aroResult->clear();
+  m_arsData.clear();
+}
+
+QByteArray clsCurlClient::RawData() const {
+  qsizetype total = 0;
+  for (const QByteArray& piece : m_arsData) total += piece.size();
+  QByteArray data;
+  data.reserve(total);
+  for (const QByteArray& piece : m_arsData) data.append(piece);
+  return data;
+}
+
+size_t clsCurlClient::WriteCallback(char* data, size_t size, size_t count, void* self) {
+  const size_t bytes = size * count;
+  static_cast<clsCurlClient*>(self)->m_arsData.append(
+      QByteArray(data, static_cast<qsizetype>(bytes)));
+  return bytes;
+}
+
+bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& cookieFileName) {
+  const QByteArray url = (m_sBaseAddress + pathAndQuery).toUtf8();
+
+  const QString folder = AppServices::DataFolder();
+  const QByteArray cookiePath =
+      folder.isEmpty() ? QByteArray() : QFile::encodeName(QDir(folder).filePath(cookieFileName));
+
+  std::unique_ptr<CURL, CurlHandleDeleter> handle(curl_easy_init());
+  if (!handle) return false;
+  CURL* curl = handle.get();
+  curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+  curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // An empty path turns the cookie engine on without a file; only a real
+  // file is used as the jar that the cookies are written back to.
+  curl_easy_setopt(curl, CURLOPT_COOKIEFILE, cookiePath.constData());
+  if (!cookiePath.isEmpty()) curl_easy_setopt(curl, CURLOPT_COOKIEJAR, cookiePath.constData());
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeout);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_iStallTimeout));
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeout);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &clsCurlClient::WriteCallback);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+
+  if (curl_easy_perform(curl) != CURLE_OK) return false;
+  long status = 0;
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+  // The handle writes the cookie jar when it is cleaned up, at the end of
+  // this scope.
+  return status < 400;
+}

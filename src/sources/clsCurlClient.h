@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+#include <cstddef>
+#include <memory>
+
+#include "sources/clsSearchResult.h"
+
+// The HTTP side shared by the online clients: one blocking GET over libcurl
+// with the client's cookie file, the collected answer, and the records of the
+// last page. A client object belongs to the thread that uses it.
+class clsCurlClient {
+ public:
+  virtual ~clsCurlClient();
+  clsCurlClient(const clsCurlClient&) = delete;
+  clsCurlClient& operator=(const clsCurlClient&) = delete;
+
+  // Scheme, host and port that every request path is appended to.
+  const QString& BaseAddress() const { return m_sBaseAddress; }
+
+  // A request is given up when the server sends nothing for this many
+  // seconds (30 unless set).
+  void setStallTimeout(int seconds);
+
+  // Reads a leading run of decimal digits (after blanks), clamped to the
+  // 32-bit range; 0 when the text starts with no digit.
+  static int ReadDecimal(QStringView text);
+
+  // Percent-encodes a text as one component of a URL.
+  static QString EncodeURLComponent(const QString& text);
+
+ protected:
+  explicit clsCurlClient(const QString& baseAddress);
+
+  // Empties the records and the collected answer in place, so that a list
+  // handed out by Results before is empty too.
+  void ClearResults();
+
+  // GETs BaseAddress() + pathAndQuery with the named cookie file of the
+  // application-data folder (read and written back). True when the answer
+  // arrived whole with an HTTP status below 400. The cookie folder's lookup
+  // may raise ZNT_FileException, which passes to the caller.
+  bool PerformRequest(const QString& pathAndQuery, const QString& cookieFileName);
+
+  // The collected answer's bytes, joined once.
+  QByteArray RawData() const;
+
+  std::shared_ptr<clsSearchResultList> m_aroResult;
+  QList<QByteArray> m_arsData;
+
+ private:
+  static size_t WriteCallback(char* data, size_t size, size_t count, void* self);
+
+  QString m_sBaseAddress;
+  int m_iStallTimeout = 30;
+};

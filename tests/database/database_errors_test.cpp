@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include "database/SQLiteDatabase.h"
+#include "database/ZNT_Database.h"
+#include "library_fixture.h"
+
+using ZNT_Database::DatabaseException;
+
+namespace {
+
+class ErrorLayerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    m_db.setDatabaseFile(dbtest::NewLibraryFile());
+    ASSERT_TRUE(m_db.CreateDatabaseFile());
+    ASSERT_TRUE(m_db.Connect());
+    dbtest::Exec(m_db, "CREATE TABLE t(x INTEGER NOT NULL)");
+  }
+  SQLiteDatabase m_db;
+};
+
+TEST(SQLEscape, DoublesSingleQuotesOnly) {
+  const struct {
+    const char* in;
+    const char* out;
+  } cases[] = {{"", ""}, {"plain text", "plain text"}, {"O'Brien", "O''Brien"}, {"a''b", "a''''b"},
+               {"\"%_;", "\"%_;"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.in);
+    EXPECT_EQ(ZNT_Database::SQLEscape(c.in), QString(c.out));
+  }
+}
+
+TEST(DatabaseExceptionMessage, FromErrorTextAndStatement) {
+  const struct {
+    const char* text;
+    const char* statement;
+    const char* message;
+  } cases[] = {
+      {"boom", "", "boom"},
+      {"", "SELECT 1", "\n      SELECT 1"},
+      {"boom", "SELECT 1", "boom\n      SELECT 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    DatabaseException e(QString(c.text), QString(c.statement));
+    EXPECT_EQ(e.Message(), QString(c.message));
+    EXPECT_STREQ(e.what(), c.message);
+    EXPECT_EQ(e.ErrorCode(), 0);
+    EXPECT_TRUE(e.ErrorMessage().isEmpty());
+  }
+}
+
+TEST_F(ErrorLayerTest, ExceptionFromConnectionCarriesCodeAndText) {
+  m_db.SQLSelect("SELECT * FROM missing");
+  ASSERT_TRUE(m_db.Error());
+  DatabaseException withStatement(m_db, "SELECT * FROM missing");
+  EXPECT_EQ(withStatement.ErrorCode(), 1);
+  EXPECT_EQ(withStatement.ErrorMessage(), "no such table: missing");
+  EXPECT_EQ(withStatement.Message(), "1: no such table: missing\n   SELECT * FROM missing");
+  DatabaseException bare(m_db, QString());
+  EXPECT_EQ(bare.Message(), "1: no such table: missing");
+
+  m_db.SQLSelect("SELECT 1");
+  DatabaseException noError(m_db, "SELECT 1");
+  EXPECT_EQ(noError.ErrorCode(), 0);
+  EXPECT_EQ(noError.ErrorMessage(), "Unknown error");
+  EXPECT_EQ(noError.Message(), "\n   SELECT 1");
+}
+
+TEST_F(ErrorLayerTest, ExecuteRunsStatementsInOrderAndStopsAtTheFirstFailure) {
+  const QString sql =
+      "INSERT INTO t VALUES(1); INSERT INTO missing VALUES(2); INSERT INTO t VALUES(3)";
+  try {
+    ZNT_Database::SQLExecuteRaiseOnError(m_db, sql);
+    FAIL() << "nothing raised";
+  } catch (const DatabaseException& e) {
+    EXPECT_EQ(e.Message(), "no such table: missing\n      " + sql);
+    EXPECT_EQ(e.ErrorCode(), 0);
+  }
+  EXPECT_EQ(dbtest::Column(m_db, "SELECT x FROM t"), QStringList{"1"});
+}
+
+TEST_F(ErrorLayerTest, SelectRaisesOnErrorAndReturnsAnEndedSetForNoRows) {
+  EXPECT_THROW(ZNT_Database::SQLSelectRaiseOnError(m_db, "SELECT nope FROM t"), DatabaseException);
+  RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(m_db, "SELECT x FROM t");
+  EXPECT_TRUE(rs.AtEnd());
+  EXPECT_EQ(rs.ColumnNames(), QStringList{"x"});
+}
+
+TEST_F(ErrorLayerTest, FailedInsertCarriesOnlyTheConnectionsText) {
+  DatabaseRecord record;
+  record.setColumn("x", QVariant());
+  try {
+    ZNT_Database::InsertRecordRaiseOnError(m_db, "t", record);
+    FAIL() << "nothing raised";
+  } catch (const DatabaseException& e) {
+    EXPECT_EQ(e.Message(), "NOT NULL constraint failed: t.x");
+    EXPECT_EQ(e.ErrorCode(), 0);
+  }
+}
+
+TEST_F(ErrorLayerTest, BoundValuesNeverBecomeSql) {
+  const QString hostile = "1); DROP TABLE t; --'";
+  dbtest::Exec(m_db, "CREATE TABLE s(v TEXT)");
+  ZNT_Database::SQLExecuteRaiseOnError(m_db, "INSERT INTO s(v) VALUES (?)", {hostile});
+  EXPECT_EQ(dbtest::Scalar(m_db, "SELECT v FROM s WHERE v = ?", {hostile}).toString(), hostile);
+  EXPECT_EQ(dbtest::Scalar(m_db, "SELECT count(*) FROM t").toInt(), 0);
+}
+
+}  // namespace

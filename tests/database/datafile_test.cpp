@@ -1,0 +1,323 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
+
+#include "database/DataFile.h"
+#include "database/Savepoint.h"
+#include "database/ZNT_Database.h"
+#include "foundation/Exceptions.h"
+#include "library_fixture.h"
+
+using dbtest::Column;
+using dbtest::Exec;
+using ZNT_Database::DatabaseException;
+
+namespace {
+
+QStringList SchemaDump(SQLiteDatabase& db) {
+  return Column(db, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master ORDER BY name");
+}
+
+// A raw connection to a new database file, outside DataFile.
+std::unique_ptr<SQLiteDatabase> NewRawDatabase(const QString& path) {
+  auto db = std::make_unique<SQLiteDatabase>(path);
+  EXPECT_TRUE(db->CreateDatabaseFile());
+  EXPECT_TRUE(db->Connect());
+  return db;
+}
+
+class DataFileTest : public ::testing::Test {
+ protected:
+  void TearDown() override { DataFile::Close(); }
+};
+
+TEST_F(DataFileTest, CreatedFileOpensWithTheVersionTwoSchema) {
+  const QString file = dbtest::NewLibraryFile();
+  ASSERT_TRUE(DataFile::Create(file));
+  EXPECT_FALSE(DataFile::gDb);
+  ASSERT_TRUE(DataFile::Open(file));
+  SQLiteDatabase& db = *DataFile::gDb;
+
+  EXPECT_EQ(Column(db,
+                   "SELECT name FROM sqlite_master WHERE type='table' AND name NOT LIKE "
+                   "'tblDocumentPageText_%' AND name NOT LIKE 'tblDocumentNotes_%' ORDER BY name"),
+            (QStringList{"tblAuthor", "tblCollection", "tblCollectionDocument", "tblDatabaseConfig",
+                         "tblDocument", "tblDocumentAuthor", "tblDocumentJournal", "tblDocumentNotes",
+                         "tblDocumentPage", "tblDocumentPageText", "tblJournal"}));
+  EXPECT_EQ(Column(db, "SELECT name FROM sqlite_master WHERE sql LIKE 'CREATE VIRTUAL TABLE%fts3%' "
+                       "ORDER BY name"),
+            (QStringList{"tblDocumentNotes", "tblDocumentPageText"}));
+  EXPECT_EQ(Column(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
+                       "ORDER BY name"),
+            (QStringList{"ixtblCollectionDocument", "ixtblDatabaseConfig", "ixtblDocumentAuthor",
+                         "ixtblDocumentFileHash", "ixtblDocumentIdentifier", "ixtblDocumentJournal",
+                         "ixtblDocumentSearch"}));
+  EXPECT_EQ(Column(db, "SELECT sName || '=' || sValue FROM tblDatabaseConfig"),
+            QStringList{"DatabaseVersion=2"});
+  EXPECT_EQ(Column(db, "SELECT dflt_value || ' ' || \"notnull\" FROM pragma_table_info('tblDocument') "
+                       "WHERE name='bIndexed'"),
+            QStringList{"0 1"});
+  EXPECT_EQ(Column(db, "PRAGMA journal_mode"), QStringList{"wal"});
+  EXPECT_TRUE(DataFile::TableExists(db, "tblDocumentPageText"));
+  EXPECT_TRUE(DataFile::TableExists(db, "tblDocumentNotes"));
+  EXPECT_FALSE(DataFile::TableExists(db, "tblNothing"));
+}
+
+TEST_F(DataFileTest, CreateRefusesAnExistingFileAndAMissingFolder) {
+  const QString file = dbtest::NewLibraryFile();
+  dbtest::WriteFile(file, "keep me");
+  EXPECT_FALSE(DataFile::Create(file));
+  EXPECT_EQ(dbtest::ReadFile(file), "keep me");
+  EXPECT_FALSE(DataFile::Create(file + ".missing/Library.rsd"));
+}
+
+TEST_F(DataFileTest, ReopeningAVersionTwoFileChangesNothing) {
+  const QString file = dbtest::NewLibraryFile();
+  ASSERT_TRUE(DataFile::Create(file));
+  ASSERT_TRUE(DataFile::Open(file));
+  const QStringList before = SchemaDump(*DataFile::gDb);
+  DataFile::Close();
+  ASSERT_TRUE(DataFile::Open(file));
+  EXPECT_EQ(SchemaDump(*DataFile::gDb), before);
+  EXPECT_EQ(Column(*DataFile::gDb, "SELECT sValue FROM tblDatabaseConfig"), QStringList{"2"});
+}
+
+TEST_F(DataFileTest, VersionOneFileGainsTheIndexedFlag) {
+  const QString file = dbtest::NewLibraryFile();
+  {
+    auto raw = NewRawDatabase(file);
+    DataFile::CreateDatabase(*raw);
+    DataFile::SetDatabaseVersion(*raw, 1);
+    Exec(*raw, "INSERT INTO tblDocument(sFileName, sTitle) VALUES ('a.pdf', 'A'), ('b.pdf', 'B')");
+  }
+  ASSERT_TRUE(DataFile::Open(file));
+  EXPECT_EQ(Column(*DataFile::gDb, "SELECT sTitle || bIndexed FROM tblDocument ORDER BY id"),
+            (QStringList{"A0", "B0"}));
+  EXPECT_EQ(DataFile::DatabaseVersion(*DataFile::gDb), 2);
+}
+
+TEST_F(DataFileTest, FileWithoutConfigTableGetsTheMissingParts) {
+  const QString file = dbtest::NewLibraryFile();
+  {
+    auto raw = NewRawDatabase(file);
+    Exec(*raw, "CREATE TABLE tblDocument(id INTEGER PRIMARY KEY, sFileName TEXT NOT NULL, sTitle TEXT "
+               "NOT NULL, sDocumentIdentifier TEXT, sFileHash TEXT, bSearch INTEGER, kept TEXT); INSERT INTO tblDocument(sFileName, sTitle, kept) VALUES ('a', "
+               "'A', 'x'); CREATE VIRTUAL TABLE tblDocumentNotes USING fts3(sDocumentNotes); "
+               "INSERT INTO tblDocumentNotes(rowid, sDocumentNotes) VALUES (1, 'old notes')");
+  }
+  ASSERT_TRUE(DataFile::Open(file));
+  SQLiteDatabase& db = *DataFile::gDb;
+  EXPECT_EQ(Column(db, "SELECT kept || bIndexed FROM tblDocument"), QStringList{"x0"});
+  EXPECT_EQ(Column(db, "SELECT sDocumentNotes FROM tblDocumentNotes"), QStringList{"old notes"});
+  EXPECT_TRUE(DataFile::TableExists(db, "tblDocumentPageText"));
+  EXPECT_TRUE(DataFile::TableExists(db, "tblJournal"));
+  EXPECT_EQ(DataFile::DatabaseVersion(db), 2);
+}
+
+TEST_F(DataFileTest, ConfigWithoutVersionRowOpensWhenTheFlagExistsAlready) {
+  const QString file = dbtest::NewLibraryFile();
+  {
+    auto raw = NewRawDatabase(file);
+    DataFile::CreateDatabase(*raw);
+    DataFile::UpdateDatabase_V002(*raw);
+    Exec(*raw, "INSERT INTO tblDocument(sFileName, sTitle, bIndexed) VALUES ('a', 'A', 1)");
+  }
+  ASSERT_TRUE(DataFile::Open(file));
+  EXPECT_EQ(Column(*DataFile::gDb, "SELECT bIndexed FROM tblDocument"), QStringList{"1"});
+  EXPECT_EQ(Column(*DataFile::gDb, "SELECT sValue FROM tblDatabaseConfig"), QStringList{"2"});
+}
+
+TEST_F(DataFileTest, RefusedFilesAreLeftUntouchedAndKeepTheOpenLibrary) {
+  const QString good = dbtest::NewLibraryFile();
+  ASSERT_TRUE(DataFile::Create(good));
+  ASSERT_TRUE(DataFile::Open(good));
+  const auto open = DataFile::gDb;
+
+  const QString text = dbtest::NewLibraryFile();
+  dbtest::WriteFile(text, QByteArray("This is not a database, just some text.\n").repeated(50));
+  const QString newer = dbtest::NewLibraryFile();
+  {
+    auto raw = NewRawDatabase(newer);
+    DataFile::CreateDatabase(*raw);
+    DataFile::SetDatabaseVersion(*raw, 3);
+  }
+  for (const QString& file : {text, newer, dbtest::NewLibraryFile()}) {
+    SCOPED_TRACE(file.toStdString());
+    const QByteArray bytes = dbtest::ReadFile(file);
+    EXPECT_FALSE(DataFile::Open(file));
+    EXPECT_EQ(dbtest::ReadFile(file), bytes);
+    EXPECT_FALSE(QFile::exists(file + "-wal"));
+    EXPECT_EQ(DataFile::gDb, open);
+    EXPECT_EQ(DataFile::LibraryFile(), good);
+  }
+}
+
+TEST_F(DataFileTest, FailedUpgradeIsRolledBackAndRaised) {
+  const QString file = dbtest::NewLibraryFile();
+  {
+    auto raw = NewRawDatabase(file);
+    // An older file with a table in the way of one of the new indexes.
+    Exec(*raw, "CREATE TABLE tblDocument(id INTEGER PRIMARY KEY, sFileName TEXT NOT NULL, sTitle "
+               "TEXT NOT NULL, sDocumentIdentifier TEXT, sFileHash TEXT, bSearch INTEGER); "
+               "CREATE TABLE ixtblDocumentSearch(x)");
+  }
+  EXPECT_THROW(DataFile::Open(file), DatabaseException);
+  EXPECT_FALSE(DataFile::gDb);
+  SQLiteDatabase check(file);
+  ASSERT_TRUE(check.Connect());
+  EXPECT_FALSE(DataFile::TableExists(check, "tblDatabaseConfig"));
+  EXPECT_EQ(Column(check, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL"),
+            QStringList());
+}
+
+class TransactionTest : public dbtest::LibraryTest {
+ protected:
+  int Journals() { return Scalar("SELECT count(*) FROM tblJournal").toInt(); }
+  void AddJournal() { Exec("INSERT INTO tblJournal(sName) VALUES ('J')"); }
+};
+
+TEST_F(TransactionTest, CommitAndRollbackWithoutATransactionChangeNothing) {
+  AddJournal();
+  EXPECT_NO_THROW(DataFile::Commit());
+  EXPECT_NO_THROW(DataFile::Rollback());
+  EXPECT_EQ(Journals(), 1);
+}
+
+TEST_F(TransactionTest, ExplicitTransactionCommitsAndRollsBack) {
+  DataFile::BeginTransaction();
+  AddJournal();
+  DataFile::Rollback();
+  EXPECT_EQ(Journals(), 0);
+  DataFile::BeginTransaction();
+  AddJournal();
+  DataFile::Commit();
+  EXPECT_FALSE(db().InTransaction());
+  SQLiteDatabase other(m_sFile);
+  ASSERT_TRUE(other.Connect());
+  EXPECT_EQ(dbtest::Scalar(other, "SELECT count(*) FROM tblJournal").toInt(), 1);
+}
+
+TEST_F(TransactionTest, FailedCommitRaises) {
+  Exec("PRAGMA foreign_keys=ON; CREATE TABLE parent(id INTEGER PRIMARY KEY); CREATE TABLE "
+       "child(idParent INTEGER REFERENCES parent(id) DEFERRABLE INITIALLY DEFERRED)");
+  DataFile::BeginTransaction();
+  Exec("INSERT INTO child VALUES (42)");
+  EXPECT_THROW(DataFile::Commit(), DatabaseException);
+  DataFile::Rollback();
+  EXPECT_EQ(Scalar("SELECT count(*) FROM child").toInt(), 0);
+}
+
+TEST_F(TransactionTest, SavepointIsAllOrNothingAndNests) {
+  {
+    DataFile::Savepoint outer;
+    AddJournal();
+    {
+      DataFile::Savepoint inner;
+      AddJournal();
+    }  // not released: only the inner work goes
+    EXPECT_EQ(Journals(), 1);
+    outer.Release();
+  }
+  EXPECT_FALSE(db().InTransaction());
+  EXPECT_EQ(Journals(), 1);
+
+  try {
+    DataFile::Savepoint sp;
+    AddJournal();
+    throw std::runtime_error("half done");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(Journals(), 1);
+  EXPECT_FALSE(db().InTransaction());
+}
+
+TEST_F(TransactionTest, SavepointInsideATransactionWaitsForItsCommit) {
+  DataFile::BeginTransaction();
+  {
+    DataFile::Savepoint sp;
+    AddJournal();
+    sp.Release();
+  }
+  EXPECT_TRUE(db().InTransaction());
+  DataFile::Rollback();
+  EXPECT_EQ(Journals(), 0);
+
+  // A rollback from outside ends the savepoint; its scope then leaves quietly.
+  {
+    DataFile::Savepoint sp;
+    AddJournal();
+    DataFile::Rollback();
+  }
+  EXPECT_EQ(Journals(), 0);
+  EXPECT_FALSE(db().InTransaction());
+}
+
+TEST_F(TransactionTest, WorkerThreadsGetTheirOwnConnection) {
+  constexpr int kRows = 200;
+  SQLiteDatabase* workerDb = nullptr;
+  std::atomic<bool> failed{false};
+  std::thread worker([&] {
+    try {
+      DataFile::ThreadConnectionScope scope;
+      workerDb = &DataFile::Db();
+      for (int i = 0; i < kRows; ++i) {
+        DataFile::Savepoint sp;
+        ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "INSERT INTO tblJournal(sName) VALUES (?)",
+                                             {QString("worker %1").arg(i)});
+        sp.Release();
+      }
+    } catch (...) {
+      failed = true;
+    }
+  });
+  for (int i = 0; i < kRows; ++i) {
+    DataFile::Savepoint sp;
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "INSERT INTO tblJournal(sName) VALUES (?)",
+                                         {QString("main %1").arg(i)});
+    sp.Release();
+  }
+  worker.join();
+  EXPECT_FALSE(failed);
+  EXPECT_NE(workerDb, DataFile::gDb.get());
+  EXPECT_EQ(&DataFile::Db(), DataFile::gDb.get());
+  EXPECT_EQ(Journals(), 2 * kRows);
+}
+
+TEST_F(TransactionTest, WorkerConnectionFollowsTheOpenLibrary) {
+  const QString second = dbtest::NewLibraryFile();
+  ASSERT_TRUE(DataFile::Create(second));
+  AddJournal();
+  std::atomic<int> step{0};
+  int firstCount = -1;
+  int secondCount = -1;
+  bool nilAfterClose = false;
+  std::thread worker([&] {
+    firstCount = dbtest::Scalar(DataFile::Db(), "SELECT count(*) FROM tblJournal").toInt();
+    step = 1;
+    while (step != 2) std::this_thread::yield();
+    secondCount = dbtest::Scalar(DataFile::Db(), "SELECT count(*) FROM tblJournal").toInt();
+    step = 3;
+    while (step != 4) std::this_thread::yield();
+    try {
+      DataFile::Db();
+    } catch (const NilObjectException&) {
+      nilAfterClose = true;
+    }
+  });
+  while (step != 1) std::this_thread::yield();
+  ASSERT_TRUE(DataFile::Open(second));
+  step = 2;
+  while (step != 3) std::this_thread::yield();
+  DataFile::Close();
+  step = 4;
+  worker.join();
+  EXPECT_EQ(firstCount, 1);
+  EXPECT_EQ(secondCount, 0);
+  EXPECT_TRUE(nilAfterClose);
+}
+
+}  // namespace

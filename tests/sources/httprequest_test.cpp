@@ -1,0 +1,111 @@
+#include <QFile>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "foundation/AppServices.h"
+#include "foundation/Exceptions.h"
+#include "sources/clsGoogleScholar.h"
+#include "sources/clsPubMed.h"
+#include "sources_fixture.h"
+
+namespace {
+
+using testsupport::HttpResponse;
+
+const QByteArray kPage = R"(<div class="gs_r"><h3 class="gs_rt"><a href="u">Hit</a></h3></div>)";
+
+using HttpRequestTest = OnlineSourceTest;
+
+TEST_F(HttpRequestTest, FollowsRedirectsAndReadsTheFinalAnswer) {
+  m_server.Serve("/scholar", HttpResponse::Redirect("/moved?page=1"));
+  m_server.Serve("/moved", HttpResponse::Ok(kPage));
+  clsGoogleScholar scholar(m_server.BaseAddress());
+  scholar.setQuery(QStringLiteral("x"));
+  ASSERT_TRUE(scholar.RunQuery());
+  ASSERT_EQ(scholar.Results()->size(), 1);
+  EXPECT_EQ(scholar.Results()->at(0)->sTitle, QStringLiteral("Hit"));
+  EXPECT_EQ(Targets().last(), QStringLiteral("/moved?page=1"));
+}
+
+TEST_F(HttpRequestTest, ReportsFailedTransfersAndErrorStatusAsFailure) {
+  QString refusedAddress;
+  {
+    testsupport::LocalHttpServer gone;
+    refusedAddress = gone.BaseAddress();
+  }
+  HttpResponse stall;
+  stall.stall = true;
+  const QByteArray ftp = "ftp://127.0.0.1:" + QByteArray::number(m_server.Port()) + "/x";
+
+  const struct {
+    const char* name;
+    HttpResponse answer;
+    QString address;
+  } cases[] = {
+      {"server stalls", stall, m_server.BaseAddress()},
+      {"connection refused", HttpResponse::Ok(kPage), refusedAddress},
+      {"not found", HttpResponse::Status(404, kPage), m_server.BaseAddress()},
+      {"server error", HttpResponse::Status(500, kPage), m_server.BaseAddress()},
+      {"redirect to ftp", HttpResponse::Redirect(ftp), m_server.BaseAddress()},
+      {"redirect to a file", HttpResponse::Redirect("file:///etc/hostname"), m_server.BaseAddress()},
+      {"endless redirects", HttpResponse::Redirect("/scholar"), m_server.BaseAddress()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_server.Serve("/scholar", c.answer);
+    clsGoogleScholar scholar(c.address);
+    scholar.setStallTimeout(1);
+    scholar.setQuery(QStringLiteral("x"));
+    EXPECT_FALSE(scholar.RunQuery());
+    EXPECT_TRUE(scholar.Results()->isEmpty());
+  }
+}
+
+TEST_F(HttpRequestTest, KeepsEachClientsCookiesInItsFileOfTheDataFolder) {
+  const struct {
+    const char* file;
+    QString path;
+    std::function<std::unique_ptr<IExternalDataSource>(const QString&)> make;
+  } cases[] = {
+      {"pubmed_cookie.txt", "/entrez/eutils/esearch.fcgi",
+       [](const QString& address) { return std::make_unique<clsPubMed>(address); }},
+      {"scholar_cookie.txt", "/scholar",
+       [](const QString& address) { return std::make_unique<clsGoogleScholar>(address); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    HttpResponse withCookie = HttpResponse::Status(404);
+    withCookie.headers.append({"Set-Cookie", QByteArray("sid=") + c.file + "; Path=/"});
+    m_server.Serve(c.path, withCookie);
+    c.make(m_server.BaseAddress())->RunQuery();
+    EXPECT_TRUE(QFile(m_sDataFolder + "/" + c.file).exists());
+
+    // Another object, as the index thread makes one for every look-up.
+    m_server.ClearRequests();
+    m_server.Serve(c.path, HttpResponse::Status(404));
+    c.make(m_server.BaseAddress())->RunQuery();
+    ASSERT_FALSE(m_server.Requests().isEmpty());
+    EXPECT_EQ(m_server.Requests().first().Header("Cookie"), QByteArray("sid=") + c.file);
+  }
+}
+
+TEST_F(HttpRequestTest, RequestsWithoutCookieFileWhenThereIsNoDataFolder) {
+  AppServices::SetDataFolderProvider([] { return QString(); });
+  m_server.Serve("/scholar", HttpResponse::Ok(kPage));
+  clsGoogleScholar scholar(m_server.BaseAddress());
+  EXPECT_TRUE(scholar.RunQuery());
+  EXPECT_EQ(Targets().size(), 1);
+}
+
+TEST_F(HttpRequestTest, PassesADataFolderFailureToTheCaller) {
+  AppServices::SetDataFolderProvider([]() -> QString {
+    throw ZNT_FileException(102, QStringLiteral("Access denied"));
+  });
+  clsGoogleScholar scholar(m_server.BaseAddress());
+  EXPECT_THROW(scholar.RunQuery(), ZNT_FileException);
+  EXPECT_TRUE(m_server.Requests().isEmpty());
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+#include <QStringList>
+
+#include <climits>
+
+#include "sources/clsPubMed.h"
+#include "sources_fixture.h"
+
+namespace {
+
+using testsupport::HttpResponse;
+
+const QString kSearch = QStringLiteral("/entrez/eutils/esearch.fcgi");
+const QString kFetch = QStringLiteral("/entrez/eutils/efetch.fcgi");
+
+QByteArray SearchAnswer(const QByteArray& count, const QByteArray& key = "1",
+                        const QByteArray& webEnv = "WE1") {
+  // As the service writes it: the identifiers and the translation (with a
+  // Count of its own) follow on further lines.
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n"
+         "<!DOCTYPE eSearchResult PUBLIC \"-//NLM//DTD esearch 20060628//EN\" "
+         "\"https://eutils.ncbi.nlm.nih.gov/eutils/dtd/20060628/esearch.dtd\">\n"
+         "<eSearchResult><Count>" + count + "</Count><RetMax>1</RetMax><RetStart>0</RetStart>\n"
+         "<QueryKey>" + key + "</QueryKey><WebEnv>" + webEnv + "</WebEnv>\n"
+         "<IdList>\n<Id>31452104</Id>\n</IdList><TranslationStack><TermSet><Count>7</Count>"
+         "</TermSet></TranslationStack></eSearchResult>\n";
+}
+
+// Two full records around an article without a citation, which gives none.
+const QByteArray kArticles = R"(<?xml version="1.0" ?>
+<!DOCTYPE PubmedArticleSet PUBLIC "-//NLM//DTD PubMedArticle, 1st January 2019//EN" "https://dtd.nlm.nih.gov/ncbi/pubmed/out/pubmed_190101.dtd">
+<PubmedArticleSet>
+<PubmedArticle>
+  <MedlineCitation Status="MEDLINE" Owner="NLM">
+    <PMID Version="1">31452104</PMID>
+    <Article PubModel="Print">
+      <Journal>
+        <ISSN IssnType="Electronic">1476-4687</ISSN>
+        <JournalIssue CitedMedium="Internet">
+          <Volume>572</Volume>
+          <Issue>7769</Issue>
+          <PubDate><Year>2019</Year><Month>Aug</Month></PubDate>
+        </JournalIssue>
+        <Title>Nature</Title>
+        <ISOAbbreviation>Nat.</ISOAbbreviation>
+      </Journal>
+      <ArticleTitle>Role of <i>Escherichia coli</i> in CO<sub>2</sub> &amp; café uptake</ArticleTitle>
+      <Pagination><MedlinePgn>451-455</MedlinePgn></Pagination>
+      <Abstract>
+        <AbstractText Label="BACKGROUND">First part.</AbstractText>
+        <AbstractText Label="RESULTS">Second &lt;part&gt;.</AbstractText>
+      </Abstract>
+      <Affiliation>Somewhere</Affiliation>
+      <AuthorList CompleteYN="Y">
+        <Author><LastName>Müller</LastName><ForeName>Anna B</ForeName><Initials>AB</Initials></Author>
+        <Author><LastName>Smith</LastName></Author>
+        <Author><CollectiveName>Study Group</CollectiveName></Author>
+      </AuthorList>
+    </Article>
+  </MedlineCitation>
+</PubmedArticle>
+<PubmedArticle><PubmedData><History/></PubmedData></PubmedArticle>
+<PubmedArticle>
+  <MedlineCitation>
+    <Article>
+      <Journal>
+        <JournalIssue><Volume/><PubDate><MedlineDate>1998 Dec-1999 Jan</MedlineDate></PubDate></JournalIssue>
+        <Title>J Two</Title>
+      </Journal>
+      <ArticleTitle>Second</ArticleTitle>
+    </Article>
+  </MedlineCitation>
+</PubmedArticle>
+</PubmedArticleSet>
+)";
+
+class PubMedTest : public OnlineSourceTest {
+ protected:
+  // A search with this total, key "1" and WebEnv "WE1", and a page of articles.
+  void ServeArticles(const QByteArray& total) {
+    m_server.Serve(kSearch, HttpResponse::Ok(SearchAnswer(total)));
+    m_server.Serve(kFetch, HttpResponse::Ok(kArticles));
+  }
+};
+
+QString FetchTarget(int start, const QString& key = "1", const QString& webEnv = "WE1") {
+  return kFetch + "?rettype=xml&retmode=xml&retstart=" + QString::number(start) +
+         "&retmax=30&db=pubmed&query_key=" + key + "&WebEnv=" + webEnv;
+}
+
+TEST_F(PubMedTest, SearchesThenFetchesTheFirstPageAndReadsEveryField) {
+  m_server.Serve(kSearch, HttpResponse::Ok(SearchAnswer("1234", "1", "NCID_01+a/b=")));
+  HttpResponse fetch = HttpResponse::Ok(kArticles);
+  // In pieces, the first of which ends in the middle of a character.
+  fetch.pieceSize = int(kArticles.indexOf("caf\xc3\xa9") + 4);
+  m_server.Serve(kFetch, fetch);
+
+  clsPubMed pubmed(m_server.BaseAddress());
+  EXPECT_EQ(pubmed.DataSourceName(), QStringLiteral("PubMed"));
+  pubmed.setQuery(QStringLiteral("plasma cells & T"));
+  ASSERT_TRUE(pubmed.RunQuery());
+
+  EXPECT_EQ(Targets(),
+            QStringList({kSearch + "?db=pubmed&retmax=1&usehistory=y&sort=pub+date"
+                                   "&term=plasma%20cells%20%26%20T",
+                         FetchTarget(0, "1", "NCID_01%2Ba%2Fb%3D")}));
+  EXPECT_EQ(pubmed.ResultsCount(), 1234);
+  EXPECT_EQ(pubmed.Query(), QStringLiteral("plasma cells & T"));
+
+  const auto results = pubmed.Results();
+  ASSERT_EQ(results->size(), 2);
+  const clsSearchResult& first = *results->at(0);
+  EXPECT_EQ(first.sDocumentIdentifier, QStringLiteral("31452104"));
+  EXPECT_EQ(first.sDocumentSource, QStringLiteral("PubMed"));
+  EXPECT_EQ(first.sTitle, QString::fromUtf8("Role of Escherichia coli in CO2 & caf\xc3\xa9 uptake"));
+  EXPECT_EQ(first.sPages, QStringLiteral("451-455"));
+  EXPECT_EQ(first.sAbstract, QStringLiteral("First part.\n\nSecond <part>."));
+  EXPECT_EQ(first.arsAuthor,
+            QStringList({QString::fromUtf8("M\xc3\xbcller, Anna B"), "Smith, ", ", "}));
+  EXPECT_EQ(first.sJournal, QStringLiteral("Nature"));
+  EXPECT_EQ(first.sJournalAbbreviation, QStringLiteral("Nat."));
+  EXPECT_EQ(first.sVolume, QStringLiteral("572"));
+  EXPECT_EQ(first.sIssue, QStringLiteral("7769"));
+  EXPECT_EQ(first.iYear, 2019);
+  EXPECT_EQ(first.iCitations, 0);
+  EXPECT_EQ(first.sURL, QString());
+
+  const clsSearchResult& second = *results->at(1);
+  EXPECT_EQ(second.sDocumentIdentifier, QString());
+  EXPECT_EQ(second.sDocumentSource, QString());
+  EXPECT_EQ(second.sTitle, QStringLiteral("Second"));
+  EXPECT_EQ(second.sJournal, QStringLiteral("J Two"));
+  EXPECT_EQ(second.sVolume, QString());
+  EXPECT_EQ(second.iYear, 0);
+  EXPECT_TRUE(second.arsAuthor.isEmpty());
+}
+
+TEST_F(PubMedTest, PagesThroughTheTotalInStepsOfThirty) {
+  const struct {
+    const char* total;
+    QList<int> fetched;  // positions fetched by LoadMoreResults until it gives False
+  } cases[] = {
+      {"0", {}},
+      {"30", {}},
+      {"31", {30}},
+      {"61", {30, 60}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.total);
+    m_server.ClearRequests();
+    ServeArticles(c.total);
+    clsPubMed pubmed(m_server.BaseAddress());
+    pubmed.setQuery(QStringLiteral("term"));
+    ASSERT_TRUE(pubmed.RunQuery());
+    EXPECT_EQ(pubmed.ResultsCount(), QByteArray(c.total).toInt());
+    for (int start : c.fetched) {
+      EXPECT_TRUE(pubmed.LoadMoreResults());
+      EXPECT_EQ(Targets().last(), FetchTarget(start));
+    }
+    const qsizetype requests = Targets().size();
+    EXPECT_FALSE(pubmed.LoadMoreResults());
+    EXPECT_EQ(Targets().size(), requests);  // nothing requested
+    EXPECT_EQ(Targets().size(), 2 + c.fetched.size());
+    EXPECT_EQ(pubmed.Results()->size(), 2);  // the last page read stays
+  }
+}
+
+TEST_F(PubMedTest, OnlyADifferentTermStartsANewSearch) {
+  ServeArticles("100");
+  clsPubMed pubmed(m_server.BaseAddress());
+  pubmed.setQuery(QStringLiteral("alpha"));
+  ASSERT_TRUE(pubmed.RunQuery());
+  ASSERT_TRUE(pubmed.LoadMoreResults());
+
+  // The same term in other letter case changes nothing: the held page again.
+  m_server.ClearRequests();
+  pubmed.setQuery(QStringLiteral("ALPHA"));
+  EXPECT_EQ(pubmed.Query(), QStringLiteral("alpha"));
+  ASSERT_TRUE(pubmed.RunQuery());
+  EXPECT_EQ(Targets(), QStringList{FetchTarget(30)});
+
+  m_server.ClearRequests();
+  m_server.Serve(kSearch, HttpResponse::Ok(SearchAnswer("5", "2", "WE2")));
+  pubmed.setQuery(QStringLiteral("beta"));
+  EXPECT_EQ(pubmed.ResultsCount(), 0);
+  ASSERT_TRUE(pubmed.RunQuery());
+  EXPECT_EQ(Targets(), QStringList({kSearch + "?db=pubmed&retmax=1&usehistory=y&sort=pub+date"
+                                              "&term=beta",
+                                    FetchTarget(0, "2", "WE2")}));
+  EXPECT_EQ(pubmed.ResultsCount(), 5);
+}
+
+TEST_F(PubMedTest, ReportsEveryBrokenAnswerAsFailure) {
+  HttpResponse truncatedTransfer = HttpResponse::Ok(kArticles.left(200));
+  truncatedTransfer.declaredLength = kArticles.size();
+  HttpResponse stall;
+  stall.stall = true;
+  const HttpResponse good = HttpResponse::Ok(SearchAnswer("40"));
+
+  const struct {
+    const char* name;
+    HttpResponse search;
+    HttpResponse fetch;
+    bool ok;
+    int total;  // afterwards
+    qsizetype records;
+  } cases[] = {
+      {"search error status", HttpResponse::Status(500, SearchAnswer("40")), {}, false, 0, 0},
+      {"search error page", HttpResponse::Ok("<eSearchResult><ERROR>Empty term</ERROR>"), {}, false, 0, 0},
+      {"search keys out of order",
+       HttpResponse::Ok("<Count>4</Count><WebEnv>W</WebEnv><QueryKey>1</QueryKey>"), {}, false, 0, 0},
+      {"search stalls", stall, {}, false, 0, 0},
+      {"fetch error status", good, HttpResponse::Status(503, kArticles), false, 40, 0},
+      {"fetch stalls", good, stall, false, 40, 0},
+      {"fetch transfer cut short", good, truncatedTransfer, false, 40, 0},
+      {"fetch XML cut short", good, HttpResponse::Ok(kArticles.left(kArticles.size() / 2)), false, 40, 0},
+      {"fetch not XML", good, HttpResponse::Ok("<html><body>Oops</p>"), false, 40, 0},
+      {"fetch empty", good, HttpResponse::Ok(""), false, 40, 0},
+      {"fetch without an article set", good,
+       HttpResponse::Ok("<eFetchResult><ERROR>Unable to obtain query #1</ERROR></eFetchResult>"),
+       true, 40, 0},
+      {"article set below the root", good,
+       HttpResponse::Ok("<Wrapper>" + kArticles.mid(kArticles.indexOf("<PubmedArticleSet>")) +
+                        "</Wrapper>"),
+       true, 40, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_server.Serve(kSearch, HttpResponse::Ok(SearchAnswer("3", "9", "OLD")));
+    m_server.Serve(kFetch, HttpResponse::Ok(kArticles));
+    clsPubMed pubmed(m_server.BaseAddress());
+    pubmed.setStallTimeout(1);
+    pubmed.setQuery(QStringLiteral("earlier"));
+    ASSERT_TRUE(pubmed.RunQuery());
+    const auto earlier = pubmed.Results();
+    ASSERT_EQ(earlier->size(), 2);
+
+    m_server.Enqueue(kSearch, c.search);
+    if (c.total != 0) m_server.Enqueue(kFetch, c.fetch);
+    m_server.ClearRequests();
+    pubmed.setQuery(QStringLiteral("later"));
+    EXPECT_EQ(pubmed.RunQuery(), c.ok);
+    EXPECT_EQ(pubmed.ResultsCount(), c.total);
+    EXPECT_EQ(pubmed.Results()->size(), c.records);
+    EXPECT_TRUE(earlier->isEmpty());
+    const bool searched = c.total != 0;
+    EXPECT_EQ(Targets().size(), searched ? 2 : 1);
+
+    // A failed fetch keeps the search: trying again fetches without searching.
+    if (searched) {
+      m_server.ClearRequests();
+      EXPECT_TRUE(pubmed.RunQuery());
+      EXPECT_EQ(Targets(), QStringList{FetchTarget(0)});
+      EXPECT_EQ(pubmed.Results()->size(), 2);
+    }
+  }
+}
+
+TEST_F(PubMedTest, ClampsATotalBeyond32Bits) {
+  ServeArticles("99999999999");
+  clsPubMed pubmed(m_server.BaseAddress());
+  pubmed.setQuery(QStringLiteral("everything"));
+  ASSERT_TRUE(pubmed.RunQuery());
+  EXPECT_EQ(pubmed.ResultsCount(), INT_MAX);
+  EXPECT_TRUE(pubmed.LoadMoreResults());
+  EXPECT_EQ(Targets().last(), FetchTarget(30));
+}
+
+TEST(PubMedParse, LaterValuesWinAndEmptyElementsKeepWhatIsHeld) {
+  const QByteArray xml = R"(<PubmedArticleSet><PubmedArticle><MedlineCitation>
+    <PMID>1</PMID><PMID>2</PMID>
+    <Article>
+      <ArticleTitle>Old</ArticleTitle><ArticleTitle/><ArticleTitle>New</ArticleTitle>
+      <Journal><JournalIssue><Volume>5</Volume><Volume>6</Volume><PubDate><Year>1999x</Year></PubDate></JournalIssue></Journal>
+      <Journal><JournalIssue><Volume/><Issue>2</Issue></JournalIssue></Journal>
+      <Abstract><AbstractText>Kept</AbstractText></Abstract><Abstract><AbstractText/></Abstract>
+      <AuthorList><Author><LastName>A</LastName><ForeName>B</ForeName></Author></AuthorList>
+      <AuthorList/>
+    </Article>
+  </MedlineCitation></PubmedArticle></PubmedArticleSet>)";
+  clsSearchResultList results;
+  ASSERT_TRUE(clsPubMed::ParseResult(xml, results));
+  ASSERT_EQ(results.size(), 1);
+  const clsSearchResult& record = *results[0];
+  EXPECT_EQ(record.sDocumentIdentifier, QStringLiteral("2"));
+  EXPECT_EQ(record.sTitle, QStringLiteral("New"));
+  EXPECT_EQ(record.sVolume, QStringLiteral("5"));  // the first Volume of an issue counts
+  EXPECT_EQ(record.sIssue, QStringLiteral("2"));
+  EXPECT_EQ(record.iYear, 1999);
+  EXPECT_EQ(record.sAbstract, QStringLiteral("Kept"));
+  EXPECT_TRUE(record.arsAuthor.isEmpty());  // an AuthorList always gives a list
+}
+
+}  // namespace
