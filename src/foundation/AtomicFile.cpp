@@ -1,0 +1,27 @@
+#include "foundation/AtomicFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include "foundation/Exceptions.h"
+
+namespace AtomicFile {
+
+void Write(const QString& path, const QByteArray& data) {
+  const QString folder = QFileInfo(path).absolutePath();
+  if (!QDir().mkpath(folder)) {
+    throw IOException(QStringLiteral("Cannot create the folder \"%1\"").arg(folder));
+  }
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) {
+    throw IOException(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
+  }
+  if (file.write(data) != data.size() || !file.commit()) {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    throw IOException(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason));
+  }
+}
+
+}  // namespace AtomicFile

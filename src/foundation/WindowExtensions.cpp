@@ -1,0 +1,9 @@
+#include "foundation/WindowExtensions.h"
+
+#include <QWidget>
+
+namespace WindowExtensions {
+
+bool IsMinimized(const QWidget* window) { return window && window->isMinimized(); }
+
+}  // namespace WindowExtensions
