@@ -10,6 +10,9 @@
 // that holds a value of another kind. Main thread only.
 namespace ZNT_Preferences {
 
+// The application's preferences file, in Folder().
+inline constexpr char kFileName[] = "org.sheafwell.Sheafwell.xml";
+
 bool BooleanValue(const QString& key, bool defaultValue);
 void setBooleanValue(const QString& key, bool value);
 
