@@ -6,6 +6,20 @@
 
 CategoryListbox::CategoryListbox(QWidget* parent) : Listbox(parent) {}
 
+void CategoryListbox::setListIndex(int row) {
+  // Selecting a header and then putting the selection back in the middle of
+  // the selection model's own notice would make it report the selection
+  // changing back and forth several times; refusing the header here leaves
+  // the owner one notice at most.
+  Listbox::setListIndex(IsCategoryHeader(row, 0) ? iSelected() : row);
+}
+
+QItemSelectionModel::SelectionFlags CategoryListbox::selectionCommand(const QModelIndex& index,
+                                                                      const QEvent* event) const {
+  if (index.isValid() && IsCategoryHeader(RowOfIndex(index), 0)) return QItemSelectionModel::NoUpdate;
+  return Listbox::selectionCommand(index, event);
+}
+
 void CategoryListbox::setBackColor(const QColor& colour) {
   m_BackColor = colour;
   viewport()->update();
@@ -22,6 +36,8 @@ bool CategoryListbox::IsCategoryHeader(int row, int column) const {
 }
 
 void CategoryListbox::Event_Change() {
+  // Headers are refused before they are selected; this keeps the rule for a
+  // header row that became selected in any other way.
   const int i = ListIndex();
   const int accepted = iSelected();
   if (i >= 0 && i != accepted) {

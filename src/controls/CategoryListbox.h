@@ -25,10 +25,16 @@ class CategoryListbox : public Listbox {
   // no longer in the list).
   int iSelected() const;
 
+  // Selecting a header puts the selection back on the last accepted row.
+  void setListIndex(int row) override;
+
   // Asked before the list paints a cell's background; true: the owner did.
   std::function<bool(QPainter& g, const QSize& cell, int row, int column)> onCellBackgroundPaint;
 
  protected:
+  // The keyboard passes over headers without selecting them.
+  QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                       const QEvent* event) const override;
   void Event_Change() override;
   bool Event_MouseDown(int x, int y) override;
   bool Event_CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column) override;

@@ -38,7 +38,7 @@ class Listbox : public QTreeWidget {
   // Selection. ListIndex is the first selected row, -1 when none is selected;
   // setting it selects that row alone (-1 clears the selection).
   int ListIndex() const;
-  void setListIndex(int row);
+  virtual void setListIndex(int row);
   bool Selected(int row) const;
   void setSelected(int row, bool selected);
 
@@ -92,8 +92,9 @@ class Listbox : public QTreeWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
- private:
   int RowOfIndex(const QModelIndex& index) const;
+
+ private:
   QTreeWidgetItem* CheckedItem(int row) const;
   void PaintCells(QPainter& painter, int row, int top, int height);
   bool PressSwallowed(QMouseEvent* event);
