@@ -97,15 +97,19 @@ TEST_F(SearchFieldTest, SettingSearchActiveRepaintsOnlyOnAChange) {
 }
 
 TEST_F(SearchFieldTest, ClearButtonPressFollowsThePointerAndEmptiesTheFieldOnRelease) {
+  ASSERT_TRUE(ctltest::ShowActive(&m_field));
   cvRoundedTextFieldBorder* cap = m_field.cvsCancel();
   m_field.setText("query");
   m_field.setSearchActive(true);
   const ctltest::Counter changed(&m_field, &ccRoundedTextField::TextChange);
+  ctltest::Counter painted(cap, &cvRoundedTextFieldBorder::Paint);
   EXPECT_EQ(Look(cap).pixelColor(5, 10), kRightClose);
 
   Mouse(cap, QEvent::MouseButtonPress, {5, 5});
   EXPECT_EQ(Look(cap).pixelColor(5, 10), kRightPressed);
+  painted.reset();
   Mouse(cap, QEvent::MouseMove, {40, 5});
+  EXPECT_EQ(painted.count(), 1);  // the look follows at once
   EXPECT_EQ(Look(cap).pixelColor(5, 10), kRightClose);
   Mouse(cap, QEvent::MouseMove, {22, 31});
   EXPECT_EQ(Look(cap).pixelColor(5, 10), kRightPressed);

@@ -204,17 +204,20 @@ class UtilityButtonBarTest : public ::testing::Test {
     return ctltest::Render(size, [&](QPainter& g) { m_bar.Render(g, size); });
   }
 
-  // A tile whose first column is marked, so that each copy shows where it starts.
+  // A tile whose first column and top row are marked, so that each copy shows
+  // where it starts.
   static QImage Tile(int width, const QColor& body) {
     QImage tile(width, 23, QImage::Format_ARGB32_Premultiplied);
     tile.fill(body);
     for (int y = 0; y < 23; ++y) tile.setPixelColor(0, y, kTileStart);
+    for (int x = 0; x < width; ++x) tile.setPixelColor(x, 0, kTileTop);
     return tile;
   }
 
   static inline const QColor kText{200, 0, 0};
   static inline const QColor kDisabledText{0, 0, 200};
   static inline const QColor kTileStart{255, 0, 255};
+  static inline const QColor kTileTop{255, 255, 0};
   static inline const QColor kTile{0, 160, 0};
   static inline const QColor kTilePressed{0, 80, 0};
 
@@ -228,12 +231,12 @@ TEST_F(UtilityButtonBarTest, TilesRepeatAcrossTheWidthBelowTheTopLine) {
   for (int x = 0; x < 100; ++x) {
     EXPECT_EQ(look.pixelColor(x, 10), x % 30 == 0 ? kTileStart : kTile) << "x " << x;
   }
-  EXPECT_EQ(look.pixelColor(0, 0), kTileStart);
+  EXPECT_EQ(look.pixelColor(10, 0), kTileTop);
 
   m_bar.HasTopBorder = true;
   look = Look();
   EXPECT_EQ(look.pixelColor(30, 0), kLightLine);
-  EXPECT_EQ(look.pixelColor(30, 1), kTileStart);
+  EXPECT_EQ(look.pixelColor(40, 1), kTileTop);
   EXPECT_EQ(look.pixelColor(30, 22), kTileStart);
 }
 
