@@ -1,0 +1,54 @@
+#include "controls/CustomCellListbox.h"
+
+#include <utility>
+
+CustomCellListbox::CustomCellListbox(QWidget* parent) : AlternatingList(parent) {}
+
+CustomCellPair CustomCellListbox::StoredPair(int row, int column) const {
+  const QVariant stored = AlternatingList::CellTag(row, column);
+  if (stored.metaType() != QMetaType::fromType<CustomCellPair>()) return CustomCellPair();
+  return stored.value<CustomCellPair>();
+}
+
+QVariant CustomCellListbox::CellTag(int row, int column) const {
+  return StoredPair(row, column).tag;
+}
+
+void CustomCellListbox::setCellTag(int row, int column, const QVariant& value) {
+  const CustomCellPair pair{StoredPair(row, column).cell, value};
+  AlternatingList::setCellTag(row, column, QVariant::fromValue(pair));
+}
+
+std::shared_ptr<CustomListboxCell> CustomCellListbox::CustomCell(int row, int column) const {
+  return StoredPair(row, column).cell;
+}
+
+void CustomCellListbox::setCustomCell(int row, int column,
+                                      std::shared_ptr<CustomListboxCell> cell) {
+  const CustomCellPair pair{std::move(cell), StoredPair(row, column).tag};
+  AlternatingList::setCellTag(row, column, QVariant::fromValue(pair));
+}
+
+void CustomCellListbox::RaiseCellBackgroundPaint(QPainter& g, const QSize& cell, int row,
+                                                 int column) {
+  PaintUnderCellObject(g, cell, row, column);
+  if (row >= ListCount()) return;
+  if (const std::shared_ptr<CustomListboxCell> object = CustomCell(row, column)) {
+    object->CellPaint(*this, g, cell, row, column);
+  }
+}
+
+void CustomCellListbox::PaintUnderCellObject(QPainter& g, const QSize& cell, int row, int column) {
+  emit CellBackgroundPaint(g, cell, row, column);
+}
+
+bool CustomCellListbox::Event_CellClick(int row, int column, int x, int y) {
+  const std::shared_ptr<CustomListboxCell> cell = CustomCell(row, column);
+  if (!cell) return false;
+  if (cell->CellClick(*this, row, column, x, y)) {
+    emit CustomCellClick(cell);
+    InvalidateCell(row, column);
+    return true;
+  }
+  return onCellClick ? onCellClick(cell) : false;
+}

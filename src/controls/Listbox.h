@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QTreeWidget>
+
+class QPainter;
+
+// The list control that the program's lists build on. Rows are counted from 0
+// in the order they are shown, the rows of expanded folders included; a row
+// has one cell per column, each with a text and a tag of any value. Every
+// cell is painted in two layers through overridable hooks: its background,
+// then its text. A hook that answers true has painted that layer itself.
+//
+// Mouse presses, keys, selection changes and the first showing reach the
+// Event_ hooks; the list raises Change and Open to its owner.
+class Listbox : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  explicit Listbox(QWidget* parent = nullptr);
+
+  // Rows.
+  int ListCount() const;
+  int AddRow(const QString& text);
+  int AddRow(const QStringList& cells);
+  void RemoveRow(int row);
+  void DeleteAllRows();
+  // The item shown as the row; nullptr outside 0 .. ListCount() - 1.
+  QTreeWidgetItem* ItemAt(int row) const;
+  // The row that shows the item; -1 when it is not shown.
+  int RowOf(const QTreeWidgetItem* item) const;
+
+  // Cells. A row outside the list raises OutOfBoundsException.
+  QString Cell(int row, int column) const;
+  void setCell(int row, int column, const QString& text);
+  virtual QVariant CellTag(int row, int column) const;
+  virtual void setCellTag(int row, int column, const QVariant& value);
+
+  // Selection. ListIndex is the first selected row, -1 when none is selected;
+  // setting it selects that row alone (-1 clears the selection).
+  int ListIndex() const;
+  virtual void setListIndex(int row);
+  bool Selected(int row) const;
+  void setSelected(int row, bool selected);
+
+  // Columns and geometry, in viewport coordinates.
+  int ColumnCount() const { return columnCount(); }
+  int ColumnWidthActual(int column) const;
+  int RowHeight() const;
+  void setRowHeight(int height);
+  bool Hierarchical() const { return rootIsDecorated(); }
+  void setHierarchical(bool hierarchical);
+  int RowFromXY(int x, int y) const;
+  int ColumnFromXY(int x, int y) const;
+  QRect CellRect(int row, int column) const;
+  void InvalidateCell(int row, int column);
+
+  // Where a cell's text area starts: past the indentation, the disclosure
+  // triangle and the row picture in the first column.
+  int TextLeft(int row, int column) const;
+  // The position inside the text area at which the text is drawn by default.
+  QPoint TextPosition(const QPainter& g, const QSize& textArea) const;
+
+  // Paints one cell into g, whose origin is the cell's top-left corner. Rows
+  // at or past ListCount() are the empty area below the last row: only their
+  // background is painted.
+  void PaintCell(QPainter& g, const QSize& cell, int row, int column);
+
+ signals:
+  void Open();
+  void Change();
+
+ protected:
+  virtual void Event_Open();
+  virtual void Event_Change();
+  // True swallows the press.
+  virtual bool Event_MouseDown(int x, int y);
+  // x and y are the press inside the cell; true means the click was handled.
+  virtual bool Event_CellClick(int row, int column, int x, int y);
+  // True means the key was handled.
+  virtual bool Event_KeyDown(const QString& key);
+  virtual bool Event_CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column);
+  virtual bool Event_CellTextPaint(QPainter& g, const QSize& textArea, int row, int column, int x,
+                                   int y);
+
+  void drawRow(QPainter* painter, const QStyleOptionViewItem& options,
+               const QModelIndex& index) const override;
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+  int RowOfIndex(const QModelIndex& index) const;
+
+ private:
+  QTreeWidgetItem* CheckedItem(int row) const;
+  void PaintCells(QPainter& painter, int row, int top, int height);
+  bool PressSwallowed(QMouseEvent* event);
+
+  int m_iRowHeight = 0;
+  bool m_bOpened = false;
+  bool m_bPressSwallowed = false;
+};
