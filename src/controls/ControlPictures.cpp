@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "controls/Pictures.h"
+
 namespace ControlPictures {
 namespace {
 Source& source() {
@@ -14,7 +16,7 @@ void SetSource(Source s) { source() = std::move(s); }
 
 QImage Picture(const QString& name) {
   const Source& s = source();
-  return s ? s(name) : QImage();
+  return s ? s(name) : Pictures::ByName(name);
 }
 
 }  // namespace ControlPictures

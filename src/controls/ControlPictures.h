@@ -14,7 +14,8 @@ namespace ControlPictures {
 
 using Source = std::function<QImage(const QString& name)>;
 
-// Sets the loader that answers the requests. Without one every picture is null.
+// Sets the loader that answers the requests. Without one the program's
+// compiled-in pictures answer.
 void SetSource(Source source);
 
 // The picture of the given name, or a null image.

@@ -6,25 +6,10 @@
 
 #include <array>
 
-#include <QHash>
-
 #include "controls/Pictures.h"
 
 namespace CustomTabGlobals {
 namespace {
-
-// The program's named picture of that name, or a null image.
-QImage NamedPicture(const QString& name) {
-  static const QHash<QString, Pictures::Id> ids = [] {
-    QHash<QString, Pictures::Id> map;
-    for (int i = 0; i < Pictures::kCount; ++i) {
-      map.insert(Pictures::Name(static_cast<Pictures::Id>(i)), static_cast<Pictures::Id>(i));
-    }
-    return map;
-  }();
-  const auto it = ids.constFind(name);
-  return it == ids.constEnd() ? QImage() : Pictures::Shared().Picture(*it);
-}
 
 PictureProvider& Provider() {
   static PictureProvider provider;
@@ -62,7 +47,7 @@ void SetPictureProvider(PictureProvider provider) { Provider() = std::move(provi
 
 QImage Picture(const QString& name) {
   if (Provider()) return Provider()(name);
-  return NamedPicture(name);
+  return Pictures::ByName(name);
 }
 
 int MaskAlpha(QRgb maskPixel) {

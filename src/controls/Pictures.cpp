@@ -1,6 +1,7 @@
 #include "controls/Pictures.h"
 
 #include <QDir>
+#include <QHash>
 #include <QImageReader>
 
 // The compiled-in pictures live in a static library: their resource data must
@@ -42,6 +43,16 @@ QImage Store::Picture(Id id) {
   if (loaded.isNull()) return QImage();
   cached = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   return cached;
+}
+
+QImage ByName(const QString& name) {
+  static const QHash<QString, Id> ids = [] {
+    QHash<QString, Id> map;
+    for (int i = 0; i < kCount; ++i) map.insert(Name(static_cast<Id>(i)), static_cast<Id>(i));
+    return map;
+  }();
+  const auto it = ids.constFind(name);
+  return it == ids.constEnd() ? QImage() : Shared().Picture(*it);
 }
 
 Store& Shared() {

@@ -50,6 +50,10 @@ class Store {
 // The store of the pictures compiled into the program.
 Store& Shared();
 
+// The compiled-in picture whose accessor has this name ("closeBoxData"), or
+// a null image when no picture has it or its file cannot be read.
+QImage ByName(const QString& name);
+
 #define SHEAFWELL_PICTURE_ACCESSOR(name, file) QImage name();
 SHEAFWELL_PICTURES(SHEAFWELL_PICTURE_ACCESSOR)
 #undef SHEAFWELL_PICTURE_ACCESSOR
