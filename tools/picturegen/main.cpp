@@ -809,26 +809,27 @@ std::map<QString, Maker> Makers() {
 
   // Search field border, 22 high.
   const QRectF wide(0.5, 0.5, 200, 21);
+  // The caps are 23 (left) and 22 (right) pixels wide, as the field lays them out.
   m["picRoundLeft"] = [wide] {
-    return Draw(22, 22, 22, [wide](QPainter& p) {
+    return Draw(23, 22, 23, [wide](QPainter& p) {
       Capsule(p, wide);
-      Magnifier(p, {10.5, 10}, 3.6, kSteelLight, 1.3);
+      Magnifier(p, {11.5, 10}, 3.6, kSteelLight, 1.3);
     });
   };
   m["picRoundLeftWithArrow"] = [wide] {
-    return Draw(30, 22, 30, [wide](QPainter& p) {
+    return Draw(23, 22, 23, [wide](QPainter& p) {
       Capsule(p, wide);
-      Magnifier(p, {10.5, 10}, 3.6, kSteelLight, 1.3);
+      Magnifier(p, {9, 10}, 3.4, kSteelLight, 1.3);
       p.setPen(Qt::NoPen);
       p.setBrush(kInkSoft);
-      p.drawPolygon(QPolygonF({QPointF(20, 10), QPointF(25, 10), QPointF(22.5, 13)}));
+      p.drawPolygon(QPolygonF({QPointF(15, 10.5), QPointF(20, 10.5), QPointF(17.5, 13.5)}));
     });
   };
   m["picRoundMiddle"] = [wide] {
     return Draw(4, 22, 4, [wide](QPainter& p) { Capsule(p, wide.translated(-100, 0)); });
   };
   m["picRoundRight"] = [wide] {
-    return Draw(11, 22, 11, [wide](QPainter& p) { Capsule(p, wide.translated(-200 + 10, 0)); });
+    return Draw(22, 22, 22, [wide](QPainter& p) { Capsule(p, wide.translated(-200 + 21, 0)); });
   };
   for (const auto& [name, disc] : {std::pair{"picRoundRightClose", kSteel},
                                    std::pair{"picRoundRightPressed", kInkSoft}}) {
