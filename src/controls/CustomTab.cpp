@@ -139,6 +139,16 @@ QImage CustomTab::composeFace(int w, int h, int facing, int closeSpace) const {
   return face;
 }
 
+void CustomTab::makeShape(int w, int h, const QImage& startMask, const QImage& endMask,
+                          const QPoint& endAt) {
+  // Opaque, with the two ends cut by their masks; the tint starts black.
+  m_tabPicture = QImage(w, h, QImage::Format_ARGB32);
+  m_tabPicture.fill(QColor(0, 0, 0, 255));
+  CustomTabGlobals::PasteMaskAlpha(m_tabPicture, startMask, 0, 0);
+  CustomTabGlobals::PasteMaskAlpha(m_tabPicture, endMask, endAt.x(), endAt.y());
+  m_overlayFill = 0x000000;
+}
+
 void CustomTab::buildTabHorizontal(int /*size*/, bool force) {
   const int length = std::max(kLeastLength, std::min(kLongestLength, optimumSize()));
   if (!m_tabPicture.isNull() && m_tabPicture.width() == length && !force) return;
@@ -150,14 +160,9 @@ void CustomTab::buildTabHorizontal(int /*size*/, bool force) {
   const int w = length;
   const int h = thickness;
 
-  // The shape: opaque, with the two ends cut by their masks.
-  m_tabPicture = QImage(w, h, QImage::Format_ARGB32);
-  m_tabPicture.fill(QColor(0, 0, 0, 255));
-  const QImage startMask = Picture(m_facing == 1 ? "leftTabMaskS" : "leftTabMask");
   const QImage endMask = Picture(m_facing == 1 ? "rightTabMaskS" : "rightTabMask");
-  CustomTabGlobals::PasteMaskAlpha(m_tabPicture, startMask, 0, 0);
-  CustomTabGlobals::PasteMaskAlpha(m_tabPicture, endMask, w - endMask.width(), 0);
-  m_overlayFill = 0x000000;
+  makeShape(w, h, Picture(m_facing == 1 ? "leftTabMaskS" : "leftTabMask"), endMask,
+            QPoint(w - endMask.width(), 0));
 
   int closeSpace = 0;
   if (m_closeBoxButton) {
@@ -181,13 +186,9 @@ void CustomTab::buildTabVertical(int size, bool force) {
   const int t = thickness;
   const int l = length;
 
-  m_tabPicture = QImage(t, l, QImage::Format_ARGB32);
-  m_tabPicture.fill(QColor(0, 0, 0, 255));
-  const QImage topMask = Picture(m_facing == 2 ? "leftTabMaskE" : "rightTabMaskW");
   const QImage bottomMask = Picture(m_facing == 2 ? "rightTabMaskE" : "leftTabMaskW");
-  CustomTabGlobals::PasteMaskAlpha(m_tabPicture, topMask, 0, 0);
-  CustomTabGlobals::PasteMaskAlpha(m_tabPicture, bottomMask, 0, l - bottomMask.height());
-  m_overlayFill = 0x000000;
+  makeShape(t, l, Picture(m_facing == 2 ? "leftTabMaskE" : "rightTabMaskW"), bottomMask,
+            QPoint(0, l - bottomMask.height()));
 
   int closeSpace = 0;
   if (m_closeBoxButton) {

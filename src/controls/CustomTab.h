@@ -67,6 +67,7 @@ class CustomTab {
   void buildTab(int size, bool force);
   void buildTabHorizontal(int size, bool force);
   void buildTabVertical(int size, bool force);
+  void makeShape(int w, int h, const QImage& startMask, const QImage& endMask, const QPoint& endAt);
   QImage composeFace(int w, int h, int facing, int closeSpace) const;
   QImage backPattern() const;
   int optimumSize();
