@@ -1,0 +1,11 @@
+#include "pdf/clsPDFSearchResult.h"
+
+#include "foundation/Exceptions.h"
+
+QString clsPDFSearchResult::Context() const {
+  throw ZNT_NotImplementedException(QStringLiteral("clsPDFSearchResult.Context"));
+}
+
+int clsPDFSearchResult::PageNumber() const {
+  throw ZNT_NotImplementedException(QStringLiteral("clsPDFSearchResult.PageNumber"));
+}
