@@ -26,7 +26,7 @@ namespace {
 const QColor kBackground(0x8E, 0x95, 0x9D);
 const QColor kShadow(0, 0, 0, 45);
 constexpr double kZoomStep = 1.41421356237;      // two steps double the size
-constexpr qsizetype kCacheKilobytes = 256 * 1024;  // rendered pages kept
+constexpr qsizetype kCacheKilobytes = 128 * 1024;  // rendered pages kept, per viewer
 constexpr double kMaxRenderPixels = 24e6;          // per page, at any zoom
 constexpr int kPrintDpiLimit = 300;
 constexpr int kWheelNotch = 120;

@@ -43,24 +43,25 @@ bool IsWhite(QColor c) { return c.red() == 255 && c.green() == 255 && c.blue() =
 
 bool IsDark(QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; }
 
-std::pair<int, int> WhiteSpanInRow(const QImage& image, int y) {
+namespace {
+// The first and last of `length` pixels that are white.
+std::pair<int, int> WhiteSpan(int length, const std::function<QColor(int)>& pixel) {
   int first = -1, last = -1;
-  for (int x = 0; x < image.width(); ++x) {
-    if (!IsWhite(image.pixelColor(x, y))) continue;
-    if (first < 0) first = x;
-    last = x;
+  for (int i = 0; i < length; ++i) {
+    if (!IsWhite(pixel(i))) continue;
+    if (first < 0) first = i;
+    last = i;
   }
   return {first, last};
 }
+}  // namespace
+
+std::pair<int, int> WhiteSpanInRow(const QImage& image, int y) {
+  return WhiteSpan(image.width(), [&](int x) { return image.pixelColor(x, y); });
+}
 
 std::pair<int, int> WhiteSpanInColumn(const QImage& image, int x) {
-  int first = -1, last = -1;
-  for (int y = 0; y < image.height(); ++y) {
-    if (!IsWhite(image.pixelColor(x, y))) continue;
-    if (first < 0) first = y;
-    last = y;
-  }
-  return {first, last};
+  return WhiteSpan(image.height(), [&](int y) { return image.pixelColor(x, y); });
 }
 
 }  // namespace viewertest
