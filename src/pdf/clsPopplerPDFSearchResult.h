@@ -17,6 +17,10 @@ class clsPopplerPDFSearchResult : public clsPDFSearchResult {
   int PageNumber() const override;
   // The found text alone, without the widening of the context.
   const PDFSelection& Selection() const { return m_oSelection; }
+  // The selection's page counted from 0, and its boxes, one a line, in points
+  // from the page's top left.
+  int PageIndex() const { return m_oSelection.iPageIndex; }
+  const QList<QRectF>& Boxes() const { return m_oSelection.arLineRects; }
 
  private:
   int m_iPageNo = 0;
