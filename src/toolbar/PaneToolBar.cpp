@@ -109,8 +109,6 @@ void PaneToolBar::Refresh(bool /*erase*/) {
   update();
 }
 
-void PaneToolBar::CustomizeToolbar() {}
-
 void PaneToolBar::SetBarHeight(int height) {
   PTBStyle& style = RequireStyle();
   const int gap = style.GetButtonGap();

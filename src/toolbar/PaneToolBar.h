@@ -78,6 +78,11 @@ class PaneToolBar : public QWidget {
   virtual void EnableButton(const QString& name, bool enabled);
   virtual void EnableAll(bool enabled);
   virtual void SelectButton(const QString& name, bool selected);
+  // Moves the available item at position from to position to (the other
+  // items close up behind it) and renumbers every item's Index. A position
+  // outside the list leaves the items as they were. Neither lays the bar out
+  // nor repaints.
+  virtual void ReplaceArrayItem(int from, int to);
 
   std::vector<std::shared_ptr<PTBList>>& ButtonsAvail() { return m_ButtonsAvail; }
   const std::vector<std::shared_ptr<PTBList>>& ButtonsAvail() const { return m_ButtonsAvail; }
@@ -118,7 +123,9 @@ class PaneToolBar : public QWidget {
 
   // The mouse, as the bar's widget events hand it on. Event_MouseDown answers
   // whether the bar follows the press; commandKey is Ctrl held, contextual a
-  // press of the context-menu button.
+  // press of the context-menu button. A press with Ctrl held drags the button
+  // along the bar, and it changes places with each neighbour it passes,
+  // unless NoCustomize is set or the bar is preference-style.
   bool Event_MouseDown(int x, int y, bool commandKey = false, bool contextual = false);
   void Event_MouseDrag(int x, int y);
   void Event_MouseExit();
@@ -148,13 +155,26 @@ class PaneToolBar : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
 
-  // Opens the customise dialog for display mode 5.
+  // Opens a new customise dialog (PTBWindow) for display mode 5; it is a
+  // child of the bar, modal, and deletes itself when it closes. The call
+  // returns once the dialog is shown.
   virtual void CustomizeToolbar();
-  // The view menu of display modes, offered on a contextual click.
+  // The view menu of display modes, offered on a contextual click unless
+  // NoCustomize is set or the bar is preference-style.
   virtual void ShowToolbarMenu();
 
  private:
   friend class PTBButton;
+  friend class PTBWindow;
+
+  void ReIndexArray();
+  void DragStep(int x, int y);
+  void DragReorderHor(int x, int lastIndex);
+  void DragReorderVert(int y, int lastIndex);
+  void DragReorder(int along, int previous, int lastIndex, const QString& back,
+                   const QString& forward);
+  // Pops a menu up through the injected pop-up, else modally.
+  QAction* PopUp(QMenu& menu, const QPoint& screenPos);
 
   PTBStyle& RequireStyle() const;
   void SetBarHeight(int height);
@@ -226,6 +246,7 @@ class PaneToolBar : public QWidget {
   int m_DragY = 0;
   int m_DragIndex = 0;
   int m_DragIndexOld = 0;
+  int m_DragEnd = 0;
   QString m_DragDirection;
   bool m_FollowPress = false;
   MenuPopUp m_MenuPopUp;

@@ -143,9 +143,10 @@ bool PaneToolBar::MouseDownCheck(int x, int y, bool startDrag) {
 
 void PaneToolBar::Event_MouseDrag(int x, int y) {
   if (!m_IsMouseDown || (x == m_DragX && y == m_DragY)) return;
-  // Moving buttons by dragging belongs to customisation; while it is off a
-  // drag moves nothing.
-  if (m_IsDragging) return;
+  if (m_IsDragging) {
+    DragStep(x, y);
+    return;
+  }
   const std::shared_ptr<PTBButton> hit = GetCurrentButton(x, y);
   const std::shared_ptr<PTBButton> pressed = m_initialButton;
   if (!hit || !pressed) return;
@@ -291,7 +292,7 @@ QString PaneToolBar::ShowPopUpMenu(QMenu* menu, const QPoint& screenPos) {
   QPointer<PaneToolBar> alive(this);
   QPointer<QMenu> stillThere(menu);
   const QPoint at = screenPos + QPoint(0, 4);
-  QAction* chosen = m_MenuPopUp ? m_MenuPopUp(*menu, at) : menu->exec(at);
+  QAction* chosen = PopUp(*menu, at);
   if (!alive) return QString();
   if (!stillThere) chosen = nullptr;
   if (!chosen) {
@@ -305,8 +306,6 @@ QString PaneToolBar::ShowPopUpMenu(QMenu* menu, const QPoint& screenPos) {
   ResetMouse();
   return tag;
 }
-
-void PaneToolBar::ShowToolbarMenu() {}
 
 void PaneToolBar::HelpTagShow(const QString& text) { emit HelpTagText(text); }
 

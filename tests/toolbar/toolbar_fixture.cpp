@@ -33,6 +33,15 @@ void AddButton(PaneToolBar& bar, const QString& name, const QString& caption, bo
   bar.CreateButton(name, caption, helpTag, icon, mask, icon, mask, true, enabled, menu);
 }
 
+QString Order(const PaneToolBar& bar) {
+  QStringList names;
+  for (const auto& item : bar.ButtonsAvail()) {
+    const QString name = item->IsSpace ? QStringLiteral("-") : item->Name;
+    names << (item->Visible ? name : "[" + name + "]");
+  }
+  return names.join(' ');
+}
+
 void PaintSettled(PaneToolBar& bar) {
   for (int i = 0; i < 10; ++i) {
     const int before = bar.LastButtonEnd();

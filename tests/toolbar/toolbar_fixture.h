@@ -31,6 +31,10 @@ void AddButton(PaneToolBar& bar, const QString& name, const QString& caption = Q
                bool enabled = true, QMenu* menu = nullptr, const QString& helpTag = QString(),
                int iconSize = 32, QColor color = QColor(40, 90, 200));
 
+// The available items in bar order, by name ("-" for a spacer), a hidden
+// one in brackets: "a [h] b -".
+QString Order(const PaneToolBar& bar);
+
 // Paints the bar until nothing changes any more (at most ten paints).
 void PaintSettled(PaneToolBar& bar);
 
