@@ -35,7 +35,7 @@ function(sheafwell_tests folder)
     gtest_discover_tests(${_exe}
       DISCOVERY_MODE PRE_TEST
       TEST_PREFIX "${folder}/"
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SHEAFWELL_TEST_SOURCE=${PROJECT_SOURCE_DIR}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                  TIMEOUT 300)
   endforeach()
 endfunction()

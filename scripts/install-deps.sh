@@ -10,7 +10,7 @@ packages=(
   libpoppler-qt6-dev poppler-utils
   libsqlite3-dev libcurl4-openssl-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core xdg-utils xvfb xauth
+  fonts-dejavu-core xdg-utils dbus-daemon xvfb xauth
   qt6-qpa-plugins libqt6svg6
 )
 

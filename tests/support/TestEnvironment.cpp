@@ -53,3 +53,18 @@ QString MakeTempFolder(const QString& prefix) {
 }
 
 }  // namespace testsupport
+
+#if defined(__SANITIZE_THREAD__)
+// Read by ThreadSanitizer at start-up in a -DSHEAFWELL_TSAN=ON build. Qt is not
+// built with the sanitizer (nor is libdbus): its mutexes synchronise through futexes that the
+// sanitizer cannot see, so the allocations and condition variables Qt handles
+// on its own threads look like races. Calls made from inside Qt are ignored;
+// every access made by our own code is still checked.
+extern "C" const char* __tsan_default_suppressions() {
+  return "called_from_lib:libQt6Core.so.6\n"
+         "called_from_lib:libQt6Gui.so.6\n"
+         "called_from_lib:libQt6Widgets.so.6\n"
+         "called_from_lib:libQt6DBus.so.6\n"
+         "called_from_lib:libdbus-1.so.3\n";
+}
+#endif

@@ -1,0 +1,56 @@
+#include "foundation/ZNT_Email.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "foundation/ZNT_Alert.h"
+#include "foundation/ZNT_StartProgram.h"
+
+namespace ZNT_Email {
+namespace {
+
+UrlOpener& Opener() {
+  static UrlOpener opener;
+  return opener;
+}
+
+QString FailureMessage() {
+  return QCoreApplication::translate("ZNT_Email", "The mail message could not be created.");
+}
+
+void OpenMailto(const QString& subject, const QString& body) {
+  // Everything but the unreserved characters is escaped, so that "&", "=",
+  // "#", "+", "%" and line breaks reach the mail program as they are.
+  const QByteArray text = "mailto:?subject=" + QUrl::toPercentEncoding(subject) +
+                          "&body=" + QUrl::toPercentEncoding(body);
+  const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
+  const UrlOpener opener = Opener();
+  const bool opened = opener ? opener(url) : QDesktopServices::openUrl(url);
+  if (!opened) {
+    ZNT::Alert(ZNT::kAlertCaution, FailureMessage(),
+               QCoreApplication::translate("ZNT_Email", "No mail program could be opened."),
+               QString(), QString(), QString());
+  }
+}
+
+}  // namespace
+
+void SetUrlOpener(UrlOpener opener) { Opener() = std::move(opener); }
+
+void CreateMessage(const QString& subject, const QString& body, const QStringList& attachments) {
+  if (attachments.isEmpty()) {
+    OpenMailto(subject, body);
+    return;
+  }
+  // Options are passed as UTF-8 whatever the locale; absolute paths cannot
+  // be taken for options.
+  QStringList arguments{QStringLiteral("--utf8"), QStringLiteral("--subject"), subject,
+                        QStringLiteral("--body"), body + QLatin1Char('\n')};
+  for (const QString& file : attachments)
+    arguments << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
+  ZNT::StartProgramOrAlert(QStringLiteral("xdg-email"), arguments, FailureMessage());
+}
+
+}  // namespace ZNT_Email

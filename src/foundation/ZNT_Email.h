@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QUrl;
+
+namespace ZNT_Email {
+
+// Starts a new message, addressed to nobody, in the user's mail program.
+// Without attachments it opens a "mailto:" URL whose subject and body are
+// percent-encoded in full; with attachments it runs xdg-email with the subject,
+// the body followed by a line break, and each file's absolute path. When the
+// mail program cannot be reached the user is told so. Main thread only.
+void CreateMessage(const QString& subject, const QString& body, const QStringList& attachments);
+
+// Opens a URL with the desktop's handler; returns whether that succeeded.
+// Unset, QDesktopServices::openUrl does it; tests set their own.
+using UrlOpener = std::function<bool(const QUrl&)>;
+void SetUrlOpener(UrlOpener opener);
+
+}  // namespace ZNT_Email

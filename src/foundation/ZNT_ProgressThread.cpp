@@ -1,0 +1,56 @@
+#include "foundation/ZNT_ProgressThread.h"
+
+#include "foundation/ZNT_Debug.h"
+#include "foundation/ZNT_winProgress.h"
+
+ZNT_ProgressThread::ZNT_ProgressThread(QObject* parent) : ZNT_UpdateUIThread(parent) {}
+
+ZNT_ProgressThread::~ZNT_ProgressThread() = default;
+
+void ZNT_ProgressThread::RunStarting() {
+  // Cleared before the worker starts rather than on it, so that a Cancel
+  // pressed right after the start is not lost.
+  m_bCancelled.store(false);
+}
+
+void ZNT_ProgressThread::setPercentComplete(int percent) {
+  ZNT_Debug::Assert(percent <= 100, QStringLiteral("PercentComplete should be a value between 0 and 100"));
+  m_iPercentComplete.store(percent);
+}
+
+QString ZNT_ProgressThread::Status(int index) const {
+  std::lock_guard lock(m_statusMutex);
+  return m_sStatus[index];
+}
+
+void ZNT_ProgressThread::setStatus(int index, const QString& text) {
+  std::lock_guard lock(m_statusMutex);
+  m_sStatus[index] = text;
+}
+
+void ZNT_ProgressThread::setProgressWindow(ZNT_winProgress* window) {
+  ZNT_Debug::Assert(window != nullptr, QStringLiteral("Nil argument to clsGlyphkeelThread::SetWaitWindow"));
+  if (!window) return;
+  if (m_wProgress) {
+    ZNT_Debug::Assert(false, QStringLiteral("The thread's wait window should only be set once"));
+    if (m_wProgress != window) m_wProgress->Close();
+  }
+  m_wProgress = window;
+  window->setOTaskThread(this);
+  window->UpdateThreadProgress();
+}
+
+void ZNT_ProgressThread::UpdateUIEvent() {
+  if (m_wProgress) m_wProgress->UpdateThreadProgress();
+}
+
+void ZNT_ProgressThread::ThreadFinishedEvent() { ReleaseWindow(); }
+
+void ZNT_ProgressThread::ThreadFailedEvent() { ReleaseWindow(); }
+
+void ZNT_ProgressThread::ReleaseWindow() {
+  if (!m_wProgress) return;
+  m_wProgress->Close();
+  m_wProgress->setOTaskThread(nullptr);
+  m_wProgress = nullptr;
+}

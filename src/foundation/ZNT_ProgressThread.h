@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <mutex>
+
+#include "foundation/ZNT_UpdateUIThread.h"
+
+class ZNT_winProgress;
+
+// Long work that the user waits for, shown in a modal ZNT_winProgress. The
+// worker's RunEvent() fills in PercentComplete and the three status lines and
+// calls UpdateUI(); the window shows them. A subclass whose CanCancel() is
+// true gets a Cancel button and polls IsCancelled() between its steps.
+//
+// Callers, on the main thread: create the window; create the worker; attach
+// the window with setProgressWindow(); Run(); window->exec(). exec() returns
+// when the work has ended, successfully (ThreadFinished) or not
+// (ThreadFailed); the window is closed and detached before either signal.
+class ZNT_ProgressThread : public ZNT_UpdateUIThread {
+  Q_OBJECT
+
+ public:
+  explicit ZNT_ProgressThread(QObject* parent = nullptr);
+  ~ZNT_ProgressThread() override;
+
+  // Progress in percent; a negative value means it cannot be measured and
+  // shows a busy bar. Stored unchanged, without clamping. Any thread.
+  int PercentComplete() const { return m_iPercentComplete.load(); }
+  void setPercentComplete(int percent);
+
+  // The three lines of text the window shows, top to bottom. Any thread.
+  QString Status1() const { return Status(0); }
+  QString Status2() const { return Status(1); }
+  QString Status3() const { return Status(2); }
+  void setStatus1(const QString& text) { setStatus(0, text); }
+  void setStatus2(const QString& text) { setStatus(1, text); }
+  void setStatus3(const QString& text) { setStatus(2, text); }
+
+  // Whether the window offers a Cancel button. False here.
+  virtual bool CanCancel() const { return false; }
+  // Asks the worker to stop; it polls IsCancelled() and stops on its own.
+  virtual void Cancel() { m_bCancelled.store(true); }
+  // Whether Cancel() was called since the current run began (Run() clears it).
+  virtual bool IsCancelled() const { return m_bCancelled.load(); }
+
+  // The attached window, or nullptr. Main thread only.
+  ZNT_winProgress* ProgressWindow() const { return m_wProgress.data(); }
+  // Attaches the window and draws the thread's state in it at once. nullptr
+  // is ignored; a different window attached before is closed.
+  void setProgressWindow(ZNT_winProgress* window);
+
+ protected:
+  void RunStarting() final;
+  void UpdateUIEvent() final;
+  void ThreadFinishedEvent() final;
+  void ThreadFailedEvent() final;
+
+ private:
+  QString Status(int index) const;
+  void setStatus(int index, const QString& text);
+  void ReleaseWindow();
+
+  std::atomic<bool> m_bCancelled{false};
+  std::atomic<int> m_iPercentComplete{-1};
+  mutable std::mutex m_statusMutex;
+  QString m_sStatus[3];
+  QPointer<ZNT_winProgress> m_wProgress;
+};

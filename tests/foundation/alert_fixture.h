@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+// What a message dialog showed.
+struct ShownAlert {
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QString text;
+  QString explanation;
+  QStringList buttons;  // captions, in the dialog's order
+  QString defaultButton;
+  QString escapeButton;
+};
+
+// Answers every message dialog while it lives, pressing the button with the
+// given caption (none when no button has it), and keeps what was shown.
+class AlertAnswerer {
+ public:
+  explicit AlertAnswerer(const QString& press = QString());
+  ~AlertAnswerer();
+  AlertAnswerer(const AlertAnswerer&) = delete;
+  AlertAnswerer& operator=(const AlertAnswerer&) = delete;
+
+  const QList<ShownAlert>& Shown() const { return m_shown; }
+
+ private:
+  QList<ShownAlert> m_shown;
+};
+
+}  // namespace testsupport
