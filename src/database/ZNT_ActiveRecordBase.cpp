@@ -255,7 +255,8 @@ bool Base::Validate(ZNT_clsValidationErrors& errors) {
 }
 
 std::vector<std::shared_ptr<Base>> Base::List(SQLiteDatabase& db, const ClassInfo& type,
-                                              const QString& where, const QString& order) {
+                                              const QString& where, const QString& order,
+                                              const QVariantList& values) {
   std::vector<std::shared_ptr<Base>> result;
   if (!type.DerivesFrom(StaticClassInfo())) throw RuntimeException(QStringLiteral("Invalid type"));
   const auto info = GetTableInfo(type);
@@ -263,7 +264,7 @@ std::vector<std::shared_ptr<Base>> Base::List(SQLiteDatabase& db, const ClassInf
     ZNT_Debug::Assert(false, QStringLiteral("Class does not have a default constructor"));
     return result;
   }
-  RecordSet rs = SelectList(db, info->sTableName, where, order);
+  RecordSet rs = SelectList(db, info->sTableName, where, order, values);
   result.reserve(static_cast<size_t>(rs.RowCount()));
   for (; !rs.AtEnd(); rs.MoveNext()) {
     std::shared_ptr<Base> record = type.Create();
