@@ -38,9 +38,10 @@ class clsDocumentFiles {
   // its file name, hash, import date and page range, clears bIndexed and
   // saves it. False, with nothing changed, when the source opens as no PDF.
   // A document that had a copy keeps it until the new one is saved and
-  // committed; re-attaching the document's own copy copies nothing. On any
-  // failure the copy just made is removed, the document keeps its fields and
-  // the exception is raised.
+  // committed, and only then is the old copy deleted (a failure to delete it
+  // is raised); re-attaching the document's own copy copies nothing. When
+  // copying, hashing, saving or committing fails, the copy just made is
+  // removed, the document keeps its fields and the exception is raised.
   bool ImportPDF(const DocumentPtr& document, const QString& source, const QDateTime& importDate);
   // Moves the document's copy to a name that matches its metadata, saves and
   // commits; true when it was moved. When the save fails the copy is moved
