@@ -16,10 +16,22 @@ const QString kClearAuthorNames = QStringLiteral(
     "CREATE TEMP TABLE IF NOT EXISTS tblDocumentAuthorList( idDocument INTEGER PRIMARY KEY, sAuthors );"
     "DELETE FROM tblDocumentAuthorList");
 
-// Every author link with the author's name, in position order per document.
+// The ids of the documents that one list call returns. Names are joined only
+// for these, so that a search over a large library does not pay for all.
+const QString kClearListIds = QStringLiteral(
+    "CREATE TEMP TABLE IF NOT EXISTS tblDocumentAuthorList( idDocument INTEGER PRIMARY KEY, sAuthors );"
+    "CREATE TEMP TABLE IF NOT EXISTS tblDocumentListIds( id INTEGER PRIMARY KEY );"
+    "DELETE FROM tblDocumentListIds");
+const QString kListFrom = QStringLiteral(
+    " FROM tblDocument d LEFT JOIN tblDocumentAuthorList a ON a.idDocument=d.id "
+    "LEFT JOIN tblJournal j ON j.id=d.idJournal");
+
+// The author links of the listed documents with the author's name, in
+// position order per document.
 const QString kAuthorNamesInOrder = QStringLiteral(
     "SELECT da.idDocument, a.sFirstname || ' ' || a.sLastname FROM tblDocumentAuthor da "
-    "INNER JOIN tblAuthor a ON a.id=da.idAuthor ORDER BY da.idDocument, da.iOrder, da.id");
+    "INNER JOIN tblAuthor a ON a.id=da.idAuthor WHERE da.idDocument IN (SELECT id FROM tblDocumentListIds) "
+    "ORDER BY da.idDocument, da.iOrder, da.id");
 
 const QString kInsertAuthorNames =
     QStringLiteral("INSERT INTO tblDocumentAuthorList(idDocument, sAuthors) VALUES (?, ?)");
@@ -28,9 +40,9 @@ void ThrowOnError(SQLiteDatabase& db, const QString& sql) {
   if (db.Error()) throw ZNT_Database::DatabaseException(db.ErrorMessage(), sql);
 }
 
-// Refills the connection's table of joined author names: one row per document
-// with links, "First Last" joined by ", " in position order. The names are
-// joined here because group_concat promises no order of its own.
+// Refills the connection's table of joined author names: one row per listed
+// document with links, "First Last" joined by ", " in position order. The
+// names are joined here because group_concat promises no order of its own.
 void RefreshAuthorNames(SQLiteDatabase& db) {
   Savepoint savepoint(db);
   ZNT_Database::SQLExecuteRaiseOnError(db, kClearAuthorNames);
@@ -66,9 +78,8 @@ void RefreshAuthorNames(SQLiteDatabase& db) {
   savepoint.Release();
 }
 
-const QString kListQuery = QStringLiteral(
-    "SELECT d.*, a.sAuthors AS sAuthors, j.sName AS sJournalName FROM tblDocument d "
-    "LEFT JOIN tblDocumentAuthorList a ON a.idDocument=d.id LEFT JOIN tblJournal j ON j.id=d.idJournal");
+const QString kListQuery = QStringLiteral("SELECT d.*, a.sAuthors AS sAuthors, j.sName AS sJournalName") +
+                           kListFrom + QStringLiteral(" WHERE d.id IN (SELECT id FROM tblDocumentListIds)");
 
 }  // namespace
 
@@ -78,14 +89,24 @@ std::vector<std::shared_ptr<Document>> Document::List(const QString& where, cons
 
 std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const QString& where,
                                                       const QString& order, const QVariantList& values) {
+  // The where text is read against the same tables as the list query; the
+  // author names it could see there are those of an earlier call.
+  ZNT_Database::SQLExecuteRaiseOnError(db, kClearListIds);
+  QString select = QStringLiteral("INSERT INTO tblDocumentListIds(id) SELECT d.id") + kListFrom;
+  if (!where.isEmpty()) select += QStringLiteral(" WHERE ") + where;
+  {
+    Statement fill = db.PrepareOnce(select);
+    ThrowOnError(db, select);
+    fill.BindAll(values);
+    db.SetErrorFromResult(fill.Step());
+    ThrowOnError(db, select);
+  }
   RefreshAuthorNames(db);
 
   QString sql = kListQuery;
-  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
   if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
   Statement stmt = db.PrepareOnce(sql);
   if (!stmt.IsValid()) throw ZNT_Database::DatabaseException(db.ErrorMessage(), sql);
-  stmt.BindAll(values);
 
   // Columns are read by name.
   enum Column {

@@ -32,6 +32,24 @@ bool IsKeyLike(const QString& column) {
 QString SQLDateTime(const QDateTime& date) { return date.toString(kDateFormat); }
 
 QDateTime DateFromSQL(const QString& text) {
+  // The stored form is read by hand: the general parser costs a hundred times
+  // more, which a list of thousands of documents feels.
+  if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':' &&
+      text[16] == u':') {
+    bool ok = true;
+    auto number = [&](int from, int length) {
+      int value = 0;
+      for (int i = from; i < from + length; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') ok = false;
+        value = value * 10 + (c - u'0');
+      }
+      return value;
+    };
+    const QDate day(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (ok && day.isValid() && time.isValid()) return QDateTime(day, time);
+  }
   QDateTime date = QDateTime::fromString(text, kDateFormat);
   if (!date.isValid()) date = QDateTime::fromString(text, Qt::ISODate);
   return date;
