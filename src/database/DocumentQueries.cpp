@@ -89,8 +89,15 @@ std::vector<std::shared_ptr<Document>> Document::List(const QString& where, cons
 
 std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const QString& where,
                                                       const QString& order, const QVariantList& values) {
-  // The where text is read against the same tables as the list query; the
-  // author names it could see there are those of an earlier call.
+  // The where text is read against the same tables as the list query. When
+  // it looks at the joined author names, those are first brought up to date
+  // for every document, so it never sees the names of an earlier call.
+  if (where.contains(QLatin1String("sAuthors"), Qt::CaseInsensitive)) {
+    ZNT_Database::SQLExecuteRaiseOnError(db, kClearListIds);
+    ZNT_Database::SQLExecuteRaiseOnError(
+        db, QStringLiteral("INSERT INTO tblDocumentListIds(id) SELECT id FROM tblDocument"));
+    RefreshAuthorNames(db);
+  }
   ZNT_Database::SQLExecuteRaiseOnError(db, kClearListIds);
   QString select = QStringLiteral("INSERT INTO tblDocumentListIds(id) SELECT d.id") + kListFrom;
   if (!where.isEmpty()) select += QStringLiteral(" WHERE ") + where;

@@ -117,6 +117,18 @@ TEST_F(DocumentAuthorsTest, NamesComeFromTheListUntilTheLinksChange) {
   EXPECT_EQ(listed->sAuthors(), "Ann Alpha, Bob Beta,  Gamma");
 }
 
+TEST_F(DocumentAuthorsTest, ConditionOnJoinedNamesSeesCurrentNames) {
+  auto other = NewDocument("other");
+  other->AppendAuthor(NewAuthor("Dee", "Delta"));
+  EXPECT_EQ(Document::List("", "").size(), 2u);  // names of this call are joined
+  other->AppendAuthor(a);
+  doc->RemoveAuthor(a);
+  const auto found = Document::List("a.sAuthors LIKE '%Alpha%'", "");
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found.front()->ID(), other->ID());
+  EXPECT_EQ(found.front()->sAuthors(), "Dee Delta, Ann Alpha");
+}
+
 TEST_F(DocumentAuthorsTest, LinkWithoutItsAuthorRowIsPassedOver) {
   Exec(QString("DELETE FROM tblAuthor WHERE id=%1").arg(b->ID()));
   Document fresh;
