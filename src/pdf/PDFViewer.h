@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+#include "pdf/IPDFDocument.h"
+
+namespace PDFViewer {
+
+// Whether the file begins with a PDF header: its first 6 bytes are "%PDF-1",
+// letter case ignored. A shorter file gives false. A file that cannot be
+// opened or read raises IOException whose ErrorNumber() is the file error code.
+bool IsPDF(const QString& path);
+
+// Opens a PDF document; never nullptr. A file that is no PDF, is damaged,
+// encrypted or has no pages raises RuntimeException
+// "Unable to open file (" + file name + ")".
+std::shared_ptr<IPDFDocument> OpenDocument(const QString& path);
+
+}  // namespace PDFViewer

@@ -1,0 +1,148 @@
+#include "pdf/clsPopplerPDFDocument.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <poppler-qt6.h>
+
+#include <atomic>
+#include <exception>
+#include <thread>
+
+#include "foundation/AppServices.h"
+#include "foundation/Exceptions.h"
+#include "pdf/PDFPageText.h"
+#include "pdf/clsPopplerPDFDocumentDelegate.h"
+#include "pdf/clsPopplerPDFSearchResult.h"
+
+struct clsPopplerPDFDocument::SearchJob {
+  std::atomic_bool bCancelled{false};
+  std::atomic_bool bFinished{false};
+  std::thread thread;
+};
+
+namespace {
+
+using DelegateRef = std::weak_ptr<clsPopplerPDFDocumentDelegate>;
+
+// Runs event on the main thread with the delegate, unless the document (and
+// with it the delegate) is gone by then.
+template <typename Event>
+void PostToDelegate(const DelegateRef& delegate, Event event) {
+  QMetaObject::invokeMethod(
+      QCoreApplication::instance(),
+      [delegate, event = std::move(event)] {
+        if (const auto target = delegate.lock()) {
+          AppServices::Guard(QStringLiteral("clsPopplerPDFDocument search"),
+                             [&] { event(*target); });
+        }
+      },
+      Qt::QueuedConnection);
+}
+
+// The body of a search thread: reports begin, each hit in page order, and
+// end, unless the search is cancelled, in which case it stops quietly.
+void RunSearch(const QString& path, const QString& text, quint64 searchId,
+               const DelegateRef& delegate, const std::atomic_bool& cancelled) {
+  PostToDelegate(delegate, [searchId](clsPopplerPDFDocumentDelegate& d) {
+    d.Event_documentDidBeginDocumentFind(searchId);
+  });
+  try {
+    // Never the opening thread's document: this thread reads its own copy.
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
+    const int pages = document && !document->isLocked() ? document->numPages() : 0;
+    for (int index = 0; index < pages; ++index) {
+      if (cancelled) return;
+      const std::unique_ptr<Poppler::Page> page = document->page(index);
+      if (!page) continue;
+      const PDFPageText pageText = PDFPageText::Read(*page, &cancelled);
+      for (const int at : pageText.FindAll(text)) {
+        if (cancelled) return;
+        std::shared_ptr<clsPDFSearchResult> hit = std::make_shared<clsPopplerPDFSearchResult>(
+            pageText, pageText.Select(index, at, int(text.size())));
+        PostToDelegate(delegate, [searchId, hit](clsPopplerPDFDocumentDelegate& d) {
+          d.Event_documentDidFindMatch(searchId, hit);
+        });
+      }
+    }
+  } catch (...) {
+    PostToDelegate(delegate, [error = std::current_exception()](clsPopplerPDFDocumentDelegate&) {
+      std::rethrow_exception(error);
+    });
+  }
+  if (cancelled) return;
+  PostToDelegate(delegate, [searchId](clsPopplerPDFDocumentDelegate& d) {
+    d.Event_documentDidEndDocumentFind(searchId);
+  });
+}
+
+}  // namespace
+
+clsPopplerPDFDocument::clsPopplerPDFDocument(const QString& path)
+    : m_sPath(path), m_oDelegate(std::make_shared<clsPopplerPDFDocumentDelegate>()) {
+  m_oDocument = Poppler::Document::load(path);
+  // A damaged file may still load with a page count but no readable page.
+  if (!m_oDocument || m_oDocument->isLocked() || m_oDocument->numPages() <= 0 ||
+      !m_oDocument->page(0)) {
+    throw RuntimeException(QStringLiteral("Unable to open file (") + QFileInfo(path).fileName() +
+                           QStringLiteral(")"));
+  }
+}
+
+clsPopplerPDFDocument::~clsPopplerPDFDocument() {
+  for (const auto& search : m_arSearches) search->bCancelled = true;
+  for (const auto& search : m_arSearches) search->thread.join();
+}
+
+void clsPopplerPDFDocument::BeginSearch(const QString& text,
+                                        std::shared_ptr<IPDFSearchDelegate> receiver) {
+  CancelSearch();
+  const quint64 searchId = m_oDelegate->BeginSearch(std::move(receiver));
+  auto search = std::make_unique<SearchJob>();
+  SearchJob& job = *search;
+  m_arSearches.push_back(std::move(search));
+  try {
+    job.thread = std::thread([path = m_sPath, text, searchId, delegate = DelegateRef(m_oDelegate),
+                              &job] {
+      RunSearch(path, text, searchId, delegate, job.bCancelled);
+      job.bFinished = true;
+    });
+  } catch (...) {
+    m_arSearches.pop_back();
+    m_oDelegate->CancelSearch();
+    throw;
+  }
+}
+
+void clsPopplerPDFDocument::CancelSearch() {
+  m_oDelegate->CancelSearch();
+  for (const auto& search : m_arSearches) search->bCancelled = true;
+  ReapFinishedSearches();
+}
+
+bool clsPopplerPDFDocument::IsSearching() const { return m_oDelegate->IsSearching(); }
+
+void clsPopplerPDFDocument::ReapFinishedSearches() {
+  std::erase_if(m_arSearches, [](const std::unique_ptr<SearchJob>& search) {
+    if (!search->bFinished) return false;
+    search->thread.join();
+    return true;
+  });
+}
+
+int clsPopplerPDFDocument::PageCount() const { return m_oDocument->numPages(); }
+
+QString clsPopplerPDFDocument::PageText(int index) const {
+  if (index < 0 || index >= PageCount()) {
+    throw OutOfBoundsException(QStringLiteral("Page index out of range (") +
+                               QString::number(index) + QStringLiteral(")"));
+  }
+  const std::unique_ptr<Poppler::Page> page = m_oDocument->page(index);
+  // A damaged page that Poppler cannot read has no text.
+  if (!page) return QString();
+  QString text = page->text(QRectF());
+  // Poppler ends the last line with a line break only when there are several.
+  if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
+  return text;
+}
