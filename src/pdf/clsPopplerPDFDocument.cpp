@@ -1,18 +1,15 @@
 #include "pdf/clsPopplerPDFDocument.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
-#include <QMetaObject>
 
 #include <poppler-qt6.h>
 
 #include <atomic>
-#include <exception>
 #include <thread>
 
-#include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "pdf/PDFPageText.h"
+#include "pdf/PDFSearchEventQueue.h"
 #include "pdf/clsPopplerPDFDocumentDelegate.h"
 #include "pdf/clsPopplerPDFSearchResult.h"
 
@@ -24,30 +21,14 @@ struct clsPopplerPDFDocument::SearchJob {
 
 namespace {
 
-using DelegateRef = std::weak_ptr<clsPopplerPDFDocumentDelegate>;
-
-// Runs event on the main thread with the delegate, unless the document (and
-// with it the delegate) is gone by then.
-template <typename Event>
-void PostToDelegate(const DelegateRef& delegate, Event event) {
-  QMetaObject::invokeMethod(
-      QCoreApplication::instance(),
-      [delegate, event = std::move(event)] {
-        if (const auto target = delegate.lock()) {
-          AppServices::Guard(QStringLiteral("clsPopplerPDFDocument search"),
-                             [&] { event(*target); });
-        }
-      },
-      Qt::QueuedConnection);
-}
+using Event = PDFSearchEventQueue::Event;
 
 // The body of a search thread: reports begin, each hit in page order, and
 // end, unless the search is cancelled, in which case it stops quietly.
 void RunSearch(const QString& path, const QString& text, quint64 searchId,
-               const DelegateRef& delegate, const std::atomic_bool& cancelled) {
-  PostToDelegate(delegate, [searchId](clsPopplerPDFDocumentDelegate& d) {
-    d.Event_documentDidBeginDocumentFind(searchId);
-  });
+               const std::weak_ptr<clsPopplerPDFDocumentDelegate>& delegate,
+               PDFSearchEventQueue& events, const std::atomic_bool& cancelled) {
+  events.Post({Event::Begin, searchId, delegate, nullptr, nullptr});
   try {
     // Never the opening thread's document: this thread reads its own copy.
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
@@ -59,22 +40,16 @@ void RunSearch(const QString& path, const QString& text, quint64 searchId,
       const PDFPageText pageText = PDFPageText::Read(*page, &cancelled);
       for (const int at : pageText.FindAll(text)) {
         if (cancelled) return;
-        std::shared_ptr<clsPDFSearchResult> hit = std::make_shared<clsPopplerPDFSearchResult>(
+        auto hit = std::make_shared<clsPopplerPDFSearchResult>(
             pageText, pageText.Select(index, at, int(text.size())));
-        PostToDelegate(delegate, [searchId, hit](clsPopplerPDFDocumentDelegate& d) {
-          d.Event_documentDidFindMatch(searchId, hit);
-        });
+        events.Post({Event::Match, searchId, delegate, std::move(hit), nullptr});
       }
     }
   } catch (...) {
-    PostToDelegate(delegate, [error = std::current_exception()](clsPopplerPDFDocumentDelegate&) {
-      std::rethrow_exception(error);
-    });
+    events.Post({Event::Failure, searchId, delegate, nullptr, std::current_exception()});
   }
   if (cancelled) return;
-  PostToDelegate(delegate, [searchId](clsPopplerPDFDocumentDelegate& d) {
-    d.Event_documentDidEndDocumentFind(searchId);
-  });
+  events.Post({Event::End, searchId, delegate, nullptr, nullptr});
 }
 
 }  // namespace
@@ -103,9 +78,10 @@ void clsPopplerPDFDocument::BeginSearch(const QString& text,
   SearchJob& job = *search;
   m_arSearches.push_back(std::move(search));
   try {
-    job.thread = std::thread([path = m_sPath, text, searchId, delegate = DelegateRef(m_oDelegate),
-                              &job] {
-      RunSearch(path, text, searchId, delegate, job.bCancelled);
+    job.thread = std::thread([path = m_sPath, text, searchId,
+                              delegate = std::weak_ptr(m_oDelegate),
+                              events = PDFSearchEventQueue::Instance(), &job] {
+      RunSearch(path, text, searchId, delegate, *events, job.bCancelled);
       job.bFinished = true;
     });
   } catch (...) {

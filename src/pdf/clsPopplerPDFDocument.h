@@ -14,7 +14,9 @@ class clsPopplerPDFDocumentDelegate;
 
 // A PDF document opened through Poppler. Its Poppler document belongs to the
 // thread that opened it. A search runs on a worker thread that opens the file
-// once more for itself; its events reach the main thread as queued calls.
+// once more for itself; its events reach the main thread through the search
+// event queue, each marked with its search, so that the delegate passes on
+// only those of the current search.
 class clsPopplerPDFDocument : public IPDFDocument {
  public:
   // Opens the file. A missing, damaged, empty, encrypted or page-less file

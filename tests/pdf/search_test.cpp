@@ -22,6 +22,7 @@ class Recorder : public IPDFSearchDelegate {
  public:
   QStringList events;  // "begin", "hit <page>: <context>", "end"
   QList<std::shared_ptr<clsPDFSearchResult>> hits;
+  std::function<void()> onHit;
   std::function<void()> onEnd;
 
   void DidBeginDocumentFind() override { events << "begin"; }
@@ -32,6 +33,7 @@ class Recorder : public IPDFSearchDelegate {
   void DidFindMatch(std::shared_ptr<clsPDFSearchResult> hit) override {
     events << QString("hit %1: %2").arg(hit->PageNumber()).arg(hit->Context());
     hits << hit;
+    if (onHit) onHit();
   }
   bool Ended() const { return events.contains("end"); }
 };
@@ -82,6 +84,7 @@ TEST(Search, ReportsBeginEachHitInPageOrderAndEnd) {
   EXPECT_EQ(receiver->events, QStringList({"begin", "hit 1: alpha beta gamma ",
                                            "hit 1: d line Beta ", "hit 10: last BETA ", "end"}));
   EXPECT_FALSE(document->IsSearching());
+  EXPECT_EQ(receiver.use_count(), 1);  // let go at the end
   // The hit's selection is the found text alone, on one line.
   const auto* hit = dynamic_cast<const clsPopplerPDFSearchResult*>(receiver->hits[0].get());
   ASSERT_NE(hit, nullptr);
@@ -120,12 +123,14 @@ TEST(Search, CancelledSearchDeliversNothingMore) {
   const int pageCount = 60;
   const auto document = OpenPdf(ManyPagesWithTheWord(pageCount));
   const auto cancelled = std::make_shared<Recorder>();
+  // Cancelled at its first hit, while the rest of its events may already wait.
+  cancelled->onHit = [&] {
+    document->CancelSearch();
+    EXPECT_FALSE(document->IsSearching());
+  };
 
   document->BeginSearch("needle", cancelled);
   ASSERT_TRUE(WaitUntil([&] { return !cancelled->hits.isEmpty(); }));
-  document->CancelSearch();
-  EXPECT_FALSE(document->IsSearching());
-  const QStringList seenAtCancel = cancelled->events;
 
   // A full search after it; by its end the cancelled one has long stopped.
   const auto next = std::make_shared<Recorder>();
@@ -133,8 +138,7 @@ TEST(Search, CancelledSearchDeliversNothingMore) {
   ASSERT_TRUE(WaitUntil([&] { return next->Ended(); }));
   DeliverPendingEvents();
 
-  EXPECT_EQ(cancelled->events, seenAtCancel);
-  EXPECT_FALSE(cancelled->Ended());
+  EXPECT_EQ(cancelled->events, QStringList({"begin", "hit 1: needle on pag"}));
   ASSERT_EQ(next->hits.size(), pageCount);
   for (int i = 0; i < pageCount; ++i) EXPECT_EQ(next->hits[i]->PageNumber(), i + 1);
   EXPECT_EQ(next->events.count("begin"), 1);
