@@ -9,7 +9,6 @@
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
 #include "database/Journal.h"
-#include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Email.h"
@@ -20,6 +19,8 @@
 #include "library/clsDocumentSelection.h"
 #include "library/clsJournalList.h"
 #include "library/clsSearchImportThread.h"
+#include "library/ImportDate.h"
+#include "library/WriteTransaction.h"
 #include "sources/clsSearchResult.h"
 
 namespace {
@@ -200,9 +201,9 @@ void clsDocumentLibrary::ImportSearchResult(
     const DocumentPtr& document, const std::shared_ptr<DataFile::DocumentCollection>& collection) {
   if (!document || document->HasBeenImported()) return;
   try {
-    DataFile::Savepoint transaction;
-    clsSearchImportThread::Import(document, QDateTime::currentDateTime(), collection);
-    transaction.Release();
+    WriteTransaction transaction;
+    clsSearchImportThread::Import(document, ImportDateNow(), collection);
+    transaction.Commit();
   } catch (const RuntimeException&) {
     // The record object went ahead of the database, which kept nothing.
     try {

@@ -9,9 +9,11 @@
 #include "foundation/Exceptions.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
+#include "library/ImportDate.h"
+#include "library/WriteTransaction.h"
 
 clsImportPDFFile::clsImportPDFFile(const DocumentPtr& document, const QString& file)
-    : clsImportPDFFile(document, file, QDateTime::currentDateTime()) {}
+    : clsImportPDFFile(document, file, ImportDateNow()) {}
 
 clsImportPDFFile::clsImportPDFFile(const DocumentPtr& document, const QString& file,
                                    const QDateTime& importDate) {
@@ -54,32 +56,24 @@ bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr
     if (created.isValid()) document->setiYear(created.date().year());
   }
 
-  DataFile::BeginTransaction();
-  try {
-    if (!isNew && !document->IsNew()) {
-      // The old file's pages go with it.
-      SQLiteDatabase& db = DataFile::Db();
-      ZNT_Database::SQLExecuteRaiseOnError(
-          db,
-          QStringLiteral("DELETE FROM tblDocumentPageText WHERE docid IN "
-                         "(SELECT id FROM tblDocumentPage WHERE idDocument=?)"),
-          {document->ID()});
-      ZNT_Database::SQLExecuteRaiseOnError(
-          db, QStringLiteral("DELETE FROM tblDocumentPage WHERE idDocument=?"), {document->ID()});
-    }
-    if (!library.Files()->ImportPDF(document, fPDF(), m_dtImport)) {
-      DataFile::Rollback();
-      return false;
-    }
-    if (isNew && idCollection > 0) {
-      auto collection = std::make_shared<DataFile::DocumentCollection>();
-      if (collection->Load(idCollection)) collection->AppendDocument(document);
-    }
-    DataFile::Commit();
-  } catch (const RuntimeException&) {
-    DataFile::Rollback();
-    throw;
+  WriteTransaction transaction;
+  if (!isNew && !document->IsNew()) {
+    // The old file's pages go with it.
+    SQLiteDatabase& db = DataFile::Db();
+    ZNT_Database::SQLExecuteRaiseOnError(
+        db,
+        QStringLiteral("DELETE FROM tblDocumentPageText WHERE docid IN "
+                       "(SELECT id FROM tblDocumentPage WHERE idDocument=?)"),
+        {document->ID()});
+    ZNT_Database::SQLExecuteRaiseOnError(
+        db, QStringLiteral("DELETE FROM tblDocumentPage WHERE idDocument=?"), {document->ID()});
   }
+  if (!library.Files()->ImportPDF(document, fPDF(), m_dtImport)) return false;
+  if (isNew && idCollection > 0) {
+    auto collection = std::make_shared<DataFile::DocumentCollection>();
+    if (collection->Load(idCollection)) collection->AppendDocument(document);
+  }
+  transaction.Commit();
   return true;
 }
 

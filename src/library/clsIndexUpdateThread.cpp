@@ -10,7 +10,6 @@
 #include "database/Document.h"
 #include "database/Journal.h"
 #include "database/SQLiteDatabase.h"
-#include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
@@ -19,6 +18,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsJournalList.h"
+#include "library/WriteTransaction.h"
 #include "library/clsSearchImportThread.h"
 #include "pdf/clsPDFTextExtractor.h"
 #include "pdf/mDOI.h"
@@ -30,29 +30,6 @@ constexpr int kTimerPeriodMs = 200;
 
 using ZNT_Database::SQLExecuteRaiseOnError;
 using ZNT_Database::SQLSelectRaiseOnError;
-
-// A write transaction on the thread's own connection. It takes the write
-// lock at once, so that it waits for other writers instead of failing when
-// it would have to upgrade a read. Rolled back unless committed.
-class WriteTransaction {
- public:
-  explicit WriteTransaction(SQLiteDatabase& db) : m_db(db) {
-    SQLExecuteRaiseOnError(m_db, QStringLiteral("BEGIN IMMEDIATE"));
-  }
-  WriteTransaction(const WriteTransaction&) = delete;
-  WriteTransaction& operator=(const WriteTransaction&) = delete;
-  ~WriteTransaction() {
-    if (!m_bDone && m_db.InTransaction()) m_db.SQLExecute(QStringLiteral("ROLLBACK"));
-  }
-  void Commit() {
-    SQLExecuteRaiseOnError(m_db, QStringLiteral("COMMIT"));
-    m_bDone = true;
-  }
-
- private:
-  SQLiteDatabase& m_db;
-  bool m_bDone = false;
-};
 
 }  // namespace
 
@@ -160,9 +137,11 @@ void clsIndexUpdateThread::RunPass(SQLiteDatabase& db) {
     }
     if (!waiting && !PassedOver(id, fileName)) {
       try {
-        // A document deleted or trashed meanwhile is left until the program
-        // starts again; one whose file was replaced is read again.
-        if (ExtractDocumentText(db, id, fileName) != Outcome::Changed) {
+        // A document put in the trash meanwhile is left until the program
+        // starts again. The id of one deleted meanwhile may come back with
+        // the next new document, and one whose file was replaced is read again.
+        const Outcome outcome = ExtractDocumentText(db, id, fileName);
+        if (outcome == Outcome::Indexed || outcome == Outcome::Trashed) {
           std::lock_guard lock(m_mutex);
           m_dictDocID.insert(id);
         }
@@ -209,8 +188,9 @@ clsIndexUpdateThread::Outcome clsIndexUpdateThread::ExtractDocumentText(SQLiteDa
   {
     WriteTransaction transaction(db);
     const RecordSet rs = SQLSelectRaiseOnError(
-        db, QStringLiteral("SELECT sFileName FROM tblDocument WHERE bTrash=0 AND id=?"), {id});
-    if (rs.AtEnd()) return Outcome::Gone;
+        db, QStringLiteral("SELECT sFileName, bTrash FROM tblDocument WHERE id=?"), {id});
+    if (rs.AtEnd()) return Outcome::Deleted;
+    if (rs.Field(QStringLiteral("bTrash")).toInt() != 0) return Outcome::Trashed;
     if (rs.Field(QStringLiteral("sFileName")).toString() != fileName) return Outcome::Changed;
     if (!hasTextIndex) stored = SavePageText(db, id, pageTexts);
     SQLExecuteRaiseOnError(db, QStringLiteral("UPDATE tblDocument SET bIndexed=1 WHERE id=?"), {id});
@@ -302,12 +282,9 @@ void clsIndexUpdateThread::UpdateTimerAction() {
 }
 
 void clsIndexUpdateThread::SaveMatchingMetaData(int id, const clsSearchResult& match) {
-  DataFile::Savepoint transaction;
+  WriteTransaction transaction;
   auto document = std::make_shared<DataFile::Document>();
-  if (!document->Load(id)) {
-    transaction.Release();
-    return;
-  }
+  if (!document->Load(id)) return;
   const auto found = m_oLibrary->SaveSearchResult(match);
 
   // Only what the record knows replaces what the document holds: an empty
@@ -340,5 +317,5 @@ void clsIndexUpdateThread::SaveMatchingMetaData(int id, const clsSearchResult& m
     if (author->bSearch()) author->Delete();
   }
   found->Delete();
-  transaction.Release();
+  transaction.Commit();
 }

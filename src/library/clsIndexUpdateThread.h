@@ -80,7 +80,7 @@ class clsIndexUpdateThread : public QThread {
   void setPaused(bool paused);
 
  private:
-  enum class Outcome { Indexed, Gone, Changed };
+  enum class Outcome { Indexed, Deleted, Trashed, Changed };
 
   void run() override;
   void Event_Run();

@@ -9,6 +9,7 @@
 #include "database/DocumentCollection.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
+#include "library/ImportDate.h"
 
 clsPdfImportThread::clsPdfImportThread(std::shared_ptr<clsDocumentLibrary> library,
                                        const DocumentPtr& document, const QString& file,
@@ -24,7 +25,7 @@ clsPdfImportThread::clsPdfImportThread(std::shared_ptr<clsDocumentLibrary> libra
                                        const QStringList& files, QObject* parent)
     : ZNT_ProgressThread(parent), m_oLibrary(std::move(library)) {
   setStatus1(QStringLiteral("Importing PDF documents..."));
-  const QDateTime imported = QDateTime::currentDateTime();
+  const QDateTime imported = ImportDateNow();
   for (const QString& file : files)
     m_aroImportFile.push_back(std::make_unique<clsImportPDFFile>(file, imported));
   CaptureCollection();

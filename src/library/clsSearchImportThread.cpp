@@ -7,7 +7,8 @@
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
 #include "database/Journal.h"
-#include "database/Savepoint.h"
+#include "library/ImportDate.h"
+#include "library/WriteTransaction.h"
 
 clsSearchImportThread::clsSearchImportThread(const std::vector<DocumentPtr>& documents,
                                              QObject* parent)
@@ -24,9 +25,8 @@ clsSearchImportThread::~clsSearchImportThread() { wait(); }
 
 void clsSearchImportThread::RunEvent() {
   DataFile::ThreadConnectionScope connection;
-  const QDateTime imported = QDateTime::currentDateTime();
+  const QDateTime imported = ImportDateNow();
   const auto n = static_cast<int>(m_aroDoc.size());
-  DataFile::Savepoint transaction;
   for (int i = 0; i < n; ++i) {
     setStatus2(QStringLiteral("Result %1 of %2").arg(i + 1).arg(n));
     UpdateUI();
@@ -34,11 +34,14 @@ void clsSearchImportThread::RunEvent() {
     // meanwhile. It also sees a document that stands twice in the list as
     // imported the second time.
     auto document = std::make_shared<DataFile::Document>();
+    // Each document is imported whole or not at all, and kept at once, so
+    // that the write lock is never held for long.
+    WriteTransaction transaction;
     if (document->Load(m_aroDoc[static_cast<size_t>(i)]->ID()) && !document->HasBeenImported())
       Import(document, imported, nullptr);
+    transaction.Commit();
     setPercentComplete(static_cast<int>(std::lround((i + 1) * 100.0 / n)));
   }
-  transaction.Release();
 }
 
 void clsSearchImportThread::RefreshDocuments() {

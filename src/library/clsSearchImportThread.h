@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "foundation/ZNT_ProgressThread.h"
+// ZNT_ProgressThread.h needs the window class complete.
+#include "foundation/ZNT_winProgress.h"
 
 namespace DataFile {
 class Author;
@@ -19,10 +21,10 @@ class Journal;
 // documents with library journals and authors.
 //
 // As a thread it imports a list of search documents under a progress window
-// without a Cancel button, all in one transaction: either every document of
-// the run is imported or, when one fails, none is. The static operations hold
-// the import rules; they neither commit nor catch, and work on the calling
-// thread's connection.
+// without a Cancel button. Each document is imported whole or not at all; a
+// failure ends the run and keeps the documents imported before it. The static
+// operations hold the import rules; they neither commit nor catch, and work on
+// the calling thread's connection.
 class clsSearchImportThread : public ZNT_ProgressThread {
   Q_OBJECT
 

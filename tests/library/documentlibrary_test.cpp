@@ -12,6 +12,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Email.h"
 #include "indexer_fixture.h"
+#include "library/clsAuthorList.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
@@ -56,7 +57,7 @@ class DocumentLibraryTest : public indexertest::LibraryTest {
 };
 
 TEST(DocumentLibraryFolder, UnusableFolderIsRefused) {
-  EXPECT_THROW(clsDocumentLibrary(QString()), RuntimeException);
+  EXPECT_THROW(clsDocumentLibrary{QString()}, RuntimeException);
   EXPECT_THROW(clsDocumentLibrary(testsupport::MakeTempFolder() + QStringLiteral("/missing")), RuntimeException);
 }
 

@@ -9,6 +9,7 @@
 #include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
+#include "foundation/ZNT_winProgress.h"  // before the thread, which needs it complete
 #include "foundation/ZNT_ProgressThread.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsPdfImportThread.h"

@@ -13,6 +13,14 @@
 #include "database/Document.h"
 #include "support/LocalHttpServer.h"
 
+#include <ostream>
+
+// Lets GoogleTest print texts in failure messages.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QStringList& list, std::ostream* os) {
+  *os << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
+}
+
 class clsDocumentLibrary;
 class ZNT_ProgressThread;
 

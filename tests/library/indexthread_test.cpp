@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include "database/Author.h"
 #include "database/DataFile.h"
@@ -57,7 +58,7 @@ class IndexThreadTest : public indexertest::LibraryTest {
   }
   // "page number:first word of its text" for each stored page.
   QStringList Pages(int id) {
-    return Column(QStringLiteral("SELECT p.iPageNo || ':' || trim(t.sPageText) FROM tblDocumentPage p "
+    return Column(QStringLiteral("SELECT p.iPageNo || ':' || trim(t.sPageText, ' ' || char(10)) FROM tblDocumentPage p "
                                  "JOIN tblDocumentPageText t ON t.docid=p.id WHERE p.idDocument=? "
                                  "ORDER BY p.iPageNo"),
                   {id});
@@ -84,9 +85,9 @@ TEST_F(IndexThreadTest, StoresEachPageWithTextUnderItsPageNumber) {
                                  {QStringLiteral("zero"), QStringLiteral("one"), QString(),
                                   QStringLiteral("three"), QStringLiteral("four")});
   const DocumentPtr missing = Import(QStringLiteral("missing.pdf"), {QStringLiteral("x")});
-  QFile::remove(m_library->Files()->GetFile(missing));
   // Text stored before (by an older version) is kept, and not looked up.
   const DocumentPtr stored = Import(QStringLiteral("stored.pdf"), {kDoiPage});
+  QFile::remove(m_library->Files()->GetFile(missing));
   Exec(QStringLiteral("INSERT INTO tblDocumentPage(id, idDocument, iPageNo) VALUES (500, ?, 7)"), {stored->ID()});
   Exec(QStringLiteral("INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (500, 'kept')"));
   auto noFile = std::make_shared<DataFile::Document>();
@@ -127,7 +128,7 @@ TEST_F(IndexThreadTest, OnlyASinglePubMedHitCompletesTheDocument) {
     StartIndexer();
     ASSERT_TRUE(WaitIndexed(document->ID()));
     ASSERT_GE(SearchRequests(), 1);
-    EXPECT_TRUE(m_server.Requests().front().query.queryItemValue(QStringLiteral("term")).contains(
+    EXPECT_TRUE(m_server.Requests().front().query.queryItemValue(QStringLiteral("term"), QUrl::FullyDecoded).contains(
         QStringLiteral("10.1038/s41586-019-1500-0")));
     const auto listed =
         std::dynamic_pointer_cast<DataFile::Document>(m_library->Documents()->Record(document->ID()));
@@ -228,6 +229,8 @@ TEST_F(IndexThreadTest, DocumentTrashedOrDeletedWhileBeingIndexedGetsNothingWrit
       EXPECT_EQ(PageRows(document->ID()), 1);
     }
     m_indexer.reset();
+    Exec(QStringLiteral("DELETE FROM tblDocumentPageText"));
+    Exec(QStringLiteral("DELETE FROM tblDocumentPage"));
     Exec(QStringLiteral("DELETE FROM tblDocument"));
   }
 }

@@ -66,7 +66,9 @@ TEST_F(PdfImportTest, BatchMakesOneDocumentPerFileWithClashingNamesNumbered) {
     EXPECT_FALSE(stored.bIndexed());
     EXPECT_TRUE(QFile::exists(sources[i]));
   }
-  EXPECT_EQ(LibraryPdfs(), names);
+  QStringList sortedNames = names;
+  sortedNames.sort();
+  EXPECT_EQ(LibraryPdfs(), sortedNames);
   // Each new document is listed once.
   EXPECT_EQ(ListedIds(), QStringList({QString::number(documents[0]->ID()), QString::number(documents[1]->ID()),
                                       QString::number(documents[2]->ID())}));
@@ -119,13 +121,15 @@ TEST_F(PdfImportTest, CancelStopsAfterTheFileInHand) {
     finished = true;
     loop.quit();
   });
+  QObject::connect(&thread, &ZNT_ProgressThread::ThreadFailed, &loop, [&] { loop.quit(); });
   thread.Run();
   ASSERT_TRUE(WaitFor([&] { return thread.Status2() == QStringLiteral("Document 1 of 3"); }));
   thread.Cancel();
+  ASSERT_TRUE(m_arsUnhandled.isEmpty()) << m_arsUnhandled.join(QLatin1Char('\n')).toStdString();
   Exec(QStringLiteral("COMMIT"));
   loop.exec();
 
-  ASSERT_TRUE(finished);
+  ASSERT_TRUE(finished) << m_arsUnhandled.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(thread.ImportFiles()[0]->NewDocument);
   EXPECT_FALSE(thread.ImportFiles()[1]->NewDocument);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocument")).toInt(), 1);

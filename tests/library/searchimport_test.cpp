@@ -6,6 +6,7 @@
 #include "database/ZNT_ActiveRecordList.h"
 #include "foundation/Exceptions.h"
 #include "indexer_fixture.h"
+#include "library/clsAuthorList.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "library/clsSearchImportThread.h"
@@ -171,19 +172,23 @@ TEST_F(SearchImportTest, ThreadShowsItsProgressPerResult) {
   EXPECT_EQ(seen[0], std::make_pair(QStringLiteral("Result 3 of 3"), 100));
 }
 
-TEST_F(SearchImportTest, FailedRunKeepsNothingAndReportsTheError) {
-  const DocumentPtr first = Stored(Result(QStringLiteral("fine"), QStringLiteral("J"), QString(),
-                                          {QStringLiteral("Doe, Jane")}));
-  const DocumentPtr refused = Stored(Result(QStringLiteral("refused")));
+TEST_F(SearchImportTest, FailureEndsTheRunAndKeepsTheDocumentsBeforeIt) {
+  const DocumentPtr first = Stored(Result(QStringLiteral("fine"), QStringLiteral("J")));
+  const DocumentPtr refused = Stored(Result(QStringLiteral("refused"), QStringLiteral("K"), QString(),
+                                            {QStringLiteral("Doe, Jane")}));
+  const DocumentPtr last = Stored(Result(QStringLiteral("last")));
   Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tblDocument WHEN NEW.sTitle='refused' "
                       "AND NEW.bSearch=0 BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
 
-  m_library->ImportSearchResult(std::vector<DocumentPtr>{first, refused});
+  m_library->ImportSearchResult(std::vector<DocumentPtr>{first, refused, last});
 
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE bSearch=1")).toInt(), 2);
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblJournal WHERE bSearch=0")).toInt(), 0);
+  EXPECT_TRUE(first->HasBeenImported());
+  // Nothing of the failed document's import remains.
+  EXPECT_TRUE(refused->bSearch());
+  EXPECT_EQ(Column(QStringLiteral("SELECT sName || bSearch FROM tblJournal ORDER BY sName")),
+            QStringList({QStringLiteral("J0"), QStringLiteral("K1")}));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblAuthor WHERE bSearch=0")).toInt(), 0);
-  EXPECT_FALSE(first->HasBeenImported());
+  EXPECT_FALSE(last->HasBeenImported());
   ASSERT_EQ(m_arsUnhandled.size(), 1);
   EXPECT_TRUE(m_arsUnhandled[0].contains(QStringLiteral("refused by the test")));
 }
