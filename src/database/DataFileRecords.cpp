@@ -1,7 +1,11 @@
 #include "database/DataFileRecords.h"
 
-#include <utility>
-
+#include "database/Author.h"
+#include "database/Document.h"
+#include "database/DocumentAuthor.h"
+#include "database/DocumentCollection.h"
+#include "database/DocumentPage.h"
+#include "database/Journal.h"
 #include "database/ZNT_ActiveRecord.h"
 
 namespace DataFile {
@@ -14,13 +18,20 @@ struct RecordTable {
 };
 
 // The library's record classes, in registration order.
-const RecordTable kRecordTables[] = {{nullptr, nullptr}};
+const RecordTable kRecordTables[] = {
+    {&Document::StaticClassInfo, "tblDocument"},
+    {&DocumentCollection::StaticClassInfo, "tblCollection"},
+    {&Author::StaticClassInfo, "tblAuthor"},
+    {&DocumentAuthor::StaticClassInfo, "tblDocumentAuthor"},
+    {&DocumentPage::StaticClassInfo, "tblDocumentPage"},
+    {&Journal::StaticClassInfo, "tblJournal"},
+};
 
 }  // namespace
 
 void RegisterRecordClasses(SQLiteDatabase& db) {
   for (const RecordTable& entry : kRecordTables) {
-    if (entry.type) ZNT_ActiveRecord::Table(db, QString::fromLatin1(entry.table), entry.type());
+    ZNT_ActiveRecord::Table(db, QString::fromLatin1(entry.table), entry.type());
   }
 }
 

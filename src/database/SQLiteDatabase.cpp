@@ -124,6 +124,8 @@ void Statement::BindAll(const QVariantList& values) {
 
 int Statement::Step() { return sqlite3_step(m_pStmt); }
 
+void Statement::Reset() { sqlite3_reset(m_pStmt); }
+
 int Statement::ColumnCount() const { return sqlite3_column_count(m_pStmt); }
 
 QString Statement::ColumnName(int index) const {

@@ -74,6 +74,8 @@ class Statement {
   void BindAll(const QVariantList& values);
   // sqlite3_step's result code.
   int Step();
+  // Rewinds the statement for another run; the bindings stay.
+  void Reset();
   int ColumnCount() const;
   QString ColumnName(int index) const;
   QVariant ColumnValue(int index) const;

@@ -103,12 +103,12 @@ int Count(SQLiteDatabase& db, const QString& table, const QString& condition) {
 }
 
 RecordSet SelectList(SQLiteDatabase& db, const QString& table, const QString& condition,
-                     const QString& order) {
+                     const QString& order, const QVariantList& values) {
   QString sql = QStringLiteral("SELECT * FROM ") + table + QLatin1Char(' ');
   if (!condition.isEmpty()) sql += QStringLiteral("WHERE ") + condition;
   if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
   sql += QLatin1Char(';');
-  RecordSet rs = db.SQLSelect(sql);
+  RecordSet rs = db.SQLSelect(sql, values);
   if (db.Error()) throw ZNT_Database::DatabaseException(db.ErrorMessage(), sql);
   return rs;
 }

@@ -63,8 +63,9 @@ TableInfo MapTableInfo(SQLiteDatabase& db, const QString& table, const ClassInfo
 std::shared_ptr<const TableInfo> GetTableInfo(const ClassInfo& type);
 // Rows of the table that meet the condition (empty: all rows).
 int Count(SQLiteDatabase& db, const QString& table, const QString& condition);
-// All columns of the rows that meet the condition, in the given order.
+// All columns of the rows that meet the condition, in the given order. The
+// condition may hold "?" parameters for the values.
 RecordSet SelectList(SQLiteDatabase& db, const QString& table, const QString& condition,
-                     const QString& order);
+                     const QString& order, const QVariantList& values = {});
 
 }  // namespace ZNT_ActiveRecord

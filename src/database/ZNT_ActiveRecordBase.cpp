@@ -32,6 +32,24 @@ bool IsKeyLike(const QString& column) {
 QString SQLDateTime(const QDateTime& date) { return date.toString(kDateFormat); }
 
 QDateTime DateFromSQL(const QString& text) {
+  // The stored form is read by hand: the general parser costs a hundred times
+  // more, which a list of thousands of documents feels.
+  if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':' &&
+      text[16] == u':') {
+    bool ok = true;
+    auto number = [&](int from, int length) {
+      int value = 0;
+      for (int i = from; i < from + length; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') ok = false;
+        value = value * 10 + (c - u'0');
+      }
+      return value;
+    };
+    const QDate day(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (ok && day.isValid() && time.isValid()) return QDateTime(day, time);
+  }
   QDateTime date = QDateTime::fromString(text, kDateFormat);
   if (!date.isValid()) date = QDateTime::fromString(text, Qt::ISODate);
   return date;
@@ -255,7 +273,8 @@ bool Base::Validate(ZNT_clsValidationErrors& errors) {
 }
 
 std::vector<std::shared_ptr<Base>> Base::List(SQLiteDatabase& db, const ClassInfo& type,
-                                              const QString& where, const QString& order) {
+                                              const QString& where, const QString& order,
+                                              const QVariantList& values) {
   std::vector<std::shared_ptr<Base>> result;
   if (!type.DerivesFrom(StaticClassInfo())) throw RuntimeException(QStringLiteral("Invalid type"));
   const auto info = GetTableInfo(type);
@@ -263,7 +282,7 @@ std::vector<std::shared_ptr<Base>> Base::List(SQLiteDatabase& db, const ClassInf
     ZNT_Debug::Assert(false, QStringLiteral("Class does not have a default constructor"));
     return result;
   }
-  RecordSet rs = SelectList(db, info->sTableName, where, order);
+  RecordSet rs = SelectList(db, info->sTableName, where, order, values);
   result.reserve(static_cast<size_t>(rs.RowCount()));
   for (; !rs.AtEnd(); rs.MoveNext()) {
     std::shared_ptr<Base> record = type.Create();

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QVariant>
+#include <QVariantList>
 
 #include <memory>
 #include <utility>
@@ -58,9 +59,21 @@ class Base {
   virtual void UpdateRecord();
 
   // New records of the class, one per row that meets the filter, in the
-  // given order. Raises RuntimeException "Invalid type" for a class that is no record.
+  // given order; the filter may hold "?" parameters for the values. Raises
+  // RuntimeException "Invalid type" for a class that is no record.
   static std::vector<std::shared_ptr<Base>> List(SQLiteDatabase& db, const ClassInfo& type,
-                                                 const QString& where, const QString& order);
+                                                 const QString& where, const QString& order,
+                                                 const QVariantList& values = {});
+  // The same, each record cast to the class T.
+  template <class T>
+  static std::vector<std::shared_ptr<T>> ListOf(SQLiteDatabase& db, const QString& where,
+                                                const QString& order, const QVariantList& values = {}) {
+    std::vector<std::shared_ptr<T>> result;
+    for (auto& record : List(db, T::StaticClassInfo(), where, order, values)) {
+      result.push_back(std::static_pointer_cast<T>(std::move(record)));
+    }
+    return result;
+  }
 
   // Events.
   virtual void AfterCreate() {}

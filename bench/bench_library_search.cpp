@@ -1,0 +1,128 @@
+// Searches and the whole list over a generated library of 10,000 documents with
+// 100,000 pages of text, through the document list as the library view loads
+// it. Reported as medians. Targets: full-text search 50 ms or less, title
+// search 20 ms or less, the list of all documents 150 ms or less.
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "database/DataFile.h"
+#include "database/ZNT_Database.h"
+#include "library/clsDocumentList.h"
+
+namespace {
+
+constexpr int kDocuments = 10000;
+constexpr int kPagesPerDocument = 10;
+constexpr int kWordsPerPage = 300;
+constexpr int kVocabulary = 20000;
+constexpr int kAuthors = 5000;
+constexpr int kJournals = 300;
+
+// Words "w0", "w1", ... drawn with the skewed frequencies of real text.
+class WordSource {
+ public:
+  explicit WordSource(unsigned seed) : m_random(seed) {
+    std::vector<double> weights(kVocabulary);
+    for (int i = 0; i < kVocabulary; ++i) weights[i] = 1.0 / std::pow(i + 1, 1.05);
+    m_pick = std::discrete_distribution<int>(weights.begin(), weights.end());
+  }
+  QString Word() { return QStringLiteral("w%1").arg(m_pick(m_random)); }
+  QString Words(int count) {
+    QStringList words;
+    for (int i = 0; i < count; ++i) words << Word();
+    return words.join(QLatin1Char(' '));
+  }
+  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
+
+ private:
+  std::mt19937 m_random;
+  std::discrete_distribution<int> m_pick;
+};
+
+void Exec(SQLiteDatabase& db, const QString& sql, const QVariantList& values = {}) {
+  ZNT_Database::SQLExecuteRaiseOnError(db, sql, values);
+}
+
+void BuildLibrary(const QString& file) {
+  if (!DataFile::Create(file) || !DataFile::Open(file)) throw std::runtime_error("cannot create the library");
+  SQLiteDatabase& db = DataFile::Db();
+  WordSource words(7);
+  Exec(db, QStringLiteral("BEGIN"));
+  for (int j = 1; j <= kJournals; ++j) {
+    Exec(db, QStringLiteral("INSERT INTO tblJournal(id, sName, bSearch) VALUES (?, ?, 0)"),
+         {j, QStringLiteral("Journal of ") + words.Words(2)});
+  }
+  for (int a = 1; a <= kAuthors; ++a) {
+    Exec(db, QStringLiteral("INSERT INTO tblAuthor(id, sFirstname, sLastname, bSearch) VALUES (?, ?, ?, 0)"),
+         {a, words.Word(), words.Word()});
+  }
+  const QString imported = QStringLiteral("2020-01-01 10:00:00");
+  int page = 0;
+  for (int d = 1; d <= kDocuments; ++d) {
+    Exec(db,
+         QStringLiteral("INSERT INTO tblDocument(id, sFileName, sTitle, idJournal, iYear, dtImported, bFlag, "
+                        "bSearch, bTrash, bIndexed) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 0, 1)"),
+         {d, QStringLiteral("%1.pdf").arg(d), words.Words(8), 1 + words.Below(kJournals), 1990 + d % 30, imported});
+    const int authorCount = 1 + words.Below(5);
+    for (int k = 0; k < authorCount; ++k) {
+      Exec(db, QStringLiteral("INSERT OR IGNORE INTO tblDocumentAuthor(idAuthor, idDocument, iOrder) VALUES (?, ?, ?)"),
+           {1 + words.Below(kAuthors), d, k + 1});
+    }
+    for (int p = 0; p < kPagesPerDocument; ++p) {
+      ++page;
+      Exec(db, QStringLiteral("INSERT INTO tblDocumentPage(id, idDocument, iPageNo) VALUES (?, ?, ?)"), {page, d, p});
+      Exec(db, QStringLiteral("INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (?, ?)"),
+           {page, words.Words(kWordsPerPage)});
+    }
+  }
+  Exec(db, QStringLiteral("COMMIT"));
+}
+
+int LoadList(const QString& provider, const QString& term) {
+  clsDocumentList list;
+  list.sSearchProvider = provider;
+  list.sSearchTerm = term;
+  return list.Count();
+}
+
+void Run(benchmark::State& state, const QString& provider, const QString& term) {
+  int found = 0;
+  for (auto _ : state) {
+    found = LoadList(provider, term);
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["documents"] = found;
+}
+
+// Two words of middle frequency, one excluded: a few hundred documents.
+void BM_FullTextSearch(benchmark::State& state) {
+  Run(state, QStringLiteral("Document"), QStringLiteral("w300 w420 -w555"));
+}
+// A word in about one title in forty.
+void BM_TitleSearch(benchmark::State& state) { Run(state, QStringLiteral("Title"), QStringLiteral("w30 ")); }
+void BM_AllDocuments(benchmark::State& state) { Run(state, QString(), QString()); }
+
+}  // namespace
+
+BENCHMARK(BM_FullTextSearch)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TitleSearch)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AllDocuments)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  QTemporaryDir folder;
+  std::fprintf(stderr, "Building a library of %d documents and %d pages...\n", kDocuments,
+               kDocuments * kPagesPerDocument);
+  BuildLibrary(folder.filePath(QStringLiteral("Library.rsd")));
+  benchmark::RunSpecifiedBenchmarks();
+  DataFile::Close();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,84 @@
+#include "database/ZNT_ActiveRecordList.h"
+
+namespace ZNT_ActiveRecord {
+
+void List::LoadIfRequired() {
+  if (m_bLoaded) return;
+  // Marked first, so that the loader may read the list without loading it again.
+  m_bLoaded = true;
+  m_aroRecords.clear();
+  LoadList(m_aroRecords);
+}
+
+void List::Append(const std::shared_ptr<Base>& record) {
+  LoadIfRequired();
+  m_aroRecords.push_back(record);
+  NotifyObservers(Notification::Appended, record);
+}
+
+int List::Count() {
+  LoadIfRequired();
+  return static_cast<int>(m_aroRecords.size());
+}
+
+std::shared_ptr<Base> List::Record(int id) {
+  for (const auto& record : m_aroRecords) {
+    if (record->ID() == id) return record;
+  }
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<Base>> List::Records() {
+  LoadIfRequired();
+  return m_aroRecords;
+}
+
+int List::FindRecordIndex(const Base* record) const {
+  for (size_t i = 0; i < m_aroRecords.size(); ++i) {
+    if (m_aroRecords[i]->Operator_Compare(record) == 0) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void List::Remove(const std::shared_ptr<Base>& record) {
+  const int position = FindRecordIndex(record.get());
+  if (position < 0) return;
+  m_aroRecords.erase(m_aroRecords.begin() + position);
+  NotifyObservers(Notification::Removed, record);
+}
+
+void List::Update(const std::shared_ptr<Base>& record) {
+  LoadIfRequired();
+  NotifyObservers(Notification::Updated, record);
+}
+
+void List::ReloadList() {
+  m_bLoaded = false;
+  m_aroRecords.clear();
+  NotifyObservers(Notification::Reloaded, nullptr);
+}
+
+void List::RegisterObserver(IListObserver* observer) {
+  if (observer) m_arwrObserver.emplace_back(observer->m_pLife);
+}
+
+void List::UnregisterObserver(IListObserver* observer) {
+  for (auto it = m_arwrObserver.begin(); it != m_arwrObserver.end(); ++it) {
+    const auto alive = it->lock();
+    if (alive && *alive == observer) {
+      m_arwrObserver.erase(it);
+      return;
+    }
+  }
+}
+
+void List::NotifyObservers(Notification code, const std::shared_ptr<Base>& record) {
+  // By position, reading the length each time: an observer registered during
+  // the walk is called in the same pass.
+  for (size_t i = 0; i < m_arwrObserver.size(); ++i) {
+    const auto alive = m_arwrObserver[i].lock();
+    if (alive) (*alive)->RecordListUpdate(*this, code, record);
+  }
+}
+
+}  // namespace ZNT_ActiveRecord

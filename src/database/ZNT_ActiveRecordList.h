@@ -1,0 +1,75 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "database/ZNT_ActiveRecordBase.h"
+
+namespace ZNT_ActiveRecord {
+
+class IListObserver;
+
+// An ordered, lazily loaded list of records that tells its observers of every
+// change made through it. A subclass fills it in LoadList, which runs the first
+// time the contents are needed and again after ReloadList. Main thread only.
+class List {
+ public:
+  enum class Notification : std::int32_t { Appended = 0, Removed = 1, Updated = 2, Reloaded = 3 };
+
+  List() = default;
+  List(const List&) = delete;
+  List& operator=(const List&) = delete;
+  virtual ~List() = default;
+
+  // Adds the record at the end (also when it is listed already); sends Appended.
+  virtual void Append(const std::shared_ptr<Base>& record);
+  virtual int Count();
+  // The first listed record with the id; nullptr when none (or not loaded).
+  virtual std::shared_ptr<Base> Record(int id);
+  // A copy of the records, in list order.
+  virtual std::vector<std::shared_ptr<Base>> Records();
+  // Observers are held weakly: one that is destroyed is skipped from then on.
+  virtual void RegisterObserver(IListObserver* observer);
+  // Empties the list and marks it unloaded; sends Reloaded with no record.
+  virtual void ReloadList();
+  // Removes the first entry that compares equal to the record; sends Removed
+  // with the record given. Nothing happens when none is listed.
+  virtual void Remove(const std::shared_ptr<Base>& record);
+  virtual void UnregisterObserver(IListObserver* observer);
+  // Tells the observers that the record's fields changed; sends Updated.
+  virtual void Update(const std::shared_ptr<Base>& record);
+
+ protected:
+  // Appends the list's records to the (empty) array, in list order.
+  virtual void LoadList(std::vector<std::shared_ptr<Base>>& /*records*/) {}
+
+ private:
+  int FindRecordIndex(const Base* record) const;
+  void LoadIfRequired();
+  void NotifyObservers(Notification code, const std::shared_ptr<Base>& record);
+
+  std::vector<std::shared_ptr<Base>> m_aroRecords;
+  std::vector<std::weak_ptr<IListObserver* const>> m_arwrObserver;
+  bool m_bLoaded = false;
+};
+
+// Receives the changes of the record lists it registered with.
+class IListObserver {
+ public:
+  virtual void RecordListUpdate(List& list, List::Notification code,
+                                const std::shared_ptr<Base>& record) = 0;
+
+ protected:
+  IListObserver() : m_pLife(std::make_shared<IListObserver* const>(this)) {}
+  IListObserver(const IListObserver&) : IListObserver() {}
+  IListObserver& operator=(const IListObserver&) { return *this; }
+  virtual ~IListObserver() = default;
+
+ private:
+  friend class List;
+  // Lists hold weak references to this; they expire with the observer.
+  std::shared_ptr<IListObserver* const> m_pLife;
+};
+
+}  // namespace ZNT_ActiveRecord

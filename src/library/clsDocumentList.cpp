@@ -1,0 +1,118 @@
+#include "library/clsDocumentList.h"
+
+#include "database/Document.h"
+#include "database/DocumentCollection.h"
+#include "database/ZNT_ActiveRecordBase.h"
+#include "database/ZNT_Database.h"
+#include "foundation/ZNT_Debug.h"
+#include "library/mSqliteSearch.h"
+
+namespace {
+
+const QString kLibraryDocuments = QStringLiteral("d.bSearch=0 AND d.bTrash=0");
+
+// Makes the characters of a LIKE pattern stand for themselves (escape "\").
+QString EscapeLike(QString text) {
+  text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+  text.replace(QLatin1Char('%'), QLatin1String("\\%"));
+  text.replace(QLatin1Char('_'), QLatin1String("\\_"));
+  return text;
+}
+
+// Whether the database refused the text of a full-text query.
+bool IsRefusedFullTextQuery(const ZNT_Database::DatabaseException& e) {
+  const QString error = e.ErrorMessage().isEmpty() ? e.Message().section(QLatin1Char('\n'), 0, 0)
+                                                   : e.ErrorMessage();
+  return error.contains(QLatin1String("malformed MATCH expression"));
+}
+
+}  // namespace
+
+void clsDocumentList::LoadList(std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records) {
+  if (iFilter == kCollection && !oCollection) return;
+
+  QString condition = FilterCriteria();
+  const QString search = SearchCriteria(sSearchProvider, sSearchTerm);
+  if (!search.isEmpty()) condition = condition.isEmpty() ? search : condition + QStringLiteral(" AND ") + search;
+
+  std::vector<std::shared_ptr<DataFile::Document>> documents;
+  try {
+    documents = DataFile::Document::List(condition, QString());
+  } catch (const ZNT_Database::DatabaseException& e) {
+    if (!search.isEmpty() && IsRefusedFullTextQuery(e)) return;
+    throw;
+  }
+  records.reserve(documents.size());
+  for (auto& document : documents) records.push_back(std::move(document));
+}
+
+QString clsDocumentList::FilterCriteria() const {
+  switch (iFilter) {
+    case kLibrary:
+      return kLibraryDocuments;
+    case kLastImport: {
+      const QDateTime last = DataFile::Document::LastImportDate();
+      if (!last.isValid()) return kLibraryDocuments;
+      return kLibraryDocuments + QStringLiteral(" AND d.dtImported = '") +
+             ZNT_ActiveRecord::Conversion::SQLDateTime(last) + QLatin1Char('\'');
+    }
+    case kCollection: {
+      QStringList ids;
+      GetSubCollectionIds(oCollection, ids);
+      return QStringLiteral("d.id IN (SELECT idDocument FROM tblCollectionDocument WHERE idCollection IN (") +
+             ids.join(QLatin1Char(',')) + QStringLiteral(") )");
+    }
+    case kTrash:
+      return QStringLiteral("d.bTrash<>0");
+    default:
+      ZNT_Debug::Assert(false, QStringLiteral("Unknown filter"));
+      return QString();
+  }
+}
+
+void clsDocumentList::GetSubCollectionIds(const std::shared_ptr<DataFile::DocumentCollection>& collection,
+                                          QStringList& ids) {
+  const QString id = QString::number(collection->ID());
+  if (ids.contains(id)) return;  // a cycle in the stored parents
+  ids << id;
+  for (const auto& sub : collection->SubCollections()) GetSubCollectionIds(sub, ids);
+}
+
+QString clsDocumentList::SearchCriteria(const QString& field, const QString& text) const {
+  const QStringList tokens = mSqliteSearch::Tokenize(text);
+  if (tokens.isEmpty()) return QString();
+
+  auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+  // The full-text tables read their own query syntax; the other fields take
+  // the term string as one pattern.
+  // Exclusions alone match nothing.
+  auto match = [&](const QString& select) -> QString {
+    const QString query = mSqliteSearch::FullTextQuery(tokens);
+    if (query.isEmpty()) return QStringLiteral("0");
+    return QStringLiteral("d.id IN (") + select + QStringLiteral(" MATCH '") + ZNT_Database::SQLEscape(query) +
+           QStringLiteral("')");
+  };
+  const QString like = ZNT_Database::SQLEscape(EscapeLike(tokens.join(QLatin1Char(' '))));
+  auto pattern = [&](const char* column) {
+    return QLatin1String(column) + QStringLiteral(" LIKE '%") + like + QStringLiteral("%' ESCAPE '\\'");
+  };
+
+  if (field.isEmpty() || is("Document")) {
+    return match(QStringLiteral("SELECT idDocument FROM tblDocumentPage a INNER JOIN tblDocumentPageText b "
+                                "ON a.id = b.docid WHERE sPageText"));
+  }
+  if (is("Title")) return pattern("d.sTitle");
+  if (is("Author")) {
+    return QStringLiteral(
+               "d.id IN (SELECT idDocument FROM tblDocumentAuthor a INNER JOIN tblAuthor b ON a.idAuthor = "
+               "b.id WHERE ") +
+           pattern("b.sFirstname") + QStringLiteral(" OR ") + pattern("b.sLastname") + QLatin1Char(')');
+  }
+  if (is("Journal")) {
+    return QStringLiteral(
+               "d.id IN (SELECT a.id FROM tblDocument a INNER JOIN tblJournal b ON a.idJournal=b.id WHERE ") +
+           pattern("b.sName") + QLatin1Char(')');
+  }
+  if (is("Notes")) return match(QStringLiteral("SELECT rowid FROM tblDocumentNotes WHERE sDocumentNotes"));
+  return QString();
+}

@@ -1,0 +1,101 @@
+#include "library/mSqliteSearch.h"
+
+#include <sqlite3.h>
+
+namespace mSqliteSearch {
+
+namespace {
+
+constexpr char32_t kQuote = U'"';
+constexpr char32_t kDash = U'-';
+constexpr char32_t kStar = U'*';
+
+bool StartsWord(char32_t c) { return IsTerm(c) || c == kDash; }
+
+bool HasTermCharacter(const QString& text) {
+  for (char32_t c : text.toUcs4()) {
+    if (IsTerm(c)) return true;
+  }
+  return false;
+}
+
+// A word that the full-text module would read as an operator is lowered, so
+// that it is searched as a word (the full-text index ignores ASCII case).
+QString AsSearchWord(const QString& word) {
+  const bool prefix = word.endsWith(QLatin1Char('*'));
+  const QString stem = prefix ? word.chopped(1) : word;
+  for (const char* op : {"AND", "OR", "NOT", "NEAR"}) {
+    if (stem == QLatin1String(op)) return word.toLower();
+  }
+  return word;
+}
+
+}  // namespace
+
+bool IsTerm(char32_t c) {
+  return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c > 127;
+}
+
+QStringList Tokenize(const QString& text) {
+  const QList<uint> points = text.toUcs4();
+  const qsizetype n = points.size();
+  auto at = [&](qsizetype i) { return static_cast<char32_t>(points[i]); };
+  auto piece = [&](qsizetype from, qsizetype to) {
+    return QString::fromUcs4(reinterpret_cast<const char32_t*>(points.constData()) + from, to - from);
+  };
+
+  QStringList tokens;
+  qsizetype i = 0;
+  while (i < n) {
+    const char32_t c = at(i);
+    if (StartsWord(c)) {
+      const qsizetype start = i++;
+      while (i < n && IsTerm(at(i))) ++i;
+      if (i < n && at(i) == kStar) ++i;
+      tokens << piece(start, i);
+    } else if (c == kQuote) {
+      qsizetype close = i + 1;
+      while (close < n && at(close) != kQuote) ++close;
+      if (close < n) {
+        tokens << piece(i, close + 1);
+        i = close + 1;
+      } else {
+        ++i;  // an unclosed quote: read on as if it were absent
+      }
+    } else {
+      ++i;
+      while (i < n && !StartsWord(at(i)) && at(i) != kQuote) ++i;
+    }
+  }
+  return tokens;
+}
+
+QString ParseTerms(const QString& text) { return Tokenize(text).join(QLatin1Char(' ')); }
+
+bool EnhancedQuerySyntax() {
+  static const bool enhanced = sqlite3_compileoption_used("ENABLE_FTS3_PARENTHESIS") != 0;
+  return enhanced;
+}
+
+QString FullTextQuery(const QStringList& tokens, bool enhancedSyntax) {
+  QStringList required;
+  QStringList excluded;
+  for (const QString& token : tokens) {
+    if (token.startsWith(QLatin1Char('"'))) {
+      if (HasTermCharacter(token)) required << token;
+    } else if (token.startsWith(QLatin1Char('-'))) {
+      const QString word = token.mid(1);
+      if (HasTermCharacter(word)) excluded << AsSearchWord(word);
+    } else {
+      required << AsSearchWord(token);
+    }
+  }
+  if (required.isEmpty()) return QString();
+
+  QString query = required.join(QLatin1Char(' '));
+  const QLatin1String exclude = enhancedSyntax ? QLatin1String(" NOT ") : QLatin1String(" -");
+  for (const QString& word : excluded) query += exclude + word;
+  return query;
+}
+
+}  // namespace mSqliteSearch

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Turns what the user types into the library's search field into search
+// terms: words, a trailing "*" (prefix), a leading "-" (exclusion) and
+// double-quoted phrases. Every other character is dropped.
+namespace mSqliteSearch {
+
+// Digits, ASCII letters and every code point above 127.
+bool IsTerm(char32_t codePoint);
+
+// The words and phrases of the text, in order. A word is a term character or
+// "-" followed by term characters and an optional "*"; a phrase runs from a
+// double quote to the next one, both included, as typed. A quote that is
+// never closed is passed over.
+QStringList Tokenize(const QString& text);
+
+// The tokens joined by single blanks; empty when there is none.
+QString ParseTerms(const QString& text);
+
+// Whether the linked SQLite reads full-text queries in the enhanced syntax
+// (bare AND, OR, NOT are operators and a leading "-" excludes nothing).
+bool EnhancedQuerySyntax();
+
+// The tokens as a query for the full-text tables in the given syntax: the
+// words and phrases that must occur, then each excluded word. Operator words
+// typed bare are searched as words, and phrases without a term character are
+// left out. Empty when no word or phrase must occur, as then nothing can
+// match: the full-text tables cannot list documents by exclusions alone.
+QString FullTextQuery(const QStringList& tokens, bool enhancedSyntax = EnhancedQuerySyntax());
+
+}  // namespace mSqliteSearch

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include "database/Author.h"
+#include "database/DataFile.h"
+#include "database/Document.h"
+#include "database/DocumentAuthor.h"
+#include "database/ZNT_Database.h"
+#include "foundation/Exceptions.h"
+#include "library_fixture.h"
+#include "records_fixture.h"
+
+using DataFile::Author;
+using DataFile::Document;
+using dbtest::NewAuthor;
+using dbtest::NewDocument;
+
+namespace {
+
+class DocumentAuthorsTest : public dbtest::LibraryTest {
+ protected:
+  void SetUp() override {
+    dbtest::LibraryTest::SetUp();
+    doc = NewDocument("paper");
+    a = NewAuthor("Ann", "Alpha");
+    b = NewAuthor("Bob", "Beta");
+    c = NewAuthor("Cy", "Gamma");
+    for (const auto& author : {a, b, c}) doc->AppendAuthor(author);
+  }
+  // "lastname=order" for every stored link of the document, by order.
+  QStringList StoredOrder() {
+    return dbtest::Column(db(), QString("SELECT a.sLastname || '=' || da.iOrder FROM tblDocumentAuthor da "
+                                        "JOIN tblAuthor a ON a.id=da.idAuthor WHERE da.idDocument=%1 "
+                                        "ORDER BY da.iOrder")
+                                    .arg(doc->ID()));
+  }
+  QStringList Names() {
+    QStringList names;
+    for (const auto& author : doc->Authors()) names << author->sLastname();
+    return names;
+  }
+  // Counts link rows written from now on.
+  void WatchLinkWrites() {
+    Exec("CREATE TEMP TABLE writes(n); CREATE TEMP TRIGGER watch AFTER UPDATE ON tblDocumentAuthor "
+         "BEGIN INSERT INTO writes VALUES (1); END");
+  }
+  int LinkWrites() { return Scalar("SELECT count(*) FROM writes").toInt(); }
+
+  std::shared_ptr<Document> doc;
+  std::shared_ptr<Author> a, b, c;
+};
+
+TEST_F(DocumentAuthorsTest, AppendGoesLastAndOnlyOnce) {
+  EXPECT_EQ(StoredOrder(), (QStringList{"Alpha=1", "Beta=2", "Gamma=3"}));
+  Document other;
+  ASSERT_TRUE(other.Load(doc->ID()));
+  other.AppendAuthor(b);
+  doc->AppendAuthor(a);
+  EXPECT_EQ(StoredOrder(), (QStringList{"Alpha=1", "Beta=2", "Gamma=3"}));
+
+  Document unsaved;
+  EXPECT_THROW(unsaved.AppendAuthor(a), ZNT_Database::DatabaseException);
+  EXPECT_TRUE(unsaved.Authors().empty());
+}
+
+TEST_F(DocumentAuthorsTest, RemoveClosesTheGapAndDeletesUnlinkedAuthors) {
+  WatchLinkWrites();
+  doc->RemoveAuthor(b);
+  EXPECT_EQ(StoredOrder(), (QStringList{"Alpha=1", "Gamma=2"}));
+  EXPECT_EQ(Names(), (QStringList{"Alpha", "Gamma"}));
+  EXPECT_EQ(LinkWrites(), 1);
+  EXPECT_TRUE(b->IsDeleted());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM tblAuthor WHERE sLastname='Beta'").toInt(), 0);
+
+  // An author still linked to a document in the trash stays.
+  auto trashed = NewDocument("trashed");
+  trashed->setbTrash(true);
+  trashed->Save();
+  trashed->AppendAuthor(a);
+  doc->RemoveAuthor(a);
+  EXPECT_FALSE(a->IsDeleted());
+  EXPECT_EQ(Scalar("SELECT count(*) FROM tblAuthor WHERE sLastname='Alpha'").toInt(), 1);
+
+  // An author linked nowhere goes even when this document did not link it.
+  auto loose = NewAuthor("Lou", "Loose");
+  doc->RemoveAuthor(loose);
+  EXPECT_TRUE(loose->IsDeleted());
+  EXPECT_EQ(StoredOrder(), QStringList{"Gamma=1"});
+
+  doc->RemoveAuthor(c);
+  EXPECT_TRUE(doc->Authors().empty());
+  EXPECT_EQ(doc->sAuthors(), "");
+}
+
+TEST_F(DocumentAuthorsTest, ReorderWritesOnlyTheLinksThatMove) {
+  WatchLinkWrites();
+  doc->ReorderAuthor(b, 1);
+  EXPECT_EQ(LinkWrites(), 0);
+  doc->ReorderAuthor(a, 2);
+  EXPECT_EQ(StoredOrder(), (QStringList{"Beta=1", "Gamma=2", "Alpha=3"}));
+  EXPECT_EQ(LinkWrites(), 3);
+  EXPECT_EQ(doc->sAuthors(), "Bob Beta, Cy Gamma, Ann Alpha");
+
+  for (int index : {-1, 3}) {
+    EXPECT_THROW(doc->ReorderAuthor(c, index), ZNT_ArgumentException) << index;
+  }
+  doc->ReorderAuthor(NewAuthor("Not", "Linked"), 0);
+  EXPECT_EQ(StoredOrder(), (QStringList{"Beta=1", "Gamma=2", "Alpha=3"}));
+  EXPECT_EQ(LinkWrites(), 3);
+}
+
+TEST_F(DocumentAuthorsTest, NamesComeFromTheListUntilTheLinksChange) {
+  std::shared_ptr<Document> listed;
+  for (const auto& d : Document::List("", "")) listed = d;
+  Exec("UPDATE tblAuthor SET sFirstname='' WHERE sLastname='Gamma'");
+  EXPECT_EQ(listed->sAuthors(), "Ann Alpha, Bob Beta, Cy Gamma");
+  listed->ReorderAuthor(c, 2);
+  EXPECT_EQ(listed->sAuthors(), "Ann Alpha, Bob Beta,  Gamma");
+}
+
+TEST_F(DocumentAuthorsTest, LinkWithoutItsAuthorRowIsPassedOver) {
+  Exec(QString("DELETE FROM tblAuthor WHERE id=%1").arg(b->ID()));
+  Document fresh;
+  ASSERT_TRUE(fresh.Load(doc->ID()));
+  EXPECT_EQ(fresh.sAuthors(), "Ann Alpha, Cy Gamma");
+  fresh.RemoveAuthor(c);
+  EXPECT_EQ(fresh.sAuthors(), "Ann Alpha");
+  EXPECT_EQ(fresh.BaseFileName(), "0 Alpha");
+}
+
+// ------------------------------------------------------------- authors
+
+struct NameCase {
+  const char* full;
+  const char* first;
+  const char* last;
+  const char* initials;
+};
+
+class ParseNameTest : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ParseNameTest, SplitsIntoFirstLastAndInitials) {
+  const NameCase& c = GetParam();
+  QString first = "?";
+  QString last = "?";
+  QString initials;
+  Author::ParseName(QString::fromUtf8(c.full), first, last, initials);
+  EXPECT_EQ(first, QString::fromUtf8(c.first));
+  EXPECT_EQ(last, QString::fromUtf8(c.last));
+  EXPECT_EQ(initials, QString::fromUtf8(c.initials));
+}
+
+// "?" marks a value left as the caller had it.
+INSTANTIATE_TEST_SUITE_P(
+    Names, ParseNameTest,
+    ::testing::Values(NameCase{"Given Family", "Given", "Family", "G"},
+                      NameCase{"Given M. Family", "Given M", "Family", "GM"},
+                      NameCase{"G.M. Family", "G M", "Family", "GM"},
+                      NameCase{"Family, Given M.", "Given M", "Family", "GM"},
+                      NameCase{"Family,Given", "Given", "Family", "G"},
+                      NameCase{"van der Family, Given", "Given", "van der Family", "G"},
+                      NameCase{"Given van der Family", "Given van der", "Family", "Gvd"},
+                      NameCase{"Family, Given, Junior", "Given Junior", "Family", "GJ"},
+                      NameCase{"Given-Second Family", "Given-Second", "Family", "G"},
+                      NameCase{"Family GM", "Family", "GM", "F"},
+                      NameCase{"Family", "", "Family", ""},
+                      NameCase{"Family,", "", "Family", ""},
+                      NameCase{", Given", "Given", "", "G"},
+                      NameCase{", .", "", "", ""},
+                      NameCase{"Ünal Çelik", "Ünal", "Çelik", "Ü"},
+                      NameCase{"Tab\tName Family", "Tab\tName", "Family", "T"},
+                      NameCase{"", "?", "?", ""},
+                      NameCase{" . .. ", "?", "?", ""}));
+
+TEST(ParseName, AppendsToTheInitials) {
+  QString first, last, initials = "X";
+  Author::ParseName("Given Family", first, last, initials);
+  EXPECT_EQ(initials, "XG");
+}
+
+class AuthorTest : public dbtest::LibraryTest {};
+
+TEST_F(AuthorTest, FullNamesKeepTheirSeparators) {
+  Author author;
+  author.setsLastname("Curie");
+  EXPECT_EQ(author.FullName(), " Curie");
+  EXPECT_EQ(author.FullNameLastFirst(), "Curie, ");
+  author.setsFirstname("Marie");
+  EXPECT_EQ(author.FullNameLastFirst(), "Curie, Marie");
+}
+
+TEST_F(AuthorTest, LookupByNameMatchesLibraryAuthorsExactly) {
+  auto author = NewAuthor("Sean", "O'Family");
+  author->setsInitials("S");
+  author->Save();
+  auto search = NewAuthor("Sam", "Searched", true);
+  search->setsInitials("S");
+  search->Save();
+  auto bare = NewAuthor("", "Bare");
+
+  const auto found = Author::LookupByName("Sean", "O'Family", "S");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found->ID(), author->ID());
+  EXPECT_FALSE(Author::LookupByName("Sean", "o'family", "S"));
+  EXPECT_FALSE(Author::LookupByName("Sean", "O'Family", ""));
+  EXPECT_FALSE(Author::LookupByName("Sam", "Searched", "S"));
+  EXPECT_TRUE(Author::LookupByName("", "Bare", ""));
+  EXPECT_FALSE(Author::LookupByName("x' OR '1'='1", "x' OR '1'='1", "x' OR '1'='1"));
+}
+
+TEST_F(AuthorTest, DocumentsOutsideTheTrash) {
+  auto author = NewAuthor("Ada", "Lovelace");
+  EXPECT_EQ(Author().DocumentCount(), 0);
+  auto trashed = NewDocument("trashed");
+  trashed->setbTrash(true);
+  trashed->Save();
+  trashed->AppendAuthor(author);
+  EXPECT_EQ(author->DocumentCount(), 0);
+  EXPECT_TRUE(author->Documents().empty());
+  auto kept = NewDocument("kept");
+  kept->AppendAuthor(author);
+  EXPECT_EQ(author->DocumentCount(), 1);
+  const auto documents = author->Documents();
+  ASSERT_EQ(documents.size(), 1u);
+  EXPECT_EQ(documents[0]->sTitle(), "kept");
+  EXPECT_EQ(Author::List("bSearch=0", "sLastname").size(), 1u);
+}
+
+TEST_F(AuthorTest, OnlyTheDeletedObjectKnowsIt) {
+  auto author = NewAuthor("Ada", "Lovelace");
+  Author earlier;
+  ASSERT_TRUE(earlier.Load(author->ID()));
+  author->Delete();
+  EXPECT_TRUE(author->IsDeleted());
+  EXPECT_FALSE(earlier.IsDeleted());
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include "database/DataFile.h"
+#include "database/Document.h"
+#include "database/ZNT_Database.h"
+#include "foundation/Exceptions.h"
+#include "library/clsDocumentFiles.h"
+#include "library_fixture.h"
+#include "support/TestEnvironment.h"
+#include "support/TestPdf.h"
+
+using namespace libtest;
+
+namespace {
+
+// A store whose disk operations can be made to fail.
+class FaultyFiles : public clsDocumentFiles {
+ public:
+  using clsDocumentFiles::clsDocumentFiles;
+  int copyError = 0;
+  int moveError = 0;
+  int deleteError = 0;
+  int deleteCalls = 0;
+  int waits = 0;
+
+ protected:
+  int CopyFileOnDisk(const QString& from, const QString& to) override {
+    return copyError ? copyError : clsDocumentFiles::CopyFileOnDisk(from, to);
+  }
+  int MoveFileOnDisk(const QString& from, const QString& to) override {
+    return moveError ? moveError : clsDocumentFiles::MoveFileOnDisk(from, to);
+  }
+  int DeleteFileOnDisk(const QString& path) override {
+    ++deleteCalls;
+    return deleteError ? deleteError : clsDocumentFiles::DeleteFileOnDisk(path);
+  }
+  void WaitBeforeRetry() override { ++waits; }
+};
+
+// A document whose saving can be refused.
+class RefusingDocument : public DataFile::Document {
+ public:
+  bool refuse = false;
+
+ protected:
+  void BeforeSave() override {
+    if (refuse) throw RuntimeException(QStringLiteral("save refused"));
+  }
+};
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString StoredFileName(int id) {
+  return ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(),
+                                             QStringLiteral("SELECT sFileName FROM tblDocument WHERE id=?"), {id})
+      .IdxField(1)
+      .toString();
+}
+
+class DocumentFilesTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    m_sSource = testsupport::MakeTempFolder(QStringLiteral("source"));
+    m_oFiles = std::make_unique<FaultyFiles>(m_sFolder);
+  }
+
+  // A document of the year with its copy imported from a new three-page PDF.
+  template <class Doc = DataFile::Document>
+  std::shared_ptr<Doc> Imported(int year, const QString& sourceName = QStringLiteral("in.pdf")) {
+    auto document = std::make_shared<Doc>();
+    document->setsTitle(QStringLiteral("t"));
+    document->setiYear(year);
+    const QString source = WriteTestPdf(m_sSource, sourceName, {"one", "two", "three"});
+    EXPECT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime()));
+    return document;
+  }
+
+  QString m_sSource;
+  std::unique_ptr<FaultyFiles> m_oFiles;
+};
+
+TEST_F(DocumentFilesTest, ImportCopiesUnderFirstFreeNameAndFillsTheFileFields) {
+  const QString source = WriteTestPdf(m_sSource, "paper.pdf", {"one", "two", "three"});
+  const QByteArray bytes = Read(source);
+  const QDateTime when(QDate(2010, 5, 6), QTime(7, 8, 9));
+
+  QStringList names;
+  DocumentPtr last;
+  for (int i = 0; i < 3; ++i) {
+    last = std::make_shared<DataFile::Document>();
+    last->setsTitle(QStringLiteral("t"));
+    last->setiYear(2009);
+    ASSERT_TRUE(m_oFiles->ImportPDF(last, source, when));
+    names << last->sFileName();
+  }
+  EXPECT_EQ(names, QStringList({"2009.pdf", "2009-1.pdf", "2009-2.pdf"}));
+  EXPECT_EQ(Read(source), bytes) << "the source stays where it was";
+  EXPECT_EQ(Read(m_oFiles->GetFile(last)), bytes);
+  EXPECT_EQ(last->sPageRange(), "1-3");
+  EXPECT_FALSE(last->bIndexed());
+  EXPECT_EQ(last->dtImported(), when);
+  EXPECT_EQ(last->sFileHash(),
+            QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toBase64()));
+  EXPECT_EQ(last->sFileHash().size(), 28);
+  EXPECT_EQ(StoredFileName(last->ID()), "2009-2.pdf") << "the document was saved";
+
+  // No year, journal or author.
+  EXPECT_EQ(Imported(0)->sFileName(), "0.pdf");
+}
+
+TEST_F(DocumentFilesTest, ImportOfAFileThatIsNoPdfChangesNothing) {
+  const QString text = m_sSource + "/notes.pdf";
+  testsupport::WriteBytes(text, "plain text, not a PDF");
+  auto document = std::make_shared<DataFile::Document>();
+  EXPECT_FALSE(m_oFiles->ImportPDF(document, text, QDateTime::currentDateTime()));
+  EXPECT_TRUE(document->IsNew());
+  EXPECT_TRUE(document->sFileName().isEmpty());
+  EXPECT_TRUE(FilesInLibrary().isEmpty());
+}
+
+TEST_F(DocumentFilesTest, ReplacingACopyDeletesTheOldOneOnlyAfterTheNewOneIsSaved) {
+  auto document = Imported(2009);
+  const QString replacement = WriteTestPdf(m_sSource, "new.pdf", {"a"});
+  ASSERT_TRUE(m_oFiles->ImportPDF(document, replacement, QDateTime::currentDateTime()));
+  // The old copy still held the name while the new one was made.
+  EXPECT_EQ(document->sFileName(), "2009-1.pdf");
+  EXPECT_EQ(StoredFileName(document->ID()), "2009-1.pdf");
+  EXPECT_EQ(document->sPageRange(), "1-1");
+  EXPECT_EQ(FilesInLibrary(), QStringList({"2009-1.pdf"}));
+  EXPECT_EQ(Read(m_oFiles->GetFile(document)), Read(replacement));
+}
+
+TEST_F(DocumentFilesTest, ReattachingTheDocumentsOwnCopyKeepsIt) {
+  auto document = Imported(2009);
+  const QByteArray bytes = Read(m_oFiles->GetFile(document));
+  ASSERT_TRUE(m_oFiles->ImportPDF(document, m_oFiles->GetFile(document), QDateTime::currentDateTime()));
+  EXPECT_EQ(document->sFileName(), "2009.pdf");
+  EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
+  EXPECT_EQ(Read(m_oFiles->GetFile(document)), bytes);
+}
+
+TEST_F(DocumentFilesTest, AFailedReplacementLeavesTheDocumentAndItsCopyAsTheyWere) {
+  auto document = Imported<RefusingDocument>(2009);
+  const QString hash = document->sFileHash();
+  const QDateTime imported = document->dtImported();
+  const QByteArray bytes = Read(m_oFiles->GetFile(document));
+  const QString replacement = WriteTestPdf(m_sSource, "new.pdf", {"a"});
+
+  auto expectUnchanged = [&] {
+    EXPECT_EQ(document->sFileName(), "2009.pdf");
+    EXPECT_EQ(document->sFileHash(), hash);
+    EXPECT_EQ(document->dtImported(), imported);
+    EXPECT_EQ(document->sPageRange(), "1-3");
+    EXPECT_EQ(StoredFileName(document->ID()), "2009.pdf");
+    EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
+    EXPECT_EQ(Read(m_oFiles->GetFile(document)), bytes);
+  };
+
+  m_oFiles->copyError = ENOSPC;
+  try {
+    m_oFiles->ImportPDF(document, replacement, QDateTime::currentDateTime());
+    ADD_FAILURE() << "no exception";
+  } catch (const ZNT_FileException& e) {
+    EXPECT_EQ(e.ErrorCode(), 103);
+  }
+  expectUnchanged();
+
+  m_oFiles->copyError = 0;
+  document->refuse = true;
+  EXPECT_THROW(m_oFiles->ImportPDF(document, replacement, QDateTime::currentDateTime()), RuntimeException);
+  expectUnchanged();
+}
+
+struct RenameCase {
+  const char* name;
+  const char* storedName;  // the copy's name before
+  int year;                // the document's year then
+  const char* expected;    // the copy's name after; empty when it must not move
+};
+
+TEST_F(DocumentFilesTest, UpdateFilenameMovesOnlyCopiesWhoseNameNoLongerMatches) {
+  const RenameCase cases[] = {
+      {"numbered copy of the same base", "2009-12.pdf", 2009, ""},
+      {"extension in capitals", "2009.PDF", 2009, ""},
+      {"dash without digits", "2009-.pdf", 2009, ""},
+      {"metadata changed", "2009-3.pdf", 2011, "2011.pdf"},
+      {"new name taken", "2009.pdf", 2010, "2010-1.pdf"},
+  };
+  testsupport::WriteBytes(m_sFolder + "/2010.pdf", "taken");
+  for (const RenameCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto document = std::make_shared<DataFile::Document>();
+    document->setsTitle(QStringLiteral("t"));
+    document->setsFileName(c.storedName);
+    document->setiYear(c.year);
+    document->Save();
+    testsupport::WriteBytes(m_oFiles->GetFile(document), c.name);
+
+    const bool moved = m_oFiles->UpdateFilename(document);
+    const QString expected = *c.expected ? QString(c.expected) : QString(c.storedName);
+    EXPECT_EQ(moved, *c.expected != 0);
+    EXPECT_EQ(document->sFileName(), expected);
+    EXPECT_EQ(StoredFileName(document->ID()), expected);
+    EXPECT_EQ(Read(m_oFiles->GetFile(document)), QByteArray(c.name));
+    if (moved) {
+      EXPECT_FALSE(QFileInfo::exists(m_sFolder + '/' + c.storedName));
+    }
+    QFile::remove(m_oFiles->GetFile(document));
+  }
+}
+
+TEST_F(DocumentFilesTest, UpdateFilenameIgnoresLetterCaseAndMissingCopies) {
+  auto document = AddDocument({.title = "t", .journal = "Nature", .year = 2009});
+  document->setsFileName("NATURE 2009.pdf");
+  EXPECT_FALSE(m_oFiles->UpdateFilename(document)) << "only the letter case differs";
+
+  document->setsFileName("gone.pdf");
+  EXPECT_FALSE(m_oFiles->UpdateFilename(document));
+  document->setsFileName("");
+  EXPECT_FALSE(m_oFiles->UpdateFilename(document));
+  EXPECT_TRUE(FilesInLibrary().isEmpty());
+}
+
+TEST_F(DocumentFilesTest, AFailedSaveAfterRenamingMovesTheCopyBack) {
+  auto document = Imported<RefusingDocument>(2009);
+  document->setiYear(2012);
+  document->refuse = true;
+  EXPECT_THROW(m_oFiles->UpdateFilename(document), RuntimeException);
+  EXPECT_EQ(document->sFileName(), "2009.pdf");
+  EXPECT_EQ(StoredFileName(document->ID()), "2009.pdf");
+  EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
+}
+
+TEST_F(DocumentFilesTest, NamesFromMetadataStayInsideTheLibraryFolder) {
+  const QString journal = QStringLiteral("../../x/\t..\\evil?%*|\"<>\n") + QString(300, QChar(u'é'));
+  auto document = AddDocument({.title = "t", .journal = journal, .authors = {"Ann O'Neil"}, .year = 1999});
+  const QString source = WriteTestPdf(m_sSource, "in.pdf");
+  ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime()));
+  ASSERT_TRUE(m_oFiles->ImportPDF(AddDocument({.journal = journal, .authors = {"Ann O'Neil"}, .year = 1999}),
+                                  source, QDateTime::currentDateTime()));
+
+  const QStringList files = FilesInLibrary();
+  ASSERT_EQ(files.size(), 2);
+  for (const QString& name : files) {
+    EXPECT_LE(name.toUtf8().size(), 255);
+    EXPECT_TRUE(name.startsWith(QLatin1String("....x..evil")));
+    for (QChar c : name) EXPECT_GE(c.unicode(), 0x20);
+  }
+  EXPECT_TRUE(files[0].endsWith(QLatin1String("-1.pdf")) || files[1].endsWith(QLatin1String("-1.pdf")));
+  EXPECT_EQ(QFileInfo(m_oFiles->GetFile(document)).absolutePath(), QFileInfo(m_sFolder).absoluteFilePath());
+}
+
+TEST_F(DocumentFilesTest, DeleteRetriesACopyInUseThreeTimesAndOtherErrorsNot) {
+  auto document = Imported(2009);
+  m_oFiles->deleteError = EBUSY;
+  try {
+    m_oFiles->DeleteFile(document);
+    ADD_FAILURE() << "no exception";
+  } catch (const ZNT_FileException& e) {
+    EXPECT_EQ(e.ErrorCode(), 104);
+  }
+  EXPECT_EQ(m_oFiles->deleteCalls, 3);
+  EXPECT_EQ(m_oFiles->waits, 2);
+
+  m_oFiles->deleteCalls = m_oFiles->waits = 0;
+  m_oFiles->deleteError = EACCES;
+  EXPECT_THROW(m_oFiles->DeleteFile(document), ZNT_FileException);
+  EXPECT_EQ(m_oFiles->deleteCalls, 1);
+  EXPECT_EQ(m_oFiles->waits, 0);
+
+  m_oFiles->deleteError = 0;
+  m_oFiles->DeleteFile(document);
+  EXPECT_FALSE(m_oFiles->HasFile(document));
+  // Nothing to delete: no file name, or the copy is gone.
+  m_oFiles->deleteCalls = 0;
+  m_oFiles->DeleteFile(document);
+  m_oFiles->DeleteFile(std::make_shared<DataFile::Document>());
+  EXPECT_EQ(m_oFiles->deleteCalls, 0);
+}
+
+TEST_F(DocumentFilesTest, FilesAreItemsOfTheLibraryFolderItself) {
+  EXPECT_EQ(m_oFiles->GetFile(QStringLiteral("a.pdf")), QFileInfo(m_sFolder).absoluteFilePath() + "/a.pdf");
+  for (const char* name : {"", "..", ".", "../Library.rsd", "sub/a.pdf"}) {
+    EXPECT_TRUE(m_oFiles->GetFile(QString(name)).isEmpty()) << name;
+  }
+  EXPECT_TRUE(m_oFiles->GetFile(DocumentPtr()).isEmpty());
+  EXPECT_FALSE(m_oFiles->HasFile(std::make_shared<DataFile::Document>()));
+}
+
+TEST_F(DocumentFilesTest, ConstructorRefusesAnythingButAnExistingFolder) {
+  const QString file = m_sSource + "/file";
+  testsupport::WriteBytes(file, "x");
+  for (const QString& folder : {QString(), m_sSource + "/missing", file}) {
+    try {
+      clsDocumentFiles files(folder);
+      ADD_FAILURE() << folder.toStdString();
+    } catch (const RuntimeException& e) {
+      EXPECT_EQ(e.Message(), "Invalid library directory");
+    }
+  }
+}
+
+}  // namespace

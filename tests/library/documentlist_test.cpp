@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "database/Author.h"
+#include "database/DataFile.h"
+#include "database/Journal.h"
+#include "database/ZNT_Database.h"
+#include "library/clsAuthorList.h"
+#include "library/clsDocumentList.h"
+#include "library/clsJournalList.h"
+#include "library_fixture.h"
+
+using namespace libtest;
+
+namespace {
+
+QStringList SortedTitles(ZNT_ActiveRecord::List& list) {
+  QStringList titles;
+  for (const auto& record : list.Records()) {
+    titles << std::static_pointer_cast<DataFile::Document>(record)->sTitle();
+  }
+  titles.sort();
+  return titles;
+}
+
+// A small library: three library documents, one in the trash, one search record.
+class DocumentListTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    const QDateTime early(QDate(2020, 1, 1), QTime(10, 0));
+    const QDateTime late(QDate(2021, 2, 3), QTime(4, 5, 6));
+    m_d1 = AddDocument({.title = "Heart failure in mice",
+                        .journal = "Circulation",
+                        .authors = {"Ann O'Neil", "Bob Smith"},
+                        .year = 2001,
+                        .pages = {"Chronic heart failure in mice", "it's chronic"},
+                        .notes = "don't forget the notes",
+                        .imported = late});
+    m_d2 = AddDocument({.title = "Heart attack: \"50%\" survival",
+                        .journal = "The Lancet",
+                        .authors = {"Carl Müller"},
+                        .pages = {"Acute heart attack AND stroke"},
+                        .notes = "review later",
+                        .imported = late});
+    m_d3 = AddDocument({.title = "The \"a_b\" trial of O'Neil's \"don't\" rule",
+                        .journal = "Nature",
+                        .authors = {"Dee Jones"},
+                        .pages = {"cardiology data analysis, not cardiac"},
+                        .imported = early});
+    AddDocument({.title = "Decoy \"axb\" trial, \"50 x\" survival", .imported = early});
+    AddDocument({.title = "Trashed", .pages = {"heart failure"}, .trash = true, .imported = early});
+    AddDocument({.title = "Search record", .journal = "Nature", .authors = {"Eve Search"},
+                 .pages = {"heart"}, .search = true});
+  }
+
+  QStringList Search(const QString& provider, const QString& text) {
+    clsDocumentList list;
+    list.sSearchProvider = provider;
+    list.sSearchTerm = text;
+    return SortedTitles(list);
+  }
+
+  static QStringList T(std::initializer_list<const char*> titles) {
+    QStringList list;
+    for (const char* title : titles) list << QString::fromUtf8(title);
+    list.sort();
+    return list;
+  }
+
+  DocumentPtr m_d1, m_d2, m_d3;
+};
+
+const char* const kD1 = "Heart failure in mice";
+const char* const kD2 = "Heart attack: \"50%\" survival";
+const char* const kD3 = "The \"a_b\" trial of O'Neil's \"don't\" rule";
+const char* const kDecoy = "Decoy \"axb\" trial, \"50 x\" survival";
+
+struct SearchCase {
+  const char* provider;
+  const char* text;
+  QStringList expected;
+};
+
+TEST_F(DocumentListTest, SearchesEachFieldOfTheLibraryDocuments) {
+  const SearchCase cases[] = {
+      // Page text.
+      {"", "heart", T({kD1, kD2})},
+      {"Document", "HEART -failure", T({kD2})},
+      {"document", "-failure", {}},
+      {"", "--failure -", {}},
+      {"", "AND", T({kD2})},
+      {"", "NOT cardio*", T({kD3})},
+      {"", "\"heart failure\"", T({kD1})},
+      {"", "\"it's chronic\"", T({kD1})},
+      {"", "heart \"\" '", T({kD1, kD2})},
+      {"", "!!! ... ,", T({kD1, kD2, kD3, kDecoy})},
+      // Titles: one pattern, wildcards typed inside a phrase taken as themselves.
+      {"Title", "heart", T({kD1, kD2})},
+      {"title", "50%", T({kD2, kDecoy})},
+      {"Title", "\"50%\"", T({kD2})},
+      {"Title", "\"a_b\"", T({kD3})},
+      {"Title", "\"don't\"", T({kD3})},
+      {"Title", "heart mice", {}},
+      {"Title", "failure in", T({kD1})},
+      // Authors, journals, notes.
+      {"Author", "neil", T({kD1})},
+      {"Author", "Müller", T({kD2})},
+      {"Author", "Eve", {}},
+      {"Journal", "lancet", T({kD2})},
+      {"Journal", "nature", T({kD3})},
+      {"Notes", "forget", T({kD1})},
+      {"Notes", "\"don't forget\"", T({kD1})},
+      {"Notes", "review -later", {}},
+      {"Notes", "later -forget", T({kD2})},
+      // Another field searches nothing.
+      {"Abstract", "heart", T({kD1, kD2, kD3, kDecoy})},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(std::string(c.provider) + ": " + c.text);
+    EXPECT_EQ(Search(QString::fromUtf8(c.provider), QString::fromUtf8(c.text)), c.expected);
+  }
+}
+
+TEST_F(DocumentListTest, NoSearchTextMakesTheQueryFail) {
+  const char* const texts[] = {"AND", "OR", "NOT", "NEAR", "heart AND", "NOT heart", "NEAR/3 x", "(",
+                               "heart (", ")", "a:b", "'", "''", "\"'\"", "x\"y", "%", "_", "\\",
+                               "\"(\"", "\"", "*", "-*", "col:heart", "\"a\" OR \"b\"", "ü NOT"};
+  for (const char* provider : {"Document", "Title", "Author", "Journal", "Notes"}) {
+    for (const char* text : texts) {
+      SCOPED_TRACE(std::string(provider) + ": " + text);
+      EXPECT_NO_THROW(Search(provider, text));
+    }
+  }
+}
+
+// A list whose search condition hands the full-text tables a query they refuse.
+class RawConditionList : public clsDocumentList {
+ public:
+  QString condition;
+
+ protected:
+  QString SearchCriteria(const QString&, const QString&) const override { return condition; }
+};
+
+TEST_F(DocumentListTest, AFullTextQueryTheDatabaseRefusesListsNothing) {
+  RawConditionList list;
+  list.condition = "d.id IN (SELECT rowid FROM tblDocumentNotes WHERE sDocumentNotes MATCH 'review AND')";
+  EXPECT_EQ(list.Count(), 0);
+
+  RawConditionList broken;
+  broken.condition = "d.nosuchcolumn=1";
+  EXPECT_THROW(broken.Count(), ZNT_Database::DatabaseException) << "other database errors are raised";
+}
+
+TEST_F(DocumentListTest, FiltersLibraryLastImportTrashAndAll) {
+  clsDocumentList list;
+  EXPECT_EQ(SortedTitles(list), T({kD1, kD2, kD3, kDecoy}));
+
+  list.iFilter = clsDocumentList::kLastImport;
+  list.ReloadList();
+  EXPECT_EQ(SortedTitles(list), T({kD1, kD2}));
+
+  list.iFilter = clsDocumentList::kTrash;
+  list.ReloadList();
+  EXPECT_EQ(SortedTitles(list), T({"Trashed"}));
+
+  list.iFilter = 7;
+  list.ReloadList();
+  EXPECT_EQ(list.Count(), 6) << "every document, search records and trash included";
+
+  // The filter's documents, then searched.
+  list.iFilter = clsDocumentList::kLastImport;
+  list.sSearchProvider = "Title";
+  list.sSearchTerm = "attack";
+  list.ReloadList();
+  EXPECT_EQ(SortedTitles(list), T({kD2}));
+}
+
+TEST_F(DocumentListTest, LastImportWithoutImportDatesShowsTheLibrary) {
+  ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "UPDATE tblDocument SET dtImported=NULL");
+  clsDocumentList list;
+  list.iFilter = clsDocumentList::kLastImport;
+  EXPECT_EQ(SortedTitles(list), T({kD1, kD2, kD3, kDecoy}));
+}
+
+TEST_F(DocumentListTest, CollectionFilterTakesTheWholeSubtree) {
+  auto p = AddCollection("P");
+  auto b = AddCollection("B", p);
+  auto a = AddCollection("A", p);
+  auto c = AddCollection("C", b);
+  auto other = AddCollection("Other");
+  p->AppendDocument(m_d1);
+  c->AppendDocument(m_d2);
+  other->AppendDocument(m_d3);
+  auto trashed = AddDocument({.title = "Trashed in A", .trash = true});
+  a->AppendDocument(trashed);
+
+  clsDocumentList list;
+  list.iFilter = clsDocumentList::kCollection;
+  list.oCollection = p;
+  EXPECT_EQ(SortedTitles(list), T({kD1, kD2, "Trashed in A"}));
+
+  list.oCollection = b;
+  list.ReloadList();
+  EXPECT_EQ(SortedTitles(list), T({kD2}));
+
+  // Parents stored in a cycle end the walk.
+  ZNT_Database::SQLExecuteRaiseOnError(
+      DataFile::Db(), QStringLiteral("UPDATE tblCollection SET idParent=%1 WHERE id=%2").arg(c->ID()).arg(p->ID()));
+  list.oCollection = c;
+  list.ReloadList();
+  EXPECT_EQ(SortedTitles(list), T({kD1, kD2, "Trashed in A"}));
+
+  // No collection: no query at all.
+  ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "ALTER TABLE tblDocument RENAME TO tblGone");
+  list.oCollection = nullptr;
+  list.ReloadList();
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST_F(DocumentListTest, AuthorAndJournalListsHoldTheLibraryOnes) {
+  clsAuthorList authors;
+  QStringList names;
+  for (const auto& record : authors.Records()) {
+    names << std::static_pointer_cast<DataFile::Author>(record)->sLastname();
+  }
+  EXPECT_EQ(names, QStringList({"Jones", "Müller", "O'Neil", "Smith"}));
+
+  clsJournalList journals;
+  QStringList titles;
+  for (const auto& record : journals.Records()) {
+    titles << std::static_pointer_cast<DataFile::Journal>(record)->sName();
+  }
+  titles.sort();
+  EXPECT_EQ(titles, QStringList({"Circulation", "Nature", "The Lancet"}));
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include "library/mSqliteSearch.h"
+
+namespace {
+
+struct TermCase {
+  const char* text;
+  QStringList tokens;
+};
+
+// What the search field turns typed text into.
+TEST(SearchTerms, TokenizeAndParseTerms) {
+  const TermCase cases[] = {
+      {"heart failure", {"heart", "failure"}},
+      {"  heart, failure!!", {"heart", "failure"}},
+      {"cardio*", {"cardio*"}},
+      {"*cardio", {"cardio"}},
+      {"foo-bar", {"foo", "-bar"}},
+      {"--x", {"-", "-x"}},
+      {"x*y", {"x*", "y"}},
+      {"-*", {"-*"}},
+      {"\"heart failure\" mice", {"\"heart failure\"", "mice"}},
+      {"\"heart failure", {"heart", "failure"}},
+      {"don't", {"don", "t"}},
+      {"\"alzheimer's disease\"", {"\"alzheimer's disease\""}},
+      {"Müller Zürich", {"Müller", "Zürich"}},
+      {"\"\"", {"\"\""}},
+      {"a\"b\"c", {"a", "\"b\"", "c"}},
+      {"R&D + AI", {"R", "D", "AI"}},
+      {"x **", {"x"}},
+      {"", {}},
+      {"   ", {}},
+      {"smith, j.", {"smith", "j"}},
+      // Code points beyond the basic plane and DEL.
+      {"a\x7f" "b 𝔸x", {"a", "b", "𝔸x"}},
+      {"50% a_b", {"50", "a", "b"}},
+  };
+  for (const TermCase& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(mSqliteSearch::Tokenize(text), c.tokens);
+    EXPECT_EQ(mSqliteSearch::ParseTerms(text), c.tokens.join(QLatin1Char(' ')));
+  }
+}
+
+TEST(SearchTerms, TermCharactersAreDigitsAsciiLettersAndAllAbove127) {
+  for (char32_t c : {U'0', U'9', U'A', U'Z', U'a', U'z', char32_t(128), U'é', U'€', U'𝔸'}) {
+    EXPECT_TRUE(mSqliteSearch::IsTerm(c)) << int(c);
+  }
+  for (char32_t c : {U'/', U':', U'@', U'[', U'`', U'{', char32_t(127), U'-', U'*', U'"', U' ', U'\''}) {
+    EXPECT_FALSE(mSqliteSearch::IsTerm(c)) << int(c);
+  }
+}
+
+struct QueryCase {
+  const char* text;
+  const char* enhanced;
+  const char* standard;
+};
+
+// The full-text query in both syntaxes SQLite may be built with.
+TEST(SearchTerms, FullTextQueryKeepsExclusionsAndSearchesOperatorWordsAsWords) {
+  const QueryCase cases[] = {
+      {"heart failure", "heart failure", "heart failure"},
+      {"heart -failure", "heart NOT failure", "heart -failure"},
+      {"-failure heart -mice*", "heart NOT failure NOT mice*", "heart -failure -mice*"},
+      {"cats AND dogs OR NOT", "cats and dogs or not", "cats and dogs or not"},
+      {"NEAR NEAR* heart -OR", "near near* heart NOT or", "near near* heart -or"},
+      {"and Or", "and Or", "and Or"},
+      {"\"heart AND failure\" -x", "\"heart AND failure\" NOT x", "\"heart AND failure\" -x"},
+      // Nothing that must occur: nothing can match.
+      {"-failure", "", ""},
+      {"-failure -x", "", ""},
+      // A lone "-" excludes nothing; a phrase without a word searches nothing.
+      {"--x heart -*", "heart NOT x", "heart -x"},
+      {"heart \"\" \"!!\"", "heart", "heart"},
+      {"\"\"", "", ""},
+  };
+  for (const QueryCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const QStringList tokens = mSqliteSearch::Tokenize(QString::fromUtf8(c.text));
+    EXPECT_EQ(mSqliteSearch::FullTextQuery(tokens, true), QString::fromUtf8(c.enhanced));
+    EXPECT_EQ(mSqliteSearch::FullTextQuery(tokens, false), QString::fromUtf8(c.standard));
+  }
+}
+
+}  // namespace
