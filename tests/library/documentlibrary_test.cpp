@@ -45,14 +45,10 @@ class ListSpy : public ZNT_ActiveRecord::IListObserver {
   std::vector<int> codes;
 };
 
-class DocumentLibraryTest : public indexertest::LibraryTest {
+class DocumentLibraryTest : public indexertest::LibraryObjectTest {
  protected:
   DocumentPtr NewDocument(const QString& title) {
-    auto document = std::make_shared<DataFile::Document>();
-    document->setsTitle(title);
-    document->setdtImported(QDateTime::currentDateTime());
-    document->Save();
-    return document;
+    return AddDocument({.title = title, .imported = QDateTime::currentDateTime()});
   }
 };
 

@@ -18,8 +18,9 @@
 
 namespace indexertest {
 
-void LibraryTest::SetUp() {
-  m_sLibraryFolder = testsupport::MakeTempFolder(QStringLiteral("library"));
+void LibraryObjectTest::SetUp() {
+  libtest::LibraryTest::SetUp();
+  if (HasFatalFailure()) return;
   m_sSourceFolder = testsupport::MakeTempFolder(QStringLiteral("source"));
   const QString dataFolder = testsupport::MakeTempFolder(QStringLiteral("data"));
   AppServices::SetDataFolderProvider([dataFolder] { return dataFolder; });
@@ -32,31 +33,28 @@ void LibraryTest::SetUp() {
       m_arsUnhandled << QString::fromUtf8(e.what());
     }
   });
-  const QString file = m_sLibraryFolder + QStringLiteral("/Library.rsd");
-  ASSERT_TRUE(DataFile::Create(file));
-  ASSERT_TRUE(DataFile::Open(file));
-  m_library = std::make_shared<clsDocumentLibrary>(m_sLibraryFolder);
+  m_library = std::make_shared<clsDocumentLibrary>(m_sFolder);
 }
 
-void LibraryTest::TearDown() {
+void LibraryObjectTest::TearDown() {
   m_library.reset();
-  DataFile::Close();
   AppServices::SetUnhandledExceptionHandler(nullptr);
   AppServices::SetDataFolderProvider(nullptr);
+  libtest::LibraryTest::TearDown();
 }
 
-QString LibraryTest::SourcePath(const QString& name) const {
+QString LibraryObjectTest::SourcePath(const QString& name) const {
   return QDir(m_sSourceFolder).filePath(name);
 }
 
-QString LibraryTest::SourcePdf(const QString& name, const QStringList& pages) {
+QString LibraryObjectTest::SourcePdf(const QString& name, const QStringList& pages) {
   const QString path = SourcePath(name);
   QDir().mkpath(QFileInfo(path).absolutePath());
   testsupport::WritePdf(path, pages);
   return path;
 }
 
-bool LibraryTest::RunToEnd(ZNT_ProgressThread& thread) {
+bool LibraryObjectTest::RunToEnd(ZNT_ProgressThread& thread) {
   QEventLoop loop;
   bool finished = false;
   QObject::connect(&thread, &ZNT_ProgressThread::ThreadFinished, &loop, [&] {
@@ -69,7 +67,7 @@ bool LibraryTest::RunToEnd(ZNT_ProgressThread& thread) {
   return finished;
 }
 
-std::vector<std::shared_ptr<DataFile::Document>> LibraryTest::ImportFiles(const QStringList& files) {
+std::vector<std::shared_ptr<DataFile::Document>> LibraryObjectTest::ImportFiles(const QStringList& files) {
   clsPdfImportThread thread(m_library, files);
   EXPECT_TRUE(RunToEnd(thread));
   std::vector<std::shared_ptr<DataFile::Document>> documents;
@@ -79,19 +77,19 @@ std::vector<std::shared_ptr<DataFile::Document>> LibraryTest::ImportFiles(const 
   return documents;
 }
 
-QVariant LibraryTest::Scalar(const QString& sql, const QVariantList& values) {
+QVariant LibraryObjectTest::Scalar(const QString& sql, const QVariantList& values) {
   const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), sql, values);
   return rs.AtEnd() ? QVariant() : rs.IdxField(1);
 }
 
-QStringList LibraryTest::Column(const QString& sql, const QVariantList& values) {
+QStringList LibraryObjectTest::Column(const QString& sql, const QVariantList& values) {
   RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), sql, values);
   QStringList column;
   for (; !rs.AtEnd(); rs.MoveNext()) column << rs.IdxField(1).toString();
   return column;
 }
 
-void LibraryTest::Exec(const QString& sql, const QVariantList& values) {
+void LibraryObjectTest::Exec(const QString& sql, const QVariantList& values) {
   ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), sql, values);
 }
 

@@ -11,25 +11,18 @@
 #include <memory>
 
 #include "database/Document.h"
+#include "library_fixture.h"
 #include "support/LocalHttpServer.h"
-
-#include <ostream>
-
-// Lets GoogleTest print texts in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-inline void PrintTo(const QStringList& list, std::ostream* os) {
-  *os << '[' << list.join(QStringLiteral(" | ")).toStdString() << ']';
-}
 
 class clsDocumentLibrary;
 class ZNT_ProgressThread;
 
 namespace indexertest {
 
-// A library folder with its database open as DataFile::gDb, the library
-// object over it, a folder for source files, an application-data folder and
-// the last-chance handler recording what reaches it.
-class LibraryTest : public ::testing::Test {
+// The library of libtest::LibraryTest with the library object over its
+// folder, a folder for source files, an application-data folder and the
+// last-chance handler recording what reaches it.
+class LibraryObjectTest : public libtest::LibraryTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -50,7 +43,6 @@ class LibraryTest : public ::testing::Test {
   QStringList Column(const QString& sql, const QVariantList& values = {});
   void Exec(const QString& sql, const QVariantList& values = {});
 
-  QString m_sLibraryFolder;
   QString m_sSourceFolder;
   std::shared_ptr<clsDocumentLibrary> m_library;
   // Messages of the exceptions that reached the last-chance handler.

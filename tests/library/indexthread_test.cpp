@@ -22,11 +22,11 @@ namespace pubmed = indexertest::pubmed;
 
 const QString kDoiPage = QStringLiteral("Received 2019\ndoi: 10.1038/s41586-019-1500-0\nAbstract");
 
-class IndexThreadTest : public indexertest::LibraryTest {
+class IndexThreadTest : public indexertest::LibraryObjectTest {
  protected:
   void TearDown() override {
     m_indexer.reset();
-    LibraryTest::TearDown();
+    LibraryObjectTest::TearDown();
   }
 
   clsIndexUpdateThread::Settings FastSettings() const {

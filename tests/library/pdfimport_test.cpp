@@ -17,10 +17,10 @@ namespace {
 using DocumentPtr = std::shared_ptr<DataFile::Document>;
 using indexertest::WaitFor;
 
-class PdfImportTest : public indexertest::LibraryTest {
+class PdfImportTest : public indexertest::LibraryObjectTest {
  protected:
   QStringList LibraryPdfs() const {
-    return QDir(m_sLibraryFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+    return QDir(m_sFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
   }
   QStringList ListedIds() const {
     QStringList ids;

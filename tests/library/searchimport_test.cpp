@@ -26,10 +26,10 @@ class ListSpy : public ZNT_ActiveRecord::IListObserver {
   std::vector<int> codes;
 };
 
-class SearchImportTest : public indexertest::LibraryTest {
+class SearchImportTest : public indexertest::LibraryObjectTest {
  protected:
   void SetUp() override {
-    LibraryTest::SetUp();
+    LibraryObjectTest::SetUp();
     m_library->setProgressRunner([this](ZNT_ProgressThread& thread) {
       m_arsRunStatus1 << thread.Status1();
       RunToEnd(thread);
