@@ -40,8 +40,9 @@ void WriteSampleFiles() {
     for (int p = 1; p <= kPagesPerFile; ++p) {
       QStringList lines{QString("Article %1, section %2").arg(f).arg(p)};
       for (int l = 1; l <= 44; ++l) {
-        lines << QString("Line %1: the measured values of sample %2 agree with the model "
-                         "(p < 0.05) within the stated error bounds")
+        lines << QString(
+                     "Line %1: the measured values of sample %2 agree with the model "
+                     "(p < 0.05) within the stated error bounds")
                      .arg(l)
                      .arg(f * 1000 + p * 100 + l);
       }
@@ -116,7 +117,8 @@ void BM_ImportAndIndexNextToReference(benchmark::State& state) {
     state.SkipWithError("cp, sha1sum or pdftotext (poppler-utils) missing");
     return;
   }
-  double importSeconds = 0, copySeconds = 0, copyAtOnceSeconds = 0, indexSeconds = 0, pdftotextSeconds = 0;
+  double importSeconds = 0, copySeconds = 0, copyAtOnceSeconds = 0, indexSeconds = 0,
+         pdftotextSeconds = 0;
   QElapsedTimer clock;
   for (auto _ : state) {
     const auto library = NewLibrary();

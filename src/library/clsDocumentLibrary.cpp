@@ -13,14 +13,14 @@
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Email.h"
 #include "foundation/ZNT_winProgress.h"
+#include "library/ImportDate.h"
+#include "library/WriteTransaction.h"
 #include "library/clsAuthorList.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentList.h"
 #include "library/clsDocumentSelection.h"
 #include "library/clsJournalList.h"
 #include "library/clsSearchImportThread.h"
-#include "library/ImportDate.h"
-#include "library/WriteTransaction.h"
 #include "sources/clsSearchResult.h"
 
 namespace {
@@ -108,7 +108,8 @@ void clsDocumentLibrary::Email(const std::vector<DocumentPtr>& documents) {
   QString subject;
   if (documents.size() == 1) {
     subject = documents.front()->sTitle();
-    if (subject.size() > kMaxSubjectTitle) subject = subject.left(kMaxSubjectTitle) + QStringLiteral("...");
+    if (subject.size() > kMaxSubjectTitle)
+      subject = subject.left(kMaxSubjectTitle) + QStringLiteral("...");
   } else {
     subject = QString::number(documents.size()) + QStringLiteral(" documents");
   }
@@ -130,13 +131,15 @@ void clsDocumentLibrary::Email(const std::vector<DocumentPtr>& documents) {
     const QString file = m_oFiles->GetFile(document);
     if (!file.isEmpty() && QFileInfo::exists(file)) attachments << file;
   }
-  body += newline + QStringLiteral("Sent from Sheafwell (") + QLatin1String(kWebAddress) + QLatin1Char(')');
+  body += newline + QStringLiteral("Sent from Sheafwell (") + QLatin1String(kWebAddress) +
+          QLatin1Char(')');
   if (!attachments.isEmpty()) body += newline;
 
   ZNT_Email::CreateMessage(subject, body, attachments);
 }
 
-clsDocumentLibrary::DocumentPtr clsDocumentLibrary::SaveSearchResult(const clsSearchResult& result) {
+clsDocumentLibrary::DocumentPtr clsDocumentLibrary::SaveSearchResult(
+    const clsSearchResult& result) {
   auto document = std::make_shared<DataFile::Document>();
   document->setsTitle(result.sTitle);
   document->setsURL(result.sURL);
@@ -181,7 +184,8 @@ clsDocumentLibrary::DocumentPtr clsDocumentLibrary::FindStoredSearchResult(
     const clsSearchResult& result) {
   if (result.sDocumentIdentifier.isEmpty()) return nullptr;
   const auto found = DataFile::Document::List(
-      QStringLiteral("d.sDocumentIdentifier='") + ZNT_Database::SQLEscape(result.sDocumentIdentifier) +
+      QStringLiteral("d.sDocumentIdentifier='") +
+          ZNT_Database::SQLEscape(result.sDocumentIdentifier) +
           QStringLiteral("' AND d.sDocumentSource='") +
           ZNT_Database::SQLEscape(result.sDocumentSource) + QLatin1Char('\''),
       QString());

@@ -7,10 +7,10 @@
 #include "database/DocumentCollection.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
-#include "library/clsDocumentFiles.h"
-#include "library/clsDocumentLibrary.h"
 #include "library/ImportDate.h"
 #include "library/WriteTransaction.h"
+#include "library/clsDocumentFiles.h"
+#include "library/clsDocumentLibrary.h"
 
 clsImportPDFFile::clsImportPDFFile(const DocumentPtr& document, const QString& file)
     : clsImportPDFFile(document, file, ImportDateNow()) {}

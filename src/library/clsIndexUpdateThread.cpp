@@ -14,11 +14,11 @@
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Debug.h"
+#include "library/WriteTransaction.h"
 #include "library/clsAuthorList.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsJournalList.h"
-#include "library/WriteTransaction.h"
 #include "library/clsSearchImportThread.h"
 #include "pdf/clsPDFTextExtractor.h"
 #include "pdf/mDOI.h"
@@ -63,6 +63,9 @@ void clsIndexUpdateThread::Stop() {
   }
   m_cvRest.notify_all();
   wait();
+  // Pairs with the lock that ends run(), so that what the worker wrote is
+  // seen here also by tools that cannot see through QThread::wait().
+  { std::lock_guard lock(m_mutex); }
   m_tmr->stop();
 }
 
@@ -93,6 +96,7 @@ void clsIndexUpdateThread::run() {
     AppServices::HandleUnhandledException(std::current_exception(),
                                           QStringLiteral("clsIndexUpdateThread"));
   }
+  std::lock_guard lock(m_mutex);
 }
 
 void clsIndexUpdateThread::Event_Run() {
@@ -193,7 +197,8 @@ clsIndexUpdateThread::Outcome clsIndexUpdateThread::ExtractDocumentText(SQLiteDa
     if (rs.Field(QStringLiteral("bTrash")).toInt() != 0) return Outcome::Trashed;
     if (rs.Field(QStringLiteral("sFileName")).toString() != fileName) return Outcome::Changed;
     if (!hasTextIndex) stored = SavePageText(db, id, pageTexts);
-    SQLExecuteRaiseOnError(db, QStringLiteral("UPDATE tblDocument SET bIndexed=1 WHERE id=?"), {id});
+    SQLExecuteRaiseOnError(db, QStringLiteral("UPDATE tblDocument SET bIndexed=1 WHERE id=?"),
+                           {id});
     transaction.Commit();
   }
   {
@@ -206,8 +211,9 @@ clsIndexUpdateThread::Outcome clsIndexUpdateThread::ExtractDocumentText(SQLiteDa
 
 bool clsIndexUpdateThread::HasTextIndex(SQLiteDatabase& db, int id) {
   const RecordSet rs = SQLSelectRaiseOnError(
-      db, QStringLiteral("SELECT a.id FROM tblDocumentPage a INNER JOIN tblDocumentPageText b "
-                         "ON a.id = b.docid WHERE a.idDocument=? AND b.sPageText<>'' LIMIT 1"),
+      db,
+      QStringLiteral("SELECT a.id FROM tblDocumentPage a INNER JOIN tblDocumentPageText b "
+                     "ON a.id = b.docid WHERE a.idDocument=? AND b.sPageText<>'' LIMIT 1"),
       {id});
   return !rs.AtEnd();
 }
@@ -217,15 +223,18 @@ int clsIndexUpdateThread::SavePageText(SQLiteDatabase& db, int id, const QString
                          QStringLiteral("DELETE FROM tblDocumentPageText WHERE docid IN "
                                         "(SELECT id FROM tblDocumentPage WHERE idDocument=?)"),
                          {id});
-  SQLExecuteRaiseOnError(db, QStringLiteral("DELETE FROM tblDocumentPage WHERE idDocument=?"), {id});
+  SQLExecuteRaiseOnError(db, QStringLiteral("DELETE FROM tblDocumentPage WHERE idDocument=?"),
+                         {id});
   int stored = 0;
   for (qsizetype i = 0; i < pageTexts.size(); ++i) {
     const QString& text = pageTexts.at(i);
     if (text.isEmpty()) continue;
-    SQLExecuteRaiseOnError(db, QStringLiteral("INSERT INTO tblDocumentPage(idDocument,iPageNo) VALUES (?,?)"),
-                           {id, static_cast<int>(i)});
-    SQLExecuteRaiseOnError(db, QStringLiteral("INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (?,?)"),
-                           {db.LastRowID(), text});
+    SQLExecuteRaiseOnError(
+        db, QStringLiteral("INSERT INTO tblDocumentPage(idDocument,iPageNo) VALUES (?,?)"),
+        {id, static_cast<int>(i)});
+    SQLExecuteRaiseOnError(
+        db, QStringLiteral("INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (?,?)"),
+        {db.LastRowID(), text});
     ++stored;
   }
   return stored;
@@ -253,7 +262,11 @@ void clsIndexUpdateThread::RequestTimer() {
     m_bTimerRequested = true;
   }
   QMetaObject::invokeMethod(
-      this, [this] { if (!m_tmr->isActive()) m_tmr->start(); }, Qt::QueuedConnection);
+      this,
+      [this] {
+        if (!m_tmr->isActive()) m_tmr->start();
+      },
+      Qt::QueuedConnection);
 }
 
 void clsIndexUpdateThread::UpdateTimerAction() {

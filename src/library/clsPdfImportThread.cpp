@@ -7,9 +7,9 @@
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
+#include "library/ImportDate.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
-#include "library/ImportDate.h"
 
 clsPdfImportThread::clsPdfImportThread(std::shared_ptr<clsDocumentLibrary> library,
                                        const DocumentPtr& document, const QString& file,

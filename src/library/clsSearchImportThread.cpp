@@ -17,7 +17,8 @@ clsSearchImportThread::clsSearchImportThread(const std::vector<DocumentPtr>& doc
   for (const DocumentPtr& document : documents) {
     if (document && !document->HasBeenImported()) m_aroDoc.push_back(document);
   }
-  connect(this, &ZNT_UpdateUIThread::ThreadFinished, this, &clsSearchImportThread::RefreshDocuments);
+  connect(this, &ZNT_UpdateUIThread::ThreadFinished, this,
+          &clsSearchImportThread::RefreshDocuments);
   connect(this, &ZNT_UpdateUIThread::ThreadFailed, this, &clsSearchImportThread::RefreshDocuments);
 }
 
@@ -50,8 +51,9 @@ void clsSearchImportThread::RefreshDocuments() {
   }
 }
 
-void clsSearchImportThread::Import(const DocumentPtr& document, const QDateTime& imported,
-                                   const std::shared_ptr<DataFile::DocumentCollection>& collection) {
+void clsSearchImportThread::Import(
+    const DocumentPtr& document, const QDateTime& imported,
+    const std::shared_ptr<DataFile::DocumentCollection>& collection) {
   document->setbSearch(false);
   document->setdtImported(imported);
   const auto oldJournal = document->Journal();
@@ -87,8 +89,8 @@ void clsSearchImportThread::ImportDocJournal(const DocumentPtr& document,
 void clsSearchImportThread::ImportDocAuthors(
     const DocumentPtr& document, const std::vector<std::shared_ptr<DataFile::Author>>& authors) {
   for (const auto& author : authors) {
-    auto library =
-        DataFile::Author::LookupByName(author->sFirstname(), author->sLastname(), author->sInitials());
+    auto library = DataFile::Author::LookupByName(author->sFirstname(), author->sLastname(),
+                                                  author->sInitials());
     if (!library) {
       library = std::make_shared<DataFile::Author>();
       library->setsFirstname(author->sFirstname());

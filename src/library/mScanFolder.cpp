@@ -52,7 +52,8 @@ QStringList KeepPDFFiles(const QStringList& files, const UnreadableHandler& onUn
     try {
       isPdf = PDFViewer::IsPDF(file);
     } catch (const RuntimeException&) {
-      const bool named = QFileInfo(file).fileName().contains(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+      const bool named =
+          QFileInfo(file).fileName().contains(QStringLiteral(".pdf"), Qt::CaseInsensitive);
       if (named && onUnreadable && !onUnreadable(file)) {
         if (cancelled) *cancelled = true;
         return {};

@@ -29,7 +29,9 @@ using indexertest::WaitFor;
 class Observer : public IDocumentLibraryObserver {
  public:
   Observer(QString name, QStringList& log) : m_sName(std::move(name)), m_log(log) {}
-  void LibraryUpdate(Notification code) override { m_log << m_sName + QLatin1Char(':') + QString::number(code); }
+  void LibraryUpdate(Notification code) override {
+    m_log << m_sName + QLatin1Char(':') + QString::number(code);
+  }
 
  private:
   QString m_sName;
@@ -54,7 +56,8 @@ class DocumentLibraryTest : public indexertest::LibraryObjectTest {
 
 TEST(DocumentLibraryFolder, UnusableFolderIsRefused) {
   EXPECT_THROW(clsDocumentLibrary{QString()}, RuntimeException);
-  EXPECT_THROW(clsDocumentLibrary(testsupport::MakeTempFolder() + QStringLiteral("/missing")), RuntimeException);
+  EXPECT_THROW(clsDocumentLibrary(testsupport::MakeTempFolder() + QStringLiteral("/missing")),
+               RuntimeException);
 }
 
 TEST_F(DocumentLibraryTest, ObserversAreCalledInOrderOncePerRegistration) {
@@ -129,7 +132,8 @@ TEST_F(DocumentLibraryTest, LoadAppliesTheSearchAndReloadDocumentRefreshesOneRec
   m_library->Load();
   EXPECT_EQ(m_library->Documents()->sSearchProvider, QStringLiteral("Title"));
   ASSERT_EQ(m_library->Documents()->Count(), 1);
-  const auto listed = std::dynamic_pointer_cast<DataFile::Document>(m_library->Documents()->Records().front());
+  const auto listed =
+      std::dynamic_pointer_cast<DataFile::Document>(m_library->Documents()->Records().front());
 
   Exec(QStringLiteral("UPDATE tblDocument SET sTitle='Kept again' WHERE id=?"), {kept->ID()});
   m_library->ReloadDocument(kept->ID());
@@ -151,7 +155,8 @@ TEST_F(DocumentLibraryTest, SaveSearchResultMakesIndependentSearchRecords) {
   result.sTitle = QStringLiteral("Title");
   result.sJournal = QStringLiteral("Nature");
   result.sJournalAbbreviation = QStringLiteral("Nat.");
-  result.arsAuthor = {QStringLiteral("Curie, Marie"), QStringLiteral("   "), QString(), QStringLiteral(" Anna B Smith ")};
+  result.arsAuthor = {QStringLiteral("Curie, Marie"), QStringLiteral("   "), QString(),
+                      QStringLiteral(" Anna B Smith ")};
   result.iYear = 2019;
   result.sPages = QStringLiteral("1-9");
   result.sDocumentIdentifier = QStringLiteral("42");
@@ -171,9 +176,10 @@ TEST_F(DocumentLibraryTest, SaveSearchResultMakesIndependentSearchRecords) {
   EXPECT_TRUE(stored.Journal()->bSearch());
   EXPECT_EQ(stored.Journal()->sAbbreviation(), QStringLiteral("Nat."));
   EXPECT_NE(stored.Journal()->ID(), second->Journal()->ID());
-  EXPECT_EQ(Column(QStringLiteral("SELECT a.sFirstname || '|' || a.sLastname || '|' || a.sInitials || '|' || "
-                                  "a.bSearch FROM tblDocumentAuthor da JOIN tblAuthor a ON a.id=da.idAuthor "
-                                  "WHERE da.idDocument=? ORDER BY da.iOrder"),
+  EXPECT_EQ(Column(QStringLiteral(
+                       "SELECT a.sFirstname || '|' || a.sLastname || '|' || a.sInitials || '|' || "
+                       "a.bSearch FROM tblDocumentAuthor da JOIN tblAuthor a ON a.id=da.idAuthor "
+                       "WHERE da.idDocument=? ORDER BY da.iOrder"),
                    {first->ID()}),
             QStringList({"Marie|Curie|M|1", "Anna B|Smith|AB|1"}));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblAuthor")).toInt(), 4);
@@ -192,8 +198,9 @@ class EmailTest : public DocumentLibraryTest {
     m_sArgsFile = m_sBin + QStringLiteral("/args");
     QFile script(m_sBin + QStringLiteral("/xdg-email"));
     ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"" + m_sArgsFile.toUtf8() +
-                 ".tmp\"\nmv \"" + m_sArgsFile.toUtf8() + ".tmp\" \"" + m_sArgsFile.toUtf8() + "\"\n");
+    script.write("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"" +
+                 m_sArgsFile.toUtf8() + ".tmp\"\nmv \"" + m_sArgsFile.toUtf8() + ".tmp\" \"" +
+                 m_sArgsFile.toUtf8() + "\"\n");
     script.close();
     script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     m_sOldPath = qEnvironmentVariable("PATH");
@@ -205,7 +212,8 @@ class EmailTest : public DocumentLibraryTest {
     DocumentLibraryTest::TearDown();
   }
   QString Query(const QString& key) const {
-    return QUrlQuery(m_urls.last().query(QUrl::FullyEncoded)).queryItemValue(key, QUrl::FullyDecoded);
+    return QUrlQuery(m_urls.last().query(QUrl::FullyEncoded))
+        .queryItemValue(key, QUrl::FullyDecoded);
   }
   QStringList HelperArguments() {
     if (!WaitFor([&] { return QFile::exists(m_sArgsFile); })) return {};
@@ -245,7 +253,8 @@ TEST_F(EmailTest, OneDocumentWithoutFileGoesAsMailtoWithItsDetails) {
   m_library->Email({document});
   ASSERT_EQ(m_urls.size(), 1);
   EXPECT_EQ(m_urls[0].scheme(), QStringLiteral("mailto"));
-  EXPECT_EQ(Query(QStringLiteral("subject")), QString(100, QLatin1Char('t')) + QStringLiteral("..."));
+  EXPECT_EQ(Query(QStringLiteral("subject")),
+            QString(100, QLatin1Char('t')) + QStringLiteral("..."));
   EXPECT_EQ(Query(QStringLiteral("body")),
             QStringLiteral("\n\n") + QString(101, QLatin1Char('t')) +
                 QStringLiteral("\nCell 2001 vol. 7 \nhttp://x.org/a?b=1&c\nMarie Curie\n"
@@ -260,12 +269,13 @@ TEST_F(EmailTest, SeveralDocumentsGoWithTheirFilesAttached) {
 
   m_library->Email({withFile, bare});
   EXPECT_TRUE(m_urls.isEmpty());
-  EXPECT_EQ(HelperArguments(),
-            QStringList({QStringLiteral("--utf8"), QStringLiteral("--subject"), QStringLiteral("2 documents"),
-                         QStringLiteral("--body"),
-                         QStringLiteral("\n\na\n") + withFile->sPublicationInfo() +
-                             QStringLiteral("\n\n\n\n\nSent from Sheafwell (https://sheafwell.org)\n\n"),
-                         QStringLiteral("--attach"), m_library->Files()->GetFile(withFile)}));
+  EXPECT_EQ(
+      HelperArguments(),
+      QStringList({QStringLiteral("--utf8"), QStringLiteral("--subject"),
+                   QStringLiteral("2 documents"), QStringLiteral("--body"),
+                   QStringLiteral("\n\na\n") + withFile->sPublicationInfo() +
+                       QStringLiteral("\n\n\n\n\nSent from Sheafwell (https://sheafwell.org)\n\n"),
+                   QStringLiteral("--attach"), m_library->Files()->GetFile(withFile)}));
 }
 
 }  // namespace

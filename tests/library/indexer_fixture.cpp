@@ -9,8 +9,8 @@
 #include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
-#include "foundation/ZNT_winProgress.h"  // before the thread, which needs it complete
 #include "foundation/ZNT_ProgressThread.h"
+#include "foundation/ZNT_winProgress.h"  // before the thread, which needs it complete
 #include "library/clsDocumentLibrary.h"
 #include "library/clsPdfImportThread.h"
 #include "support/TestEnvironment.h"
@@ -67,7 +67,8 @@ bool LibraryObjectTest::RunToEnd(ZNT_ProgressThread& thread) {
   return finished;
 }
 
-std::vector<std::shared_ptr<DataFile::Document>> LibraryObjectTest::ImportFiles(const QStringList& files) {
+std::vector<std::shared_ptr<DataFile::Document>> LibraryObjectTest::ImportFiles(
+    const QStringList& files) {
   clsPdfImportThread thread(m_library, files);
   EXPECT_TRUE(RunToEnd(thread));
   std::vector<std::shared_ptr<DataFile::Document>> documents;
@@ -93,9 +94,7 @@ void LibraryObjectTest::Exec(const QString& sql, const QVariantList& values) {
   ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), sql, values);
 }
 
-bool WaitFor(const std::function<bool()>& condition) {
-  return QTest::qWaitFor(condition, 30000);
-}
+bool WaitFor(const std::function<bool()>& condition) { return QTest::qWaitFor(condition, 30000); }
 
 namespace pubmed {
 
@@ -114,16 +113,19 @@ QByteArray FetchAnswer(const QStringList& titles) {
   for (qsizetype i = 0; i < titles.size(); ++i) {
     const QByteArray title = titles[i].toUtf8();
     if (i == 0) {
-      xml += "<PubmedArticle><MedlineCitation><PMID>31452104</PMID><Article>"
-             "<Journal><JournalIssue><Volume>572</Volume><Issue>7769</Issue>"
-             "<PubDate><Year>2019</Year></PubDate></JournalIssue>"
-             "<Title>Nature</Title><ISOAbbreviation>Nat.</ISOAbbreviation></Journal>"
-             "<ArticleTitle>" + title + "</ArticleTitle>"
-             "<Pagination><MedlinePgn>451-455</MedlinePgn></Pagination>"
-             "<AuthorList><Author><LastName>Curie</LastName><ForeName>Marie</ForeName>"
-             "<Initials>M</Initials></Author><Author><LastName>Smith</LastName>"
-             "<ForeName>Anna B</ForeName></Author></AuthorList>"
-             "</Article></MedlineCitation></PubmedArticle>\n";
+      xml +=
+          "<PubmedArticle><MedlineCitation><PMID>31452104</PMID><Article>"
+          "<Journal><JournalIssue><Volume>572</Volume><Issue>7769</Issue>"
+          "<PubDate><Year>2019</Year></PubDate></JournalIssue>"
+          "<Title>Nature</Title><ISOAbbreviation>Nat.</ISOAbbreviation></Journal>"
+          "<ArticleTitle>" +
+          title +
+          "</ArticleTitle>"
+          "<Pagination><MedlinePgn>451-455</MedlinePgn></Pagination>"
+          "<AuthorList><Author><LastName>Curie</LastName><ForeName>Marie</ForeName>"
+          "<Initials>M</Initials></Author><Author><LastName>Smith</LastName>"
+          "<ForeName>Anna B</ForeName></Author></AuthorList>"
+          "</Article></MedlineCitation></PubmedArticle>\n";
     } else {
       xml += "<PubmedArticle><MedlineCitation><PMID>" + QByteArray::number(100 + i) +
              "</PMID><Article><ArticleTitle>" + title +

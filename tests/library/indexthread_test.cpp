@@ -58,13 +58,16 @@ class IndexThreadTest : public indexertest::LibraryObjectTest {
   }
   // "page number:first word of its text" for each stored page.
   QStringList Pages(int id) {
-    return Column(QStringLiteral("SELECT p.iPageNo || ':' || trim(t.sPageText, ' ' || char(10)) FROM tblDocumentPage p "
-                                 "JOIN tblDocumentPageText t ON t.docid=p.id WHERE p.idDocument=? "
-                                 "ORDER BY p.iPageNo"),
-                  {id});
+    return Column(
+        QStringLiteral(
+            "SELECT p.iPageNo || ':' || trim(t.sPageText, ' ' || char(10)) FROM tblDocumentPage p "
+            "JOIN tblDocumentPageText t ON t.docid=p.id WHERE p.idDocument=? "
+            "ORDER BY p.iPageNo"),
+        {id});
   }
   int PageRows(int id) {
-    return Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocumentPage WHERE idDocument=?"), {id}).toInt();
+    return Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocumentPage WHERE idDocument=?"), {id})
+        .toInt();
   }
   void ServeHits(int hits, const QStringList& titles) {
     m_server.Serve(pubmed::kSearchPath, HttpResponse::Ok(pubmed::SearchAnswer(hits)));
@@ -81,14 +84,15 @@ class IndexThreadTest : public indexertest::LibraryObjectTest {
 };
 
 TEST_F(IndexThreadTest, StoresEachPageWithTextUnderItsPageNumber) {
-  const DocumentPtr pdf = Import(QStringLiteral("five.pdf"),
-                                 {QStringLiteral("zero"), QStringLiteral("one"), QString(),
-                                  QStringLiteral("three"), QStringLiteral("four")});
+  const DocumentPtr pdf =
+      Import(QStringLiteral("five.pdf"), {QStringLiteral("zero"), QStringLiteral("one"), QString(),
+                                          QStringLiteral("three"), QStringLiteral("four")});
   const DocumentPtr missing = Import(QStringLiteral("missing.pdf"), {QStringLiteral("x")});
   // Text stored before (by an older version) is kept, and not looked up.
   const DocumentPtr stored = Import(QStringLiteral("stored.pdf"), {kDoiPage});
   QFile::remove(m_library->Files()->GetFile(missing));
-  Exec(QStringLiteral("INSERT INTO tblDocumentPage(id, idDocument, iPageNo) VALUES (500, ?, 7)"), {stored->ID()});
+  Exec(QStringLiteral("INSERT INTO tblDocumentPage(id, idDocument, iPageNo) VALUES (500, ?, 7)"),
+       {stored->ID()});
   Exec(QStringLiteral("INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (500, 'kept')"));
   auto noFile = std::make_shared<DataFile::Document>();
   noFile->setsTitle(QStringLiteral("no file"));
@@ -101,7 +105,10 @@ TEST_F(IndexThreadTest, StoresEachPageWithTextUnderItsPageNumber) {
 
   EXPECT_EQ(Pages(pdf->ID()), QStringList({"0:zero", "1:one", "3:three", "4:four"}));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocumentPageText WHERE docid IN "
-                                  "(SELECT id FROM tblDocumentPage WHERE idDocument=?)"), {pdf->ID()}).toInt(), 4);
+                                  "(SELECT id FROM tblDocumentPage WHERE idDocument=?)"),
+                   {pdf->ID()})
+                .toInt(),
+            4);
   EXPECT_EQ(PageRows(missing->ID()), 0);
   EXPECT_EQ(Pages(stored->ID()), QStringList({"7:kept"}));
   EXPECT_EQ(SearchRequests(), 0);
@@ -128,10 +135,12 @@ TEST_F(IndexThreadTest, OnlyASinglePubMedHitCompletesTheDocument) {
     StartIndexer();
     ASSERT_TRUE(WaitIndexed(document->ID()));
     ASSERT_GE(SearchRequests(), 1);
-    EXPECT_TRUE(m_server.Requests().front().query.queryItemValue(QStringLiteral("term"), QUrl::FullyDecoded).contains(
-        QStringLiteral("10.1038/s41586-019-1500-0")));
-    const auto listed =
-        std::dynamic_pointer_cast<DataFile::Document>(m_library->Documents()->Record(document->ID()));
+    EXPECT_TRUE(m_server.Requests()
+                    .front()
+                    .query.queryItemValue(QStringLiteral("term"), QUrl::FullyDecoded)
+                    .contains(QStringLiteral("10.1038/s41586-019-1500-0")));
+    const auto listed = std::dynamic_pointer_cast<DataFile::Document>(
+        m_library->Documents()->Record(document->ID()));
     ASSERT_TRUE(listed);
     if (c.matched) {
       ASSERT_TRUE(WaitFor([&] { return listed->sTitle() == QStringLiteral("Matched title"); }));
@@ -142,9 +151,12 @@ TEST_F(IndexThreadTest, OnlyASinglePubMedHitCompletesTheDocument) {
       EXPECT_FALSE(listed->Journal()->bSearch());
       EXPECT_EQ(listed->sAuthors(), QStringLiteral("Marie Curie, Anna B Smith"));
       EXPECT_EQ(listed->sFileName(), fileName);
-      EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE bSearch=1")).toInt(), 0);
-      EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblAuthor WHERE bSearch=1")).toInt(), 0);
-      EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblJournal WHERE bSearch=1")).toInt(), 0);
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE bSearch=1")).toInt(),
+                0);
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblAuthor WHERE bSearch=1")).toInt(),
+                0);
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblJournal WHERE bSearch=1")).toInt(),
+                0);
     } else {
       EXPECT_EQ(listed->sTitle(), QStringLiteral("doi%1").arg(c.hits));
       EXPECT_EQ(PageRows(document->ID()), 3);
@@ -177,15 +189,17 @@ TEST_F(IndexThreadTest, MatchNeverWipesAValueWithAnEmptyOne) {
 TEST_F(IndexThreadTest, FailedMatchLeavesNothingBehindAndIsReported) {
   ServeHits(1, {QStringLiteral("Matched title")});
   const DocumentPtr document = Import(QStringLiteral("refused.pdf"), {kDoiPage});
-  Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF sTitle ON tblDocument "
-                      "WHEN NEW.sTitle='Matched title' AND NEW.bSearch=0 "
-                      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+  Exec(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF sTitle ON tblDocument "
+                     "WHEN NEW.sTitle='Matched title' AND NEW.bSearch=0 "
+                     "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
 
   StartIndexer();
   ASSERT_TRUE(WaitFor([&] { return !m_arsUnhandled.isEmpty(); }));
   EXPECT_TRUE(m_arsUnhandled[0].contains(QStringLiteral("refused by the test")));
   EXPECT_TRUE(IsIndexed(document->ID()));
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT sTitle FROM tblDocument WHERE id=?"), {document->ID()}).toString(),
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT sTitle FROM tblDocument WHERE id=?"), {document->ID()})
+                .toString(),
             QStringLiteral("refused"));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocument")).toInt(), 1);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblAuthor")).toInt(), 0);
@@ -258,8 +272,9 @@ TEST_F(IndexThreadTest, ReplacedPdfIsIndexedAnew) {
   ASSERT_TRUE(WaitIndexed(document->ID()));
   ASSERT_EQ(Pages(document->ID()), QStringList({"0:before"}));
 
-  clsPdfImportThread attach(m_library, document,
-                            SourcePdf(QStringLiteral("second.pdf"), {QStringLiteral("after"), QStringLiteral("more")}));
+  clsPdfImportThread attach(
+      m_library, document,
+      SourcePdf(QStringLiteral("second.pdf"), {QStringLiteral("after"), QStringLiteral("more")}));
   ASSERT_TRUE(RunToEnd(attach));
   ASSERT_TRUE(WaitFor([&] { return Pages(document->ID()) == QStringList({"0:after", "1:more"}); }));
   EXPECT_TRUE(IsIndexed(document->ID()));
@@ -282,14 +297,15 @@ TEST_F(IndexThreadTest, PauseFinishesTheDocumentInHandAndHoldsTheRest) {
   // A while later: no other document started, the match still waits.
   QTest::qWait(300);
   EXPECT_FALSE(IsIndexed(second->ID()));
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT sTitle FROM tblDocument WHERE id=?"), {first->ID()}).toString(),
-            QStringLiteral("first"));
+  EXPECT_EQ(
+      Scalar(QStringLiteral("SELECT sTitle FROM tblDocument WHERE id=?"), {first->ID()}).toString(),
+      QStringLiteral("first"));
 
   m_indexer->setPaused(false);
   ASSERT_TRUE(WaitIndexed(second->ID()));
   ASSERT_TRUE(WaitFor([&] {
-    return Scalar(QStringLiteral("SELECT sTitle FROM tblDocument WHERE id=?"), {first->ID()}).toString() ==
-           QStringLiteral("Matched title");
+    return Scalar(QStringLiteral("SELECT sTitle FROM tblDocument WHERE id=?"), {first->ID()})
+               .toString() == QStringLiteral("Matched title");
   }));
 }
 

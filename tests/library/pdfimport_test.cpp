@@ -24,18 +24,21 @@ class PdfImportTest : public indexertest::LibraryObjectTest {
   }
   QStringList ListedIds() const {
     QStringList ids;
-    for (const auto& record : m_library->Documents()->Records()) ids << QString::number(record->ID());
+    for (const auto& record : m_library->Documents()->Records())
+      ids << QString::number(record->ID());
     return ids;
   }
   static QString Hash(const QString& file) {
     QFile in(file);
     EXPECT_TRUE(in.open(QIODevice::ReadOnly));
-    return QString::fromLatin1(QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha1).toBase64());
+    return QString::fromLatin1(
+        QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha1).toBase64());
   }
 };
 
 TEST_F(PdfImportTest, BatchMakesOneDocumentPerFileWithClashingNamesNumbered) {
-  const QString upper = SourcePdf(QStringLiteral("Report.PDF"), {QStringLiteral("one"), QStringLiteral("two")});
+  const QString upper =
+      SourcePdf(QStringLiteral("Report.PDF"), {QStringLiteral("one"), QStringLiteral("two")});
   const QString bare = SourcePdf(QStringLiteral("notes"), {QStringLiteral("three")});
   const QString same = SourcePdf(QStringLiteral("again/Report.pdf"), {QStringLiteral("four")});
   m_library->Documents()->Count();  // the list is on show
@@ -53,7 +56,8 @@ TEST_F(PdfImportTest, BatchMakesOneDocumentPerFileWithClashingNamesNumbered) {
   }
   const QString year = QString::number(QFileInfo(upper).birthTime().date().year());
   const QStringList names{year + ".pdf", year + "-1.pdf", year + "-2.pdf"};
-  const QStringList titles{QStringLiteral("Report"), QStringLiteral("notes"), QStringLiteral("Report")};
+  const QStringList titles{QStringLiteral("Report"), QStringLiteral("notes"),
+                           QStringLiteral("Report")};
   const QStringList sources{upper, bare, same};
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
@@ -70,8 +74,9 @@ TEST_F(PdfImportTest, BatchMakesOneDocumentPerFileWithClashingNamesNumbered) {
   sortedNames.sort();
   EXPECT_EQ(LibraryPdfs(), sortedNames);
   // Each new document is listed once.
-  EXPECT_EQ(ListedIds(), QStringList({QString::number(documents[0]->ID()), QString::number(documents[1]->ID()),
-                                      QString::number(documents[2]->ID())}));
+  EXPECT_EQ(ListedIds(),
+            QStringList({QString::number(documents[0]->ID()), QString::number(documents[1]->ID()),
+                         QString::number(documents[2]->ID())}));
 }
 
 TEST_F(PdfImportTest, OneFileShowsNoCountAndJoinsTheCollectionOnShow) {
@@ -81,7 +86,8 @@ TEST_F(PdfImportTest, OneFileShowsNoCountAndJoinsTheCollectionOnShow) {
   m_library->Documents()->iFilter = clsDocumentList::kCollection;
   m_library->Documents()->oCollection = collection;
 
-  clsPdfImportThread thread(m_library, QStringList{SourcePdf(QStringLiteral("a.pdf"), {QStringLiteral("x")})});
+  clsPdfImportThread thread(m_library,
+                            QStringList{SourcePdf(QStringLiteral("a.pdf"), {QStringLiteral("x")})});
   ASSERT_TRUE(RunToEnd(thread));
   EXPECT_EQ(thread.Status2(), QString());
   EXPECT_EQ(thread.PercentComplete(), -1);
@@ -133,12 +139,14 @@ TEST_F(PdfImportTest, CancelStopsAfterTheFileInHand) {
   EXPECT_TRUE(thread.ImportFiles()[0]->NewDocument);
   EXPECT_FALSE(thread.ImportFiles()[1]->NewDocument);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocument")).toInt(), 1);
-  EXPECT_EQ(ListedIds(), QStringList({QString::number(thread.ImportFiles()[0]->oDocument()->ID())}));
+  EXPECT_EQ(ListedIds(),
+            QStringList({QString::number(thread.ImportFiles()[0]->oDocument()->ID())}));
 }
 
 TEST_F(PdfImportTest, FailureKeepsTheFilesBeforeItListsThemAndReportsTheError) {
-  Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblDocument WHEN NEW.sTitle='refused' "
-                      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+  Exec(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblDocument WHEN NEW.sTitle='refused' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
   const QStringList files{SourcePdf(QStringLiteral("first.pdf"), {QStringLiteral("a")}),
                           SourcePdf(QStringLiteral("refused.pdf"), {QStringLiteral("b")}),
                           SourcePdf(QStringLiteral("third.pdf"), {QStringLiteral("c")})};
@@ -147,11 +155,14 @@ TEST_F(PdfImportTest, FailureKeepsTheFilesBeforeItListsThemAndReportsTheError) {
   clsPdfImportThread thread(m_library, files);
   EXPECT_FALSE(RunToEnd(thread));
 
-  EXPECT_EQ(Column(QStringLiteral("SELECT sTitle FROM tblDocument")), QStringList({QStringLiteral("first")}));
+  EXPECT_EQ(Column(QStringLiteral("SELECT sTitle FROM tblDocument")),
+            QStringList({QStringLiteral("first")}));
   EXPECT_EQ(LibraryPdfs().size(), 1);
-  EXPECT_EQ(ListedIds(), QStringList({QString::number(thread.ImportFiles()[0]->oDocument()->ID())}));
+  EXPECT_EQ(ListedIds(),
+            QStringList({QString::number(thread.ImportFiles()[0]->oDocument()->ID())}));
   ASSERT_EQ(m_arsUnhandled.size(), 1);
-  EXPECT_TRUE(m_arsUnhandled[0].contains(QStringLiteral("refused by the test"))) << m_arsUnhandled[0].toStdString();
+  EXPECT_TRUE(m_arsUnhandled[0].contains(QStringLiteral("refused by the test")))
+      << m_arsUnhandled[0].toStdString();
 }
 
 TEST_F(PdfImportTest, AttachingReplacesTheFileAndDropsTheOldPageText) {
@@ -161,12 +172,14 @@ TEST_F(PdfImportTest, AttachingReplacesTheFileAndDropsTheOldPageText) {
   document->setiYear(1999);
   document->setbIndexed(true);
   document->Save();
-  Exec(QStringLiteral("INSERT INTO tblDocumentPage(id, idDocument, iPageNo) VALUES (77, ?, 0)"), {document->ID()});
+  Exec(QStringLiteral("INSERT INTO tblDocumentPage(id, idDocument, iPageNo) VALUES (77, ?, 0)"),
+       {document->ID()});
   Exec(QStringLiteral("INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (77, 'old text')"));
   const QString oldCopy = m_library->Files()->GetFile(document);
   const int listed = m_library->Documents()->Count();
 
-  const QString replacement = SourcePdf(QStringLiteral("new.pdf"), {QStringLiteral("new"), QStringLiteral("pages")});
+  const QString replacement =
+      SourcePdf(QStringLiteral("new.pdf"), {QStringLiteral("new"), QStringLiteral("pages")});
   clsPdfImportThread thread(m_library, document, replacement);
   EXPECT_EQ(thread.Status1(), QStringLiteral("Importing PDF document..."));
   ASSERT_TRUE(RunToEnd(thread));

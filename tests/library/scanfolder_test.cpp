@@ -40,7 +40,8 @@ TEST_F(ScanFolderTest, FolderGivesItsVisibleFilesDepthFirstInNameOrder) {
   Pdf(QStringLiteral("chosen/.hiddenfolder/d.pdf"));
   const QString outside = Pdf(QStringLiteral("elsewhere/e.pdf"));
   ASSERT_TRUE(QFile::link(outside, Path(QStringLiteral("chosen/sub/alias.pdf"))));
-  ASSERT_TRUE(QFile::link(Path(QStringLiteral("elsewhere")), Path(QStringLiteral("chosen/linked"))));
+  ASSERT_TRUE(
+      QFile::link(Path(QStringLiteral("elsewhere")), Path(QStringLiteral("chosen/linked"))));
   ASSERT_EQ(mkfifo(Path(QStringLiteral("chosen/pipe.pdf")).toLocal8Bit().constData(), 0600), 0);
   QDir().mkpath(Path(QStringLiteral("chosen/empty")));
 
@@ -71,17 +72,19 @@ TEST_F(ScanFolderTest, KeepsPdfFilesAndAsksOnlyAboutUnreadableFilesNamedPdf) {
 
   QStringList asked;
   bool cancelled = true;
-  EXPECT_EQ(mScanFolder::KeepPDFFiles(files,
-                                      [&](const QString& file) {
-                                        asked << file;
-                                        return true;
-                                      },
-                                      &cancelled),
+  EXPECT_EQ(mScanFolder::KeepPDFFiles(
+                files,
+                [&](const QString& file) {
+                  asked << file;
+                  return true;
+                },
+                &cancelled),
             QStringList({good, noExtension}));
   EXPECT_EQ(asked, QStringList({unreadablePdf}));
   EXPECT_FALSE(cancelled);
 
-  EXPECT_TRUE(mScanFolder::KeepPDFFiles(files, [](const QString&) { return false; }, &cancelled)
+  EXPECT_TRUE(mScanFolder::KeepPDFFiles(
+                  files, [](const QString&) { return false; }, &cancelled)
                   .isEmpty());
   EXPECT_TRUE(cancelled);
 }

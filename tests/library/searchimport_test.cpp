@@ -59,7 +59,8 @@ class SearchImportTest : public indexertest::LibraryObjectTest {
     author->Save();
     return author;
   }
-  static std::shared_ptr<DataFile::Journal> LibraryJournal(const QString& name, const QString& abbreviation) {
+  static std::shared_ptr<DataFile::Journal> LibraryJournal(const QString& name,
+                                                           const QString& abbreviation) {
     auto journal = std::make_shared<DataFile::Journal>();
     journal->setsName(name);
     journal->setsAbbreviation(abbreviation);
@@ -68,9 +69,10 @@ class SearchImportTest : public indexertest::LibraryObjectTest {
   }
   // "First Last (initials)" of the stored document's authors, in order.
   QStringList AuthorsOf(int id) {
-    return Column(QStringLiteral("SELECT a.sFirstname || ' ' || a.sLastname || ' (' || a.sInitials || ') ' || "
-                                 "da.iOrder FROM tblDocumentAuthor da JOIN tblAuthor a ON a.id=da.idAuthor "
-                                 "WHERE da.idDocument=? ORDER BY da.iOrder"),
+    return Column(QStringLiteral(
+                      "SELECT a.sFirstname || ' ' || a.sLastname || ' (' || a.sInitials || ') ' || "
+                      "da.iOrder FROM tblDocumentAuthor da JOIN tblAuthor a ON a.id=da.idAuthor "
+                      "WHERE da.idDocument=? ORDER BY da.iOrder"),
                   {id});
   }
   int SearchRecordsLeft() {
@@ -83,7 +85,8 @@ class SearchImportTest : public indexertest::LibraryObjectTest {
 };
 
 TEST_F(SearchImportTest, ImportTakesLibraryJournalAndAuthorsAndDropsTheSearchOnes) {
-  const auto curie = LibraryAuthor(QStringLiteral("Marie"), QStringLiteral("Curie"), QStringLiteral("M"));
+  const auto curie =
+      LibraryAuthor(QStringLiteral("Marie"), QStringLiteral("Curie"), QStringLiteral("M"));
   LibraryAuthor(QStringLiteral("Anna"), QStringLiteral("Smith"), QStringLiteral("A"));
   const auto nature = LibraryJournal(QStringLiteral("Nature"), QString());
   auto searches = std::make_shared<DataFile::DocumentCollection>();
@@ -96,7 +99,8 @@ TEST_F(SearchImportTest, ImportTakesLibraryJournalAndAuthorsAndDropsTheSearchOne
 
   const DocumentPtr document =
       Stored(Result(QStringLiteral("T"), QStringLiteral("Nature"), QStringLiteral("Nat."),
-                    {QStringLiteral("Smith, A"), QStringLiteral("Curie, Marie"), QStringLiteral("Curie, Marie")}));
+                    {QStringLiteral("Smith, A"), QStringLiteral("Curie, Marie"),
+                     QStringLiteral("Curie, Marie")}));
   searches->AppendDocument(document);
   const int id = document->ID();
   const QDateTime imported(QDate(2024, 5, 6), QTime(7, 8, 9));
@@ -113,8 +117,12 @@ TEST_F(SearchImportTest, ImportTakesLibraryJournalAndAuthorsAndDropsTheSearchOne
   EXPECT_EQ(stored.Journal()->sAbbreviation(), QStringLiteral("Nat."));
   // An initial alone is another author than the full first name; an author
   // named twice is linked once; positions run from 1.
-  EXPECT_EQ(AuthorsOf(id), QStringList({QStringLiteral("A Smith (A) 1"), QStringLiteral("Marie Curie (M) 2")}));
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT idAuthor FROM tblDocumentAuthor WHERE idDocument=? AND iOrder=2"), {id}).toInt(),
+  EXPECT_EQ(AuthorsOf(id),
+            QStringList({QStringLiteral("A Smith (A) 1"), QStringLiteral("Marie Curie (M) 2")}));
+  EXPECT_EQ(Scalar(QStringLiteral(
+                       "SELECT idAuthor FROM tblDocumentAuthor WHERE idDocument=? AND iOrder=2"),
+                   {id})
+                .toInt(),
             curie->ID());
   EXPECT_EQ(SearchRecordsLeft(), 0);
   EXPECT_TRUE(searches->HasDocument(document));
@@ -123,8 +131,10 @@ TEST_F(SearchImportTest, ImportTakesLibraryJournalAndAuthorsAndDropsTheSearchOne
 
 TEST_F(SearchImportTest, JournalRulesKeepAnAbbreviationAndAllowNone) {
   LibraryJournal(QStringLiteral("Cell"), QStringLiteral("Cell Abbr"));
-  const DocumentPtr withJournal = Stored(Result(QStringLiteral("A"), QStringLiteral("Cell"), QStringLiteral("C.")));
-  const DocumentPtr withoutJournal = Stored(Result(QStringLiteral("B"), QString(), QStringLiteral("orphan abbreviation")));
+  const DocumentPtr withJournal =
+      Stored(Result(QStringLiteral("A"), QStringLiteral("Cell"), QStringLiteral("C.")));
+  const DocumentPtr withoutJournal =
+      Stored(Result(QStringLiteral("B"), QString(), QStringLiteral("orphan abbreviation")));
   EXPECT_FALSE(withoutJournal->Journal());
 
   clsSearchImportThread::Import(withJournal, QDateTime::currentDateTime(), nullptr);
@@ -136,8 +146,10 @@ TEST_F(SearchImportTest, JournalRulesKeepAnAbbreviationAndAllowNone) {
 }
 
 TEST_F(SearchImportTest, ThreadImportsEachDocumentOnceWithOneDateAndSharesNewJournals) {
-  const DocumentPtr first = Stored(Result(QStringLiteral("1"), QStringLiteral("New Journal"), QStringLiteral("NJ")));
-  const DocumentPtr second = Stored(Result(QStringLiteral("2"), QStringLiteral("New Journal"), QStringLiteral("NJ")));
+  const DocumentPtr first =
+      Stored(Result(QStringLiteral("1"), QStringLiteral("New Journal"), QStringLiteral("NJ")));
+  const DocumentPtr second =
+      Stored(Result(QStringLiteral("2"), QStringLiteral("New Journal"), QStringLiteral("NJ")));
   const DocumentPtr done = Stored(Result(QStringLiteral("3")));
   m_library->ImportSearchResult(done, nullptr);
   ListSpy spy;
@@ -147,8 +159,11 @@ TEST_F(SearchImportTest, ThreadImportsEachDocumentOnceWithOneDateAndSharesNewJou
 
   EXPECT_EQ(m_arsRunStatus1, QStringList({QStringLiteral("Importing search results...")}));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE bSearch=0")).toInt(), 3);
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT dtImported) FROM tblDocument WHERE id IN (?,?)"),
-                   {first->ID(), second->ID()}).toInt(), 1);
+  EXPECT_EQ(
+      Scalar(QStringLiteral("SELECT COUNT(DISTINCT dtImported) FROM tblDocument WHERE id IN (?,?)"),
+             {first->ID(), second->ID()})
+          .toInt(),
+      1);
   EXPECT_EQ(Column(QStringLiteral("SELECT sName || '/' || sAbbreviation FROM tblJournal")),
             QStringList({QStringLiteral("New Journal/NJ")}));
   // The caller's objects show the import, and the lists were reloaded.
@@ -159,14 +174,14 @@ TEST_F(SearchImportTest, ThreadImportsEachDocumentOnceWithOneDateAndSharesNewJou
 }
 
 TEST_F(SearchImportTest, ThreadShowsItsProgressPerResult) {
-  clsSearchImportThread thread({Stored(Result(QStringLiteral("1"))), Stored(Result(QStringLiteral("2"))),
+  clsSearchImportThread thread({Stored(Result(QStringLiteral("1"))),
+                                Stored(Result(QStringLiteral("2"))),
                                 Stored(Result(QStringLiteral("3")))});
   EXPECT_FALSE(thread.CanCancel());
   std::vector<std::pair<QString, int>> seen;
   // Each progress request reaches the main thread; the last shows the end.
-  QObject::connect(&thread, &ZNT_ProgressThread::ThreadFinished, [&] {
-    seen.emplace_back(thread.Status2(), thread.PercentComplete());
-  });
+  QObject::connect(&thread, &ZNT_ProgressThread::ThreadFinished,
+                   [&] { seen.emplace_back(thread.Status2(), thread.PercentComplete()); });
   ASSERT_TRUE(RunToEnd(thread));
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0], std::make_pair(QStringLiteral("Result 3 of 3"), 100));
@@ -174,11 +189,12 @@ TEST_F(SearchImportTest, ThreadShowsItsProgressPerResult) {
 
 TEST_F(SearchImportTest, FailureEndsTheRunAndKeepsTheDocumentsBeforeIt) {
   const DocumentPtr first = Stored(Result(QStringLiteral("fine"), QStringLiteral("J")));
-  const DocumentPtr refused = Stored(Result(QStringLiteral("refused"), QStringLiteral("K"), QString(),
-                                            {QStringLiteral("Doe, Jane")}));
+  const DocumentPtr refused = Stored(Result(QStringLiteral("refused"), QStringLiteral("K"),
+                                            QString(), {QStringLiteral("Doe, Jane")}));
   const DocumentPtr last = Stored(Result(QStringLiteral("last")));
-  Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tblDocument WHEN NEW.sTitle='refused' "
-                      "AND NEW.bSearch=0 BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+  Exec(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tblDocument WHEN NEW.sTitle='refused' "
+                     "AND NEW.bSearch=0 BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
 
   m_library->ImportSearchResult(std::vector<DocumentPtr>{first, refused, last});
 
@@ -209,13 +225,18 @@ TEST_F(SearchImportTest, SingleImportCommitsReloadsAndUndoesAFailure) {
   EXPECT_EQ(spy.codes, std::vector<int>({3}));
 
   const DocumentPtr refused = Stored(Result(QStringLiteral("refused"), QStringLiteral("K")));
-  Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tblDocument WHEN NEW.sTitle='refused' "
-                      "AND NEW.bSearch=0 BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+  Exec(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON tblDocument WHEN NEW.sTitle='refused' "
+                     "AND NEW.bSearch=0 BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
   EXPECT_THROW(m_library->ImportSearchResult(refused, reading), RuntimeException);
   EXPECT_TRUE(refused->bSearch());
   EXPECT_FALSE(refused->HasBeenImported());
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblJournal WHERE sName='K' AND bSearch=1")).toInt(), 1);
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblJournal WHERE sName='K' AND bSearch=0")).toInt(), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblJournal WHERE sName='K' AND bSearch=1"))
+                .toInt(),
+            1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblJournal WHERE sName='K' AND bSearch=0"))
+                .toInt(),
+            0);
   EXPECT_FALSE(reading->HasDocument(refused));
   EXPECT_EQ(spy.codes, std::vector<int>({3}));
   m_library->Authors()->UnregisterObserver(&spy);
