@@ -8,7 +8,6 @@
 
 #include "database/Author.h"
 #include "database/Journal.h"
-#include "database/ZNT_ActiveRecordList.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Email.h"
 #include "indexer_fixture.h"
@@ -38,14 +37,7 @@ class Observer : public IDocumentLibraryObserver {
   QStringList& m_log;
 };
 
-class ListSpy : public ZNT_ActiveRecord::IListObserver {
- public:
-  void RecordListUpdate(ZNT_ActiveRecord::List&, ZNT_ActiveRecord::List::Notification code,
-                        const std::shared_ptr<ZNT_ActiveRecord::Base>&) override {
-    codes.push_back(static_cast<int>(code));
-  }
-  std::vector<int> codes;
-};
+using indexertest::ListSpy;
 
 class DocumentLibraryTest : public indexertest::LibraryObjectTest {
  protected:

@@ -54,16 +54,22 @@ QString LibraryObjectTest::SourcePdf(const QString& name, const QStringList& pag
   return path;
 }
 
-bool LibraryObjectTest::RunToEnd(ZNT_ProgressThread& thread) {
+bool LibraryObjectTest::RunToEnd(ZNT_ProgressThread& thread,
+                                 const std::function<void()>& whileRunning) {
   QEventLoop loop;
+  bool ended = false;
   bool finished = false;
   QObject::connect(&thread, &ZNT_ProgressThread::ThreadFinished, &loop, [&] {
-    finished = true;
+    ended = finished = true;
     loop.quit();
   });
-  QObject::connect(&thread, &ZNT_ProgressThread::ThreadFailed, &loop, [&] { loop.quit(); });
+  QObject::connect(&thread, &ZNT_ProgressThread::ThreadFailed, &loop, [&] {
+    ended = true;
+    loop.quit();
+  });
   thread.Run();
-  loop.exec();
+  if (whileRunning) whileRunning();
+  if (!ended) loop.exec();
   return finished;
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "database/Document.h"
+#include "database/ZNT_ActiveRecordList.h"
 #include "library_fixture.h"
 #include "support/LocalHttpServer.h"
 
@@ -32,9 +33,10 @@ class LibraryObjectTest : public libtest::LibraryTest {
   // A path in the source folder.
   QString SourcePath(const QString& name) const;
 
-  // Runs the thread to its end while the main thread's event loop turns;
-  // true when it finished, false when it failed.
-  bool RunToEnd(ZNT_ProgressThread& thread);
+  // Runs the thread to its end while the main thread's event loop turns,
+  // calling whileRunning right after the start; true when it finished,
+  // false when it failed.
+  bool RunToEnd(ZNT_ProgressThread& thread, const std::function<void()>& whileRunning = {});
 
   // Imports the files as new documents, through the import thread.
   std::vector<std::shared_ptr<DataFile::Document>> ImportFiles(const QStringList& files);
@@ -47,6 +49,16 @@ class LibraryObjectTest : public libtest::LibraryTest {
   std::shared_ptr<clsDocumentLibrary> m_library;
   // Messages of the exceptions that reached the last-chance handler.
   QStringList m_arsUnhandled;
+};
+
+// Records the codes a record list sends.
+class ListSpy : public ZNT_ActiveRecord::IListObserver {
+ public:
+  void RecordListUpdate(ZNT_ActiveRecord::List&, ZNT_ActiveRecord::List::Notification code,
+                        const std::shared_ptr<ZNT_ActiveRecord::Base>&) override {
+    codes.push_back(static_cast<int>(code));
+  }
+  std::vector<int> codes;
 };
 
 // PubMed's answers, served from a local server.

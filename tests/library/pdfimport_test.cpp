@@ -1,6 +1,5 @@
 #include <QCryptographicHash>
 #include <QDir>
-#include <QEventLoop>
 #include <QFile>
 
 #include "database/DocumentCollection.h"
@@ -121,19 +120,11 @@ TEST_F(PdfImportTest, CancelStopsAfterTheFileInHand) {
   // The main thread holds the write lock, so the first file cannot be
   // finished before Cancel has been pressed.
   Exec(QStringLiteral("BEGIN IMMEDIATE"));
-  QEventLoop loop;
-  bool finished = false;
-  QObject::connect(&thread, &ZNT_ProgressThread::ThreadFinished, &loop, [&] {
-    finished = true;
-    loop.quit();
+  const bool finished = RunToEnd(thread, [&] {
+    EXPECT_TRUE(WaitFor([&] { return thread.Status2() == QStringLiteral("Document 1 of 3"); }));
+    thread.Cancel();
+    Exec(QStringLiteral("COMMIT"));
   });
-  QObject::connect(&thread, &ZNT_ProgressThread::ThreadFailed, &loop, [&] { loop.quit(); });
-  thread.Run();
-  ASSERT_TRUE(WaitFor([&] { return thread.Status2() == QStringLiteral("Document 1 of 3"); }));
-  thread.Cancel();
-  ASSERT_TRUE(m_arsUnhandled.isEmpty()) << m_arsUnhandled.join(QLatin1Char('\n')).toStdString();
-  Exec(QStringLiteral("COMMIT"));
-  loop.exec();
 
   ASSERT_TRUE(finished) << m_arsUnhandled.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(thread.ImportFiles()[0]->NewDocument);

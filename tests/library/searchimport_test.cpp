@@ -3,7 +3,6 @@
 #include "database/Author.h"
 #include "database/DocumentCollection.h"
 #include "database/Journal.h"
-#include "database/ZNT_ActiveRecordList.h"
 #include "foundation/Exceptions.h"
 #include "indexer_fixture.h"
 #include "library/clsAuthorList.h"
@@ -16,15 +15,7 @@ namespace {
 
 using DocumentPtr = std::shared_ptr<DataFile::Document>;
 
-// Records the codes a record list sends.
-class ListSpy : public ZNT_ActiveRecord::IListObserver {
- public:
-  void RecordListUpdate(ZNT_ActiveRecord::List&, ZNT_ActiveRecord::List::Notification code,
-                        const std::shared_ptr<ZNT_ActiveRecord::Base>&) override {
-    codes.push_back(static_cast<int>(code));
-  }
-  std::vector<int> codes;
-};
+using indexertest::ListSpy;
 
 class SearchImportTest : public indexertest::LibraryObjectTest {
  protected:
