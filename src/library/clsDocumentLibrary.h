@@ -1,0 +1,129 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "library/IDocumentLibraryObserver.h"
+
+class clsAuthorList;
+class clsDocumentFiles;
+class clsDocumentList;
+class clsDocumentSelection;
+class clsJournalList;
+class clsSearchResult;
+class ZNT_ProgressThread;
+
+namespace DataFile {
+class Author;
+class Document;
+class DocumentCollection;
+class Journal;
+}  // namespace DataFile
+
+// The open library as the windows see it: the store of PDF copies, the
+// document, author and journal lists, the selection, the search state of the
+// document list and the observers of the selection. It also e-mails
+// documents, stores online search records as search documents and imports
+// search documents into the library.
+//
+// Main thread only, except Files(), whose store the import and index threads
+// use as that class allows.
+class clsDocumentLibrary {
+ public:
+  using Notification = IDocumentLibraryObserver::Notification;
+  using DocumentPtr = std::shared_ptr<DataFile::Document>;
+  // Runs a progress thread to its end under a modal progress window.
+  using ProgressRunner = std::function<void(ZNT_ProgressThread&)>;
+
+  // The product's web address, named in the footer of e-mails.
+  static constexpr const char* kWebAddress = "https://sheafwell.org";
+
+  // RuntimeException "Invalid library directory" when the folder is unusable.
+  explicit clsDocumentLibrary(const QString& libraryFolder);
+  ~clsDocumentLibrary();
+  clsDocumentLibrary(const clsDocumentLibrary&) = delete;
+  clsDocumentLibrary& operator=(const clsDocumentLibrary&) = delete;
+
+  clsDocumentFiles* Files() const { return m_oFiles.get(); }
+  clsDocumentList* Documents() const { return m_oDocuments.get(); }
+  clsAuthorList* Authors() const { return m_oAuthors.get(); }
+  clsJournalList* Journals() const { return m_oJournal.get(); }
+  clsDocumentSelection* SelectedDocuments() const { return m_oDocumentSelection.get(); }
+
+  // The one selected document; nullptr when none or several are selected.
+  DocumentPtr SelectedDocument() const;
+  // Makes the document the only selected one; nullptr empties the selection.
+  void setSelectedDocument(const DocumentPtr& document);
+  std::shared_ptr<DataFile::Author> SelectedAuthor() const { return m_oSelectedAuthor; }
+  // Observers are told only when a different object is given.
+  void setSelectedAuthor(const std::shared_ptr<DataFile::Author>& author);
+  std::shared_ptr<DataFile::Journal> SelectedJournal() const { return m_oSelectedJournal; }
+  void setSelectedJournal(const std::shared_ptr<DataFile::Journal>& journal);
+
+  // The search that Load applies to the document list.
+  const QString& sSearchProvider() const { return m_sSearchProvider; }
+  void setsSearchProvider(const QString& provider) { m_sSearchProvider = provider; }
+  const QString& sSearchTerm() const { return m_sSearchTerm; }
+  void setsSearchTerm(const QString& term) { m_sSearchTerm = term; }
+
+  // Observers are called in the order of registration; one registered twice
+  // is called twice. The library does not own them: an observer unregisters
+  // before it is destroyed.
+  void RegisterObserver(IDocumentLibraryObserver* observer);
+  // Removes the first registration of the observer, if any.
+  void UnregisterObserver(IDocumentLibraryObserver* observer);
+
+  // Applies the search state to the document list and reloads it.
+  void Load();
+  // Reloads the document, author and journal lists.
+  void ReloadAll();
+  // Refreshes the document list's record of that id, if the list holds it;
+  // reloads all lists when the document is gone.
+  void ReloadDocument(int id);
+
+  // Starts an e-mail about the documents with their PDF copies attached.
+  void Email(const std::vector<DocumentPtr>& documents);
+
+  // Stores an online record as a new search document with a search journal
+  // and search authors of its own. Does not commit.
+  DocumentPtr SaveSearchResult(const clsSearchResult& result);
+  // The stored document that the record was saved as before, found by its
+  // identifier and source; nullptr when none is, and always for a record
+  // without an identifier, which cannot be told apart from others.
+  static DocumentPtr FindStoredSearchResult(const clsSearchResult& result);
+
+  // Imports the search documents not imported yet under a progress window,
+  // then reloads the lists.
+  void ImportSearchResult(const std::vector<DocumentPtr>& documents);
+  // Imports one search document, into the collection when one is given, and
+  // reloads the lists. A document imported already is left alone. On failure
+  // nothing of the import remains, the document is read again and the
+  // exception is raised.
+  void ImportSearchResult(const DocumentPtr& document,
+                          const std::shared_ptr<DataFile::DocumentCollection>& collection);
+
+  // How ImportSearchResult shows its progress: unset, in a modal
+  // ZNT_winProgress; tests set their own.
+  void setProgressRunner(ProgressRunner runner) { m_fnProgressRunner = std::move(runner); }
+  // Runs the thread under a modal progress window until it has ended.
+  static void RunWithProgressWindow(ZNT_ProgressThread& thread);
+
+ private:
+  void DocumentSelectionChanged();
+  void Notify(Notification code);
+
+  std::vector<IDocumentLibraryObserver*> m_aroObserver;
+  std::unique_ptr<clsAuthorList> m_oAuthors;
+  std::unique_ptr<clsDocumentList> m_oDocuments;
+  std::unique_ptr<clsDocumentSelection> m_oDocumentSelection;
+  std::unique_ptr<clsDocumentFiles> m_oFiles;
+  std::unique_ptr<clsJournalList> m_oJournal;
+  std::shared_ptr<DataFile::Author> m_oSelectedAuthor;
+  std::shared_ptr<DataFile::Journal> m_oSelectedJournal;
+  QString m_sSearchProvider;
+  QString m_sSearchTerm;
+  ProgressRunner m_fnProgressRunner;
+};

@@ -1,0 +1,84 @@
+#include "library/clsImportPDFFile.h"
+
+#include <QFileInfo>
+
+#include "database/DataFile.h"
+#include "database/Document.h"
+#include "database/DocumentCollection.h"
+#include "database/ZNT_Database.h"
+#include "foundation/Exceptions.h"
+#include "library/ImportDate.h"
+#include "library/WriteTransaction.h"
+#include "library/clsDocumentFiles.h"
+#include "library/clsDocumentLibrary.h"
+
+clsImportPDFFile::clsImportPDFFile(const DocumentPtr& document, const QString& file)
+    : clsImportPDFFile(document, file, ImportDateNow()) {}
+
+clsImportPDFFile::clsImportPDFFile(const DocumentPtr& document, const QString& file,
+                                   const QDateTime& importDate) {
+  if (file.isEmpty() || !QFileInfo::exists(file))
+    throw ZNT_ArgumentException(QStringLiteral("Invalid file in argument"));
+  m_fPDF = file;
+  m_oDocument = document;
+  m_dtImport = importDate;
+}
+
+clsImportPDFFile::clsImportPDFFile(const QString& file, const QDateTime& importDate)
+    : clsImportPDFFile(nullptr, file, importDate) {}
+
+bool clsImportPDFFile::Import(clsDocumentLibrary& library, int idCollection) {
+  if (!m_oDocument) {
+    auto document = std::make_shared<DataFile::Document>();
+    if (!ImportInto(library, document, true, idCollection)) return false;
+    m_oDocument = std::move(document);
+    NewDocument = true;
+    return true;
+  }
+  if (m_oDocument->IsNew()) return ImportInto(library, m_oDocument, false, idCollection);
+  auto copy = std::make_shared<DataFile::Document>();
+  if (!copy->Load(m_oDocument->ID())) return false;
+  const bool imported = ImportInto(library, copy, false, idCollection);
+  m_bRefresh = m_bRefresh || imported;
+  return imported;
+}
+
+bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr& document,
+                                  bool isNew, int idCollection) {
+  const QFileInfo file(fPDF());
+  if (document->sTitle().isEmpty()) {
+    const QString name = file.fileName();
+    document->setsTitle(name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive) ? name.chopped(4)
+                                                                                   : name);
+  }
+  if (document->iYear() == 0) {
+    const QDateTime created = file.birthTime();
+    if (created.isValid()) document->setiYear(created.date().year());
+  }
+
+  WriteTransaction transaction;
+  if (!isNew && !document->IsNew()) {
+    // The old file's pages go with it.
+    SQLiteDatabase& db = DataFile::Db();
+    ZNT_Database::SQLExecuteRaiseOnError(
+        db,
+        QStringLiteral("DELETE FROM tblDocumentPageText WHERE docid IN "
+                       "(SELECT id FROM tblDocumentPage WHERE idDocument=?)"),
+        {document->ID()});
+    ZNT_Database::SQLExecuteRaiseOnError(
+        db, QStringLiteral("DELETE FROM tblDocumentPage WHERE idDocument=?"), {document->ID()});
+  }
+  if (!library.Files()->ImportPDF(document, fPDF(), m_dtImport)) return false;
+  if (isNew && idCollection > 0) {
+    auto collection = std::make_shared<DataFile::DocumentCollection>();
+    if (collection->Load(idCollection)) collection->AppendDocument(document);
+  }
+  transaction.Commit();
+  return true;
+}
+
+void clsImportPDFFile::RefreshDocument() {
+  if (!m_bRefresh) return;
+  m_bRefresh = false;
+  m_oDocument->Reload();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+class clsDocumentLibrary;
+
+namespace DataFile {
+class Document;
+}
+
+// The import of one PDF file: into a new document, or attached to an
+// existing one in place of its file.
+class clsImportPDFFile {
+ public:
+  using DocumentPtr = std::shared_ptr<DataFile::Document>;
+
+  // The import date is now.
+  clsImportPDFFile(const DocumentPtr& document, const QString& file);
+  // ZNT_ArgumentException "Invalid file in argument" when the file is
+  // empty or does not exist.
+  clsImportPDFFile(const DocumentPtr& document, const QString& file, const QDateTime& importDate);
+  // A new document is made on import.
+  clsImportPDFFile(const QString& file, const QDateTime& importDate);
+
+  const QDateTime& dtImport() const { return m_dtImport; }
+  // The document that received the file: the one given or the one made.
+  DocumentPtr oDocument() const { return m_oDocument; }
+
+  // Copies the file into the library for the document and commits, all on
+  // the calling thread's connection. A new document joins the collection
+  // with the id idCollection (0 for none). Replacing a document's file drops
+  // the page text of the old one, so that the new file is indexed.
+  // False, with nothing changed, when the file cannot be opened as a PDF or
+  // the document given is gone. Any other failure rolls the database back
+  // and raises.
+  //
+  // A document given saved is worked on through a copy of its own: the
+  // given object is read again by RefreshDocument().
+  bool Import(clsDocumentLibrary& library, int idCollection = 0);
+  // Main thread, after Import: reads a given document again.
+  void RefreshDocument();
+
+  // Whether Import made the document.
+  bool NewDocument = false;
+
+ private:
+  const QString& fPDF() const { return m_fPDF; }
+  bool ImportInto(clsDocumentLibrary& library, const DocumentPtr& document, bool isNew,
+                  int idCollection);
+
+  QString m_fPDF;
+  DocumentPtr m_oDocument;
+  QDateTime m_dtImport;
+  bool m_bRefresh = false;
+};

@@ -1,0 +1,76 @@
+#include "library/clsPdfImportThread.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+#include "database/DataFile.h"
+#include "database/Document.h"
+#include "database/DocumentCollection.h"
+#include "library/ImportDate.h"
+#include "library/clsDocumentLibrary.h"
+#include "library/clsDocumentList.h"
+
+clsPdfImportThread::clsPdfImportThread(std::shared_ptr<clsDocumentLibrary> library,
+                                       const DocumentPtr& document, const QString& file,
+                                       QObject* parent)
+    : ZNT_ProgressThread(parent), m_oLibrary(std::move(library)) {
+  setStatus1(QStringLiteral("Importing PDF document..."));
+  m_aroImportFile.push_back(std::make_unique<clsImportPDFFile>(document, file));
+  connect(this, &ZNT_UpdateUIThread::ThreadFinished, this, &clsPdfImportThread::ThreadEnded);
+  connect(this, &ZNT_UpdateUIThread::ThreadFailed, this, &clsPdfImportThread::ThreadEnded);
+}
+
+clsPdfImportThread::clsPdfImportThread(std::shared_ptr<clsDocumentLibrary> library,
+                                       const QStringList& files, QObject* parent)
+    : ZNT_ProgressThread(parent), m_oLibrary(std::move(library)) {
+  setStatus1(QStringLiteral("Importing PDF documents..."));
+  const QDateTime imported = ImportDateNow();
+  for (const QString& file : files)
+    m_aroImportFile.push_back(std::make_unique<clsImportPDFFile>(file, imported));
+  CaptureCollection();
+  connect(this, &ZNT_UpdateUIThread::ThreadFinished, this, &clsPdfImportThread::ThreadEnded);
+  connect(this, &ZNT_UpdateUIThread::ThreadFailed, this, &clsPdfImportThread::ThreadEnded);
+}
+
+clsPdfImportThread::~clsPdfImportThread() { wait(); }
+
+void clsPdfImportThread::CaptureCollection() {
+  // Read here, on the main thread, which owns the list.
+  const auto& collection = m_oLibrary->Documents()->oCollection;
+  m_idCollection = collection ? collection->ID() : 0;
+}
+
+void clsPdfImportThread::RunEvent() {
+  DataFile::ThreadConnectionScope connection;
+  if (m_aroImportFile.empty()) return;
+  if (m_aroImportFile.size() == 1) {
+    m_aroImportFile.front()->Import(*m_oLibrary, m_idCollection);
+    return;
+  }
+  BatchImport();
+}
+
+void clsPdfImportThread::BatchImport() {
+  const auto n = static_cast<int>(m_aroImportFile.size());
+  for (int i = 0; i < n; ++i) {
+    setStatus2(QStringLiteral("Document %1 of %2").arg(i + 1).arg(n));
+    UpdateUI();
+    m_aroImportFile[static_cast<size_t>(i)]->Import(*m_oLibrary, m_idCollection);
+    setPercentComplete(static_cast<int>(std::lround((i + 1) * 100.0 / n)));
+    if (IsCancelled()) return;
+  }
+}
+
+void clsPdfImportThread::ThreadEnded() {
+  clsDocumentList* list = m_oLibrary->Documents();
+  for (const auto& file : m_aroImportFile) {
+    if (!file->NewDocument) {
+      file->RefreshDocument();
+      continue;
+    }
+    // A list that had not been read yet reads the new document itself.
+    list->Count();
+    if (!list->Record(file->oDocument()->ID())) list->Append(file->oDocument());
+  }
+}

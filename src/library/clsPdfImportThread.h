@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+#include "foundation/ZNT_ProgressThread.h"
+// ZNT_ProgressThread.h needs the window class complete.
+#include "foundation/ZNT_winProgress.h"
+#include "library/clsImportPDFFile.h"
+
+class clsDocumentLibrary;
+
+// Imports PDF files into the library under a progress window with a Cancel
+// button: a batch of files into new documents, or one file attached to an
+// existing document. Each file is committed on its own, so a batch that is
+// cancelled (after the file in hand) or fails keeps the files imported before.
+//
+// When the run has ended, on the main thread and after the window has closed,
+// the new documents are appended to the library's document list and a
+// document that received a file is read again; this happens also when the
+// run failed, before the error goes on to the last-chance handler.
+class clsPdfImportThread : public ZNT_ProgressThread {
+  Q_OBJECT
+
+ public:
+  using DocumentPtr = std::shared_ptr<DataFile::Document>;
+
+  // Attaches the file to the document. ZNT_ArgumentException when the file
+  // is missing.
+  clsPdfImportThread(std::shared_ptr<clsDocumentLibrary> library, const DocumentPtr& document,
+                     const QString& file, QObject* parent = nullptr);
+  // Imports the files, in order, with one import date for all of them. New
+  // documents join the collection that the document list shows now.
+  // ZNT_ArgumentException when a file is missing.
+  clsPdfImportThread(std::shared_ptr<clsDocumentLibrary> library, const QStringList& files,
+                     QObject* parent = nullptr);
+  ~clsPdfImportThread() override;
+
+  bool CanCancel() const override { return true; }
+
+  // The files of the run, in order.
+  const std::vector<std::unique_ptr<clsImportPDFFile>>& ImportFiles() const {
+    return m_aroImportFile;
+  }
+
+ protected:
+  void RunEvent() override;
+
+ private:
+  void BatchImport();
+  void ThreadEnded();
+  void CaptureCollection();
+
+  std::vector<std::unique_ptr<clsImportPDFFile>> m_aroImportFile;
+  std::shared_ptr<clsDocumentLibrary> m_oLibrary;
+  int m_idCollection = 0;
+};

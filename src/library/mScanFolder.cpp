@@ -1,0 +1,68 @@
+#include "library/mScanFolder.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "foundation/Exceptions.h"
+#include "pdf/PDFViewer.h"
+
+namespace mScanFolder {
+
+namespace {
+
+bool IsFolder(const QFileInfo& info) { return info.isDir() && !info.isSymLink(); }
+
+}  // namespace
+
+QStringList Scan(const QStringList& items) {
+  QStringList result;
+  for (const QString& item : items) {
+    const QFileInfo info(item);
+    if (IsFolder(info)) {
+      GetAllChildren(info.absoluteFilePath(), result);
+    } else if (!info.isSymLink() && info.isFile()) {
+      result.append(info.absoluteFilePath());
+    }
+  }
+  return result;
+}
+
+void GetAllChildren(const QString& item, QStringList& result) {
+  const QFileInfo info(item);
+  if (!IsFolder(info)) {
+    if (info.isFile() && !info.isSymLink()) result.append(info.absoluteFilePath());
+    return;
+  }
+  const QDir folder(info.absoluteFilePath());
+  const QFileInfoList children =
+      folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                           QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& child : children) {
+    if (child.isSymLink() || child.isHidden()) continue;
+    GetAllChildren(child.absoluteFilePath(), result);
+  }
+}
+
+QStringList KeepPDFFiles(const QStringList& files, const UnreadableHandler& onUnreadable,
+                         bool* cancelled) {
+  if (cancelled) *cancelled = false;
+  QStringList result;
+  for (const QString& file : files) {
+    bool isPdf = false;
+    try {
+      isPdf = PDFViewer::IsPDF(file);
+    } catch (const RuntimeException&) {
+      const bool named =
+          QFileInfo(file).fileName().contains(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+      if (named && onUnreadable && !onUnreadable(file)) {
+        if (cancelled) *cancelled = true;
+        return {};
+      }
+      continue;
+    }
+    if (isPdf) result.append(file);
+  }
+  return result;
+}
+
+}  // namespace mScanFolder

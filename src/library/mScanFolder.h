@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Expands the files and folders the user chose for an import into the list
+// of files to import.
+namespace mScanFolder {
+
+// The chosen items in order: a folder gives every file below it (see
+// GetAllChildren), also when the folder itself is hidden; a file is kept
+// unless it is a symbolic link. The file type is not tested here.
+QStringList Scan(const QStringList& items);
+
+// Appends to result every file found at or below item, depth first, each
+// folder's entries in name order (letter case ignored). Symbolic links and
+// hidden entries below item are skipped and never followed; entries that are
+// neither a regular file nor a folder (pipes, sockets, devices) are skipped,
+// since reading them could block the import.
+void GetAllChildren(const QString& item, QStringList& result);
+
+// What to do with a file that has ".pdf" in its name but cannot be read.
+// Return true to skip the file, false to cancel the whole import.
+using UnreadableHandler = std::function<bool(const QString& file)>;
+
+// The files that are PDF files (PDFViewer::IsPDF), in order. A file that
+// cannot be read is left out; when its name holds ".pdf" (letter case
+// ignored) the handler decides first, and cancelling gives an empty list and
+// sets *cancelled.
+QStringList KeepPDFFiles(const QStringList& files, const UnreadableHandler& onUnreadable,
+                         bool* cancelled = nullptr);
+
+}  // namespace mScanFolder

@@ -1,0 +1,201 @@
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+
+#include "database/DocumentCollection.h"
+#include "foundation/Exceptions.h"
+#include "indexer_fixture.h"
+#include "library/clsDocumentFiles.h"
+#include "library/clsDocumentLibrary.h"
+#include "library/clsDocumentList.h"
+#include "library/clsPdfImportThread.h"
+#include "support/TestPdf.h"
+
+namespace {
+
+using DocumentPtr = std::shared_ptr<DataFile::Document>;
+using indexertest::WaitFor;
+
+class PdfImportTest : public indexertest::LibraryObjectTest {
+ protected:
+  QStringList LibraryPdfs() const {
+    return QDir(m_sFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+  }
+  QStringList ListedIds() const {
+    QStringList ids;
+    for (const auto& record : m_library->Documents()->Records())
+      ids << QString::number(record->ID());
+    return ids;
+  }
+  static QString Hash(const QString& file) {
+    QFile in(file);
+    EXPECT_TRUE(in.open(QIODevice::ReadOnly));
+    return QString::fromLatin1(
+        QCryptographicHash::hash(in.readAll(), QCryptographicHash::Sha1).toBase64());
+  }
+};
+
+TEST_F(PdfImportTest, BatchMakesOneDocumentPerFileWithClashingNamesNumbered) {
+  const QString upper =
+      SourcePdf(QStringLiteral("Report.PDF"), {QStringLiteral("one"), QStringLiteral("two")});
+  const QString bare = SourcePdf(QStringLiteral("notes"), {QStringLiteral("three")});
+  const QString same = SourcePdf(QStringLiteral("again/Report.pdf"), {QStringLiteral("four")});
+  m_library->Documents()->Count();  // the list is on show
+
+  clsPdfImportThread thread(m_library, {upper, bare, same});
+  EXPECT_EQ(thread.Status1(), QStringLiteral("Importing PDF documents..."));
+  ASSERT_TRUE(RunToEnd(thread));
+  EXPECT_EQ(thread.Status2(), QStringLiteral("Document 3 of 3"));
+  EXPECT_EQ(thread.PercentComplete(), 100);
+
+  std::vector<DocumentPtr> documents;
+  for (const auto& file : thread.ImportFiles()) {
+    ASSERT_TRUE(file->NewDocument);
+    documents.push_back(file->oDocument());
+  }
+  const QString year = QString::number(QFileInfo(upper).birthTime().date().year());
+  const QStringList names{year + ".pdf", year + "-1.pdf", year + "-2.pdf"};
+  const QStringList titles{QStringLiteral("Report"), QStringLiteral("notes"),
+                           QStringLiteral("Report")};
+  const QStringList sources{upper, bare, same};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    DataFile::Document stored;
+    ASSERT_TRUE(stored.Load(documents[size_t(i)]->ID()));
+    EXPECT_EQ(stored.sTitle(), titles[i]);
+    EXPECT_EQ(stored.sFileName(), names[i]);
+    EXPECT_EQ(stored.sFileHash(), Hash(sources[i]));
+    EXPECT_EQ(stored.dtImported(), documents[0]->dtImported());
+    EXPECT_FALSE(stored.bIndexed());
+    EXPECT_TRUE(QFile::exists(sources[i]));
+  }
+  QStringList sortedNames = names;
+  sortedNames.sort();
+  EXPECT_EQ(LibraryPdfs(), sortedNames);
+  // Each new document is listed once.
+  EXPECT_EQ(ListedIds(),
+            QStringList({QString::number(documents[0]->ID()), QString::number(documents[1]->ID()),
+                         QString::number(documents[2]->ID())}));
+}
+
+TEST_F(PdfImportTest, OneFileShowsNoCountAndJoinsTheCollectionOnShow) {
+  auto collection = std::make_shared<DataFile::DocumentCollection>();
+  collection->setsName(QStringLiteral("Reading"));
+  collection->Save();
+  m_library->Documents()->iFilter = clsDocumentList::kCollection;
+  m_library->Documents()->oCollection = collection;
+
+  clsPdfImportThread thread(m_library,
+                            QStringList{SourcePdf(QStringLiteral("a.pdf"), {QStringLiteral("x")})});
+  ASSERT_TRUE(RunToEnd(thread));
+  EXPECT_EQ(thread.Status2(), QString());
+  EXPECT_EQ(thread.PercentComplete(), -1);
+  const DocumentPtr document = thread.ImportFiles().front()->oDocument();
+  EXPECT_TRUE(collection->HasDocument(document));
+}
+
+TEST_F(PdfImportTest, DamagedFileIsPassedOverAndTheBatchGoesOn) {
+  const QString good1 = SourcePdf(QStringLiteral("good1.pdf"), {QStringLiteral("x")});
+  const QString damaged = SourcePath(QStringLiteral("damaged.pdf"));
+  testsupport::WriteBytes(damaged, "%PDF-1.4\nthis is not a document\n%%EOF\n");
+  const QString good2 = SourcePdf(QStringLiteral("good2.pdf"), {QStringLiteral("y")});
+
+  const auto documents = ImportFiles({good1, damaged, good2});
+  ASSERT_EQ(documents.size(), 2u);
+  EXPECT_EQ(documents[0]->sTitle(), QStringLiteral("good1"));
+  EXPECT_EQ(documents[1]->sTitle(), QStringLiteral("good2"));
+  EXPECT_EQ(LibraryPdfs().size(), 2);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocument")).toInt(), 2);
+  EXPECT_TRUE(m_arsUnhandled.isEmpty());
+}
+
+TEST_F(PdfImportTest, CancelStopsAfterTheFileInHand) {
+  const QStringList files{SourcePdf(QStringLiteral("1.pdf"), {QStringLiteral("a")}),
+                          SourcePdf(QStringLiteral("2.pdf"), {QStringLiteral("b")}),
+                          SourcePdf(QStringLiteral("3.pdf"), {QStringLiteral("c")})};
+  m_library->Documents()->Count();
+  clsPdfImportThread thread(m_library, files);
+  EXPECT_TRUE(thread.CanCancel());
+
+  // The main thread holds the write lock, so the first file cannot be
+  // finished before Cancel has been pressed.
+  Exec(QStringLiteral("BEGIN IMMEDIATE"));
+  const bool finished = RunToEnd(thread, [&] {
+    EXPECT_TRUE(WaitFor([&] { return thread.Status2() == QStringLiteral("Document 1 of 3"); }));
+    thread.Cancel();
+    Exec(QStringLiteral("COMMIT"));
+  });
+
+  ASSERT_TRUE(finished) << m_arsUnhandled.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(thread.ImportFiles()[0]->NewDocument);
+  EXPECT_FALSE(thread.ImportFiles()[1]->NewDocument);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocument")).toInt(), 1);
+  EXPECT_EQ(ListedIds(),
+            QStringList({QString::number(thread.ImportFiles()[0]->oDocument()->ID())}));
+}
+
+TEST_F(PdfImportTest, FailureKeepsTheFilesBeforeItListsThemAndReportsTheError) {
+  Exec(
+      QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON tblDocument WHEN NEW.sTitle='refused' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+  const QStringList files{SourcePdf(QStringLiteral("first.pdf"), {QStringLiteral("a")}),
+                          SourcePdf(QStringLiteral("refused.pdf"), {QStringLiteral("b")}),
+                          SourcePdf(QStringLiteral("third.pdf"), {QStringLiteral("c")})};
+  m_library->Documents()->Count();
+
+  clsPdfImportThread thread(m_library, files);
+  EXPECT_FALSE(RunToEnd(thread));
+
+  EXPECT_EQ(Column(QStringLiteral("SELECT sTitle FROM tblDocument")),
+            QStringList({QStringLiteral("first")}));
+  EXPECT_EQ(LibraryPdfs().size(), 1);
+  EXPECT_EQ(ListedIds(),
+            QStringList({QString::number(thread.ImportFiles()[0]->oDocument()->ID())}));
+  ASSERT_EQ(m_arsUnhandled.size(), 1);
+  EXPECT_TRUE(m_arsUnhandled[0].contains(QStringLiteral("refused by the test")))
+      << m_arsUnhandled[0].toStdString();
+}
+
+TEST_F(PdfImportTest, AttachingReplacesTheFileAndDropsTheOldPageText) {
+  const DocumentPtr document =
+      ImportFiles({SourcePdf(QStringLiteral("old.pdf"), {QStringLiteral("old text")})}).front();
+  document->setsTitle(QStringLiteral("Kept title"));
+  document->setiYear(1999);
+  document->setbIndexed(true);
+  document->Save();
+  Exec(QStringLiteral("INSERT INTO tblDocumentPage(id, idDocument, iPageNo) VALUES (77, ?, 0)"),
+       {document->ID()});
+  Exec(QStringLiteral("INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (77, 'old text')"));
+  const QString oldCopy = m_library->Files()->GetFile(document);
+  const int listed = m_library->Documents()->Count();
+
+  const QString replacement =
+      SourcePdf(QStringLiteral("new.pdf"), {QStringLiteral("new"), QStringLiteral("pages")});
+  clsPdfImportThread thread(m_library, document, replacement);
+  EXPECT_EQ(thread.Status1(), QStringLiteral("Importing PDF document..."));
+  ASSERT_TRUE(RunToEnd(thread));
+
+  EXPECT_FALSE(thread.ImportFiles().front()->NewDocument);
+  // The caller's object shows the stored state.
+  EXPECT_EQ(document->sTitle(), QStringLiteral("Kept title"));
+  EXPECT_EQ(document->iYear(), 1999);
+  EXPECT_EQ(document->sPageRange(), QStringLiteral("1-2"));
+  EXPECT_FALSE(document->bIndexed());
+  EXPECT_EQ(document->sFileHash(), Hash(replacement));
+  EXPECT_TRUE(QFile::exists(m_library->Files()->GetFile(document)));
+  if (m_library->Files()->GetFile(document) != oldCopy) {
+    EXPECT_FALSE(QFile::exists(oldCopy));
+  }
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocumentPage")).toInt(), 0);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocumentPageText")).toInt(), 0);
+  EXPECT_EQ(m_library->Documents()->Count(), listed);
+}
+
+TEST_F(PdfImportTest, MissingFileIsRefusedBeforeAnythingRuns) {
+  EXPECT_THROW(clsPdfImportThread(m_library, QStringList{SourcePath(QStringLiteral("none.pdf"))}),
+               ZNT_ArgumentException);
+  EXPECT_THROW(clsPdfImportThread(m_library, std::make_shared<DataFile::Document>(), QString()),
+               ZNT_ArgumentException);
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include "library/mScanFolder.h"
+#include "support/TestEnvironment.h"
+#include "support/TestPdf.h"
+
+namespace {
+
+class ScanFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { m_dir.setPath(testsupport::MakeTempFolder(QStringLiteral("scan"))); }
+
+  QString Path(const QString& name) const { return m_dir.filePath(name); }
+  QString Pdf(const QString& name) {
+    QDir().mkpath(QFileInfo(Path(name)).absolutePath());
+    testsupport::WritePdf(Path(name), {QStringLiteral("text")});
+    return Path(name);
+  }
+  QString Bytes(const QString& name, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(Path(name)).absolutePath());
+    testsupport::WriteBytes(Path(name), bytes);
+    return Path(name);
+  }
+
+  QDir m_dir;
+};
+
+TEST_F(ScanFolderTest, FolderGivesItsVisibleFilesDepthFirstInNameOrder) {
+  const QString b = Pdf(QStringLiteral("chosen/sub/B.pdf"));
+  const QString a = Pdf(QStringLiteral("chosen/sub/a.pdf"));
+  const QString top = Bytes(QStringLiteral("chosen/z.txt"), "plain");
+  const QString deep = Pdf(QStringLiteral("chosen/sub/deeper/c.pdf"));
+  Pdf(QStringLiteral("chosen/.hidden.pdf"));
+  Pdf(QStringLiteral("chosen/.hiddenfolder/d.pdf"));
+  const QString outside = Pdf(QStringLiteral("elsewhere/e.pdf"));
+  ASSERT_TRUE(QFile::link(outside, Path(QStringLiteral("chosen/sub/alias.pdf"))));
+  ASSERT_TRUE(
+      QFile::link(Path(QStringLiteral("elsewhere")), Path(QStringLiteral("chosen/linked"))));
+  ASSERT_EQ(mkfifo(Path(QStringLiteral("chosen/pipe.pdf")).toLocal8Bit().constData(), 0600), 0);
+  QDir().mkpath(Path(QStringLiteral("chosen/empty")));
+
+  // "sub" before "z.txt"; within sub, a.pdf and B.pdf by name whatever their case.
+  EXPECT_EQ(mScanFolder::Scan({Path(QStringLiteral("chosen"))}), QStringList({a, b, deep, top}));
+  EXPECT_TRUE(mScanFolder::Scan({Path(QStringLiteral("chosen/empty"))}).isEmpty());
+}
+
+TEST_F(ScanFolderTest, ChosenItemsKeepTheirOrderAndChosenLinksAreDropped) {
+  const QString one = Pdf(QStringLiteral("one.pdf"));
+  const QString hiddenFolderFile = Pdf(QStringLiteral(".folder/two.pdf"));
+  const QString hiddenFile = Pdf(QStringLiteral(".three.pdf"));
+  ASSERT_TRUE(QFile::link(one, Path(QStringLiteral("alias.pdf"))));
+
+  EXPECT_EQ(mScanFolder::Scan({hiddenFile, Path(QStringLiteral("alias.pdf")),
+                               Path(QStringLiteral(".folder")), one,
+                               Path(QStringLiteral("missing.pdf"))}),
+            QStringList({hiddenFile, hiddenFolderFile, one}));
+}
+
+TEST_F(ScanFolderTest, KeepsPdfFilesAndAsksOnlyAboutUnreadableFilesNamedPdf) {
+  const QString good = Pdf(QStringLiteral("good.pdf"));
+  const QString text = Bytes(QStringLiteral("notes.pdf"), "not a pdf at all");
+  const QString noExtension = Bytes(QStringLiteral("scan"), "%PDF-1.4\n...");
+  const QString unreadablePdf = Path(QStringLiteral("gone.PDF"));
+  const QString unreadableOther = Path(QStringLiteral("gone.txt"));
+  const QStringList files{good, text, unreadableOther, unreadablePdf, noExtension};
+
+  QStringList asked;
+  bool cancelled = true;
+  EXPECT_EQ(mScanFolder::KeepPDFFiles(
+                files,
+                [&](const QString& file) {
+                  asked << file;
+                  return true;
+                },
+                &cancelled),
+            QStringList({good, noExtension}));
+  EXPECT_EQ(asked, QStringList({unreadablePdf}));
+  EXPECT_FALSE(cancelled);
+
+  EXPECT_TRUE(mScanFolder::KeepPDFFiles(
+                  files, [](const QString&) { return false; }, &cancelled)
+                  .isEmpty());
+  EXPECT_TRUE(cancelled);
+}
+
+}  // namespace
