@@ -165,7 +165,9 @@ void CloseThreadConnection() {
 }
 
 void BeginTransaction() {
-  ZNT_Database::SQLExecuteRaiseOnError(Db(), QStringLiteral("BEGIN TRANSACTION"));
+  // Immediate, so that the transaction waits for another connection's writer
+  // instead of failing at its first write.
+  ZNT_Database::SQLExecuteRaiseOnError(Db(), QStringLiteral("BEGIN IMMEDIATE TRANSACTION"));
 }
 
 void Commit() {

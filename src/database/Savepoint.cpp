@@ -12,29 +12,43 @@ Savepoint::Savepoint() : Savepoint(Db()) {}
 Savepoint::Savepoint(SQLiteDatabase& db)
     : m_db(db), m_sName(QStringLiteral("sp") + QString::number(db.EnterSavepoint())) {
   try {
+    if (!m_db.InTransaction()) {
+      // The outermost scope takes the write lock at once. A transaction begun
+      // the deferred way that reads before it writes cannot wait for another
+      // connection's writer: its first write fails with "database is locked"
+      // instead of waiting out the busy timeout.
+      ZNT_Database::SQLExecuteRaiseOnError(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+      m_bOwnsTransaction = true;
+    }
     ZNT_Database::SQLExecuteRaiseOnError(m_db, QStringLiteral("SAVEPOINT ") + m_sName);
   } catch (...) {
+    if (m_bOwnsTransaction && m_db.InTransaction()) m_db.SQLExecute(QStringLiteral("ROLLBACK"));
     m_db.LeaveSavepoint();
     throw;
   }
 }
 
 Savepoint::~Savepoint() {
-  if (!m_bReleased) {
-    // A ROLLBACK from outside may have ended the transaction already; then
-    // there is nothing left to undo.
-    if (m_db.InTransaction()) {
+  // A commit or rollback from inside may have ended the transaction already;
+  // then there is nothing left to undo.
+  if (!m_bReleased && m_db.InTransaction()) {
+    if (m_bOwnsTransaction) {
+      m_db.SQLExecute(QStringLiteral("ROLLBACK"));
+    } else {
       m_db.SQLExecute(QStringLiteral("ROLLBACK TO ") + m_sName);
       if (!m_db.Error()) m_db.SQLExecute(QStringLiteral("RELEASE ") + m_sName);
-      if (m_db.Error()) qWarning() << "Savepoint rollback failed:" << m_db.ErrorMessage();
     }
+    if (m_db.Error()) qWarning() << "Savepoint rollback failed:" << m_db.ErrorMessage();
   }
   m_db.LeaveSavepoint();
 }
 
 void Savepoint::Release() {
   if (m_bReleased) return;
-  ZNT_Database::SQLExecuteRaiseOnError(m_db, QStringLiteral("RELEASE ") + m_sName);
+  if (m_db.InTransaction()) {
+    ZNT_Database::SQLExecuteRaiseOnError(
+        m_db, m_bOwnsTransaction ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_sName);
+  }
   m_bReleased = true;
 }
 

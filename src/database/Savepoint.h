@@ -7,8 +7,11 @@
 namespace DataFile {
 
 // All-or-nothing scope: opens a savepoint, Release() keeps the work, and
-// leaving the scope without Release() rolls it back. Savepoints nest; the
-// outermost Release() commits when no explicit transaction is open.
+// leaving the scope without Release() rolls it back. Savepoints nest. When no
+// transaction is open, the scope begins one that holds the write lock from
+// the start (so it waits for another connection's writer rather than fail),
+// and its Release() commits. Work that code inside the scope committed
+// already is left as it is.
 //
 //   DataFile::Savepoint sp;   // on the calling thread's connection
 //   ...statements...
@@ -30,6 +33,7 @@ class Savepoint {
   SQLiteDatabase& m_db;
   QString m_sName;
   bool m_bReleased = false;
+  bool m_bOwnsTransaction = false;
 };
 
 }  // namespace DataFile

@@ -3,6 +3,8 @@
 #include "foundation/ZNT_Debug.h"
 #include "foundation/ZNT_winProgress.h"
 
+ZNT_winProgress* ZNT_ProgressThread::ProgressWindow() const { return m_wProgress.data(); }
+
 ZNT_ProgressThread::ZNT_ProgressThread(QObject* parent) : ZNT_UpdateUIThread(parent) {}
 
 ZNT_ProgressThread::~ZNT_ProgressThread() = default;

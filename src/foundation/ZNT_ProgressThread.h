@@ -47,7 +47,7 @@ class ZNT_ProgressThread : public ZNT_UpdateUIThread {
   virtual bool IsCancelled() const { return m_bCancelled.load(); }
 
   // The attached window, or nullptr. Main thread only.
-  ZNT_winProgress* ProgressWindow() const { return m_wProgress.data(); }
+  ZNT_winProgress* ProgressWindow() const;
   // Attaches the window and draws the thread's state in it at once. nullptr
   // is ignored; a different window attached before is closed.
   void setProgressWindow(ZNT_winProgress* window);

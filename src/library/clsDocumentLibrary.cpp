@@ -14,7 +14,7 @@
 #include "foundation/ZNT_Email.h"
 #include "foundation/ZNT_winProgress.h"
 #include "library/ImportDate.h"
-#include "library/WriteTransaction.h"
+#include "database/Savepoint.h"
 #include "library/clsAuthorList.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentList.h"
@@ -205,9 +205,9 @@ void clsDocumentLibrary::ImportSearchResult(
     const DocumentPtr& document, const std::shared_ptr<DataFile::DocumentCollection>& collection) {
   if (!document || document->HasBeenImported()) return;
   try {
-    WriteTransaction transaction;
+    DataFile::Savepoint transaction;
     clsSearchImportThread::Import(document, ImportDateNow(), collection);
-    transaction.Commit();
+    transaction.Release();
   } catch (const RuntimeException&) {
     // The record object went ahead of the database, which kept nothing.
     try {

@@ -8,7 +8,7 @@
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
 #include "library/ImportDate.h"
-#include "library/WriteTransaction.h"
+#include "database/Savepoint.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 
@@ -56,7 +56,7 @@ bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr
     if (created.isValid()) document->setiYear(created.date().year());
   }
 
-  WriteTransaction transaction;
+  DataFile::Savepoint transaction;
   if (!isNew && !document->IsNew()) {
     // The old file's pages go with it.
     SQLiteDatabase& db = DataFile::Db();
@@ -73,7 +73,7 @@ bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr
     auto collection = std::make_shared<DataFile::DocumentCollection>();
     if (collection->Load(idCollection)) collection->AppendDocument(document);
   }
-  transaction.Commit();
+  transaction.Release();
   return true;
 }
 

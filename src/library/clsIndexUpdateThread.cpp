@@ -14,7 +14,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Debug.h"
-#include "library/WriteTransaction.h"
+#include "database/Savepoint.h"
 #include "library/clsAuthorList.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
@@ -190,7 +190,7 @@ clsIndexUpdateThread::Outcome clsIndexUpdateThread::ExtractDocumentText(SQLiteDa
 
   int stored = 0;
   {
-    WriteTransaction transaction(db);
+    DataFile::Savepoint transaction(db);
     const RecordSet rs = SQLSelectRaiseOnError(
         db, QStringLiteral("SELECT sFileName, bTrash FROM tblDocument WHERE id=?"), {id});
     if (rs.AtEnd()) return Outcome::Deleted;
@@ -199,7 +199,7 @@ clsIndexUpdateThread::Outcome clsIndexUpdateThread::ExtractDocumentText(SQLiteDa
     if (!hasTextIndex) stored = SavePageText(db, id, pageTexts);
     SQLExecuteRaiseOnError(db, QStringLiteral("UPDATE tblDocument SET bIndexed=1 WHERE id=?"),
                            {id});
-    transaction.Commit();
+    transaction.Release();
   }
   {
     std::lock_guard lock(m_mutex);
@@ -295,7 +295,7 @@ void clsIndexUpdateThread::UpdateTimerAction() {
 }
 
 void clsIndexUpdateThread::SaveMatchingMetaData(int id, const clsSearchResult& match) {
-  WriteTransaction transaction;
+  DataFile::Savepoint transaction;
   auto document = std::make_shared<DataFile::Document>();
   if (!document->Load(id)) return;
   const auto found = m_oLibrary->SaveSearchResult(match);
@@ -330,5 +330,5 @@ void clsIndexUpdateThread::SaveMatchingMetaData(int id, const clsSearchResult& m
     if (author->bSearch()) author->Delete();
   }
   found->Delete();
-  transaction.Commit();
+  transaction.Release();
 }

@@ -8,7 +8,7 @@
 #include "database/DocumentCollection.h"
 #include "database/Journal.h"
 #include "library/ImportDate.h"
-#include "library/WriteTransaction.h"
+#include "database/Savepoint.h"
 
 clsSearchImportThread::clsSearchImportThread(const std::vector<DocumentPtr>& documents,
                                              QObject* parent)
@@ -37,10 +37,10 @@ void clsSearchImportThread::RunEvent() {
     auto document = std::make_shared<DataFile::Document>();
     // Each document is imported whole or not at all, and kept at once, so
     // that the write lock is never held for long.
-    WriteTransaction transaction;
+    DataFile::Savepoint transaction;
     if (document->Load(m_aroDoc[static_cast<size_t>(i)]->ID()) && !document->HasBeenImported())
       Import(document, imported, nullptr);
-    transaction.Commit();
+    transaction.Release();
     setPercentComplete(static_cast<int>(std::lround((i + 1) * 100.0 / n)));
   }
 }

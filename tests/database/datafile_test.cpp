@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <QFile>
 
 #include <atomic>
@@ -254,6 +256,31 @@ TEST_F(TransactionTest, SavepointInsideATransactionWaitsForItsCommit) {
   }
   EXPECT_EQ(Journals(), 0);
   EXPECT_FALSE(db().InTransaction());
+}
+
+TEST_F(TransactionTest, ReadThenWriteWaitsForAnotherWriter) {
+  AddJournal();
+  std::atomic<bool> locked{false};
+  std::thread writer([&] {
+    SQLiteDatabase other(m_sFile);
+    ASSERT_TRUE(other.Connect());
+    dbtest::Exec(other, "BEGIN IMMEDIATE; INSERT INTO tblJournal(sName) VALUES ('other')");
+    locked = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    dbtest::Exec(other, "COMMIT");
+  });
+  while (!locked) std::this_thread::yield();
+  // A scope that reads before it writes waits for the other writer instead of
+  // failing with "database is locked".
+  EXPECT_NO_THROW({
+    DataFile::Savepoint sp;
+    const int before = Journals();
+    AddJournal();
+    EXPECT_EQ(Journals(), before + 1);
+    sp.Release();
+  });
+  writer.join();
+  EXPECT_EQ(Journals(), 3);
 }
 
 TEST_F(TransactionTest, WorkerThreadsGetTheirOwnConnection) {
