@@ -244,6 +244,7 @@ clsSearchResultPtr clsIndexUpdateThread::LookUpDOI(const QString& doi) const {
   try {
     clsPubMed pubmed(m_settings.sPubMedAddress);
     pubmed.setStallTimeout(m_settings.iLookupStallSeconds);
+    pubmed.setAbortFlag(&m_bStop);  // Stop() need not wait for a slow lookup
     pubmed.setQuery(doi);
     if (pubmed.RunQuery() && pubmed.ResultsCount() == 1) {
       const auto results = pubmed.Results();

@@ -77,6 +77,10 @@ size_t clsCurlClient::WriteCallback(char* data, size_t size, size_t count, void*
   return bytes;
 }
 
+int clsCurlClient::ProgressCallback(void* flag, long long, long long, long long, long long) {
+  return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
 bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& cookieFileName) {
   const QByteArray url = (m_sBaseAddress + pathAndQuery).toUtf8();
 
@@ -104,6 +108,12 @@ bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& c
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &clsCurlClient::WriteCallback);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
+  if (m_pAbort) {
+    if (m_pAbort->load()) return false;
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &clsCurlClient::ProgressCallback);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, m_pAbort);
+  }
 
   if (curl_easy_perform(curl) != CURLE_OK) return false;
   long status = 0;

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringView>
 
+#include <atomic>
 #include <cstddef>
 #include <memory>
 
@@ -25,6 +26,10 @@ class clsCurlClient {
   // A request is given up when the server sends nothing for this many
   // seconds (30 unless set).
   void setStallTimeout(int seconds);
+
+  // A request in progress is given up (and reports failure) as soon as the
+  // flag turns true; the flag must outlive the client. Null: never.
+  void setAbortFlag(const std::atomic<bool>* flag) { m_pAbort = flag; }
 
   // Reads a leading run of decimal digits (after blanks), clamped to the
   // 32-bit range; 0 when the text starts with no digit.
@@ -54,7 +59,9 @@ class clsCurlClient {
 
  private:
   static size_t WriteCallback(char* data, size_t size, size_t count, void* self);
+  static int ProgressCallback(void* flag, long long, long long, long long, long long);
 
   QString m_sBaseAddress;
   int m_iStallTimeout = 30;
+  const std::atomic<bool>* m_pAbort = nullptr;
 };

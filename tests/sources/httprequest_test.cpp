@@ -1,8 +1,11 @@
 #include <QFile>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
@@ -61,6 +64,30 @@ TEST_F(HttpRequestTest, ReportsFailedTransfersAndErrorStatusAsFailure) {
     EXPECT_FALSE(scholar.RunQuery());
     EXPECT_TRUE(scholar.Results()->isEmpty());
   }
+}
+
+TEST_F(HttpRequestTest, AbortFlagEndsARequestInProgress) {
+  HttpResponse stall;
+  stall.stall = true;
+  m_server.Serve("/scholar", stall);
+  std::atomic<bool> abort{false};
+  clsGoogleScholar scholar(m_server.BaseAddress());
+  scholar.setStallTimeout(30);
+  scholar.setAbortFlag(&abort);
+  scholar.setQuery(QStringLiteral("x"));
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    abort = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(scholar.RunQuery());
+  stopper.join();
+  // Given up well before the stall timeout would have ended it.
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  // With the flag already set no request is sent at all.
+  m_server.ClearRequests();
+  EXPECT_FALSE(scholar.RunQuery());
+  EXPECT_TRUE(m_server.Requests().isEmpty());
 }
 
 TEST_F(HttpRequestTest, KeepsEachClientsCookiesInItsFileOfTheDataFolder) {
