@@ -20,39 +20,39 @@ void LibraryTest::SetUp() {
 
 void LibraryTest::TearDown() { DataFile::Close(); }
 
-DocumentPtr LibraryTest::AddDocument(const DocSpec& spec) {
+DocumentPtr LibraryTest::AddDocument(const DocFields& fields) {
   auto document = std::make_shared<DataFile::Document>();
-  document->setsTitle(spec.title);
-  document->setiYear(spec.year);
-  document->setbTrash(spec.trash);
-  document->setbSearch(spec.search);
-  document->setdtImported(spec.imported);
-  if (!spec.journal.isEmpty()) {
+  document->setsTitle(fields.title);
+  document->setiYear(fields.year);
+  document->setbTrash(fields.trash);
+  document->setbSearch(fields.search);
+  document->setdtImported(fields.imported);
+  if (!fields.journal.isEmpty()) {
     auto journal = std::make_shared<DataFile::Journal>();
-    journal->setsName(spec.journal);
-    journal->setbSearch(spec.search);
+    journal->setsName(fields.journal);
+    journal->setbSearch(fields.search);
     journal->Save();
     document->setJournal(journal);
   }
   document->Save();
-  for (const QString& name : spec.authors) {
+  for (const QString& name : fields.authors) {
     auto author = std::make_shared<DataFile::Author>();
     author->setsFirstname(name.section(QLatin1Char(' '), 0, -2));
     author->setsLastname(name.section(QLatin1Char(' '), -1));
-    author->setbSearch(spec.search);
+    author->setbSearch(fields.search);
     author->Save();
     document->AppendAuthor(author);
   }
   SQLiteDatabase& db = DataFile::Db();
-  for (int page = 0; page < spec.pages.size(); ++page) {
+  for (int page = 0; page < fields.pages.size(); ++page) {
     ZNT_Database::SQLExecuteRaiseOnError(
         db, QStringLiteral("INSERT INTO tblDocumentPage(idDocument, iPageNo) VALUES (?, ?)"),
         {document->ID(), page});
     ZNT_Database::SQLExecuteRaiseOnError(
         db, QStringLiteral("INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (?, ?)"),
-        {db.LastRowID(), spec.pages[page]});
+        {db.LastRowID(), fields.pages[page]});
   }
-  if (!spec.notes.isEmpty()) document->setNotes(spec.notes);
+  if (!fields.notes.isEmpty()) document->setNotes(fields.notes);
   return document;
 }
 

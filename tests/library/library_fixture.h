@@ -24,7 +24,7 @@ using DocumentPtr = std::shared_ptr<DataFile::Document>;
 using CollectionPtr = std::shared_ptr<DataFile::DocumentCollection>;
 
 // A document to put into the test library.
-struct DocSpec {
+struct DocFields {
   QString title{};
   QString journal{};
   QStringList authors{};  // "First Last", in order
@@ -43,7 +43,7 @@ class LibraryTest : public ::testing::Test {
   void TearDown() override;
 
   // Saves the document with its journal, authors, page text and notes.
-  DocumentPtr AddDocument(const DocSpec& spec);
+  DocumentPtr AddDocument(const DocFields& fields);
   // A saved library collection, below the parent when one is given.
   CollectionPtr AddCollection(const QString& name, const CollectionPtr& parent = nullptr);
   // The titles of the documents, in their order.
