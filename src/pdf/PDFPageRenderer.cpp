@@ -31,7 +31,7 @@ void PDFPageRenderer::Request(quint64 generation, const QString& path, const QLi
     m_arInFlight.removeIf([received](const auto& sent) { return sent.second <= received; });
     m_arJobs.clear();
     for (const Job& job : jobs) {
-      const bool inHand = m_bBusy && job == m_oInHand;
+      const bool inHand = m_bBusy && job == m_oInHand && m_quInHandGeneration == generation;
       const bool sent = std::any_of(m_arInFlight.begin(), m_arInFlight.end(),
                                     [&](const auto& s) { return s.first == job; });
       if (!inHand && !sent) m_arJobs.append(job);
@@ -68,6 +68,7 @@ void PDFPageRenderer::Run() {
       generation = m_quGeneration;
       path = m_sPath;
       m_oInHand = job;
+      m_quInHandGeneration = generation;
       m_bBusy = true;
     }
     AppServices::Guard(QStringLiteral("PDFPageRenderer"), [&] {

@@ -52,6 +52,7 @@ class PDFPageRenderer : public QObject {
   QString m_sPath;
   QList<Job> m_arJobs;
   Job m_oInHand;
+  quint64 m_quInHandGeneration = 0;  // the document the page in hand is of
   bool m_bBusy = false;
   QList<std::pair<Job, int>> m_arInFlight;  // rendered, with their sequence numbers
   int m_iRendered = 0;

@@ -35,10 +35,18 @@ constexpr int kWheelNotch = 120;
 
 // The resolution for a page at this many pixels per inch, held below the
 // largest image a page may take.
-double CappedDpi(const QSizeF& points, double dpi) {
+double CappedDpi(const QSizeF& points, double dpi, double maxPixels) {
   const double area = points.width() * points.height() / (72.0 * 72.0);
   if (area <= 0) return dpi;
-  return std::min(dpi, std::sqrt(kMaxRenderPixels / area));
+  return std::min(dpi, std::sqrt(maxPixels / area));
+}
+
+// The largest image for each of `pages` pages wanted at once, so that all of
+// them fit in the cache together; else each new render would push out
+// another wanted page, to be rendered again, without end.
+double MaxPixelsPerPage(qsizetype pages) {
+  const double cachePixels = 0.9 * double(kCacheKilobytes) * 1024 / 4;  // 32-bit pixels
+  return std::min(kMaxRenderPixels, cachePixels / double(std::max<qsizetype>(pages, 1)));
 }
 
 }  // namespace
@@ -474,11 +482,14 @@ void ccPopplerPDFViewer::ScheduleRenders() {
   if (last + 1 < m_oLayout.RowCount()) rows.append(last + 1);
   if (first > 0) rows.append(first - 1);
 
+  qsizetype wanted = 0;
+  for (int row : rows) wanted += m_oLayout.PagesInRow(row);
+  const double maxPixels = MaxPixelsPerPage(wanted);
   QList<PDFPageRenderer::Job> jobs;
   for (int row : rows) {
     for (int i = 0; i < m_oLayout.PagesInRow(row); ++i) {
       const int page = m_oLayout.FirstPageOfRow(row) + i;
-      const double pageDpi = CappedDpi(m_arPageSizes[page], dpi);
+      const double pageDpi = CappedDpi(m_arPageSizes[page], dpi, maxPixels);
       const RenderedPage* rendered = m_oCache.object(page);
       if (rendered && std::abs(rendered->dDpi - pageDpi) < 1e-6) continue;
       jobs.append({page, pageDpi});

@@ -1,5 +1,6 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QPrinter>
@@ -250,6 +251,28 @@ TEST_F(ViewerTest, RendersThePagesInSightOffTheMainThread) {
                          bottom + 1 - int(kPageSize.height() * scale) + int(lastBox.y()));
   EXPECT_TRUE(WaitFor([&] { return IsDark(Grab().pixelColor(lastProbe)); }));
   EXPECT_LE(m_pViewer->RenderedPageCount(), 10);
+}
+
+TEST_F(ViewerTest, PagesInSightAtTheLargestZoomAreRenderedOnceNotOverAndOver) {
+  // Two rows of two pages each wanted at once, each page large at this zoom.
+  m_pViewer->setDisplayMode(PDFViewer::kTwoUpContinuous);
+  Open(8);
+  for (int step = 0; step < 8; ++step) m_pViewer->ZoomIn();  // to the largest zoom
+
+  // The renders come to rest once every wanted page is in the cache.
+  int last = -1;
+  QElapsedTimer quiet;
+  quiet.start();
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        if (m_pViewer->RenderedPageCount() != last) {
+          last = m_pViewer->RenderedPageCount();
+          quiet.restart();
+        }
+        return quiet.elapsed() > 1500;
+      },
+      60000))
+      << last << " pages rendered and counting";
 }
 
 TEST_F(ViewerTest, PageChangesReachOnlyTheViewerThatChanged) {
