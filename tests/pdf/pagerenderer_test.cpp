@@ -33,7 +33,7 @@ TEST(PDFPageRenderer, APageInHandForTheLastDocumentDoesNotStandInForTheNextOne) 
 
   PDFPageRenderer renderer;
   QList<Rendered> rendered;
-  QObject::connect(&renderer, &PDFPageRenderer::PageRendered,
+  QObject::connect(&renderer, &PDFPageRenderer::PageRendered, &renderer,
                    [&](quint64 generation, int page, double, const QImage&, int sequence) {
                      rendered.append({generation, page, sequence});
                    });
