@@ -191,6 +191,22 @@ TEST_F(PdfImportTest, AttachingReplacesTheFileAndDropsTheOldPageText) {
   EXPECT_EQ(m_library->Documents()->Count(), listed);
 }
 
+TEST_F(PdfImportTest, FailedRefreshAfterTheRunGoesToTheLastChanceHandler) {
+  const DocumentPtr document =
+      ImportFiles({SourcePdf(QStringLiteral("old.pdf"), {QStringLiteral("old")})}).front();
+  clsPdfImportThread thread(m_library, document,
+                            SourcePdf(QStringLiteral("new.pdf"), {QStringLiteral("new")}));
+  bool finished = false;
+  EXPECT_NO_THROW(finished = RunToEnd(thread, [&] {
+    // The file is in; the document cannot be read again.
+    thread.wait();
+    Exec(QStringLiteral("ALTER TABLE tblDocument RENAME TO tblDocumentGone"));
+  }));
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(m_arsUnhandled.size(), 1);
+  Exec(QStringLiteral("ALTER TABLE tblDocumentGone RENAME TO tblDocument"));
+}
+
 TEST_F(PdfImportTest, MissingFileIsRefusedBeforeAnythingRuns) {
   EXPECT_THROW(clsPdfImportThread(m_library, QStringList{SourcePath(QStringLiteral("none.pdf"))}),
                ZNT_ArgumentException);
