@@ -200,6 +200,20 @@ TEST_F(SearchImportTest, FailureEndsTheRunAndKeepsTheDocumentsBeforeIt) {
   EXPECT_TRUE(m_arsUnhandled[0].contains(QStringLiteral("refused by the test")));
 }
 
+TEST_F(SearchImportTest, FailedRefreshAfterTheRunGoesToTheLastChanceHandler) {
+  const DocumentPtr document = Stored(Result(QStringLiteral("1")));
+  clsSearchImportThread thread({document});
+  bool finished = false;
+  EXPECT_NO_THROW(finished = RunToEnd(thread, [&] {
+    // The document is in; it cannot be read again.
+    thread.wait();
+    Exec(QStringLiteral("ALTER TABLE tblDocument RENAME TO tblDocumentGone"));
+  }));
+  EXPECT_TRUE(finished);
+  EXPECT_EQ(m_arsUnhandled.size(), 1);
+  Exec(QStringLiteral("ALTER TABLE tblDocumentGone RENAME TO tblDocument"));
+}
+
 TEST_F(SearchImportTest, SingleImportCommitsReloadsAndUndoesAFailure) {
   auto reading = std::make_shared<DataFile::DocumentCollection>();
   reading->setsName(QStringLiteral("Reading"));
