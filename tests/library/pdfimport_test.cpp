@@ -196,15 +196,8 @@ TEST_F(PdfImportTest, FailedRefreshAfterTheRunGoesToTheLastChanceHandler) {
       ImportFiles({SourcePdf(QStringLiteral("old.pdf"), {QStringLiteral("old")})}).front();
   clsPdfImportThread thread(m_library, document,
                             SourcePdf(QStringLiteral("new.pdf"), {QStringLiteral("new")}));
-  bool finished = false;
-  EXPECT_NO_THROW(finished = RunToEnd(thread, [&] {
-    // The file is in; the document cannot be read again.
-    thread.wait();
-    Exec(QStringLiteral("ALTER TABLE tblDocument RENAME TO tblDocumentGone"));
-  }));
-  EXPECT_TRUE(finished);
+  EXPECT_TRUE(RunToEndWithoutDocumentTable(thread));
   EXPECT_EQ(m_arsUnhandled.size(), 1);
-  Exec(QStringLiteral("ALTER TABLE tblDocumentGone RENAME TO tblDocument"));
 }
 
 TEST_F(PdfImportTest, MissingFileIsRefusedBeforeAnythingRuns) {

@@ -203,15 +203,8 @@ TEST_F(SearchImportTest, FailureEndsTheRunAndKeepsTheDocumentsBeforeIt) {
 TEST_F(SearchImportTest, FailedRefreshAfterTheRunGoesToTheLastChanceHandler) {
   const DocumentPtr document = Stored(Result(QStringLiteral("1")));
   clsSearchImportThread thread({document});
-  bool finished = false;
-  EXPECT_NO_THROW(finished = RunToEnd(thread, [&] {
-    // The document is in; it cannot be read again.
-    thread.wait();
-    Exec(QStringLiteral("ALTER TABLE tblDocument RENAME TO tblDocumentGone"));
-  }));
-  EXPECT_TRUE(finished);
+  EXPECT_TRUE(RunToEndWithoutDocumentTable(thread));
   EXPECT_EQ(m_arsUnhandled.size(), 1);
-  Exec(QStringLiteral("ALTER TABLE tblDocumentGone RENAME TO tblDocument"));
 }
 
 TEST_F(SearchImportTest, SingleImportCommitsReloadsAndUndoesAFailure) {
