@@ -53,6 +53,8 @@ void clsIndexUpdateThread::Run() {
   if (isRunning()) return;
   m_bStop.store(false);
   start(QThread::LowPriority);
+  // Results left queued by an earlier run.
+  RequestTimer();
 }
 
 void clsIndexUpdateThread::Stop() {
@@ -65,7 +67,11 @@ void clsIndexUpdateThread::Stop() {
   wait();
   // Pairs with the lock that ends run(), so that what the worker wrote is
   // seen here also by tools that cannot see through QThread::wait().
-  { std::lock_guard lock(m_mutex); }
+  {
+    std::lock_guard lock(m_mutex);
+    // The queue stays for the next Run(), which asks for the timer anew.
+    m_bTimerRequested = false;
+  }
   m_tmr->stop();
 }
 
@@ -265,7 +271,8 @@ void clsIndexUpdateThread::RequestTimer() {
   QMetaObject::invokeMethod(
       this,
       [this] {
-        if (!m_tmr->isActive()) m_tmr->start();
+        // A stopped thread's results wait for the next Run().
+        if (!m_bStop.load() && !m_tmr->isActive()) m_tmr->start();
       },
       Qt::QueuedConnection);
 }

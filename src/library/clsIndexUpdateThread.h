@@ -92,7 +92,7 @@ class clsIndexUpdateThread : public QThread {
   clsSearchResultPtr LookUpDOI(const QString& doi) const;
   void SaveMatchingMetaData(int id, const clsSearchResult& match);
   void UpdateTimerAction();
-  // Worker: has the main thread switch the timer on when results wait.
+  // Has the main thread switch the timer on when results wait.
   void RequestTimer();
   // Worker: rests for the time unless asked to stop or woken; false once
   // asked to stop.

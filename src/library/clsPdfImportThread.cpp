@@ -7,6 +7,7 @@
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
+#include "foundation/AppServices.h"
 #include "library/ImportDate.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
@@ -63,14 +64,18 @@ void clsPdfImportThread::BatchImport() {
 }
 
 void clsPdfImportThread::ThreadEnded() {
-  clsDocumentList* list = m_oLibrary->Documents();
-  for (const auto& file : m_aroImportFile) {
-    if (!file->NewDocument) {
-      file->RefreshDocument();
-      continue;
+  // A failure here must not keep the end of the run from the slots after
+  // this one (the progress window closes in one of them).
+  AppServices::Guard(QStringLiteral("clsPdfImportThread.ThreadEnded"), [this] {
+    clsDocumentList* list = m_oLibrary->Documents();
+    for (const auto& file : m_aroImportFile) {
+      if (!file->NewDocument) {
+        file->RefreshDocument();
+        continue;
+      }
+      // A list that had not been read yet reads the new document itself.
+      list->Count();
+      if (!list->Record(file->oDocument()->ID())) list->Append(file->oDocument());
     }
-    // A list that had not been read yet reads the new document itself.
-    list->Count();
-    if (!list->Record(file->oDocument()->ID())) list->Append(file->oDocument());
-  }
+  });
 }

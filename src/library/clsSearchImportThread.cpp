@@ -7,6 +7,7 @@
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
 #include "database/Journal.h"
+#include "foundation/AppServices.h"
 #include "library/ImportDate.h"
 #include "database/Savepoint.h"
 
@@ -46,9 +47,13 @@ void clsSearchImportThread::RunEvent() {
 }
 
 void clsSearchImportThread::RefreshDocuments() {
-  for (const DocumentPtr& document : m_aroDoc) {
-    if (!document->IsNew()) document->Reload();
-  }
+  // A failure here must not keep the end of the run from the slots after
+  // this one (the progress window closes in one of them).
+  AppServices::Guard(QStringLiteral("clsSearchImportThread.RefreshDocuments"), [this] {
+    for (const DocumentPtr& document : m_aroDoc) {
+      if (!document->IsNew()) document->Reload();
+    }
+  });
 }
 
 void clsSearchImportThread::Import(

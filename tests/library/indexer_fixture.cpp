@@ -73,6 +73,16 @@ bool LibraryObjectTest::RunToEnd(ZNT_ProgressThread& thread,
   return finished;
 }
 
+bool LibraryObjectTest::RunToEndWithoutDocumentTable(ZNT_ProgressThread& thread) {
+  bool finished = false;
+  EXPECT_NO_THROW(finished = RunToEnd(thread, [&] {
+    thread.wait();
+    Exec(QStringLiteral("ALTER TABLE tblDocument RENAME TO tblDocumentGone"));
+  }));
+  Exec(QStringLiteral("ALTER TABLE tblDocumentGone RENAME TO tblDocument"));
+  return finished;
+}
+
 std::vector<std::shared_ptr<DataFile::Document>> LibraryObjectTest::ImportFiles(
     const QStringList& files) {
   clsPdfImportThread thread(m_library, files);

@@ -37,6 +37,9 @@ class LibraryObjectTest : public libtest::LibraryTest {
   // calling whileRunning right after the start; true when it finished,
   // false when it failed.
   bool RunToEnd(ZNT_ProgressThread& thread, const std::function<void()>& whileRunning = {});
+  // RunToEnd, with tblDocument out of reach from the moment the work has
+  // returned until the run has ended, so that reading a document fails then.
+  bool RunToEndWithoutDocumentTable(ZNT_ProgressThread& thread);
 
   // Imports the files as new documents, through the import thread.
   std::vector<std::shared_ptr<DataFile::Document>> ImportFiles(const QStringList& files);

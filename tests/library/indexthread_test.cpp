@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QThread>
 
 #include "database/Author.h"
 #include "database/DataFile.h"
@@ -317,6 +318,28 @@ TEST_F(IndexThreadTest, StopEndsALongRestAtOnce) {
   ASSERT_TRUE(WaitIndexed(document->ID()));
   m_indexer->Stop();
   EXPECT_TRUE(m_indexer->isFinished());
+}
+
+TEST_F(IndexThreadTest, StoppedThreadLeavesItsMatchQueuedUntilItRunsAgain) {
+  ServeHits(1, {QStringLiteral("Matched title")});
+  const DocumentPtr document = Import(QStringLiteral("stop.pdf"), {kDoiPage});
+  const auto title = [&] {
+    return Scalar(QStringLiteral("SELECT sTitle FROM tblDocument WHERE id=?"), {document->ID()})
+        .toString();
+  };
+  StartIndexer();
+  // Without turning the event loop, so that the match is still queued when
+  // the thread stops.
+  for (int i = 0; i < 3000 && !IsIndexed(document->ID()); ++i) QThread::msleep(10);
+  ASSERT_TRUE(IsIndexed(document->ID()));
+  m_indexer->Stop();
+
+  // After Stop() the library may close: nothing more is written.
+  QTest::qWait(600);
+  EXPECT_EQ(title(), QStringLiteral("stop"));
+
+  m_indexer->Run();
+  EXPECT_TRUE(WaitFor([&] { return title() == QStringLiteral("Matched title"); }));
 }
 
 }  // namespace

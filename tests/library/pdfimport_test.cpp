@@ -191,6 +191,15 @@ TEST_F(PdfImportTest, AttachingReplacesTheFileAndDropsTheOldPageText) {
   EXPECT_EQ(m_library->Documents()->Count(), listed);
 }
 
+TEST_F(PdfImportTest, FailedRefreshAfterTheRunGoesToTheLastChanceHandler) {
+  const DocumentPtr document =
+      ImportFiles({SourcePdf(QStringLiteral("old.pdf"), {QStringLiteral("old")})}).front();
+  clsPdfImportThread thread(m_library, document,
+                            SourcePdf(QStringLiteral("new.pdf"), {QStringLiteral("new")}));
+  EXPECT_TRUE(RunToEndWithoutDocumentTable(thread));
+  EXPECT_EQ(m_arsUnhandled.size(), 1);
+}
+
 TEST_F(PdfImportTest, MissingFileIsRefusedBeforeAnythingRuns) {
   EXPECT_THROW(clsPdfImportThread(m_library, QStringList{SourcePath(QStringLiteral("none.pdf"))}),
                ZNT_ArgumentException);

@@ -200,6 +200,13 @@ TEST_F(SearchImportTest, FailureEndsTheRunAndKeepsTheDocumentsBeforeIt) {
   EXPECT_TRUE(m_arsUnhandled[0].contains(QStringLiteral("refused by the test")));
 }
 
+TEST_F(SearchImportTest, FailedRefreshAfterTheRunGoesToTheLastChanceHandler) {
+  const DocumentPtr document = Stored(Result(QStringLiteral("1")));
+  clsSearchImportThread thread({document});
+  EXPECT_TRUE(RunToEndWithoutDocumentTable(thread));
+  EXPECT_EQ(m_arsUnhandled.size(), 1);
+}
+
 TEST_F(SearchImportTest, SingleImportCommitsReloadsAndUndoesAFailure) {
   auto reading = std::make_shared<DataFile::DocumentCollection>();
   reading->setsName(QStringLiteral("Reading"));
