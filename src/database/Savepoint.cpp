@@ -3,6 +3,7 @@
 #include <QtDebug>
 
 #include "database/DataFile.h"
+#include "database/DatabaseLog.h"
 #include "database/ZNT_Database.h"
 
 namespace DataFile {
@@ -38,7 +39,7 @@ Savepoint::~Savepoint() {
       m_db.SQLExecute(QStringLiteral("ROLLBACK TO ") + m_sName);
       if (!m_db.Error()) m_db.SQLExecute(QStringLiteral("RELEASE ") + m_sName);
     }
-    if (m_db.Error()) qWarning() << "Savepoint rollback failed:" << m_db.ErrorMessage();
+    if (m_db.Error()) qCWarning(lcDatabase) << "Savepoint rollback failed:" << m_db.ErrorMessage();
   }
   m_db.LeaveSavepoint();
 }

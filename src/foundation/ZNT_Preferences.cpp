@@ -8,6 +8,7 @@
 
 #include "foundation/AtomicFile.h"
 #include "foundation/Exceptions.h"
+#include "foundation/FoundationLog.h"
 #include "foundation/TransportManager.h"
 #include "foundation/TransportableDictionary.h"
 #include "foundation/TransportableScalar.h"
@@ -73,7 +74,8 @@ void Load(const QString& fileName) {
   } catch (const RuntimeException& e) {
     // A damaged file must not stop the program: start from an empty store.
     MyDict.reset();
-    qWarning("Preferences file \"%s\" ignored: %s", qPrintable(path), qPrintable(e.Message()));
+    qCWarning(lcFoundation, "Preferences file \"%s\" ignored: %s", qPrintable(path),
+              qPrintable(e.Message()));
   }
 }
 

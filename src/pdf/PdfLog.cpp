@@ -1,0 +1,3 @@
+#include "pdf/PdfLog.h"
+
+Q_LOGGING_CATEGORY(lcPdf, "sheafwell.pdf")

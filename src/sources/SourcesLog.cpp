@@ -1,0 +1,3 @@
+#include "sources/SourcesLog.h"
+
+Q_LOGGING_CATEGORY(lcSources, "sheafwell.sources")
