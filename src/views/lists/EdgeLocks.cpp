@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "foundation/ZNT_MoveTo.h"
+#include "foundation/widgets/ZNT_MoveTo.h"
 
 void EdgeLocks::Add(QWidget* child, const QRect& designed, int edges) {
   child->setGeometry(designed);

@@ -7,7 +7,7 @@
 #include "database/Author.h"
 #include "database/Journal.h"
 #include "foundation/ZNT_Debug.h"
-#include "foundation/ZNT_MoveTo.h"
+#include "foundation/widgets/ZNT_MoveTo.h"
 #include "views/document/ccInspectorStatusBar.h"
 #include "views/lists/NameFields.h"
 #include "views/lists/ccRecordInfo.h"

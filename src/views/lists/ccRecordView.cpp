@@ -5,7 +5,7 @@
 #include "database/Author.h"
 #include "database/Journal.h"
 #include "foundation/ZNT_Debug.h"
-#include "foundation/ZNT_MoveTo.h"
+#include "foundation/widgets/ZNT_MoveTo.h"
 #include "library/clsDocumentLibrary.h"
 #include "views/document/ccStatusBar.h"
 #include "views/lists/ccRecordInspector.h"
