@@ -22,7 +22,8 @@ QLabel* MakeLabel(const QString& name, const QString& text, const QRect& place,
   auto* label = new QLabel(text, parent);
   label->setObjectName(name);
   label->setFont(ControlFonts::Font(QStringLiteral("SmallSystem"), 0, true));
-  label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  // Bottom-aligned, so that its text stands on the line of the field beside it.
+  label->setAlignment(Qt::AlignRight | Qt::AlignBottom);
   label->setTextInteractionFlags(Qt::NoTextInteraction);
   QPalette palette = label->palette();
   palette.setColor(QPalette::WindowText, colour);

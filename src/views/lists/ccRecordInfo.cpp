@@ -43,7 +43,7 @@ ccRecordInfo::ccRecordInfo(const RecordKind& kind, QWidget* parent)
   m_stCount = new QLabel(this);
   m_stCount->setObjectName(QStringLiteral("stCount"));
   m_stCount->setFont(ControlFonts::Font(QStringLiteral("SmallSystem"), 0));
-  m_stCount->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  m_stCount->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
   m_stCount->setTextInteractionFlags(Qt::NoTextInteraction);
   QPalette countPalette = m_stCount->palette();
   countPalette.setColor(QPalette::WindowText, kValueColour);
