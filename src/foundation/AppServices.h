@@ -21,7 +21,10 @@ void HandleUnhandledException(std::exception_ptr error, const QString& location)
 // Returns true when fn finished normally.
 bool Guard(const QString& location, const std::function<void()>& fn);
 
-// The application-data folder (cookie files live there).
+// The application-data folder (cookie files live there), as the installed
+// provider gives it: the application installs App.DataFolder, which makes the
+// folder when it is missing and raises ZNT_FileException when it cannot.
+// Without a provider there is no data folder ("").
 using FolderProvider = std::function<QString()>;
 void SetDataFolderProvider(FolderProvider provider);
 QString DataFolder();
