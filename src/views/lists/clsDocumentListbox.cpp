@@ -10,7 +10,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
-
 #include <algorithm>
 
 #include "controls/ListCells.h"
@@ -27,9 +26,9 @@ struct ColumnDefinition {
 
 // By logical column.
 constexpr ColumnDefinition kColumns[clsDocumentListbox::kColumnCount] = {
-    {" ", 18, 0},           {"Title", 275, 2},  {"Authors", 150, 3},     {"Year", 50, 4},
-    {"Journal", 100, 5},    {"Volume", 100, 6}, {"Issue", 100, 7},       {"Rating", 78, 8},
-    {"Last Read", 125, 9},  {"Imported", 125, 10}, {" ", 18, 1},
+    {" ", 18, 0},          {"Title", 275, 2},     {"Authors", 150, 3}, {"Year", 50, 4},
+    {"Journal", 100, 5},   {"Volume", 100, 6},    {"Issue", 100, 7},   {"Rating", 78, 8},
+    {"Last Read", 125, 9}, {"Imported", 125, 10}, {" ", 18, 1},
 };
 
 // The order in which a row's cells are written.
@@ -50,6 +49,19 @@ int CompareDates(const QDateTime& a, const QDateTime& b) {
   if (!a.isValid() || !b.isValid()) return int(a.isValid()) - int(b.isValid());
   return Sign(b.msecsTo(a));
 }
+
+// Keeps the list's Change quiet while the program itself changes the rows.
+class LoadingScope {
+ public:
+  explicit LoadingScope(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+  ~LoadingScope() { m_flag = m_previous; }
+  LoadingScope(const LoadingScope&) = delete;
+  LoadingScope& operator=(const LoadingScope&) = delete;
+
+ private:
+  bool& m_flag;
+  bool m_previous;
+};
 
 // Records compare equal when they are the same object or the same saved row.
 bool SameRecord(const DataFile::Document& a, const DataFile::Document* b) {
@@ -123,7 +135,8 @@ void clsDocumentListbox::setColumnVisible(int column, bool visible) {
     // The place among the shown columns that the default order gives it.
     int position = 0;
     for (int i = 0; i < kColumnCount; ++i) {
-      if (m_ariColumnIndex[i] >= 0 && kColumns[i].defaultPosition < kColumns[column].defaultPosition)
+      if (m_ariColumnIndex[i] >= 0 &&
+          kColumns[i].defaultPosition < kColumns[column].defaultPosition)
         ++position;
     }
     for (int& index : m_ariColumnIndex) {
@@ -155,7 +168,13 @@ QString clsDocumentListbox::Heading(int position) const {
 void clsDocumentListbox::SetupColumns() {
   const int count = int(std::count_if(m_ariColumnIndex.begin(), m_ariColumnIndex.end(),
                                       [](int index) { return index >= 0; }));
+  // A change of the column count drops the selection: the rows keep theirs.
+  const QList<QTreeWidgetItem*> selected = selectedItems();
+  QTreeWidgetItem* current = currentItem();
+  LoadingScope quiet(m_bLoadList);
   setColumnCount(count);
+  if (current) setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+  for (QTreeWidgetItem* item : selected) item->setSelected(true);
   QStringList headings;
   for (int position = 0; position < count; ++position)
     headings << m_arsColumnHeading[LogicalColumn(position)];
@@ -191,8 +210,8 @@ void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& doc
         setItemCustomCell(item, position, std::make_shared<clsFlagCell>(document.bFlag()));
         break;
       case kTitle:
-        item.setText(position, document.sTitle().isEmpty() ? QStringLiteral("Untitled")
-                                                           : document.sTitle());
+        item.setText(position,
+                     document.sTitle().isEmpty() ? QStringLiteral("Untitled") : document.sTitle());
         break;
       case kAuthors: {
         const QString authors = document.sAuthors();
@@ -200,7 +219,8 @@ void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& doc
         break;
       }
       case kYear:
-        item.setText(position, document.iYear() == 0 ? QString() : QString::number(document.iYear()));
+        item.setText(position,
+                     document.iYear() == 0 ? QString() : QString::number(document.iYear()));
         break;
       case kJournal:
         item.setText(position, document.JournalName());
@@ -235,11 +255,6 @@ void clsDocumentListbox::RewriteAllRows() {
 
 void clsDocumentListbox::DisplayDocuments(ZNT_ActiveRecord::List& list,
                                           const DocumentPtr& selected) {
-  struct LoadingScope {
-    bool& flag;
-    explicit LoadingScope(bool& f) : flag(f) { flag = true; }
-    ~LoadingScope() { flag = false; }
-  };
   DocumentPtr shown;
   {
     LoadingScope loading(m_bLoadList);
@@ -441,14 +456,7 @@ QStringList clsDocumentListbox::LocalFiles(const QMimeData& data) {
   return files;
 }
 
-void clsDocumentListbox::dragEnterEvent(QDragEnterEvent* event) {
-  if (m_bAcceptFileDrops && !LocalFiles(*event->mimeData()).isEmpty()) {
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    return;
-  }
-  event->ignore();
-}
+void clsDocumentListbox::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void clsDocumentListbox::dragMoveEvent(QDragMoveEvent* event) {
   if (m_bAcceptFileDrops && !LocalFiles(*event->mimeData()).isEmpty()) {

@@ -33,8 +33,8 @@ void clsSourceRequest::Start(SourcePtr source, Page page) {
     bool success = false;
     std::exception_ptr error;
     try {
-      success = page == Page::First ? running->source->RunQuery()
-                                    : running->source->LoadMoreResults();
+      success =
+          page == Page::First ? running->source->RunQuery() : running->source->LoadMoreResults();
     } catch (...) {
       error = std::current_exception();
     }

@@ -4,7 +4,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSignalSpy>
-
 #include <algorithm>
 #include <set>
 
@@ -80,8 +79,8 @@ TEST_P(DocumentListboxColumns, HeadingsWidthsAndCellsFollowTheShownColumns) {
   EXPECT_EQ(Widths(list), c.widths);
   const std::set<int> hidden(c.hide.begin(), c.hide.end());
   for (int column = 0; column < clsDocumentListbox::kColumnCount; ++column) {
-    const bool shown = !hidden.contains(column) ||
-                       std::find(c.show.begin(), c.show.end(), column) != c.show.end();
+    const bool shown =
+        !hidden.contains(column) || std::find(c.show.begin(), c.show.end(), column) != c.show.end();
     EXPECT_EQ(list.ColumnVisible(column), shown) << column;
   }
   // The row was rewritten at the new positions.
@@ -96,37 +95,39 @@ TEST_P(DocumentListboxColumns, HeadingsWidthsAndCellsFollowTheShownColumns) {
 
 INSTANTIATE_TEST_SUITE_P(
     HiddenSets, DocumentListboxColumns,
-    ::testing::Values(
-        ColumnCase{"AllShown",
-                   {},
-                   {},
-                   {" ", " ", "Title", "Authors", "Year", "Journal", "Volume", "Issue", "Rating",
-                    "Last Read", "Imported"},
-                   {18, 18, 275, 150, 50, 100, 100, 100, 78, 125, 125}},
-        ColumnCase{"LibraryHidesTheCheckMark",
-                   {Column::kImportedMark},
-                   {},
-                   {" ", "Title", "Authors", "Year", "Journal", "Volume", "Issue", "Rating",
-                    "Last Read", "Imported"},
-                   {18, 275, 150, 50, 100, 100, 100, 78, 125, 125}},
-        ColumnCase{"SearchHidesFlagAndLastRead",
-                   {Column::kFlag, Column::kLastRead, Column::kFlag},
-                   {},
-                   {" ", "Title", "Authors", "Year", "Journal", "Volume", "Issue", "Rating",
-                    "Imported"},
-                   {18, 275, 150, 50, 100, 100, 100, 78, 125}},
-        ColumnCase{"ShownAgainTakesItsDefaultPlace",
-                   {Column::kTitle, Column::kFlag, Column::kYear},
-                   {Column::kFlag, Column::kTitle},
-                   {" ", " ", "Title", "Authors", "Journal", "Volume", "Issue", "Rating",
-                    "Last Read", "Imported"},
-                   {18, 18, 275, 150, 100, 100, 100, 78, 125, 125}}),
+    ::testing::Values(ColumnCase{"AllShown",
+                                 {},
+                                 {},
+                                 {" ", " ", "Title", "Authors", "Year", "Journal", "Volume",
+                                  "Issue", "Rating", "Last Read", "Imported"},
+                                 {18, 18, 275, 150, 50, 100, 100, 100, 78, 125, 125}},
+                      ColumnCase{"LibraryHidesTheCheckMark",
+                                 {Column::kImportedMark},
+                                 {},
+                                 {" ", "Title", "Authors", "Year", "Journal", "Volume", "Issue",
+                                  "Rating", "Last Read", "Imported"},
+                                 {18, 275, 150, 50, 100, 100, 100, 78, 125, 125}},
+                      ColumnCase{"SearchHidesFlagAndLastRead",
+                                 {Column::kFlag, Column::kLastRead, Column::kFlag},
+                                 {},
+                                 {" ", "Title", "Authors", "Year", "Journal", "Volume", "Issue",
+                                  "Rating", "Imported"},
+                                 {18, 275, 150, 50, 100, 100, 100, 78, 125}},
+                      ColumnCase{"ShownAgainTakesItsDefaultPlace",
+                                 {Column::kTitle, Column::kFlag, Column::kYear},
+                                 {Column::kFlag, Column::kTitle},
+                                 {" ", " ", "Title", "Authors", "Journal", "Volume", "Issue",
+                                  "Rating", "Last Read", "Imported"},
+                                 {18, 18, 275, 150, 100, 100, 100, 78, 125, 125}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentListboxTest, RowTextsWithPlaceholdersAndDates) {
   const QDateTime read(QDate(2020, 3, 4), QTime(5, 6));
-  DocumentPtr full = AddDocument({.title = "Full", .journal = "Cell", .authors = {"Ann Lee", "Bo Chan"},
-                                  .year = 1999, .imported = read});
+  DocumentPtr full = AddDocument({.title = "Full",
+                                  .journal = "Cell",
+                                  .authors = {"Ann Lee", "Bo Chan"},
+                                  .year = 1999,
+                                  .imported = read});
   full->setsVolume("12");
   full->setsIssue("3");
   full->setdtLastRead(read);
@@ -164,10 +165,10 @@ TEST_F(DocumentListboxTest, RowTextsWithPlaceholdersAndDates) {
 
 struct RefillCase {
   const char* name;
-  int documents;     // how many the list holds
-  int selected;      // index of the document given; -1 none; 99 one not listed
-  bool sameObject;   // the very object, else an equal one loaded anew
-  int expectedRow;   // -1 none
+  int documents;    // how many the list holds
+  int selected;     // index of the document given; -1 none; 99 one not listed
+  bool sameObject;  // the very object, else an equal one loaded anew
+  int expectedRow;  // -1 none
   int expectedChanges;
 };
 
@@ -209,15 +210,15 @@ TEST_P(DocumentListboxRefill, SelectsTheRowAndRaisesChangeOnlyWhenItDiffers) {
   EXPECT_EQ(changes.count(), c.expectedChanges);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ListAndSelection, DocumentListboxRefill,
-    ::testing::Values(RefillCase{"ListedDocument", 3, 2, true, 2, 0},
-                      RefillCase{"EqualRecordOfAnotherObject", 3, 1, false, 1, 1},
-                      RefillCase{"DocumentNotListed", 3, 99, true, 0, 1},
-                      RefillCase{"NoDocument", 3, -1, true, 0, 1},
-                      RefillCase{"EmptyListNoDocument", 0, -1, true, -1, 0},
-                      RefillCase{"EmptyListWithDocument", 0, 99, true, -1, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(ListAndSelection, DocumentListboxRefill,
+                         ::testing::Values(RefillCase{"ListedDocument", 3, 2, true, 2, 0},
+                                           RefillCase{"EqualRecordOfAnotherObject", 3, 1, false, 1,
+                                                      1},
+                                           RefillCase{"DocumentNotListed", 3, 99, true, 0, 1},
+                                           RefillCase{"NoDocument", 3, -1, true, 0, 1},
+                                           RefillCase{"EmptyListNoDocument", 0, -1, true, -1, 0},
+                                           RefillCase{"EmptyListWithDocument", 0, 99, true, -1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentListboxTest, UpdateDocumentRowRewritesOnlyTheRowOfThatDocument) {
   DocumentPtr first = AddDocument({.title = "First"});
@@ -269,7 +270,8 @@ TEST_P(DocumentListboxSort, ClickedHeadingSortsByValueAndTwiceReverses) {
       {"a", 999, 5, false, early, {}},
   };
   for (const Row& row : rows) {
-    DocumentPtr document = AddDocument({.title = row.title, .year = row.year, .imported = row.imported});
+    DocumentPtr document =
+        AddDocument({.title = row.title, .year = row.year, .imported = row.imported});
     document->setiRating(row.rating);
     document->setbFlag(row.flag);
     document->setdtLastRead(row.read);
