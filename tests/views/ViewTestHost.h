@@ -25,7 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "foundation/ZNT_MoveTo.h"
+#include "foundation/widgets/ZNT_MoveTo.h"
 #include "views/document/ccInspector.h"
 #include "views/document/ccStatusBar.h"
 #include "views/document/clsView.h"

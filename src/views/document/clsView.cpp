@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 
 #include "foundation/AppServices.h"
-#include "foundation/MenuHandlers.h"
-#include "foundation/MenuUpdater.h"
+#include "foundation/widgets/MenuHandlers.h"
+#include "foundation/widgets/MenuUpdater.h"
 #include "views/document/ccInspector.h"
 #include "views/document/ccStatusBar.h"
 

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "foundation/ZNT_MoveTo.h"
+#include "foundation/widgets/ZNT_MoveTo.h"
 
 EraseCorner::EraseCorner(QWidget* parent) : QWidget(parent) {
   setAttribute(Qt::WA_OpaquePaintEvent);

@@ -7,8 +7,8 @@
 
 #include "controls/ControlFonts.h"
 #include "database/Document.h"
-#include "foundation/ZNT_Alert.h"
-#include "foundation/ZNT_MoveTo.h"
+#include "foundation/widgets/ZNT_Alert.h"
+#include "foundation/widgets/ZNT_MoveTo.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "library/clsDocumentSelection.h"

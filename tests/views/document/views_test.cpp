@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "foundation/AppServices.h"
-#include "foundation/MenuHandlers.h"
+#include "foundation/widgets/MenuHandlers.h"
 #include "support/QtPrinters.h"
 #include "views/ViewTestHost.h"
 #include "views/document/ccInspector.h"
