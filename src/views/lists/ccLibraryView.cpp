@@ -25,7 +25,6 @@ namespace {
 
 constexpr int kDesignWidth = 539;
 constexpr int kDesignHeight = 398;
-constexpr int kRowHeight = 18;
 
 }  // namespace
 
@@ -35,15 +34,7 @@ ccLibraryView::ccLibraryView(QWidget* parent) : clsView(parent) {
   m_lbDocuments = new clsDocumentListbox(this);
   m_lbDocuments->setObjectName(QStringLiteral("lbDocuments"));
   m_lbDocuments->setGeometry(19, 14, 500, 352);
-  m_lbDocuments->setRowHeight(kRowHeight);
-  m_lbDocuments->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  m_lbDocuments->setDragEnabled(true);
-  m_lbDocuments->setDragDropMode(QAbstractItemView::DragOnly);
-  m_lbDocuments->setFrameShape(QFrame::NoFrame);
-  m_lbDocuments->setAttribute(Qt::WA_MacShowFocusRect, false);
-  m_lbDocuments->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m_lbDocuments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  m_lbDocuments->setFont(ControlFonts::Font(QStringLiteral("SmallSystem"), 0));
+  DocumentListViews::SetUpList(*m_lbDocuments, QAbstractItemView::ExtendedSelection);
   m_lbDocuments->setShowReadStatus(true);
   m_lbDocuments->onDragRow = [this](QMimeData& data, int row) {
     return lbDocuments_DragRow(data, row);
@@ -81,29 +72,11 @@ ccLibraryView::ccLibraryView(QWidget* parent) : clsView(parent) {
   connect(this, &clsView::Close, this, [this] { Event_Close(); });
 }
 
-ccLibraryView::~ccLibraryView() { Unregister(); }
+ccLibraryView::~ccLibraryView() = default;
 
 void ccLibraryView::setDocumentLibrary(const LibraryPtr& library) {
-  if (library == m_oDocumentLibrary) return;
-  // The library holds its observers unowned: let go of the one before, so
-  // that it never calls a view that has gone.
-  Unregister();
-  m_oDocumentLibrary = library;
-  Register();
-}
-
-void ccLibraryView::Register() {
-  if (!m_oDocumentLibrary || m_bRegistered) return;
-  m_oDocumentLibrary->RegisterObserver(this);
-  m_oDocumentLibrary->Documents()->RegisterObserver(this);
-  m_bRegistered = true;
-}
-
-void ccLibraryView::Unregister() {
-  if (!m_oDocumentLibrary || !m_bRegistered) return;
-  m_oDocumentLibrary->UnregisterObserver(this);
-  m_oDocumentLibrary->Documents()->UnregisterObserver(this);
-  m_bRegistered = false;
+  m_oRegistration.setLibrary(library);
+  m_oRegistration.Register();
 }
 
 QString ccLibraryView::Caption() const { return QStringLiteral("Library"); }
@@ -153,38 +126,35 @@ void ccLibraryView::RecordListUpdate(ZNT_ActiveRecord::List&,
 }
 
 void ccLibraryView::ReloadList() {
-  if (!m_oDocumentLibrary) return;
-  clsDocumentList& documents = *m_oDocumentLibrary->Documents();
-  m_lbDocuments->DisplayDocuments(documents, m_oDocumentLibrary->SelectedDocument());
-  if (ccStatusBar* bar = ctlStatusBar())
-    bar->setText(QString::number(documents.Count()) + QStringLiteral(" documents"));
+  if (DocumentLibrary())
+    DocumentListViews::ReloadList(*m_lbDocuments, *DocumentLibrary(), ctlStatusBar());
 }
 
 void ccLibraryView::SelectionChanged() {
-  if (!m_oDocumentLibrary) return;
-  clsDocumentSelection& selection = *m_oDocumentLibrary->SelectedDocuments();
+  if (!DocumentLibrary()) return;
+  clsDocumentSelection& selection = *DocumentLibrary()->SelectedDocuments();
   m_bLoading = true;
   m_lbDocuments->SelectDocuments(
       [&selection](const DataFile::Document& document) { return selection.HasDocument(document); });
   m_bLoading = false;
   if (IDocumentInspectorLink* inspector = DocumentInspector()) {
     inspector->setMultipleDocuments(selection.Count() > 1);
-    inspector->setDocument(m_oDocumentLibrary->SelectedDocument());
+    inspector->setDocument(DocumentLibrary()->SelectedDocument());
     inspector->Display();
   }
 }
 
 void ccLibraryView::Event_ActivateView() {
-  if (!m_oDocumentLibrary) return;
+  if (!DocumentLibrary()) return;
   ReloadList();
   if (IDocumentInspectorLink* inspector = DocumentInspector()) {
     inspector->ClearDocumentView();
-    inspector->setDocument(m_oDocumentLibrary->SelectedDocument());
+    inspector->setDocument(DocumentLibrary()->SelectedDocument());
     inspector->Display();
   }
 }
 
-void ccLibraryView::Event_Close() { Unregister(); }
+void ccLibraryView::Event_Close() { m_oRegistration.Unregister(); }
 
 void ccLibraryView::lbDocuments_Open() {
   m_lbDocuments->setAlternateRows(true);
@@ -193,12 +163,12 @@ void ccLibraryView::lbDocuments_Open() {
 }
 
 void ccLibraryView::lbDocuments_Change() {
-  if (m_bLoading || !m_oDocumentLibrary) return;
+  if (m_bLoading || !DocumentLibrary()) return;
   const DocumentList selected = m_lbDocuments->SelectedDocumentsBottomUp();
   if (selected.size() <= 1) {
-    m_oDocumentLibrary->setSelectedDocument(selected.empty() ? nullptr : selected.front());
+    DocumentLibrary()->setSelectedDocument(selected.empty() ? nullptr : selected.front());
   } else {
-    m_oDocumentLibrary->SelectedDocuments()->setDocuments(selected);
+    DocumentLibrary()->SelectedDocuments()->setDocuments(selected);
   }
 }
 
@@ -218,8 +188,8 @@ void ccLibraryView::lbDocuments_CellRatingAction(int row, int, int rating) {
 }
 
 void ccLibraryView::lbDocuments_DeleteSelection() {
-  if (!m_oDocumentLibrary) return;
-  const DocumentList selected = m_oDocumentLibrary->SelectedDocuments()->Documents();
+  if (!DocumentLibrary()) return;
+  const DocumentList selected = DocumentLibrary()->SelectedDocuments()->Documents();
   if (!selected.empty()) emit DocumentDeleteAction(selected);
 }
 
@@ -237,9 +207,9 @@ bool ccLibraryView::lbDocuments_ContextualClick(int x, int y) {
 }
 
 bool ccLibraryView::lbDocuments_DragRow(QMimeData& data, int row) {
-  if (row < 0 || !m_oDocumentLibrary) return false;
+  if (row < 0 || !DocumentLibrary()) return false;
   QStringList ids;
-  for (const DocumentPtr& document : m_oDocumentLibrary->SelectedDocuments()->Documents())
+  for (const DocumentPtr& document : DocumentLibrary()->SelectedDocuments()->Documents())
     ids << QString::number(document->ID());
   data.setData(QLatin1String(DragFlavours::kDocuments), ids.join(QLatin1Char('|')).toUtf8());
   return true;

@@ -7,6 +7,7 @@
 
 #include "database/ZNT_ActiveRecordList.h"
 #include "library/IDocumentLibraryObserver.h"
+#include "views/lists/DocumentListViews.h"
 // clsView holds these by QPointer, which needs the complete types.
 #include "views/document/ccInspector.h"
 #include "views/document/ccStatusBar.h"
@@ -47,7 +48,7 @@ class ccLibraryView : public clsView,
   // The library whose document list the view shows. Setting it registers the
   // view with the library and its document list (and lets go of the library
   // set before); the window sets it once it opens and clears it on closing.
-  const LibraryPtr& DocumentLibrary() const { return m_oDocumentLibrary; }
+  const LibraryPtr& DocumentLibrary() const { return m_oRegistration.Library(); }
   void setDocumentLibrary(const LibraryPtr& library);
 
   // Moves the selection to the next or the previous row, in the list's order.
@@ -80,8 +81,6 @@ class ccLibraryView : public clsView,
                         const std::shared_ptr<ZNT_ActiveRecord::Base>& record) override;
 
   IDocumentInspectorLink* DocumentInspector() const;
-  void Register();
-  void Unregister();
   void ReloadList();
   void SelectionChanged();
 
@@ -97,8 +96,7 @@ class ccLibraryView : public clsView,
   bool lbDocuments_DragRow(QMimeData& data, int row);
   void lbDocuments_DropObject(const QStringList& files);
 
-  LibraryPtr m_oDocumentLibrary;
-  bool m_bRegistered = false;
+  LibraryRegistration m_oRegistration{this, this};
   bool m_bLoading = false;
   clsDocumentListbox* m_lbDocuments = nullptr;
   EraseCorner* m_cvEraseCorner = nullptr;
