@@ -15,6 +15,7 @@ namespace {
 std::mutex g_mutex;
 ExceptionHandler g_handler;
 FolderProvider g_dataFolder;
+UserNotifier g_notifier;
 QPointer<QMenuBar> g_menuBar;
 
 QString Describe(std::exception_ptr error) {
@@ -60,6 +61,24 @@ bool Guard(const QString& location, const std::function<void()>& fn) {
   } catch (...) {
     HandleUnhandledException(std::current_exception(), location);
     return false;
+  }
+}
+
+void SetUserNotifier(UserNotifier notifier) {
+  std::lock_guard lock(g_mutex);
+  g_notifier = std::move(notifier);
+}
+
+void TellUser(const QString& message, const QString& explanation) {
+  UserNotifier notifier;
+  {
+    std::lock_guard lock(g_mutex);
+    notifier = g_notifier;
+  }
+  if (notifier) {
+    notifier(message, explanation);
+  } else {
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(message), qPrintable(explanation));
   }
 }
 
