@@ -1,12 +1,13 @@
 #include "app/App.h"
 
-#include <QApplication>
 #include <QMenuBar>
 
 #include "foundation/AppServices.h"
-#include "foundation/ManagerMenuBar.h"
-#include "foundation/StandardMenuCommands.h"
-#include "foundation/ZNT_Alert.h"
+#include "foundation/widgets/AppMenuBar.h"
+#include "foundation/widgets/ManagerMenuBar.h"
+#include "foundation/widgets/StandardMenuCommands.h"
+#include "foundation/widgets/ZNT_Alert.h"
+#include "foundation/widgets/ZNT_winProgress.h"
 
 namespace {
 App* g_app = nullptr;
@@ -16,23 +17,16 @@ App::App() {
   g_app = this;
   setMenuBar(ManagerMenuBar::Instance());
   StandardMenuCommands::Install();
-  // Lower layers tell the user from any thread; the message box is shown by
-  // the main thread.
-  AppServices::SetUserNotifier([](const QString& message, const QString& explanation) {
-    QMetaObject::invokeMethod(
-        qApp,
-        [message, explanation] {
-          AppServices::Guard(QStringLiteral("App::TellUser"), [&] {
-            ZNT::Alert(ZNT::kAlertStop, message, explanation, QString(), QString(), QString());
-          });
-        },
-        Qt::QueuedConnection);
-  });
+  // The layers without widgets show their dialogs through these.
+  AppServices::SetAlertPresenter(&ZNT::Alert);
+  AppServices::SetProgressPresenter(&ZNT_winProgress::RunModal);
 }
 
 App::~App() {
-  AppServices::SetUserNotifier(nullptr);
-  if (g_app == this) g_app = nullptr;
+  if (g_app != this) return;
+  g_app = nullptr;
+  AppServices::SetAlertPresenter(nullptr);
+  AppServices::SetProgressPresenter(nullptr);
 }
 
 App* App::Instance() { return g_app; }
