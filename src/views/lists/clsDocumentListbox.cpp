@@ -78,17 +78,18 @@ class clsDocumentListbox::RowItem : public QTreeWidgetItem {
 
   const DocumentPtr& Document() const { return m_document; }
 
+  // By the list's sort column: by value where the column has a value,
+  // else by the cell texts, as every list compares them.
   bool operator<(const QTreeWidgetItem& other) const override {
     const auto* list = qobject_cast<const clsDocumentListbox*>(treeWidget());
     const auto* row = dynamic_cast<const RowItem*>(&other);
-    if (list && row && m_document && row->m_document) {
-      int result = 0;
-      if (CompareRows(*m_document, *row->m_document, list->LogicalColumn(list->sortColumn()),
-                      result)) {
-        return result < 0;
-      }
+    const int column = list ? list->SortedColumn() : 0;
+    int result = 0;
+    if (!list || !row || !m_document || !row->m_document ||
+        !CompareRows(*m_document, *row->m_document, list->LogicalColumn(column), result)) {
+      result = text(column).compare(other.text(column), Qt::CaseInsensitive);
     }
-    return QTreeWidgetItem::operator<(other);
+    return result < 0;
   }
 
  private:
@@ -107,9 +108,6 @@ clsDocumentListbox::clsDocumentListbox(QWidget* parent) : clsLibraryListbox(pare
   header()->setSectionsClickable(true);
   header()->setSectionResizeMode(QHeaderView::Interactive);
   header()->setMinimumSectionSize(kMinimumColumnWidth);
-  header()->setSortIndicatorShown(false);
-  connect(header(), &QHeaderView::sectionClicked, this,
-          [this](int position) { SortColumnClicked(position); });
   SetupColumns();
 }
 
@@ -282,7 +280,7 @@ void clsDocumentListbox::DisplayDocuments(ZNT_ActiveRecord::List& list,
     addTopLevelItems(items);
 
     if (remembered >= 0) setListIndex(remembered);
-    if (m_iSortColumn >= 0 && m_iSortColumn < columnCount()) sortItems(m_iSortColumn, m_iSortOrder);
+    Sort();
     if (ListCount() == 0) {
       scrollToTop();
     } else if (ListIndex() < 0) {
@@ -369,18 +367,6 @@ bool clsDocumentListbox::CompareRows(DataFile::Document& a, DataFile::Document& 
   }
 }
 
-void clsDocumentListbox::SortColumnClicked(int position) {
-  if (position == m_iSortColumn) {
-    m_iSortOrder = m_iSortOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-  } else {
-    m_iSortColumn = position;
-    m_iSortOrder = Qt::AscendingOrder;
-  }
-  header()->setSortIndicatorShown(true);
-  sortItems(m_iSortColumn, m_iSortOrder);
-  if (QTreeWidgetItem* current = ItemAt(ListIndex())) scrollToItem(current);
-}
-
 bool clsDocumentListbox::Event_CellTextPaint(QPainter& g, const QSize& textArea, int row,
                                              int column, int x, int y) {
   const DocumentPtr document = RowDocument(row);
@@ -440,11 +426,6 @@ void clsDocumentListbox::mousePressEvent(QMouseEvent* event) {
     }
   }
   clsLibraryListbox::mousePressEvent(event);
-}
-
-void clsDocumentListbox::mouseDoubleClickEvent(QMouseEvent* event) {
-  clsLibraryListbox::mouseDoubleClickEvent(event);
-  if (event->button() == Qt::LeftButton) emit DoubleClick();
 }
 
 QStringList clsDocumentListbox::LocalFiles(const QMimeData& data) {

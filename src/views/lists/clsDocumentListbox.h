@@ -100,7 +100,6 @@ class clsDocumentListbox : public clsLibraryListbox {
   QString Heading(int position) const;
 
  signals:
-  void DoubleClick();
   void FilesDropped(const QStringList& files);
 
  protected:
@@ -111,7 +110,6 @@ class clsDocumentListbox : public clsLibraryListbox {
   QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
   Qt::DropActions supportedDropActions() const override;
   void mousePressEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
@@ -125,7 +123,6 @@ class clsDocumentListbox : public clsLibraryListbox {
   int LogicalColumn(int position) const;
   void WriteRow(QTreeWidgetItem& item, DataFile::Document& document) const;
   void RewriteAllRows();
-  void SortColumnClicked(int position);
   // A value comparison for the logical column; false leaves it to the texts.
   static bool CompareRows(DataFile::Document& a, DataFile::Document& b, int column, int& result);
   static QString FormatDateTimeColumn(const QDateTime& value);
@@ -137,6 +134,4 @@ class clsDocumentListbox : public clsLibraryListbox {
   bool m_bLoadList = false;
   bool m_bShowReadStatus = false;
   bool m_bAcceptFileDrops = false;
-  int m_iSortColumn = -1;
-  Qt::SortOrder m_iSortOrder = Qt::AscendingOrder;
 };

@@ -31,24 +31,24 @@ constexpr int kDesignHeight = 398;
 constexpr int kMargin = 20;
 constexpr int kGap = 5;
 
-// Where the children of the two bars keep their distance to the bar's edges.
-constexpr int kChildLeft = 8;
-constexpr int kFieldRightGap = 100;
-constexpr int kButtonRightGap = 8;
-constexpr int kStatusRightGap = 243;
-constexpr int kImportAllRightGap = 123;
+const QSize kSearchBar(515, 49);
+const QSize kResultsBar(515, 28);
+constexpr int kLeftTopRight = EdgeLocks::kLeft | EdgeLocks::kTop | EdgeLocks::kRight;
+constexpr int kTopRight = EdgeLocks::kTop | EdgeLocks::kRight;
 
-QPushButton* MakeButton(const QString& caption, QWidget* parent, const QRect& designed) {
+QPushButton* MakeButton(const QString& caption, QWidget* parent) {
   auto* button = new QPushButton(caption, parent);
   button->setFont(ControlFonts::Font(QStringLiteral("System"), 0));
-  button->setGeometry(designed);
   return button;
 }
 
 }  // namespace
 
 ccExternalDataView::ccExternalDataView(QWidget* parent)
-    : clsView(parent), m_fnSourceFactory(&OnlineSources::Create) {
+    : clsView(parent),
+      m_fnSourceFactory(&OnlineSources::Create),
+      m_oSearchLocks(kSearchBar),
+      m_oResultsLocks(kResultsBar) {
   resize(kDesignWidth, kDesignHeight);
   setFocusPolicy(Qt::NoFocus);
   const QFont system = ControlFonts::Font(QStringLiteral("System"), 0);
@@ -56,27 +56,30 @@ ccExternalDataView::ccExternalDataView(QWidget* parent)
   m_gbSearch = new QGroupBox(this);
   m_gbSearch->setObjectName(QStringLiteral("gbSearch"));
   m_gbSearch->setFont(system);
-  m_gbSearch->setGeometry(12, 14, 515, 49);
+  m_gbSearch->setGeometry(QRect(QPoint(12, 14), kSearchBar));
   m_efSearch = new QLineEdit(m_gbSearch);
   m_efSearch->setObjectName(QStringLiteral("efSearch"));
   m_efSearch->setFont(system);
-  m_efSearch->setGeometry(8, 13, 407, 22);
-  m_pbSearch = MakeButton(QStringLiteral("Search"), m_gbSearch, QRect(427, 13, 80, 20));
+  m_oSearchLocks.Add(m_efSearch, QRect(8, 13, 407, 22), kLeftTopRight);
+  m_pbSearch = MakeButton(QStringLiteral("Search"), m_gbSearch);
   m_pbSearch->setObjectName(QStringLiteral("pbSearch"));
   m_pbSearch->setDefault(true);
+  m_oSearchLocks.Add(m_pbSearch, QRect(427, 13, 80, 20), kTopRight);
 
   m_cvResults = new QWidget(this);
   m_cvResults->setObjectName(QStringLiteral("cvResults"));
-  m_cvResults->setGeometry(12, 68, 515, 28);
+  m_cvResults->setGeometry(QRect(QPoint(12, 68), kResultsBar));
   m_stResults = new QLabel(m_cvResults);
   m_stResults->setObjectName(QStringLiteral("stResults"));
   m_stResults->setFont(system);
-  m_stResults->setGeometry(8, 0, 264, 20);
   m_stResults->setTextFormat(Qt::PlainText);
-  m_pbImportAll = MakeButton(QStringLiteral("Import All"), m_cvResults, QRect(284, 0, 108, 20));
+  m_oResultsLocks.Add(m_stResults, QRect(8, 0, 264, 20), kLeftTopRight);
+  m_pbImportAll = MakeButton(QStringLiteral("Import All"), m_cvResults);
   m_pbImportAll->setObjectName(QStringLiteral("pbImportAll"));
-  m_pbMoreResults = MakeButton(QStringLiteral("More Results"), m_cvResults, QRect(399, 0, 108, 20));
+  m_oResultsLocks.Add(m_pbImportAll, QRect(284, 0, 108, 20), kTopRight);
+  m_pbMoreResults = MakeButton(QStringLiteral("More Results"), m_cvResults);
   m_pbMoreResults->setObjectName(QStringLiteral("pbMoreResults"));
+  m_oResultsLocks.Add(m_pbMoreResults, QRect(399, 0, 108, 20), kTopRight);
   m_pbMoreResults->setEnabled(false);
 
   m_lbDocuments = new clsDocumentListbox(this);
@@ -184,21 +187,8 @@ void ccExternalDataView::PositionControls() {
   y += m_cvResults->height() + kGap;
   ZNT_MoveTo::MoveTo(m_lbDocuments, 0, y, w, h - y);
   m_cvEraseCorner->PlaceAt(*m_lbDocuments);
-  LayOutBars();
-}
-
-void ccExternalDataView::LayOutBars() {
-  const int search = m_gbSearch->width();
-  ZNT_MoveTo::MoveTo(m_efSearch, kChildLeft, m_efSearch->y(), search - kChildLeft - kFieldRightGap,
-                     -1);
-  ZNT_MoveTo::MoveTo(m_pbSearch, search - kButtonRightGap - m_pbSearch->width(), m_pbSearch->y());
-  const int results = m_cvResults->width();
-  ZNT_MoveTo::MoveTo(m_stResults, kChildLeft, m_stResults->y(),
-                     results - kChildLeft - kStatusRightGap, -1);
-  ZNT_MoveTo::MoveTo(m_pbImportAll, results - kImportAllRightGap - m_pbImportAll->width(),
-                     m_pbImportAll->y());
-  ZNT_MoveTo::MoveTo(m_pbMoreResults, results - kButtonRightGap - m_pbMoreResults->width(),
-                     m_pbMoreResults->y());
+  m_oSearchLocks.Apply(m_gbSearch->size());
+  m_oResultsLocks.Apply(m_cvResults->size());
 }
 
 IDocumentInspectorLink* ccExternalDataView::DocumentInspector() const {

@@ -8,6 +8,7 @@
 #include "library/IDocumentLibraryObserver.h"
 #include "sources/clsSearchResult.h"
 #include "views/lists/DocumentListViews.h"
+#include "views/lists/EdgeLocks.h"
 // clsView holds these by QPointer, which needs the complete types.
 #include "views/document/ccInspector.h"
 #include "views/document/ccStatusBar.h"
@@ -112,7 +113,6 @@ class ccExternalDataView : public clsView,
   void SaveSearchResults(const CollectionPtr& collection, const clsSearchResultList& records);
   void AbandonSearch();
   void SelectionChanged();
-  void LayOutBars();
 
   void Event_ActivateView();
   void Event_DeactivateView();
@@ -142,4 +142,7 @@ class ccExternalDataView : public clsView,
   QPushButton* m_pbMoreResults = nullptr;
   clsDocumentListbox* m_lbDocuments = nullptr;
   EraseCorner* m_cvEraseCorner = nullptr;
+  // The children of the two bars follow the bars' widths.
+  EdgeLocks m_oSearchLocks;
+  EdgeLocks m_oResultsLocks;
 };

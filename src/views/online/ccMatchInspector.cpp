@@ -13,9 +13,9 @@
 #include "database/Author.h"
 #include "database/Document.h"
 #include "foundation/widgets/ZNT_Alert.h"
-#include "foundation/widgets/ZNT_MoveTo.h"
 #include "pdf/mDOI.h"
 #include "sources/IExternalDataSource.h"
+#include "views/lists/DocumentCard.h"
 #include "views/lists/GuardedSlot.h"
 #include "views/online/ccMatchView.h"
 #include "views/online/clsProgressWheel.h"
@@ -25,27 +25,26 @@ Q_DECLARE_METATYPE(clsSearchResultPtr)
 
 namespace {
 
-constexpr int kDesignWidth = 208;
-constexpr int kDesignHeight = 412;
-constexpr int kListTop = 110;
+const QSize kDesignSize(208, 412);
+const QSize kSearchBox(196, 97);
 constexpr int kRowHeight = 40;
-// Where the controls keep their distance to the right edge.
-constexpr int kGroupMargin = 6;
-constexpr int kChildRightGap = 8;
-constexpr int kCardLeft = 3;
+constexpr int kLeftTopRight = EdgeLocks::kLeft | EdgeLocks::kTop | EdgeLocks::kRight;
 
 }  // namespace
 
 ccMatchInspector::ccMatchInspector(QWidget* parent)
-    : ccInspector(parent), m_fnSourceFactory(&OnlineSources::Create) {
-  resize(kDesignWidth, kDesignHeight);
+    : ccInspector(parent),
+      m_fnSourceFactory(&OnlineSources::Create),
+      m_oLocks(kDesignSize),
+      m_oSearchLocks(kSearchBox) {
+  resize(kDesignSize);
   const QFont system = ControlFonts::Font(QStringLiteral("System"), 0);
   const QFont small = ControlFonts::Font(QStringLiteral("SmallSystem"), 0);
 
   m_gbSearch = new QGroupBox(this);
   m_gbSearch->setObjectName(QStringLiteral("gbSearch"));
   m_gbSearch->setFont(system);
-  m_gbSearch->setGeometry(kGroupMargin, 7, 196, 97);
+  m_oLocks.Add(m_gbSearch, QRect(QPoint(6, 7), kSearchBox), kLeftTopRight);
 
   m_StaticText1 = new QLabel(QStringLiteral("Repository"), m_gbSearch);
   m_StaticText1->setObjectName(QStringLiteral("StaticText1"));
@@ -62,7 +61,7 @@ ccMatchInspector::ccMatchInspector(QWidget* parent)
   m_efSearch = new QLineEdit(m_gbSearch);
   m_efSearch->setObjectName(QStringLiteral("efSearch"));
   m_efSearch->setFont(system);
-  m_efSearch->setGeometry(8, 32, 180, 22);
+  m_oSearchLocks.Add(m_efSearch, QRect(8, 32, 180, 22), kLeftTopRight);
 
   m_ProgressWheel1 = new clsProgressWheel(m_gbSearch);
   m_ProgressWheel1->setObjectName(QStringLiteral("ProgressWheel1"));
@@ -73,12 +72,12 @@ ccMatchInspector::ccMatchInspector(QWidget* parent)
   m_pbSearch->setObjectName(QStringLiteral("pbSearch"));
   m_pbSearch->setFont(system);
   m_pbSearch->setDefault(true);
-  m_pbSearch->setGeometry(108, 66, 80, 20);
+  m_oSearchLocks.Add(m_pbSearch, QRect(108, 66, 80, 20), EdgeLocks::kTop | EdgeLocks::kRight);
 
   m_lbResults = new AlternatingList(this);
   m_lbResults->setObjectName(QStringLiteral("lbResults"));
   m_lbResults->setFont(system);
-  m_lbResults->setGeometry(0, kListTop, kDesignWidth, kDesignHeight - kListTop);
+  m_oLocks.Add(m_lbResults, QRect(0, 110, 208, 302), kLeftTopRight | EdgeLocks::kBottom);
   m_lbResults->setRowHeight(kRowHeight);
   m_lbResults->setSelectionMode(QAbstractItemView::SingleSelection);
   m_lbResults->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -114,13 +113,8 @@ ccMatchInspector::~ccMatchInspector() = default;
 
 void ccMatchInspector::resizeEvent(QResizeEvent* event) {
   ccInspector::resizeEvent(event);
-  const int w = width();
-  ZNT_MoveTo::MoveTo(m_gbSearch, kGroupMargin, m_gbSearch->y(), w - 2 * kGroupMargin, -1);
-  const int group = m_gbSearch->width();
-  ZNT_MoveTo::MoveTo(m_efSearch, m_efSearch->x(), m_efSearch->y(),
-                     group - m_efSearch->x() - kChildRightGap, -1);
-  ZNT_MoveTo::MoveTo(m_pbSearch, group - kChildRightGap - m_pbSearch->width(), m_pbSearch->y());
-  ZNT_MoveTo::MoveTo(m_lbResults, 0, kListTop, w, height() - kListTop);
+  m_oLocks.Apply(size());
+  m_oSearchLocks.Apply(m_gbSearch->size());
 }
 
 void ccMatchInspector::closeEvent(QCloseEvent* event) {
@@ -226,20 +220,8 @@ QString ccMatchInspector::CardDetails(const clsSearchResult& result) {
 
 void ccMatchInspector::PaintCard(QPainter& g, const QSize& cell, int row, int column) {
   if (row >= m_lbResults->ListCount() || column >= m_lbResults->ColumnCount()) return;
-  const clsSearchResultPtr result = RowResult(row);
-  if (!result) return;
-  g.save();
-  g.setPen(row == m_lbResults->ListIndex() ? QColor(255, 255, 255) : QColor(0, 0, 0));
-  const int width = qMax(0, cell.width() - kCardLeft);
-
-  g.setFont(ControlFonts::Font(QStringLiteral("System"), 0));
-  const QFontMetrics title = g.fontMetrics();
-  g.drawText(kCardLeft, title.ascent(), title.elidedText(result->sTitle, Qt::ElideRight, width));
-  const int lineHeight = title.height();
-
-  g.setFont(ControlFonts::Font(QStringLiteral("SmallSystem"), 0));
-  const QFontMetrics details = g.fontMetrics();
-  g.drawText(kCardLeft, lineHeight + details.ascent(),
-             details.elidedText(CardDetails(*result), Qt::ElideRight, width));
-  g.restore();
+  if (const clsSearchResultPtr result = RowResult(row)) {
+    DocumentCard::PaintLines(g, cell, result->sTitle, CardDetails(*result),
+                             row == m_lbResults->ListIndex());
+  }
 }

@@ -5,6 +5,7 @@
 
 #include "sources/clsSearchResult.h"
 #include "views/document/ccInspector.h"
+#include "views/lists/EdgeLocks.h"
 #include "views/online/OnlineSources.h"
 
 class AlternatingList;
@@ -84,4 +85,7 @@ class ccMatchInspector : public ccInspector {
   clsProgressWheel* m_ProgressWheel1 = nullptr;
   QPushButton* m_pbSearch = nullptr;
   AlternatingList* m_lbResults = nullptr;
+  // The controls follow the inspector's size, and the search box's.
+  EdgeLocks m_oLocks;
+  EdgeLocks m_oSearchLocks;
 };

@@ -303,7 +303,7 @@ INSTANTIATE_TEST_SUITE_P(
         SortCase{"Rating", Column::kRating, {"", "b", "a"}, {"a", "b", ""}},
         SortCase{"LastReadNoneFirst", Column::kLastRead, {"", "a", "b"}, {"b", "a", ""}},
         SortCase{"ImportedNoneFirst", Column::kImported, {"a", "b", ""}, {"", "b", "a"}},
-        SortCase{"TitleByTextUntitledUnderU", Column::kTitle, {"", "a", "b"}, {"b", "a", ""}}),
+        SortCase{"TitleByTextUntitledUnderU", Column::kTitle, {"a", "b", ""}, {"", "b", "a"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------
