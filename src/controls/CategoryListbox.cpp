@@ -253,3 +253,16 @@ void CategoryListbox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEdi
   const int column = edited.column();
   AppServices::Guard(QStringLiteral("CategoryListbox.CellAction"), [&] { emit CellAction(row, column); });
 }
+
+void CategoryListbox::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+  // The view would make a neighbour of a removed current row current and,
+  // with one row selectable, select it: the owner would hear of a choice no
+  // one made.
+  for (QModelIndex at = currentIndex(); at.isValid(); at = at.parent()) {
+    if (at.parent() == parent && at.row() >= start && at.row() <= end) {
+      selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+      break;
+    }
+  }
+  Listbox::rowsAboutToBeRemoved(parent, start, end);
+}

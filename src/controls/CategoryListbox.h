@@ -105,6 +105,9 @@ class CategoryListbox : public Listbox {
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  // A removed row takes its selection with it; no other row is selected in
+  // its place.
+  void rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) override;
 
   // Pops the menu up at a screen point and answers the action chosen.
   virtual QAction* RunMenu(QMenu& menu, const QPoint& screenPoint);

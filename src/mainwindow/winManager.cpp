@@ -238,6 +238,22 @@ void winManager::CreateControls() {
   // 7, 8. The library view and the document inspector.
   auto* libraryView = new LibraryViewControl(m_client);
   Design(libraryView, "ctlLibraryView", 232, 72, 402, 178);
+  connect(libraryView, &ccLibraryView::DocumentOpenAction, this, [this](const DocumentPtr& document) {
+    Handle("ctlLibraryView_DocumentOpenAction", [&] { OpenDocumentAction(document); });
+  });
+  connect(libraryView, &ccLibraryView::DocumentImportPdfAction, this, [this](const QStringList& files) {
+    Handle("ctlLibraryView_DocumentImportPdfAction", [&] { ImportPdfAction(files); });
+  });
+  connect(libraryView, &ccLibraryView::DocumentFlagAction, this, [this] {
+    Handle("ctlLibraryView_DocumentFlagAction", [this] { NotYetBuilt("DocumentFlagAction"); });
+  });
+  connect(libraryView, &ccLibraryView::DocumentRatingAction, this, [this] {
+    Handle("ctlLibraryView_DocumentRatingAction", [this] { NotYetBuilt("DocumentRatingAction"); });
+  });
+  connect(libraryView, &ccLibraryView::DocumentDeleteAction, this,
+          [this](const std::vector<DocumentPtr>& documents) {
+            Handle("ctlLibraryView_DocumentDeleteAction", [&] { ctlLibraryView_DocumentDeleteAction(documents); });
+          });
   auto* documentInspector = new DocumentInspectorControl(m_client);
   Design(documentInspector, "ctlDocumentInspector", 664, 136, 158, 352);
 
@@ -348,6 +364,17 @@ void winManager::CreateControls() {
   connect(externalView, &ExternalDataViewControl::SearchComplete, this, [this](bool created) {
     Handle("ctlExternalDataView_SearchComplete", [&] { ctlExternalDataView_SearchComplete(created); });
   });
+  connect(externalView, &ccExternalDataView::DocumentOpenAction, this, [this](const DocumentPtr& document) {
+    Handle("ctlExternalDataView_DocumentOpenAction", [&] { OpenDocumentAction(document); });
+  });
+  connect(externalView, &ccExternalDataView::DocumentRatingAction, this, [this] {
+    Handle("ctlExternalDataView_DocumentRatingAction", [this] { NotYetBuilt("DocumentRatingAction"); });
+  });
+  connect(externalView, &ccExternalDataView::DocumentImportAction, this,
+          [this](const std::vector<DocumentPtr>& documents) {
+            Handle("ctlExternalDataView_DocumentImportAction",
+                   [&] { DocumentLibrary()->ImportSearchResult(documents); });
+          });
 
   // 21, 22. The search field and the band under it.
   auto* search = new ccRoundedTextField(m_client);

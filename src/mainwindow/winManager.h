@@ -12,6 +12,8 @@
 #include "library/IDocumentLibraryObserver.h"
 #include "mainwindow/HostedViews.h"
 #include "sources/clsSearchResult.h"
+#include "views/online/IMatchWindow.h"
+#include "views/online/ccMatchView.h"
 
 class CategoryListbox;
 class MenuItem;
@@ -27,6 +29,7 @@ class ZNT_MenuItem;
 class ccAuthorInspector;
 class ccAuthorView;
 class ccInspector;
+class ccMatchView;
 class ccJournalInspector;
 class ccJournalView;
 class ccPreview;
@@ -60,7 +63,7 @@ class Journal;
 // views, lets the library go and saves its position.
 //
 // Main thread only.
-class winManager : public WindowMenuWindow, public IDocumentLibraryObserver {
+class winManager : public WindowMenuWindow, public IDocumentLibraryObserver, public IMatchWindow {
   Q_OBJECT
 
  public:
@@ -88,8 +91,8 @@ class winManager : public WindowMenuWindow, public IDocumentLibraryObserver {
   ~winManager() override;
 
   // ---- What the hosted views and the application call.
-  void DocumentMatchCancelled(const DocumentPtr& document);
-  void DocumentMatchCompleted(const DocumentPtr& document, const clsSearchResultPtr& record);
+  void DocumentMatchCancelled(const DocumentPtr& document) override;
+  void DocumentMatchCompleted(const DocumentPtr& document, const clsSearchResultPtr& record) override;
   void DocumentReadFullscreen(const DocumentPtr& document);
   // After a document record changed: the active view, the preview and the
   // current inspector show it again.
@@ -126,6 +129,8 @@ class winManager : public WindowMenuWindow, public IDocumentLibraryObserver {
   clsIndexUpdateThread* thUpdateIndex() const;
   // Made when the window opens.
   ccStatusBar* ctlStatusBar() const { return m_ctlStatusBar; }
+  // The match view and its inspector, made when first needed.
+  ccMatchView* MatchView() const { return m_ctlMatchView.data(); }
   // The area the window lays its controls out in: the window below its menu bar.
   QWidget* ClientArea() const { return m_client; }
 
@@ -273,7 +278,10 @@ class winManager : public WindowMenuWindow, public IDocumentLibraryObserver {
   bool ctlSearch_KeyDown(const QString& key);
   void ctlSearch_ShowSearchMenu(int x, int y);
   void ctlExternalDataView_SearchComplete(bool newCollection);
+  void ctlLibraryView_DocumentDeleteAction(const std::vector<DocumentPtr>& documents);
 
+  // The match view, made on first use, given the library and the document.
+  ccMatchView* MatchViewFor(const DocumentPtr& document);
   // The document tabs: whether a view is one, and its search for the library's term.
   static bool IsDocumentTab(const clsView* view);
   void SearchInDocumentTab(clsView* view);
@@ -295,7 +303,7 @@ class winManager : public WindowMenuWindow, public IDocumentLibraryObserver {
   bool m_bClosed = false;
   QPointer<clsView> m_ccActiveView;
   QPointer<ccInspector> m_ctlInspector;
-  QPointer<clsView> m_ctlMatchView;
+  QPointer<ccMatchView> m_ctlMatchView;
   int m_iBaseView = -1;
   int m_iDragRow = 0;
   int m_iDragTargetRow = 0;

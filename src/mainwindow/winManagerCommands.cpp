@@ -39,7 +39,7 @@ bool winManager::HandleEmptyTrash(ZNT_MenuItem*) {
 
 void winManager::DocumentMatch(const DocumentPtr&) { NotYetBuilt("DocumentMatch"); }
 
-void winManager::DocumentMatchCancelled(const DocumentPtr&) { NotYetBuilt("DocumentMatchCancelled"); }
+void winManager::DocumentMatchCancelled(const DocumentPtr&) { SwitchBaseView(kLibraryView); }
 
 void winManager::DocumentMatchCompleted(const DocumentPtr&, const clsSearchResultPtr&) {
   NotYetBuilt("DocumentMatchCompleted");
@@ -57,4 +57,13 @@ void winManager::cvAdd_Action(int, int) { AddCollectionAction(); }
 
 void winManager::cvDelete_Action(int, int) {
   RemoveCollectionAction(DocumentLibrary()->Documents()->oCollection);
+}
+
+void winManager::ctlLibraryView_DocumentDeleteAction(const std::vector<DocumentPtr>& documents) {
+  // Within a collection the documents only leave the collection.
+  if (DocumentLibrary()->Documents()->oCollection) {
+    NotYetBuilt("RemoveFromCollectionAction");
+    return;
+  }
+  DocumentDeleteAction(documents);
 }

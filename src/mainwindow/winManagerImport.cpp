@@ -2,16 +2,12 @@
 // of the chosen files, and the import with the index thread paused. Also the
 // Getting Started assistant, which ends in the same import.
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "foundation/AlertCodes.h"
 #include "foundation/AppServices.h"
 #include "foundation/ZNT_Preferences.h"
+#include "foundation/widgets/ZNT_Alert.h"
 #include "library/clsIndexUpdateThread.h"
 #include "library/clsPdfImportThread.h"
 #include "library/mScanFolder.h"
@@ -19,16 +15,6 @@
 #include "mainwindow/winManager.h"
 
 namespace {
-
-// Why the file cannot be opened for reading: the system's error number.
-int ReadError(const QString& file) {
-  const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-  if (fd >= 0) {
-    ::close(fd);
-    return 0;
-  }
-  return errno;
-}
 
 // Clears the index thread's pause however the import ends.
 class PauseIndexing {
@@ -67,15 +53,14 @@ void winManager::ImportDirectoryAction() {
 }
 
 QStringList winManager::ScreenImportFiles(const QStringList& files, bool* cancelled) {
-  const auto askToSkip = [](const QString& file) {
+  const auto askToSkip = [](const QString& file, int errorNumber) {
     const QString explanation =
         QStringLiteral("The file could not be read. Do you want to skip this file?\n") +
         QStringLiteral("File Name: ") + QFileInfo(file).fileName() + QLatin1Char('\n') +
-        QStringLiteral("Error Code: ") + QString::number(ReadError(file));
-    return AppServices::Alert(ZNT::kAlertCaution,
-                              QStringLiteral("An error occurred while trying to import"),
-                              explanation, QStringLiteral("Skip"),
-                              QStringLiteral("Cancel Import")) == ZNT::kAlertAction;
+        QStringLiteral("Error Code: ") + QString::number(errorNumber);
+    return ZNT::Alert(ZNT::kAlertCaution, QStringLiteral("An error occurred while trying to import"),
+                      explanation, QStringLiteral("Skip"), QStringLiteral("Cancel Import"),
+                      QString()) == ZNT::kAlertAction;
   };
   return mScanFolder::KeepPDFFiles(files, askToSkip, cancelled);
 }

@@ -18,6 +18,8 @@
 #include "views/document/ccPreview.h"
 #include "views/document/ccStatusBar.h"
 #include "views/lists/ccRecordView.h"
+#include "views/online/ccMatchInspector.h"
+#include "views/online/ccMatchView.h"
 
 namespace {
 
@@ -71,9 +73,8 @@ void winManager::SwitchBaseView(int code) {
     case kAuthorView: view = ctlAuthorView(); break;
     case kJournalView: view = ctlJournalView(); break;
     case kOnlineView: view = ctlExternalDataView(); break;
-    default:
-      NotYetBuilt("the match view");
-      return;
+    case kMatchView: view = MatchViewFor(DocumentLibrary()->SelectedDocument()); break;
+    default: return;
   }
   m_iBaseView = code;
   MenuUpdater::RequestUpdate();
@@ -84,6 +85,26 @@ void winManager::SwitchBaseView(int code) {
   }
   cvDocumentTabs()->setCaption(0, view->Caption());
   SwitchTabView(0);
+}
+
+ccMatchView* winManager::MatchViewFor(const DocumentPtr& document) {
+  if (!m_ctlMatchView) {
+    // The pair is made once, waiting out of sight in its designed size.
+    auto* view = new ccMatchView(m_client);
+    view->setObjectName(QStringLiteral("ctlMatchView"));
+    ZNT_MoveTo::MoveTo(view, kParkedLeft, 0);
+    view->hide();
+    auto* inspector = new ccMatchInspector(m_client);
+    inspector->setObjectName(QStringLiteral("ctlMatchInspector"));
+    ZNT_MoveTo::MoveTo(inspector, kParkedLeft, 0);
+    inspector->hide();
+    inspector->setctlMatchView(view);
+    view->setctlInspector(inspector);
+    m_ctlMatchView = view;
+  }
+  m_ctlMatchView->setDocumentLibrary(DocumentLibrary());
+  m_ctlMatchView->setDocument(document);
+  return m_ctlMatchView;
 }
 
 void winManager::cvDocumentTabs_Open() {

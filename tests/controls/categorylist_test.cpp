@@ -245,6 +245,18 @@ TEST(CategoryListFolders, ExpandingAddsRowsBeneathAndCollapsingRemovesThem) {
   EXPECT_FALSE(list.Expanded(0));
 }
 
+// A removed selected row leaves nothing selected: the list chooses no other
+// row on its own, not even beneath a folder.
+TEST_F(CategoryListTest, RemovingTheSelectedRowSelectsNoOther) {
+  m_list.show();
+  m_list.setListIndex(3);
+  QList<int> changes;
+  QObject::connect(&m_list, &CategoryListbox::Change, [&] { changes << m_list.ListIndex(); });
+  m_list.RemoveRow(3);
+  EXPECT_EQ(m_list.ListIndex(), -1);
+  EXPECT_EQ(changes, QList<int>{-1});
+}
+
 TEST(CategoryListFolders, RowTagsAndInsertionsMoveTheRowsBelow) {
   CategoryListbox list;
   list.setHierarchical(true);
