@@ -4,7 +4,7 @@
 #include <QTextDocument>
 #include <QWheelEvent>
 
-#include "foundation/ZNT_TextAreaExtends.h"
+#include "foundation/widgets/ZNT_TextAreaExtends.h"
 
 namespace TextAreas {
 

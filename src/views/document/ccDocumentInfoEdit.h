@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 class CNumbersOnly;
 class QLabel;
@@ -32,6 +33,7 @@ class ccDocumentInfoEdit : public QWidget {
  public:
   using AuthorPtr = std::shared_ptr<DataFile::Author>;
   using DocumentPtr = std::shared_ptr<DataFile::Document>;
+  using LibraryPtr = std::shared_ptr<clsDocumentLibrary>;
 
   static constexpr QRgb kBackColor = 0xD9DFE7;
 
@@ -41,9 +43,9 @@ class ccDocumentInfoEdit : public QWidget {
   const DocumentPtr& Document() const { return m_oDocument; }
   void setDocument(const DocumentPtr& document) { m_oDocument = document; }
   // The library whose author and journal lists follow the records created
-  // and deleted here (not owned; may be nullptr while nothing is edited).
-  clsDocumentLibrary* DocumentLibrary() const { return m_oDocumentLibrary; }
-  void setDocumentLibrary(clsDocumentLibrary* library) { m_oDocumentLibrary = library; }
+  // and deleted here (may be nullptr while nothing is edited).
+  const LibraryPtr& DocumentLibrary() const { return m_oDocumentLibrary; }
+  void setDocumentLibrary(LibraryPtr library) { m_oDocumentLibrary = std::move(library); }
 
   // Fills the controls from Document; without one they keep what they show.
   // Does not lay out.
@@ -81,7 +83,7 @@ class ccDocumentInfoEdit : public QWidget {
   int AuthorRow(const AuthorPtr& author, int skipRow = -1) const;
 
   DocumentPtr m_oDocument;
-  clsDocumentLibrary* m_oDocumentLibrary = nullptr;
+  LibraryPtr m_oDocumentLibrary;
 
   QTextEdit* efTitleEdit;
   ccAuthorListbox* lbAuthors;

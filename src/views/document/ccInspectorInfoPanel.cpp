@@ -4,7 +4,7 @@
 #include <QWheelEvent>
 
 #include "foundation/AppServices.h"
-#include "foundation/ZNT_MoveTo.h"
+#include "foundation/widgets/ZNT_MoveTo.h"
 #include "views/document/ccDocumentInfo.h"
 #include "views/document/ccDocumentInfoEdit.h"
 
@@ -33,7 +33,7 @@ ccInspectorInfoPanel::ccInspectorInfoPanel(QWidget* parent) : QWidget(parent) {
   });
 }
 
-void ccInspectorInfoPanel::setDocumentLibrary(clsDocumentLibrary* library) {
+void ccInspectorInfoPanel::setDocumentLibrary(const LibraryPtr& library) {
   m_oDocumentLibrary = library;
   ctlDocumentEdit->setDocumentLibrary(library);
 }

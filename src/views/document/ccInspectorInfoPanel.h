@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 class QScrollBar;
 class ccDocumentInfo;
@@ -23,6 +24,7 @@ class ccInspectorInfoPanel : public QWidget {
 
  public:
   using DocumentPtr = std::shared_ptr<DataFile::Document>;
+  using LibraryPtr = std::shared_ptr<clsDocumentLibrary>;
 
   explicit ccInspectorInfoPanel(QWidget* parent = nullptr);
 
@@ -37,8 +39,8 @@ class ccInspectorInfoPanel : public QWidget {
   // Lays the visible view out in the panel's size and decides on the scroll bar.
   void PositionControls();
   // Handed on to the editor, which keeps the library's lists in step.
-  clsDocumentLibrary* DocumentLibrary() const { return m_oDocumentLibrary; }
-  void setDocumentLibrary(clsDocumentLibrary* library);
+  const LibraryPtr& DocumentLibrary() const { return m_oDocumentLibrary; }
+  void setDocumentLibrary(const LibraryPtr& library);
 
  protected:
   void wheelEvent(QWheelEvent* event) override;
@@ -49,7 +51,7 @@ class ccInspectorInfoPanel : public QWidget {
   bool Event_MouseWheel(int x, int y, int deltaX, int deltaY);
 
   bool m_bIsEditing = false;
-  clsDocumentLibrary* m_oDocumentLibrary = nullptr;
+  LibraryPtr m_oDocumentLibrary;
 
   ccDocumentInfo* ctlDocumentInfo;
   ccDocumentInfoEdit* ctlDocumentEdit;

@@ -28,7 +28,7 @@ class AuthorListTest : public InfoPanelTest {
   void SetUp() override {
     InfoPanelTest::SetUp();
     editor = std::make_unique<ccDocumentInfoEdit>();
-    editor->setDocumentLibrary(m_library.get());
+    editor->setDocumentLibrary(m_library);
     editor->resize(300, 600);
     editor->show();
   }

@@ -25,7 +25,7 @@ class DocumentInfoEditTest : public InfoPanelTest {
  protected:
   void SetUp() override {
     InfoPanelTest::SetUp();
-    editor.setDocumentLibrary(m_library.get());
+    editor.setDocumentLibrary(m_library);
   }
   void Edit(const DocumentPtr& document) {
     editor.setDocument(document);

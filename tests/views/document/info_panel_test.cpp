@@ -135,7 +135,7 @@ TEST_F(InfoPanelHostTest, EditModeShowsTheEditorAtItsOwnHeightWithoutABar) {
   EXPECT_EQ(edit->pos(), QPoint(0, 0));
 
   // The editor writes into the document, and the library's journal list hears of it.
-  panel.setDocumentLibrary(m_library.get());
+  panel.setDocumentLibrary(m_library);
   m_library->Journals()->Count();
   Child<QTextEdit>(edit, "efJournalNameEdit")->setPlainText("Cell");
   panel.FinishEditing();

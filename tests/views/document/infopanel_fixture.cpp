@@ -23,7 +23,7 @@ void InfoPanelTest::SetUp() {
   const QString file = m_sFolder + QStringLiteral("/Library.rsd");
   ASSERT_TRUE(DataFile::Create(file));
   ASSERT_TRUE(DataFile::Open(file));
-  m_library = std::make_unique<clsDocumentLibrary>(m_sFolder);
+  m_library = std::make_shared<clsDocumentLibrary>(m_sFolder);
 }
 
 void InfoPanelTest::TearDown() {

@@ -64,7 +64,7 @@ class InfoPanelTest : public ::testing::Test {
   int CountCommittedRows(const QString& table, const QString& condition) const;
 
   QString m_sFolder;
-  std::unique_ptr<clsDocumentLibrary> m_library;
+  std::shared_ptr<clsDocumentLibrary> m_library;
 };
 
 // Records the changes that a record list reports, each as "<code> <name>":
