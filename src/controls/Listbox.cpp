@@ -402,7 +402,9 @@ void Listbox::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   QTreeWidget::mouseDoubleClickEvent(event);
-  if (event->button() == Qt::LeftButton) emit DoubleClick();
+  if (event->button() == Qt::LeftButton) {
+    AppServices::Guard(QStringLiteral("Listbox.DoubleClick"), [this] { emit DoubleClick(); });
+  }
 }
 
 void Listbox::mouseMoveEvent(QMouseEvent* event) {

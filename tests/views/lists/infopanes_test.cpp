@@ -4,6 +4,8 @@
 
 #include "controls/AlternatingList.h"
 #include "database/Document.h"
+#include "foundation/AppServices.h"
+#include "foundation/Exceptions.h"
 #include "lists_fixture.h"
 #include "views/lists/DocumentCard.h"
 #include "views/lists/NameFields.h"
@@ -188,6 +190,16 @@ TEST_F(InfoPaneTest, ADoubleClickOpensTheSelectedDocument) {
   DoubleClick(area, below);
   EXPECT_EQ(opened, QStringList{second});
   EXPECT_EQ(list->ListIndex(), -1);
+
+  // A failing handler ends in the last-chance handler, not in the event loop.
+  QStringList handled;
+  AppServices::SetUnhandledExceptionHandler(
+      [&](std::exception_ptr, const QString& location) { handled << location; });
+  QObject::connect(&pane, &ccRecordInfo::DocumentOpen,
+                   [](const DocumentPtr&) { throw RuntimeException(QStringLiteral("open failed")); });
+  DoubleClick(area, QPoint(20, 20));
+  EXPECT_EQ(handled, QStringList{"Listbox.DoubleClick"});
+  AppServices::SetUnhandledExceptionHandler(nullptr);
 }
 
 TEST_F(InfoPaneTest, FieldsWidenAndTheListGrowsWithThePane) {
