@@ -155,6 +155,8 @@ struct AttachCase {
   bool readError;
 };
 
+void PrintTo(const AttachCase& c, std::ostream* os) { *os << c.name; }
+
 class DocumentFileAttach : public DocumentFileTest, public ::testing::WithParamInterface<AttachCase> {
  protected:
   void SetUp() override {
