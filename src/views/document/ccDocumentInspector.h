@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "views/document/IDocumentInspectorActions.h"
+#include "views/document/IDocumentInspectorLink.h"
 #include "views/document/ccInspector.h"
 
 class CustomTabPanelTabs;
@@ -43,7 +44,9 @@ class Document;
 // be renamed is reported, and the save still counts.
 //
 // Commands for the library as a whole go to the host as signals.
-class ccDocumentInspector : public ccInspector, public IDocumentInspectorActions {
+class ccDocumentInspector : public ccInspector,
+                            public IDocumentInspectorActions,
+                            public IDocumentInspectorLink {
   Q_OBJECT
 
  public:
@@ -62,14 +65,14 @@ class ccDocumentInspector : public ccInspector, public IDocumentInspectorActions
   // Shows the current document anew: tabs, panel, file box and bar. With a
   // document it first ends an edit in progress (saving it); an edit whose
   // save the editor refused goes on, shown as it is.
-  void Display();
+  void Display() override;
 
   // Setting another document (or none) while editing saves the edit of the
   // one shown first; when the editor refuses a value the edit goes on with
   // the document shown, and the Display that follows changes nothing.
   // Nothing is displayed: Display follows.
   const DocumentPtr& Document() const { return m_oDocument; }
-  void setDocument(const DocumentPtr& document);
+  void setDocument(const DocumentPtr& document) override;
 
   // The library, handed on to the file box and the info panel.
   const LibraryPtr& DocumentLibrary() const { return m_oDocumentLibrary; }
@@ -79,10 +82,11 @@ class ccDocumentInspector : public ccInspector, public IDocumentInspectorActions
   // as none.
   ccDocumentView* DocumentView() const { return m_DocumentView; }
   void setDocumentView(ccDocumentView* view) { m_DocumentView = view; }
+  void ClearDocumentView() override { setDocumentView(nullptr); }
 
   // Whether several documents are selected; read by Display without a document.
   bool MultipleDocuments() const { return m_bMultipleDocuments; }
-  void setMultipleDocuments(bool multiple) { m_bMultipleDocuments = multiple; }
+  void setMultipleDocuments(bool multiple) override { m_bMultipleDocuments = multiple; }
 
   bool IsEditing() const { return m_bIsEditing; }
   // Enters or leaves (saving) edit mode; needs a document.
