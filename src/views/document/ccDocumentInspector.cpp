@@ -16,6 +16,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsJournalList.h"
+#include "views/document/PanelStyle.h"
 #include "views/document/ccDocumentFile.h"
 #include "views/document/ccDocumentNotes.h"
 #include "views/document/ccDocumentStatusBar.h"
@@ -36,10 +37,7 @@ void ShowError(const QString& message, const QString& explanation) {
 
 ccDocumentInspector::ccDocumentInspector(QWidget* parent) : ccInspector(parent) {
   resize(200, 273);
-  QPalette back = palette();
-  back.setColor(QPalette::Window, QColor::fromRgb(kBackColor));
-  setPalette(back);
-  setAutoFillBackground(true);
+  PanelStyle::SetBackColor(this, QColor::fromRgb(PanelStyle::kBackColor));
 
   m_stNoDocument = new QLabel(kNoDocument, this);
   m_stNoDocument->setObjectName(QStringLiteral("stNoDocument"));
@@ -47,9 +45,7 @@ ccDocumentInspector::ccDocumentInspector(QWidget* parent) : ccInspector(parent) 
   m_stNoDocument->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   m_stNoDocument->setWordWrap(true);
   m_stNoDocument->setFont(ControlFonts::Font(QStringLiteral("System"), 16));
-  QPalette notice = m_stNoDocument->palette();
-  notice.setColor(QPalette::WindowText, QColor(0x5B5B5B));
-  m_stNoDocument->setPalette(notice);
+  PanelStyle::SetTextColor(m_stNoDocument, QColor(0x5B5B5B));
   m_stNoDocument->setTextInteractionFlags(Qt::NoTextInteraction);
   m_stNoDocument->setGeometry(22, 42, 160, 80);
 

@@ -54,8 +54,6 @@ class ccDocumentInspector : public ccInspector,
   using LibraryPtr = std::shared_ptr<clsDocumentLibrary>;
   using HitPtr = std::shared_ptr<clsPDFSearchResult>;
 
-  static constexpr QRgb kBackColor = 0xFFD9DFE7;
-
   // The content shown.
   enum View : int { kViewNotice = 0, kViewInfo = 1, kViewNotes = 2, kViewSearch = 3 };
 
