@@ -16,6 +16,7 @@ std::mutex g_mutex;
 ExceptionHandler g_handler;
 FolderProvider g_dataFolder;
 QPointer<QMenuBar> g_menuBar;
+GettingStartedHook g_gettingStarted;
 
 QString Describe(std::exception_ptr error) {
   try {
@@ -83,5 +84,14 @@ QString DataFolder() {
 
 void SetMenuBar(QMenuBar* menuBar) { g_menuBar = menuBar; }
 QMenuBar* MenuBar() { return g_menuBar.data(); }
+
+void SetGettingStarted(GettingStartedHook hook) { g_gettingStarted = std::move(hook); }
+
+void ShowGettingStarted(QWidget* owner, bool atStartUp, const QString& libraryFolder,
+                        const ImportFiles& importFiles) {
+  // A copy: the assistant runs a modal loop, in which the hook may be replaced.
+  const GettingStartedHook hook = g_gettingStarted;
+  if (hook) hook(owner, atStartUp, libraryFolder, importFiles);
+}
 
 }  // namespace AppServices

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
 
 class QMenuBar;
+class QWidget;
 
 // Services of the application object that lower layers call. The application
 // shell fills these in at start-up; tests fill them with their own.
@@ -29,5 +31,18 @@ QString DataFolder();
 // The application's menu bar.
 void SetMenuBar(QMenuBar* menuBar);
 QMenuBar* MenuBar();
+
+// The Getting Started assistant, which the main window shows at start-up
+// (atStartUp true; skipped when the user asked not to see it again) and from
+// the Help menu, modally within owner. It offers the PDF files it finds
+// outside libraryFolder; importFiles receives those the user chose, when
+// there are any. Unset, nothing is shown.
+using ImportFiles = std::function<void(const QStringList& files)>;
+using GettingStartedHook = std::function<void(QWidget* owner, bool atStartUp,
+                                              const QString& libraryFolder,
+                                              const ImportFiles& importFiles)>;
+void SetGettingStarted(GettingStartedHook hook);
+void ShowGettingStarted(QWidget* owner, bool atStartUp, const QString& libraryFolder,
+                        const ImportFiles& importFiles);
 
 }  // namespace AppServices
