@@ -9,10 +9,14 @@
 #include "app/winAboutBox.h"
 #include "app/winGettingStarted.h"
 #include "foundation/AppServices.h"
-#include "foundation/ManagerMenuBar.h"
-#include "foundation/MenuHandlers.h"
-#include "foundation/StandardMenuCommands.h"
 #include "foundation/ZNT_Preferences.h"
+#include "foundation/widgets/AppGettingStarted.h"
+#include "foundation/widgets/AppMenuBar.h"
+#include "foundation/widgets/ManagerMenuBar.h"
+#include "foundation/widgets/MenuHandlers.h"
+#include "foundation/widgets/StandardMenuCommands.h"
+#include "foundation/widgets/ZNT_Alert.h"
+#include "foundation/widgets/ZNT_winProgress.h"
 
 namespace {
 App* g_app = nullptr;
@@ -27,6 +31,9 @@ App::App() {
   setMenuBar(ManagerMenuBar::Instance());
   StandardMenuCommands::Install();
   MenuHandlers::Bind(nullptr, kAboutItem, [this] { return _HelpAboutSheafwell_Action(); });
+  // The layers without widgets show their dialogs through these.
+  AppServices::SetAlertPresenter(&ZNT::Alert);
+  AppServices::SetProgressPresenter(&ZNT_winProgress::RunModal);
 
   AppServices::SetUnhandledExceptionHandler(
       [this](std::exception_ptr error, const QString& location) {
@@ -39,10 +46,13 @@ App::App() {
 }
 
 App::~App() {
+  if (g_app != this) return;
+  g_app = nullptr;
   AppServices::SetGettingStarted({});
   AppServices::SetUnhandledExceptionHandler({});
+  AppServices::SetAlertPresenter(nullptr);
+  AppServices::SetProgressPresenter(nullptr);
   MenuHandlers::Unbind(nullptr, kAboutItem);
-  if (g_app == this) g_app = nullptr;
 }
 
 App* App::Instance() { return g_app; }

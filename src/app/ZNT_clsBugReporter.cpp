@@ -8,7 +8,7 @@
 #include "app/ZNT_StackCleaner.h"
 #include "app/ZNT_winBugReporter.h"
 #include "foundation/Exceptions.h"
-#include "foundation/ZNT_Alert.h"
+#include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/ZNT_Debug.h"
 
 namespace {

@@ -10,9 +10,9 @@
 
 #include "app/AppVersion.h"
 #include "app/ShellControls.h"
-#include "foundation/ZNT_Alert.h"
+#include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/ZNT_Email.h"
-#include "foundation/ZNT_Modal.h"
+#include "foundation/widgets/ZNT_Modal.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "app/ShellControls.h"
 #include "app/clsPDFSearchThread.h"
 #include "controls/Pictures.h"
-#include "foundation/ZNT_Modal.h"
+#include "foundation/widgets/ZNT_Modal.h"
 #include "foundation/ZNT_Preferences.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QStringList>
 
-#include "foundation/AppServices.h"
+#include "foundation/widgets/AppGettingStarted.h"
 
 class QCheckBox;
 class QLabel;

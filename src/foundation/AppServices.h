@@ -1,13 +1,11 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <exception>
 #include <functional>
 
-class QMenuBar;
-class QWidget;
+class ZNT_ProgressThread;
 
 // Services of the application object that lower layers call. The application
 // shell fills these in at start-up; tests fill them with their own.
@@ -28,21 +26,27 @@ using FolderProvider = std::function<QString()>;
 void SetDataFolderProvider(FolderProvider provider);
 QString DataFolder();
 
-// The application's menu bar.
-void SetMenuBar(QMenuBar* menuBar);
-QMenuBar* MenuBar();
+// The message dialog, for layers that link no widgets: shows a modal alert
+// with the icon (ZNT::AlertIcon), the message, the explanation and the
+// buttons, and returns the button pressed (ZNT::AlertResult). The
+// application installs ZNT::Alert. Unset, the message is logged as a warning
+// under sheafwell.foundation and kAlertNone returned. Main thread only.
+using AlertPresenter =
+    std::function<int(int iconCode, const QString& message, const QString& explanation,
+                      const QString& actionCaption, const QString& cancelCaption,
+                      const QString& alternateCaption)>;
+void SetAlertPresenter(AlertPresenter presenter);
+int Alert(int iconCode, const QString& message, const QString& explanation,
+          const QString& actionCaption = QString(), const QString& cancelCaption = QString(),
+          const QString& alternateCaption = QString());
 
-// The Getting Started assistant, which the main window shows at start-up
-// (atStartUp true; skipped when the user asked not to see it again) and from
-// the Help menu, modally within owner. It offers the PDF files it finds
-// outside libraryFolder; importFiles receives those the user chose, when
-// there are any. Unset, nothing is shown.
-using ImportFiles = std::function<void(const QStringList& files)>;
-using GettingStartedHook = std::function<void(QWidget* owner, bool atStartUp,
-                                              const QString& libraryFolder,
-                                              const ImportFiles& importFiles)>;
-void SetGettingStarted(GettingStartedHook hook);
-void ShowGettingStarted(QWidget* owner, bool atStartUp, const QString& libraryFolder,
-                        const ImportFiles& importFiles);
+// The modal progress window, for layers that link no widgets: runs the
+// thread (Run()) and returns once its run has ended, finished or failed,
+// while the window shows its progress. The application installs
+// ZNT_winProgress::RunModal. Unset, the thread runs to its end with no
+// window while a local event loop turns. Main thread only.
+using ProgressPresenter = std::function<void(ZNT_ProgressThread& thread)>;
+void SetProgressPresenter(ProgressPresenter presenter);
+void RunWithProgress(ZNT_ProgressThread& thread);
 
 }  // namespace AppServices

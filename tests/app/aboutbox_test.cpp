@@ -8,7 +8,7 @@
 #include "app/App.h"
 #include "app/AppVersion.h"
 #include "app/winAboutBox.h"
-#include "foundation/MenuHandlers.h"
+#include "foundation/widgets/MenuHandlers.h"
 
 namespace {
 

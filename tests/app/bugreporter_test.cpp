@@ -17,9 +17,9 @@
 #include "app/ZNT_winBugReporter.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
-#include "foundation/ZNT_Modal.h"
+#include "foundation/widgets/ZNT_Modal.h"
 #include "foundation/ZNT_Preferences.h"
-#include "foundation/alert_fixture.h"
+#include "foundation/widgets/alert_fixture.h"
 #include "support/QtPrinters.h"
 
 // Outside the anonymous namespace, so that the recorded stack names it.

@@ -14,7 +14,7 @@
 #include "app/clsPDFSearchThread.h"
 #include "app/winGettingStarted.h"
 #include "app_fixture.h"
-#include "foundation/ZNT_Modal.h"
+#include "foundation/widgets/ZNT_Modal.h"
 #include "foundation/ZNT_Preferences.h"
 #include "support/QtPrinters.h"
 

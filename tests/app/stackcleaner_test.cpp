@@ -19,6 +19,8 @@ struct FrameCase {
   const char* line;  // "" for a dropped frame
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) { *os << c.frame; }
+
 class CleanFrameTest : public ::testing::TestWithParam<FrameCase> {};
 
 TEST_P(CleanFrameTest, GivesItsLine) {

@@ -1,0 +1,40 @@
+#include "foundation/widgets/ZNT_TextAreaExtends.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QTextLayout>
+
+namespace ZNT_TextAreaExtends {
+
+int LineCount(const QTextEdit* area) {
+  const QTextDocument* doc = area->document();
+  // Make sure the layout reflects the area's current width before counting.
+  doc->documentLayout();
+  int lines = 0;
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
+    const QTextLayout* layout = block.layout();
+    const int n = layout ? layout->lineCount() : 0;
+    lines += n > 0 ? n : 1;
+  }
+  return lines > 0 ? lines : 1;
+}
+
+int TextHeight(const QTextEdit* area) {
+  QImage picture(1, 1, QImage::Format_ARGB32_Premultiplied);
+  QPainter g(&picture);
+  QFont font = area->currentFont();
+  font.setBold(area->fontWeight() >= QFont::Bold);
+  font.setItalic(area->fontItalic());
+  font.setUnderline(area->fontUnderline());
+  g.setFont(font);
+  return g.fontMetrics().height();
+}
+
+int ContentHeight(const QTextEdit* area) { return LineCount(area) * TextHeight(area); }
+
+}  // namespace ZNT_TextAreaExtends
