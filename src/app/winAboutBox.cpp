@@ -9,6 +9,7 @@
 #include "app/AppVersion.h"
 #include "app/ShellControls.h"
 #include "controls/Pictures.h"
+#include "foundation/PixelRatio.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class LogoCanvas : public QWidget {
     if (logo.isNull()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    QRect place(QPoint(0, 0), logo.size() / logo.devicePixelRatio());
+    QRect place(QPoint(0, 0), PixelRatio::SizeOf(logo));
     place.moveCenter(rect().center());
     painter.drawImage(place, logo);
   }

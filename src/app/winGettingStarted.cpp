@@ -14,6 +14,7 @@
 #include "app/clsPDFSearchThread.h"
 #include "controls/Pictures.h"
 #include "foundation/widgets/ZNT_Modal.h"
+#include "foundation/PixelRatio.h"
 #include "foundation/ZNT_Preferences.h"
 
 namespace {
@@ -53,8 +54,12 @@ QLabel* MakePicture(QWidget* parent, const char* name, const QImage& picture, co
   canvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   if (!picture.isNull()) {
     QImage shown = picture;
-    if (shown.width() > place.width() || shown.height() > place.height())
-      shown = shown.scaled(place.size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QSize size = PixelRatio::SizeOf(shown);
+    if (size.width() > place.width() || size.height() > place.height()) {
+      const qreal ratio = shown.devicePixelRatio();
+      shown = shown.scaled(place.size() * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+      shown.setDevicePixelRatio(ratio);
+    }
     canvas->setPixmap(QPixmap::fromImage(shown));
   }
   return canvas;
