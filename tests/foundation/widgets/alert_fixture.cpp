@@ -10,20 +10,12 @@ namespace {
 QString Caption(const QAbstractButton* button) { return button ? button->text() : QString(); }
 }  // namespace
 
-AlertAnswerer::AlertAnswerer(const QString& press) : m_presses{press}, m_bRepeat(true) {
-  Answer();
-}
+AlertAnswerer::AlertAnswerer(const QString& press) : AlertAnswerer(QStringList{press}) {}
 
-AlertAnswerer::AlertAnswerer(const QStringList& presses) : m_presses(presses) { Answer(); }
-
-QString AlertAnswerer::NextPress() {
-  if (m_bRepeat) return m_presses.value(0);
-  return m_iNext < m_presses.size() ? m_presses[m_iNext++] : QString();
-}
-
-void AlertAnswerer::Answer() {
-  ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
-    const QString press = NextPress();
+AlertAnswerer::AlertAnswerer(const QStringList& presses) {
+  ZNT::SetAlertResponder([this, presses](QMessageBox& box) -> QAbstractButton* {
+    const QString press =
+        presses.isEmpty() ? QString() : presses.value(m_shown.size(), presses.last());
     ShownAlert shown{box.icon(), box.text(), box.informativeText(), {},
                      Caption(box.defaultButton()), Caption(box.escapeButton())};
     QAbstractButton* pressed = nullptr;

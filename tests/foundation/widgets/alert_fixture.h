@@ -19,11 +19,10 @@ struct ShownAlert {
 
 // Answers every message dialog while it lives, pressing the button with the
 // given caption (none when no button has it), and keeps what was shown.
-// Given a list, it presses its captions in turn, one a dialog, and no button
-// once the list is used up.
 class AlertAnswerer {
  public:
   explicit AlertAnswerer(const QString& press = QString());
+  // Presses one caption a dialog, in order; the last is pressed from then on.
   explicit AlertAnswerer(const QStringList& presses);
   ~AlertAnswerer();
   AlertAnswerer(const AlertAnswerer&) = delete;
@@ -32,12 +31,6 @@ class AlertAnswerer {
   const QList<ShownAlert>& Shown() const { return m_shown; }
 
  private:
-  void Answer();
-  QString NextPress();
-
-  QStringList m_presses;
-  bool m_bRepeat = false;  // press the one caption on every dialog
-  qsizetype m_iNext = 0;
   QList<ShownAlert> m_shown;
 };
 
