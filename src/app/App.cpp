@@ -1,14 +1,20 @@
 #include "app/App.h"
 
+#include <QCoreApplication>
 #include <QMenuBar>
 #include <QThread>
 
+#include "app/AppVersion.h"
+#include "app/ZNT_clsBugReporter.h"
+#include "app/winAboutBox.h"
+#include "app/winGettingStarted.h"
 #include "database/DataFile.h"
-#include "foundation/AlertCodes.h"
 #include "foundation/AppServices.h"
-#include "foundation/Exceptions.h"
+#include "foundation/ZNT_Preferences.h"
+#include "foundation/widgets/AppGettingStarted.h"
 #include "foundation/widgets/AppMenuBar.h"
 #include "foundation/widgets/ManagerMenuBar.h"
+#include "foundation/widgets/MenuHandlers.h"
 #include "foundation/widgets/StandardMenuCommands.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/widgets/ZNT_winProgress.h"
@@ -16,18 +22,30 @@
 
 namespace {
 App* g_app = nullptr;
-}
+
+const QString kAboutItem = QStringLiteral("HelpAboutSheafwell");
+}  // namespace
 
 App::App() {
   g_app = this;
+  QCoreApplication::setApplicationName(QString::fromLatin1(AppVersion::kName));
+  QCoreApplication::setApplicationVersion(AppVersion::ShortVersion());
   setMenuBar(ManagerMenuBar::Instance());
   StandardMenuCommands::Install();
+  MenuHandlers::Bind(nullptr, kAboutItem, [this] { return _HelpAboutSheafwell_Action(); });
   // The layers without widgets show their dialogs through these.
   AppServices::SetAlertPresenter(&ZNT::Alert);
   AppServices::SetProgressPresenter(&ZNT_winProgress::RunModal);
   AppServices::SetDataFolderProvider(&App::DataFolder);
+
   AppServices::SetUnhandledExceptionHandler(
-      [this](std::exception_ptr error, const QString& location) { BugReport(error, location, QString()); });
+      [this](std::exception_ptr error, const QString& location) {
+        BugReport(error, location, QString());
+      });
+  AppServices::SetGettingStarted([](QWidget* owner, bool atStartUp, const QString& libraryFolder,
+                                    const AppServices::ImportFiles& importFiles) {
+    ShowGettingStarted(owner, atStartUp, libraryFolder, importFiles);
+  });
 }
 
 App::~App() {
@@ -36,10 +54,12 @@ App::~App() {
   DataFile::Close();
   if (g_app != this) return;
   g_app = nullptr;
-  AppServices::SetUnhandledExceptionHandler(nullptr);
+  AppServices::SetGettingStarted({});
+  AppServices::SetUnhandledExceptionHandler({});
   AppServices::SetDataFolderProvider(nullptr);
   AppServices::SetAlertPresenter(nullptr);
   AppServices::SetProgressPresenter(nullptr);
+  MenuHandlers::Unbind(nullptr, kAboutItem);
 }
 
 App* App::Instance() { return g_app; }
@@ -49,6 +69,10 @@ void App::setMenuBar(QMenuBar* menuBar) {
   AppServices::SetMenuBar(menuBar);
 }
 
+QString App::RightsLine() {
+  return tr("Copyright \u00a9 %1. All rights reserved.").arg(QString::fromLatin1(kCompanyName));
+}
+
 void App::BugReport(std::exception_ptr error, const QString& location, const QString& message) {
   if (QThread::currentThread() != thread()) {
     QMetaObject::invokeMethod(
@@ -56,18 +80,22 @@ void App::BugReport(std::exception_ptr error, const QString& location, const QSt
         Qt::QueuedConnection);
     return;
   }
-  QString description;
-  try {
-    std::rethrow_exception(error);
-  } catch (const RuntimeException& e) {
-    description = QString::fromLatin1(e.TypeName()) + QStringLiteral(": ") + e.Message();
-  } catch (const std::exception& e) {
-    description = QString::fromLocal8Bit(e.what());
-  } catch (...) {
-    description = QStringLiteral("An unknown error");
-  }
-  QString explanation = description + QStringLiteral("\nLocation: ") + location;
-  if (!message.isEmpty()) explanation += QLatin1Char('\n') + message;
-  ZNT::Alert(ZNT::kAlertStop, QStringLiteral("An unexpected error occurred"), explanation,
-             QString(), QString(), QString());
+  ZNT_clsBugReporter reporter;
+  reporter.sCompanyName = QString::fromLatin1(kCompanyName);
+  reporter.sProductName =
+      QString::fromLatin1(AppVersion::kName) + QLatin1Char(' ') + AppVersion::ShortVersion();
+  reporter.sEmailAddress = ZNT_Preferences::StringValue(
+      QString::fromLatin1(kSupportEmailKey), QString::fromLatin1(kSupportEmailAddress));
+  reporter.Report(error, location, message);
+}
+
+bool App::_HelpAboutSheafwell_Action() {
+  winAboutBox* box = winAboutBox::Instance();
+  box->Name()->setText(QString::fromLatin1(AppVersion::kName));
+  box->Information()->setText(tr("Build: ") + QString::number(AppVersion::NonReleaseVersion()));
+  box->Credits()->setText(RightsLine());
+  box->show();
+  box->raise();
+  box->activateWindow();
+  return true;
 }

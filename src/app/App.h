@@ -13,8 +13,10 @@ class winManager;
 // The application object: one instance, created at start-up after the
 // QApplication and before the event loop runs, and kept until the program
 // ends. Creating it makes the shared ManagerMenuBar the application's menu
-// bar, makes App.DataFolder the folder of the lower layers' files and makes
-// BugReport the last-chance handler of exceptions.
+// bar, binds the About item, makes App.DataFolder the folder of the lower
+// layers' files, makes the bug reporter the last-chance handler of exceptions
+// and offers the Getting Started assistant to the main window
+// (AppServices::ShowGettingStarted).
 //
 // The program runs as Main() has it: start-up, the event loop until the main
 // window closes, then the end. Destroying the object destroys the main window
@@ -60,10 +62,21 @@ class App : public QObject {
   // The main window, once start-up made it.
   winManager* MainWindow() const { return m_wManager.get(); }
 
-  // Shows the report of an exception that nothing else handled, which
+  // Shows the bug report for an exception that nothing else handled, which
   // happened at location; the program goes on. Called on another thread, the
   // report is shown on the main thread.
   void BugReport(std::exception_ptr error, const QString& location, const QString& message);
+
+  // The Help menu's About item: fills the About box and shows it.
+  bool _HelpAboutSheafwell_Action();
+
+  // The preference that holds the address bug reports are mailed to, and the
+  // address used while it is not set.
+  static constexpr char kSupportEmailKey[] = "SupportEmailAddress";
+  static constexpr char kSupportEmailAddress[] = "support@sheafwell.org";
+  // The maker, shown in the bug report window, and its rights line.
+  static constexpr char kCompanyName[] = "Sheafwell, LLC";
+  static QString RightsLine();
 
  private:
   bool CreateDataFolderIfRequired();

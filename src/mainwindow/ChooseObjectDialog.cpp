@@ -3,9 +3,7 @@
 #include <QAbstractItemView>
 #include <QFileInfo>
 
-namespace {
-ChooseObjectDialog::Responder g_responder;
-}  // namespace
+#include "foundation/widgets/ZNT_Modal.h"
 
 ChooseObjectDialog::ChooseObjectDialog(Kind kind, QWidget* parent)
     : QFileDialog(parent), m_kind(kind) {
@@ -43,13 +41,5 @@ void ChooseObjectDialog::accept() {
 
 QStringList ChooseObjectDialog::Run(Kind kind, QWidget* parent) {
   ChooseObjectDialog dialog(kind, parent);
-  if (g_responder) {
-    dialog.setModal(true);
-    g_responder(dialog);
-    dialog.hide();
-    return dialog.result() == QDialog::Accepted ? dialog.ChosenItems() : QStringList();
-  }
-  return dialog.exec() == QDialog::Accepted ? dialog.ChosenItems() : QStringList();
+  return ZNT::RunModal(dialog) == QDialog::Accepted ? dialog.ChosenItems() : QStringList();
 }
-
-void ChooseObjectDialog::SetResponder(Responder responder) { g_responder = std::move(responder); }

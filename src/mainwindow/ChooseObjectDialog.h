@@ -3,8 +3,6 @@
 #include <QFileDialog>
 #include <QStringList>
 
-#include <functional>
-
 // The open dialogs of the import commands, drawn by Qt itself rather than by
 // the desktop so that one choice can hold files and folders alike. Choosing
 // keeps symbolic links as they are.
@@ -25,15 +23,9 @@ class ChooseObjectDialog : public QFileDialog {
   // dialog was accepted.
   QStringList ChosenItems() const { return m_arsChosen; }
 
-  // Runs the dialog modally within the parent; answers the chosen items,
-  // empty when the user cancelled.
+  // Runs the dialog modally within the parent (ZNT::RunModal, which tests
+  // answer); answers the chosen items, empty when the user cancelled.
   static QStringList Run(Kind kind, QWidget* parent);
-
-  // Works the dialog in place of a person while set (tests): Run shows no
-  // modal loop and hands the dialog over; accepting or rejecting it there
-  // ends the choice. Unset with an empty function.
-  using Responder = std::function<void(ChooseObjectDialog& dialog)>;
-  static void SetResponder(Responder responder);
 
  public slots:
   // Takes the selected files and folders, whichever they are; a folder is

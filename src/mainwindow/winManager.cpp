@@ -256,6 +256,24 @@ void winManager::CreateControls() {
           });
   auto* documentInspector = new DocumentInspectorControl(m_client);
   Design(documentInspector, "ctlDocumentInspector", 664, 136, 158, 352);
+  documentInspector->setMultipleDocuments(false);
+  connect(documentInspector, &ccDocumentInspector::DocumentUpdated, this, [this] {
+    Handle("ctlDocumentInspector_DocumentUpdated", [this] { DocumentUpdate(ctlDocumentInspector()->Document()); });
+  });
+  connect(documentInspector, &ccDocumentInspector::DocumentAttachPDF, this,
+          [this](const DocumentPtr& document, const QString& file) {
+            Handle("ctlDocumentInspector_DocumentAttachPDF", [&] { AttachPdfAction(document, file); });
+          });
+  connect(documentInspector, &ccDocumentInspector::DocumentImport, this, [this](const DocumentPtr& document) {
+    Handle("ctlDocumentInspector_DocumentImport",
+           [&] { DocumentLibrary()->ImportSearchResult(document, nullptr); });
+  });
+  connect(documentInspector, &ccDocumentInspector::DocumentRestore, this, [this] {
+    Handle("ctlDocumentInspector_DocumentRestore", [this] { NotYetBuilt("DocumentRestore"); });
+  });
+  connect(documentInspector, &ccDocumentInspector::DocumentMatch, this, [this](const DocumentPtr& document) {
+    Handle("ctlDocumentInspector_DocumentMatch", [&] { DocumentMatch(document); });
+  });
 
   // 9. The search timer.
   auto* timer = new QTimer(m_client);
@@ -490,6 +508,8 @@ void winManager::Event_Close() {
   clsView::CloseViews(this);
 
   m_oDocumentLibrary.reset();
+  // The document inspector shows no document; an edit in progress is saved.
+  Handle("Close.Document", [this] { ctlDocumentInspector()->setDocument(nullptr); });
   ctlLibraryView()->setDocumentLibrary(nullptr);
   ctlDocumentInspector()->setDocumentLibrary(nullptr);
   if (m_bLoaded) SavePosition();

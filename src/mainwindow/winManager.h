@@ -192,6 +192,8 @@ class winManager : public WindowMenuWindow, public IDocumentLibraryObserver, pub
   void ImportDirectoryAction();
   // Imports the files with the index thread paused.
   void ImportPdfAction(const QStringList& files);
+  // Gives the document the PDF file, which is copied into the library.
+  void AttachPdfAction(const DocumentPtr& document, const QString& file);
   void SearchAction(const QString& term);
 
  protected:

@@ -6,7 +6,7 @@
 
 #include "foundation/AlertCodes.h"
 #include "foundation/AppServices.h"
-#include "foundation/ZNT_Preferences.h"
+#include "foundation/widgets/AppGettingStarted.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "library/clsIndexUpdateThread.h"
 #include "library/clsPdfImportThread.h"
@@ -71,10 +71,15 @@ void winManager::ImportPdfAction(const QStringList& files) {
   AppServices::RunWithProgress(thread);
 }
 
+void winManager::AttachPdfAction(const DocumentPtr& document, const QString& file) {
+  clsPdfImportThread thread(DocumentLibrary(), document, file);
+  AppServices::RunWithProgress(thread);
+}
+
 void winManager::ShowGettingStarted(bool atStartUp) {
-  if (atStartUp &&
-      ZNT_Preferences::BooleanValue(QStringLiteral("DoNotShowGettingStarted"), false)) {
-    return;
-  }
-  // The assistant itself is still to come.
+  // The assistant keeps the user's wish not to see it at start-up again, and
+  // hands over the files the user picked in it as they are.
+  AppServices::ShowGettingStarted(this, atStartUp, m_sLibraryFolder, [this](const QStringList& files) {
+    ImportPdfAction(files);
+  });
 }

@@ -19,6 +19,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Preferences.h"
 #include "foundation/widgets/ZNT_Alert.h"
+#include "foundation/widgets/ZNT_Modal.h"
 #include "mainwindow/winManager.h"
 #include "support/TestEnvironment.h"
 
@@ -36,10 +37,16 @@ class StartUp : public ::testing::Test {
       m_alerts << box.text() + "|" + box.informativeText();
       return box.buttons().value(0);
     });
+    // The Getting Started assistant is offered at start-up and closed again.
+    ZNT::SetModalResponder([this](QDialog& dialog) {
+      m_dialogs << dialog.metaObject()->className();
+      dialog.reject();
+    });
   }
 
   void TearDown() override {
     ZNT::SetAlertResponder({});
+    ZNT::SetModalResponder({});
     QFile::remove(UserDirsFile());
   }
 
@@ -63,6 +70,7 @@ class StartUp : public ::testing::Test {
 
   QString m_documents;
   QStringList m_alerts;
+  QStringList m_dialogs;
 };
 
 // The first start makes the library folder and its database; the second
@@ -77,6 +85,7 @@ TEST_F(StartUp, FirstAndSecondStart) {
     ASSERT_NE(app.MainWindow(), nullptr);
     EXPECT_TRUE(app.MainWindow()->isVisible());
     EXPECT_EQ(DataFile::DatabaseVersion(*DataFile::gDb), DataFile::kDatabaseVersion);
+    EXPECT_EQ(m_dialogs, QStringList{"winGettingStarted"});
 
     DataFile::DocumentCollection kept;
     kept.setsName("Kept");
@@ -143,15 +152,17 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
   }
 }
 
-// What nothing else handled is shown to the user, and the program goes on;
-// the lower layers find the application-data folder through the application.
+// A handler of the window that throws reaches the bug reporter, and the
+// program goes on; the lower layers find the application-data folder through
+// the application.
 TEST_F(StartUp, TheApplicationServesTheLowerLayers) {
   App app;
-  AppServices::HandleUnhandledException(
-      std::make_exception_ptr(IOException(QStringLiteral("disk gone"))), QStringLiteral("Import"));
-  ASSERT_EQ(m_alerts.size(), 1);
-  EXPECT_TRUE(m_alerts.front().startsWith("An unexpected error occurred|IOException: disk gone"));
-  EXPECT_TRUE(m_alerts.front().contains("Import"));
+  ASSERT_TRUE(app.Event_Open());
+  m_dialogs.clear();
+  winManager& window = *app.MainWindow();
+  AppServices::Guard("winManager.test", [] { throw IOException(QStringLiteral("disk gone")); });
+  EXPECT_EQ(m_dialogs, QStringList{"ZNT_winBugReporter"});
+  EXPECT_TRUE(window.isVisible());
 
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
   EXPECT_EQ(AppServices::DataFolder(), data + "/Sheafwell");

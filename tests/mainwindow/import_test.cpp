@@ -10,6 +10,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/widgets/ZNT_Alert.h"
+#include "foundation/widgets/ZNT_Modal.h"
 #include "library/clsIndexUpdateThread.h"
 #include "mainwindow/ChooseObjectDialog.h"
 #include "support/TestPdf.h"
@@ -49,7 +50,7 @@ class ImportTest : public WindowTest {
 
   void TearDown() override {
     ZNT::SetAlertResponder({});
-    ChooseObjectDialog::SetResponder({});
+    ZNT::SetModalResponder({});
     AppServices::SetProgressPresenter(nullptr);
     WindowTest::TearDown();
   }
@@ -63,9 +64,18 @@ class ImportTest : public WindowTest {
     return titles;
   }
 
+  // Works the open dialog in place of a person.
+  static void Answer(const std::function<void(ChooseObjectDialog&)>& work) {
+    ZNT::SetModalResponder([work](QDialog& dialog) {
+      auto* choose = dynamic_cast<ChooseObjectDialog*>(&dialog);
+      ASSERT_NE(choose, nullptr);
+      work(*choose);
+    });
+  }
+
   // Chooses the items (names in the source folder) in the open dialog.
   void Choose(const QStringList& names) {
-    ChooseObjectDialog::SetResponder([this, names](ChooseObjectDialog& dialog) {
+    Answer([this, names](ChooseObjectDialog& dialog) {
       dialog.setDirectory(m_sSourceFolder);
       QStringList quoted;
       for (const QString& name : names) quoted << '"' + name + '"';
@@ -95,14 +105,14 @@ TEST_F(ImportTest, ImportsTheChosenFilesAndFolders) {
   }
 
   // A cancelled dialog imports nothing.
-  ChooseObjectDialog::SetResponder([](ChooseObjectDialog& dialog) { dialog.reject(); });
+  Answer([](ChooseObjectDialog& dialog) { dialog.reject(); });
   window.ImportPdfAction();
   EXPECT_EQ(Titles().size(), 3);
 }
 
 TEST_F(ImportTest, ImportsAChosenFolder) {
   RecordingWindow& window = OpenWindow();
-  ChooseObjectDialog::SetResponder([this](ChooseObjectDialog& dialog) {
+  Answer([this](ChooseObjectDialog& dialog) {
     dialog.setDirectory(m_sSourceFolder + "/folder");
     dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(m_sSourceFolder + "/folder/sub");
     dialog.accept();

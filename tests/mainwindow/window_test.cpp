@@ -41,7 +41,7 @@ TEST_F(WindowTest, BuildsItsControlsInOrder) {
       {"rightSplitter", "WindowSplitter", true},
       {"cvDocumentTabs", "CustomTabPanelTabs", true},
       {"ctlLibraryView", "ccLibraryView", true},
-      {"ctlDocumentInspector", "PendingDocumentInspector", true},
+      {"ctlDocumentInspector", "ccDocumentInspector", true},
       {"tmrSearch", "QTimer", false},
       {"cvAdd", "UtilityButton", true},
       {"cvDelete", "UtilityButton", true},
