@@ -29,7 +29,10 @@ constexpr int kMaxSubjectTitle = 100;
 }  // namespace
 
 clsDocumentLibrary::clsDocumentLibrary(const QString& libraryFolder)
-    : m_oFiles(std::make_unique<clsDocumentFiles>(libraryFolder)) {
+    : clsDocumentLibrary(std::make_unique<clsDocumentFiles>(libraryFolder)) {}
+
+clsDocumentLibrary::clsDocumentLibrary(std::unique_ptr<clsDocumentFiles> files)
+    : m_oFiles(std::move(files)) {
   m_oAuthors = std::make_unique<clsAuthorList>();
   m_oDocuments = std::make_unique<clsDocumentList>();
   m_oJournal = std::make_unique<clsJournalList>();

@@ -39,6 +39,8 @@ class clsDocumentLibrary {
 
   // RuntimeException "Invalid library directory" when the folder is unusable.
   explicit clsDocumentLibrary(const QString& libraryFolder);
+  // A library on a store of PDF copies made elsewhere (not null).
+  explicit clsDocumentLibrary(std::unique_ptr<clsDocumentFiles> files);
   ~clsDocumentLibrary();
   clsDocumentLibrary(const clsDocumentLibrary&) = delete;
   clsDocumentLibrary& operator=(const clsDocumentLibrary&) = delete;

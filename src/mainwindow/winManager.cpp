@@ -260,7 +260,8 @@ void winManager::CreateControls() {
   connect(documentInspector, &ccDocumentInspector::DocumentUpdated, this, [this] {
     Handle("ctlDocumentInspector_DocumentUpdated", [this] { DocumentUpdate(ctlDocumentInspector()->Document()); });
   });
-  connect(documentInspector, &ccDocumentInspector::DocumentAttachPDF, this,
+  connect(documentInspector,
+          qOverload<const DocumentPtr&, const QString&>(&ccDocumentInspector::DocumentAttachPDF), this,
           [this](const DocumentPtr& document, const QString& file) {
             Handle("ctlDocumentInspector_DocumentAttachPDF", [&] { AttachPdfAction(document, file); });
           });
@@ -325,16 +326,20 @@ void winManager::CreateControls() {
   auto* authorView = new ccAuthorView(m_client);
   Design(authorView, "ctlAuthorView", 0, 809, 373, 195);
   authorView->hide();
-  connect(authorView, &ccAuthorView::AuthorFlagAction, this,
-          [this] { Handle("ctlAuthorView_AuthorFlagAction", [this] { NotYetBuilt("AuthorFlagAction"); }); });
+  connect(authorView, &ccAuthorView::AuthorFlagAction, this, [this](std::shared_ptr<DataFile::Author> author) {
+    Handle("ctlAuthorView_AuthorFlagAction", [&] { AuthorFlagAction(author); });
+  });
   auto* journalView = new ccJournalView(m_client);
   Design(journalView, "ctlJournalView", 0, 613, 373, 178);
   journalView->hide();
   connect(journalView, &ccJournalView::JournalFlagAction, this,
-          [this] { Handle("ctlJournalView_JournalFlagAction", [this] { NotYetBuilt("JournalFlagAction"); }); });
-  connect(journalView, &ccJournalView::JournalRatingAction, this, [this] {
-    Handle("ctlJournalView_JournalRatingAction", [this] { NotYetBuilt("JournalRatingAction"); });
-  });
+          [this](std::shared_ptr<DataFile::Journal> journal) {
+            Handle("ctlJournalView_JournalFlagAction", [&] { JournalFlagAction(journal); });
+          });
+  connect(journalView, &ccJournalView::JournalRatingAction, this,
+          [this](std::shared_ptr<DataFile::Journal> journal, int rating) {
+            Handle("ctlJournalView_JournalRatingAction", [&] { JournalRatingAction(journal, rating); });
+          });
   auto* journalInspector = new ccJournalInspector(m_client);
   Design(journalInspector, "ctlJournalInspector", 392, 613, 200, 178);
   journalInspector->hide();
@@ -420,10 +425,14 @@ void winManager::CreateControls() {
 
 const winManager::LibraryPtr& winManager::DocumentLibrary() {
   if (!m_oDocumentLibrary) {
-    m_oDocumentLibrary = std::make_shared<clsDocumentLibrary>(m_sLibraryFolder);
+    m_oDocumentLibrary = MakeDocumentLibrary(m_sLibraryFolder);
     m_oDocumentLibrary->RegisterObserver(this);
   }
   return m_oDocumentLibrary;
+}
+
+winManager::LibraryPtr winManager::MakeDocumentLibrary(const QString& libraryFolder) {
+  return std::make_shared<clsDocumentLibrary>(libraryFolder);
 }
 
 std::vector<clsView*> winManager::Views() const {

@@ -212,6 +212,26 @@ class winManager : public WindowMenuWindow, public IDocumentLibraryObserver, pub
   virtual void AuthorUpdate(const std::shared_ptr<DataFile::Author>& author);
   virtual void JournalUpdate(const std::shared_ptr<DataFile::Journal>& journal);
 
+  // ---- Matching (winManagerMatch.cpp). Asks how to unmatch a matched
+  // document; false when the user cancelled. A document not matched gives true.
+  bool DocumentUnmatchAction(const DocumentPtr& document);
+  // Forgets the record the document was matched with; clearMetadata also
+  // takes its authors, journal and the fields a match fills in.
+  void DocumentUnmatch(const DocumentPtr& document, bool clearMetadata);
+
+  // ---- Author and journal commands (winManagerFollowUps.cpp).
+  void AuthorFlagAction(const std::shared_ptr<DataFile::Author>& author);
+  void JournalFlagAction(const std::shared_ptr<DataFile::Journal>& journal);
+  void JournalRatingAction(const std::shared_ptr<DataFile::Journal>& journal, int rating);
+
+  // Gives the document's PDF a name that fits its metadata; true when the
+  // file got a new name. A file that cannot be moved is reported in a dialog
+  // and keeps its name.
+  bool UpdateDocumentFilename(const DocumentPtr& document);
+
+  // Makes the library object on the library folder.
+  virtual LibraryPtr MakeDocumentLibrary(const QString& libraryFolder);
+
   // The screening of an import: answers the files that are PDF files, asking
   // what to do with an unreadable one; an empty list and *cancelled when the
   // user cancelled the import.
@@ -306,6 +326,8 @@ class winManager : public WindowMenuWindow, public IDocumentLibraryObserver, pub
   QPointer<clsView> m_ccActiveView;
   QPointer<ccInspector> m_ctlInspector;
   QPointer<ccMatchView> m_ctlMatchView;
+  // The document the match view works on, handed to DocumentMatch.
+  DocumentPtr m_oMatchDocument;
   int m_iBaseView = -1;
   int m_iDragRow = 0;
   int m_iDragTargetRow = 0;

@@ -12,18 +12,6 @@ void winManager::NotYetBuilt(const char* operation) {
   ZNT::Beep();
 }
 
-void winManager::AddCollectionAction() { NotYetBuilt("AddCollectionAction"); }
-
-void winManager::BeginRenameCollectionAction(const CollectionPtr&) {
-  NotYetBuilt("BeginRenameCollectionAction");
-}
-
-void winManager::RenameCollectionAction(const CollectionPtr&, const QString&) {
-  NotYetBuilt("RenameCollectionAction");
-}
-
-void winManager::RemoveCollectionAction(const CollectionPtr&) { NotYetBuilt("RemoveCollectionAction"); }
-
 void winManager::AddToCollectionAction(const CollectionPtr&, const std::vector<DocumentPtr>&) {
   NotYetBuilt("AddToCollectionAction");
 }
@@ -37,27 +25,7 @@ bool winManager::HandleEmptyTrash(ZNT_MenuItem*) {
   return true;
 }
 
-void winManager::DocumentMatch(const DocumentPtr&) { NotYetBuilt("DocumentMatch"); }
-
-void winManager::DocumentMatchCancelled(const DocumentPtr&) { SwitchBaseView(kLibraryView); }
-
-void winManager::DocumentMatchCompleted(const DocumentPtr&, const clsSearchResultPtr&) {
-  NotYetBuilt("DocumentMatchCompleted");
-}
-
 void winManager::DocumentReadFullscreen(const DocumentPtr&) { NotYetBuilt("DocumentReadFullscreen"); }
-
-void winManager::AuthorUpdate(const std::shared_ptr<DataFile::Author>&) { NotYetBuilt("AuthorUpdate"); }
-
-void winManager::JournalUpdate(const std::shared_ptr<DataFile::Journal>&) {
-  NotYetBuilt("JournalUpdate");
-}
-
-void winManager::cvAdd_Action(int, int) { AddCollectionAction(); }
-
-void winManager::cvDelete_Action(int, int) {
-  RemoveCollectionAction(DocumentLibrary()->Documents()->oCollection);
-}
 
 void winManager::ctlLibraryView_DocumentDeleteAction(const std::vector<DocumentPtr>& documents) {
   // Within a collection the documents only leave the collection.

@@ -73,7 +73,7 @@ void winManager::SwitchBaseView(int code) {
     case kAuthorView: view = ctlAuthorView(); break;
     case kJournalView: view = ctlJournalView(); break;
     case kOnlineView: view = ctlExternalDataView(); break;
-    case kMatchView: view = MatchViewFor(DocumentLibrary()->SelectedDocument()); break;
+    case kMatchView: view = MatchViewFor(m_oMatchDocument); break;
     default: return;
   }
   m_iBaseView = code;

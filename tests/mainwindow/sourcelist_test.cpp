@@ -17,17 +17,8 @@
 namespace {
 
 using wintest::RecordingWindow;
+using wintest::ReloadCounter;
 using wintest::WindowTest;
-
-// Counts the reloads of a record list.
-class ReloadCounter : public ZNT_ActiveRecord::IListObserver {
- public:
-  int reloads = 0;
-  void RecordListUpdate(ZNT_ActiveRecord::List&, ZNT_ActiveRecord::List::Notification code,
-                        const std::shared_ptr<ZNT_ActiveRecord::Base>&) override {
-    if (code == ZNT_ActiveRecord::List::Notification::Reloaded) ++reloads;
-  }
-};
 
 // A library with nested collections and saved searches of both sources.
 class SourceListTest : public WindowTest {

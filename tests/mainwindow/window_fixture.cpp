@@ -31,32 +31,45 @@ QString Ids(const std::vector<winManager::DocumentPtr>& documents) {
 
 }  // namespace
 
-void RecordingWindow::AddCollectionAction() { calls << "AddCollection"; }
+winManager::LibraryPtr RecordingWindow::MakeDocumentLibrary(const QString& libraryFolder) {
+  if (!fileStore) return winManager::MakeDocumentLibrary(libraryFolder);
+  return std::make_shared<clsDocumentLibrary>(fileStore(libraryFolder));
+}
+
+void RecordingWindow::AddCollectionAction() {
+  calls << "AddCollection";
+  if (runCommands) winManager::AddCollectionAction();
+}
 
 void RecordingWindow::BeginRenameCollectionAction(const CollectionPtr& collection) {
   calls << "BeginRename " + Name(collection);
+  if (runCommands) winManager::BeginRenameCollectionAction(collection);
 }
 
 void RecordingWindow::RenameCollectionAction(const CollectionPtr& collection, const QString& name) {
   calls << "Rename " + Name(collection) + " " + name;
+  if (runCommands) winManager::RenameCollectionAction(collection, name);
 }
 
 void RecordingWindow::RemoveCollectionAction(const CollectionPtr& collection) {
   calls << "Remove " + Name(collection);
+  if (runCommands) winManager::RemoveCollectionAction(collection);
 }
 
 void RecordingWindow::AddToCollectionAction(const CollectionPtr& collection,
                                             const std::vector<DocumentPtr>& documents) {
   calls << "AddToCollection " + Name(collection) + " " + Ids(documents);
+  if (runCommands) winManager::AddToCollectionAction(collection, documents);
 }
 
 void RecordingWindow::DocumentDeleteAction(const std::vector<DocumentPtr>& documents) {
   calls << "Delete " + Ids(documents);
+  if (runCommands) winManager::DocumentDeleteAction(documents);
 }
 
-bool RecordingWindow::HandleEmptyTrash(ZNT_MenuItem*) {
+bool RecordingWindow::HandleEmptyTrash(ZNT_MenuItem* item) {
   calls << "EmptyTrash";
-  return true;
+  return runCommands ? winManager::HandleEmptyTrash(item) : true;
 }
 
 QAction* RecordingWindow::RunPopupMenu(QMenu& menu, const QPoint&) {

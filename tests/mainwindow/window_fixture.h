@@ -14,23 +14,48 @@
 #include <vector>
 
 #include "database/Document.h"
+#include "database/ZNT_ActiveRecordList.h"
 #include "database/DocumentCollection.h"
+#include "library/clsDocumentFiles.h"
 #include "mainwindow/winManager.h"
 
 namespace wintest {
+
+// Counts the reloads of a record list.
+class ReloadCounter : public ZNT_ActiveRecord::IListObserver {
+ public:
+  int reloads = 0;
+  void RecordListUpdate(ZNT_ActiveRecord::List&, ZNT_ActiveRecord::List::Notification code,
+                        const std::shared_ptr<ZNT_ActiveRecord::Base>&) override {
+    if (code == ZNT_ActiveRecord::List::Notification::Reloaded) ++reloads;
+  }
+};
 
 // A main window whose unbuilt commands record their calls.
 class RecordingWindow : public winManager {
  public:
   using winManager::winManager;
   using winManager::ScreenImportFiles;
+  using winManager::AddToCollectionAction;
+  using winManager::DocumentDeleteAction;
+  using winManager::HandleEmptyTrash;
+  using winManager::AuthorUpdate;
+  using winManager::DocumentMatch;
+  using winManager::DocumentUnmatchAction;
+  using winManager::JournalUpdate;
 
   // "Rename <id> <name>", "AddToCollection <id> <document ids>" and so on.
   QStringList calls;
+  // Whether the built document and collection-menu commands also run after
+  // their call is recorded.
+  bool runCommands = false;
   // Answers a pop-up menu in place of a person; nullptr dismisses it.
   std::function<QAction*(QMenu& menu)> menuAnswer;
+  // Makes the library's store of PDF copies; unset, the library's own.
+  std::function<std::unique_ptr<clsDocumentFiles>(const QString& folder)> fileStore;
 
  protected:
+  LibraryPtr MakeDocumentLibrary(const QString& libraryFolder) override;
   void AddCollectionAction() override;
   void BeginRenameCollectionAction(const CollectionPtr& collection) override;
   void RenameCollectionAction(const CollectionPtr& collection, const QString& name) override;

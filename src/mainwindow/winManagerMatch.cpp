@@ -1,0 +1,152 @@
+// Matching a document with a record found online: the match view, the
+// record taken into the document, and unmatching.
+
+#include "database/Author.h"
+#include "database/DataFile.h"
+#include "database/Document.h"
+#include "database/Journal.h"
+#include "database/Savepoint.h"
+#include "foundation/AlertCodes.h"
+#include "foundation/Exceptions.h"
+#include "foundation/widgets/MessageDialog.h"
+#include "library/clsDocumentFiles.h"
+#include "library/clsDocumentLibrary.h"
+#include "library/clsSearchImportThread.h"
+#include "mainwindow/winManager.h"
+
+namespace {
+
+// Takes the record into the document: its values, the library journal and
+// authors of its names. The record passes through search records of its
+// own, which are gone again at the end. Does not commit.
+void TakeRecord(clsDocumentLibrary& library, const std::shared_ptr<DataFile::Document>& document,
+                const clsSearchResult& record) {
+  const std::shared_ptr<DataFile::Document> found = library.SaveSearchResult(record);
+
+  document->setsTitle(found->sTitle());
+  document->setsURL(found->sURL());
+  document->setiYear(found->iYear());
+  document->setsVolume(found->sVolume());
+  document->setsIssue(found->sIssue());
+  document->setsPageRange(found->sPageRange());
+  document->setiCitations(found->iCitations());
+  document->setsAbstract(found->sAbstract());
+  document->setsDocumentIdentifier(found->sDocumentIdentifier());
+  document->setsDocumentSource(found->sDocumentSource());
+
+  const std::shared_ptr<DataFile::Journal> journal = found->Journal();
+  clsSearchImportThread::ImportDocJournal(document, journal);
+  document->Save();
+  if (journal && journal->bSearch()) journal->Delete();
+
+  const std::vector<std::shared_ptr<DataFile::Author>> authors = found->Authors();
+  clsSearchImportThread::ImportDocAuthors(document, authors);
+  for (const auto& author : authors) {
+    if (author->bSearch()) author->Delete();
+  }
+  found->Delete();
+}
+
+// Runs database work on the document all or nothing; after a failure the
+// document object is read again, so that it shows what is stored.
+template <class Work>
+void ChangeDocument(const std::shared_ptr<DataFile::Document>& document, Work work) {
+  try {
+    DataFile::Savepoint savepoint;
+    work();
+    savepoint.Release();
+  } catch (...) {
+    document->Reload();
+    throw;
+  }
+}
+
+}  // namespace
+
+void winManager::DocumentMatch(const DocumentPtr& document) {
+  if (!document) return;
+  if (document->HasBeenMatched() && !DocumentUnmatchAction(document)) return;
+  m_oMatchDocument = document;
+  // A match asked for while another one shows starts afresh.
+  if (m_iBaseView == kMatchView) SwitchBaseView(kLibraryView);
+  SwitchBaseView(kMatchView);
+}
+
+void winManager::DocumentMatchCompleted(const DocumentPtr& document, const clsSearchResultPtr& record) {
+  if (!document || !record) return;
+  clsDocumentLibrary& library = *DocumentLibrary();
+  ChangeDocument(document, [&] { TakeRecord(library, document, *record); });
+
+  // The file follows the new metadata once the metadata is stored.
+  UpdateDocumentFilename(document);
+  m_oMatchDocument.reset();
+  SwitchBaseView(kLibraryView);
+  library.ReloadAll();
+}
+
+void winManager::DocumentMatchCancelled(const DocumentPtr&) {
+  m_oMatchDocument.reset();
+  SwitchBaseView(kLibraryView);
+}
+
+bool winManager::DocumentUnmatchAction(const DocumentPtr& document) {
+  if (!document || !document->HasBeenMatched()) return true;
+
+  MessageDialog dialog;
+  dialog.Icon = MessageDialog::kQuestion;
+  dialog.Title = QStringLiteral("Unmatch Document");
+  dialog.Message = QStringLiteral("Unmatch Document");
+  dialog.Explanation = QStringLiteral(
+      "Do you want to clear the metadata (title, authors, etc.) in addition to unmatching the "
+      "document?");
+  dialog.ActionButton = {QStringLiteral("Keep Metadata"), true};
+  dialog.AlternateActionButton = {QStringLiteral("Clear Metadata"), true};
+  dialog.CancelButton = {QStringLiteral("Cancel"), true};
+
+  switch (dialog.ShowModalWithin(this)) {
+    case ZNT::kAlertAction:
+      DocumentUnmatch(document, false);
+      return true;
+    case ZNT::kAlertAlternate:
+      DocumentUnmatch(document, true);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void winManager::DocumentUnmatch(const DocumentPtr& document, bool clearMetadata) {
+  if (!document) return;
+  ChangeDocument(document, [&] {
+    if (clearMetadata) {
+      // The title stays: it names the document in the lists and its tab.
+      for (const auto& author : document->Authors()) document->RemoveAuthor(author);
+      document->setJournal(nullptr);
+      document->setsURL(QString());
+      document->setsVolume(QString());
+      document->setsIssue(QString());
+      document->setsPageRange(QString());
+      document->setsAbstract(QString());
+      document->setiYear(0);
+      document->setiCitations(0);
+    }
+    document->setsDocumentSource(QString());
+    document->setsDocumentIdentifier(QString());
+    document->Save();
+  });
+  DocumentUpdate(document);
+}
+
+bool winManager::UpdateDocumentFilename(const DocumentPtr& document) {
+  try {
+    return DocumentLibrary()->Files()->UpdateFilename(document);
+  } catch (const ZNT_FileException& e) {
+    MessageDialog dialog;
+    dialog.Message = QStringLiteral("An error occurred while trying to update the file name");
+    dialog.Explanation = QStringLiteral("Document: ") + document->sTitle() + QLatin1Char('\n') +
+                         QStringLiteral("Error Message: ") + e.Message() + QStringLiteral(" (") +
+                         QString::number(e.ErrorCode()) + QLatin1Char(')');
+    dialog.ShowModalWithin(this);
+    return false;
+  }
+}

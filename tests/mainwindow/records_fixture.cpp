@@ -1,0 +1,76 @@
+#include "records_fixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#include "database/DataFile.h"
+#include "database/Document.h"
+#include "database/ZNT_Database.h"
+#include "support/TestPdf.h"
+
+namespace wintest {
+
+int BlockingFiles::MoveFileOnDisk(const QString& from, const QString& to) {
+  if (blocked.contains(QFileInfo(from).fileName())) return EACCES;
+  return clsDocumentFiles::MoveFileOnDisk(from, to);
+}
+
+RecordingWindow& RecordsTest::OpenRealWindow() {
+  RecordingWindow& window = MakeWindow();
+  window.runCommands = true;
+  window.fileStore = [this](const QString& folder) {
+    auto files = std::make_unique<BlockingFiles>(folder);
+    files->blocked = m_blocked;
+    return files;
+  };
+  window.show();
+  return window;
+}
+
+WindowTest::DocumentPtr RecordsTest::AddFiled(const QString& title, const QString& fileName, int year,
+                                              const JournalPtr& journal, const QList<AuthorPtr>& authors) {
+  DocumentPtr document = AddDocument(title);
+  testsupport::WritePdf(QDir(m_sLibraryFolder).filePath(fileName), {title});
+  document->setsFileName(fileName);
+  document->setiYear(year);
+  document->setJournal(journal);
+  document->Save();
+  for (const AuthorPtr& author : authors) document->AppendAuthor(author);
+  return document;
+}
+
+RecordsTest::AuthorPtr RecordsTest::AddAuthor(const QString& first, const QString& last,
+                                              const QString& initials) {
+  auto author = std::make_shared<DataFile::Author>();
+  author->setsFirstname(first);
+  author->setsLastname(last);
+  author->setsInitials(initials);
+  author->Save();
+  return author;
+}
+
+RecordsTest::JournalPtr RecordsTest::AddJournal(const QString& name, const QString& abbreviation) {
+  auto journal = std::make_shared<DataFile::Journal>();
+  journal->setsName(name);
+  journal->setsAbbreviation(abbreviation);
+  journal->Save();
+  return journal;
+}
+
+int RecordsTest::Count(const QString& sql) {
+  return ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), sql).IdxField(1).toInt();
+}
+
+QStringList RecordsTest::LibraryFiles() const {
+  return QDir(m_sLibraryFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+}
+
+WindowTest::DocumentPtr RecordsTest::Stored(const DocumentPtr& document) {
+  auto stored = std::make_shared<DataFile::Document>();
+  stored->Load(document->ID());
+  return stored;
+}
+
+}  // namespace wintest

@@ -1,0 +1,54 @@
+#pragma once
+
+// The main window with its commands as built, on a library whose documents
+// have PDF copies, authors and journals.
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "database/Author.h"
+#include "database/Journal.h"
+#include "library/clsDocumentFiles.h"
+#include "window_fixture.h"
+
+namespace wintest {
+
+// A file store that cannot move the copies named in blocked.
+class BlockingFiles : public clsDocumentFiles {
+ public:
+  using clsDocumentFiles::clsDocumentFiles;
+  QSet<QString> blocked;
+
+ protected:
+  int MoveFileOnDisk(const QString& from, const QString& to) override;
+};
+
+class RecordsTest : public WindowTest {
+ protected:
+  using AuthorPtr = std::shared_ptr<DataFile::Author>;
+  using JournalPtr = std::shared_ptr<DataFile::Journal>;
+
+  // Opens the window with its commands running, on a store that blocks
+  // the moves of the names in m_blocked.
+  RecordingWindow& OpenRealWindow();
+
+  // A library document with a PDF copy of that name in the library folder.
+  DocumentPtr AddFiled(const QString& title, const QString& fileName, int year = 0,
+                       const JournalPtr& journal = nullptr, const QList<AuthorPtr>& authors = {});
+  static AuthorPtr AddAuthor(const QString& first, const QString& last, const QString& initials);
+  static JournalPtr AddJournal(const QString& name, const QString& abbreviation = QString());
+
+  // The first column of the first row of a query.
+  static int Count(const QString& sql);
+  // The PDF files in the library folder, sorted.
+  QStringList LibraryFiles() const;
+  // The document as stored.
+  static DocumentPtr Stored(const DocumentPtr& document);
+
+  QSet<QString> m_blocked;
+};
+
+}  // namespace wintest
