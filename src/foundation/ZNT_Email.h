@@ -13,4 +13,9 @@ namespace ZNT_Email {
 // The "mailto:" URL goes through DesktopUrl::Open.
 void CreateMessage(const QString& subject, const QString& body, const QStringList& attachments);
 
+// Starts a new message to the address in the user's mail program, through a
+// "mailto:" URL whose address, subject and body are percent-encoded in full.
+// When the mail program cannot be reached the user is told so. Main thread only.
+void CreateMessageTo(const QString& address, const QString& subject, const QString& body);
+
 }  // namespace ZNT_Email
