@@ -260,7 +260,8 @@ void winManager::CreateControls() {
   connect(documentInspector, &ccDocumentInspector::DocumentUpdated, this, [this] {
     Handle("ctlDocumentInspector_DocumentUpdated", [this] { DocumentUpdate(ctlDocumentInspector()->Document()); });
   });
-  connect(documentInspector, &ccDocumentInspector::DocumentAttachPDF, this,
+  connect(documentInspector,
+          qOverload<const DocumentPtr&, const QString&>(&ccDocumentInspector::DocumentAttachPDF), this,
           [this](const DocumentPtr& document, const QString& file) {
             Handle("ctlDocumentInspector_DocumentAttachPDF", [&] { AttachPdfAction(document, file); });
           });
