@@ -12,6 +12,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsSearchImportThread.h"
+#include "mainwindow/MainWindowLog.h"
 #include "mainwindow/winManager.h"
 
 namespace {
@@ -56,7 +57,11 @@ void ChangeDocument(const std::shared_ptr<DataFile::Document>& document, Work wo
     work();
     savepoint.Release();
   } catch (...) {
-    document->Reload();
+    try {
+      document->Reload();
+    } catch (const RuntimeException& e) {
+      qCWarning(lcMainWindow) << "cannot read the document again after a failed change:" << e.Message();
+    }
     throw;
   }
 }
