@@ -97,6 +97,11 @@ std::vector<std::shared_ptr<Document>> Document::List(const QString& where, cons
   return List(DataFile::Db(), where, order);
 }
 
+std::vector<std::shared_ptr<Document>> Document::List(const QString& where, const QString& order,
+                                                      const QVariantList& values) {
+  return List(DataFile::Db(), where, order, values);
+}
+
 std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const QString& where,
                                                       const QString& order, const QVariantList& values) {
   // A read: the temporary tables live in the connection's temp schema, so
