@@ -20,7 +20,6 @@
 
 #include "database/DataFile.h"
 #include "database/ZNT_Database.h"
-#include "foundation/ZNT_winProgress.h"  // needed complete by the thread's header
 #include "library/clsDocumentLibrary.h"
 #include "library/clsIndexUpdateThread.h"
 #include "library/clsPdfImportThread.h"

@@ -13,7 +13,7 @@
 
 #include <cstdlib>
 
-#include "pdf/ccPopplerPDFViewer.h"
+#include "pdf/viewer/ccPopplerPDFViewer.h"
 #include "pdf/PDFViewer.h"
 #include "pdf/clsPopplerPDFDocument.h"
 

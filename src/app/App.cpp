@@ -3,8 +3,11 @@
 #include <QMenuBar>
 
 #include "foundation/AppServices.h"
-#include "foundation/ManagerMenuBar.h"
-#include "foundation/StandardMenuCommands.h"
+#include "foundation/widgets/AppMenuBar.h"
+#include "foundation/widgets/ManagerMenuBar.h"
+#include "foundation/widgets/StandardMenuCommands.h"
+#include "foundation/widgets/ZNT_Alert.h"
+#include "foundation/widgets/ZNT_winProgress.h"
 
 namespace {
 App* g_app = nullptr;
@@ -14,10 +17,16 @@ App::App() {
   g_app = this;
   setMenuBar(ManagerMenuBar::Instance());
   StandardMenuCommands::Install();
+  // The layers without widgets show their dialogs through these.
+  AppServices::SetAlertPresenter(&ZNT::Alert);
+  AppServices::SetProgressPresenter(&ZNT_winProgress::RunModal);
 }
 
 App::~App() {
-  if (g_app == this) g_app = nullptr;
+  if (g_app != this) return;
+  g_app = nullptr;
+  AppServices::SetAlertPresenter(nullptr);
+  AppServices::SetProgressPresenter(nullptr);
 }
 
 App* App::Instance() { return g_app; }

@@ -9,7 +9,7 @@
 #include "controls/ControlFonts.h"
 #include "controls/cvRoundedTextFieldBorder.h"
 #include "foundation/AppServices.h"
-#include "foundation/ZNT_MoveTo.h"
+#include "foundation/widgets/ZNT_MoveTo.h"
 
 namespace {
 constexpr int kLeftCapWidth = 23;

@@ -1,21 +1,31 @@
 #include "foundation/AppServices.h"
 
 #include <QDir>
-#include <QMenuBar>
-#include <QPointer>
+#include <QEventLoop>
 #include <QStandardPaths>
 
 #include <cstdio>
 #include <mutex>
 
+#include "foundation/AlertCodes.h"
 #include "foundation/Exceptions.h"
+#include "foundation/FoundationLog.h"
+#include "foundation/ZNT_ProgressThread.h"
 
 namespace AppServices {
 namespace {
 std::mutex g_mutex;
 ExceptionHandler g_handler;
 FolderProvider g_dataFolder;
-QPointer<QMenuBar> g_menuBar;
+AlertPresenter g_alert;
+ProgressPresenter g_progress;
+
+// A copy of the installed service, taken under the lock.
+template <typename Service>
+Service Installed(const Service& service) {
+  std::lock_guard lock(g_mutex);
+  return service;
+}
 
 QString Describe(std::exception_ptr error) {
   try {
@@ -36,12 +46,7 @@ void SetUnhandledExceptionHandler(ExceptionHandler handler) {
 }
 
 void HandleUnhandledException(std::exception_ptr error, const QString& location) {
-  ExceptionHandler handler;
-  {
-    std::lock_guard lock(g_mutex);
-    handler = g_handler;
-  }
-  if (handler) {
+  if (const ExceptionHandler handler = Installed(g_handler)) {
     try {
       handler(error, location);
       return;
@@ -69,19 +74,44 @@ void SetDataFolderProvider(FolderProvider provider) {
 }
 
 QString DataFolder() {
-  FolderProvider provider;
-  {
-    std::lock_guard lock(g_mutex);
-    provider = g_dataFolder;
-  }
-  if (provider) return provider();
+  if (const FolderProvider provider = Installed(g_dataFolder)) return provider();
   const QString folder =
       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Sheafwell";
   QDir().mkpath(folder);
   return folder;
 }
 
-void SetMenuBar(QMenuBar* menuBar) { g_menuBar = menuBar; }
-QMenuBar* MenuBar() { return g_menuBar.data(); }
+void SetAlertPresenter(AlertPresenter presenter) {
+  std::lock_guard lock(g_mutex);
+  g_alert = std::move(presenter);
+}
+
+int Alert(int iconCode, const QString& message, const QString& explanation,
+          const QString& actionCaption, const QString& cancelCaption,
+          const QString& alternateCaption) {
+  if (const AlertPresenter presenter = Installed(g_alert))
+    return presenter(iconCode, message, explanation, actionCaption, cancelCaption,
+                     alternateCaption);
+  qCWarning(lcFoundation) << "no message dialog to show:" << message << explanation;
+  return ZNT::kAlertNone;
+}
+
+void SetProgressPresenter(ProgressPresenter presenter) {
+  std::lock_guard lock(g_mutex);
+  g_progress = std::move(presenter);
+}
+
+void RunWithProgress(ZNT_ProgressThread& thread) {
+  if (const ProgressPresenter presenter = Installed(g_progress)) {
+    presenter(thread);
+    return;
+  }
+  QEventLoop loop;
+  const auto ended = [&loop] { loop.quit(); };
+  QObject::connect(&thread, &ZNT_UpdateUIThread::ThreadFinished, &loop, ended);
+  QObject::connect(&thread, &ZNT_UpdateUIThread::ThreadFailed, &loop, ended);
+  thread.Run();
+  loop.exec();
+}
 
 }  // namespace AppServices

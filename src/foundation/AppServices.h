@@ -5,7 +5,7 @@
 #include <exception>
 #include <functional>
 
-class QMenuBar;
+class ZNT_ProgressThread;
 
 // Services of the application object that lower layers call. The application
 // shell fills these in at start-up; tests fill them with their own.
@@ -26,8 +26,27 @@ using FolderProvider = std::function<QString()>;
 void SetDataFolderProvider(FolderProvider provider);
 QString DataFolder();
 
-// The application's menu bar.
-void SetMenuBar(QMenuBar* menuBar);
-QMenuBar* MenuBar();
+// The message dialog, for layers that link no widgets: shows a modal alert
+// with the icon (ZNT::AlertIcon), the message, the explanation and the
+// buttons, and returns the button pressed (ZNT::AlertResult). The
+// application installs ZNT::Alert. Unset, the message is logged as a warning
+// under sheafwell.foundation and kAlertNone returned. Main thread only.
+using AlertPresenter =
+    std::function<int(int iconCode, const QString& message, const QString& explanation,
+                      const QString& actionCaption, const QString& cancelCaption,
+                      const QString& alternateCaption)>;
+void SetAlertPresenter(AlertPresenter presenter);
+int Alert(int iconCode, const QString& message, const QString& explanation,
+          const QString& actionCaption = QString(), const QString& cancelCaption = QString(),
+          const QString& alternateCaption = QString());
+
+// The modal progress window, for layers that link no widgets: runs the
+// thread (Run()) and returns once its run has ended, finished or failed,
+// while the window shows its progress. The application installs
+// ZNT_winProgress::RunModal. Unset, the thread runs to its end with no
+// window while a local event loop turns. Main thread only.
+using ProgressPresenter = std::function<void(ZNT_ProgressThread& thread)>;
+void SetProgressPresenter(ProgressPresenter presenter);
+void RunWithProgress(ZNT_ProgressThread& thread);
 
 }  // namespace AppServices

@@ -5,7 +5,8 @@
 #include <QFileInfo>
 #include <QUrl>
 
-#include "foundation/ZNT_Alert.h"
+#include "foundation/AlertCodes.h"
+#include "foundation/AppServices.h"
 #include "foundation/ZNT_StartProgram.h"
 
 namespace ZNT_Email {
@@ -29,9 +30,9 @@ void OpenMailto(const QString& subject, const QString& body) {
   const UrlOpener opener = Opener();
   const bool opened = opener ? opener(url) : QDesktopServices::openUrl(url);
   if (!opened) {
-    ZNT::Alert(ZNT::kAlertCaution, FailureMessage(),
-               QCoreApplication::translate("ZNT_Email", "No mail program could be opened."),
-               QString(), QString(), QString());
+    AppServices::Alert(
+        ZNT::kAlertCaution, FailureMessage(),
+        QCoreApplication::translate("ZNT_Email", "No mail program could be opened."));
   }
 }
 

@@ -1,9 +1,8 @@
 #include "foundation/ZNT_ProgressThread.h"
 
 #include "foundation/ZNT_Debug.h"
-#include "foundation/ZNT_winProgress.h"
 
-ZNT_winProgress* ZNT_ProgressThread::ProgressWindow() const { return m_wProgress.data(); }
+QObject* ZNT_ProgressThread::ProgressWindow() const { return m_wProgress.data(); }
 
 ZNT_ProgressThread::ZNT_ProgressThread(QObject* parent) : ZNT_UpdateUIThread(parent) {}
 
@@ -30,29 +29,23 @@ void ZNT_ProgressThread::setStatus(int index, const QString& text) {
   m_sStatus[index] = text;
 }
 
-void ZNT_ProgressThread::setProgressWindow(ZNT_winProgress* window) {
+void ZNT_ProgressThread::AttachProgressWindow(QObject* window) {
   ZNT_Debug::Assert(window != nullptr, QStringLiteral("Nil argument to clsGlyphkeelThread::SetWaitWindow"));
   if (!window) return;
   if (m_wProgress) {
     ZNT_Debug::Assert(false, QStringLiteral("The thread's wait window should only be set once"));
-    if (m_wProgress != window) m_wProgress->Close();
   }
   m_wProgress = window;
-  window->setOTaskThread(this);
-  window->UpdateThreadProgress();
+  emit ProgressWindowChanged(window);
 }
 
-void ZNT_ProgressThread::UpdateUIEvent() {
-  if (m_wProgress) m_wProgress->UpdateThreadProgress();
-}
+void ZNT_ProgressThread::UpdateUIEvent() { emit ProgressUpdated(); }
 
-void ZNT_ProgressThread::ThreadFinishedEvent() { ReleaseWindow(); }
+void ZNT_ProgressThread::ThreadFinishedEvent() { EndProgress(); }
 
-void ZNT_ProgressThread::ThreadFailedEvent() { ReleaseWindow(); }
+void ZNT_ProgressThread::ThreadFailedEvent() { EndProgress(); }
 
-void ZNT_ProgressThread::ReleaseWindow() {
-  if (!m_wProgress) return;
-  m_wProgress->Close();
-  m_wProgress->setOTaskThread(nullptr);
+void ZNT_ProgressThread::EndProgress() {
   m_wProgress = nullptr;
+  emit ProgressEnded();
 }

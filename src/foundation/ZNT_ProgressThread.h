@@ -8,17 +8,15 @@
 
 #include "foundation/ZNT_UpdateUIThread.h"
 
-class ZNT_winProgress;
-
-// Long work that the user waits for, shown in a modal ZNT_winProgress. The
-// worker's RunEvent() fills in PercentComplete and the three status lines and
-// calls UpdateUI(); the window shows them. A subclass whose CanCancel() is
-// true gets a Cancel button and polls IsCancelled() between its steps.
+// Long work that the user waits for, shown in a modal progress window
+// (ZNT_winProgress, which watches this thread's signals). The worker's
+// RunEvent() fills in PercentComplete and the three status lines and calls
+// UpdateUI(); the window shows them. A subclass whose CanCancel() is true
+// gets a Cancel button and polls IsCancelled() between its steps.
 //
-// Callers, on the main thread: create the window; create the worker; attach
-// the window with setProgressWindow(); Run(); window->exec(). exec() returns
-// when the work has ended, successfully (ThreadFinished) or not
-// (ThreadFailed); the window is closed and detached before either signal.
+// Callers, on the main thread: AppServices::RunWithProgress(thread), which
+// returns when the work has ended, successfully (ThreadFinished) or not
+// (ThreadFailed). The window is closed and let go before either signal.
 class ZNT_ProgressThread : public ZNT_UpdateUIThread {
   Q_OBJECT
 
@@ -46,11 +44,22 @@ class ZNT_ProgressThread : public ZNT_UpdateUIThread {
   // Whether Cancel() was called since the current run began (Run() clears it).
   virtual bool IsCancelled() const { return m_bCancelled.load(); }
 
-  // The attached window, or nullptr. Main thread only.
-  ZNT_winProgress* ProgressWindow() const;
-  // Attaches the window and draws the thread's state in it at once. nullptr
-  // is ignored; a different window attached before is closed.
-  void setProgressWindow(ZNT_winProgress* window);
+  // The window watching this thread's progress, or nullptr. Main thread only.
+  QObject* ProgressWindow() const;
+  // Called by a progress window that begins to watch this thread: records it
+  // and announces it with ProgressWindowChanged, on which a different window
+  // watching before closes. nullptr is ignored. Main thread only.
+  void AttachProgressWindow(QObject* window);
+
+ signals:
+  // Main thread: `window` now watches this thread; any other window closes.
+  void ProgressWindowChanged(QObject* window);
+  // Main thread, at most every 250 ms while the work goes on and once more
+  // after it returned: the status lines and the percentage are worth showing.
+  void ProgressUpdated();
+  // Main thread, once per run, when it has ended (finished or failed) and
+  // before ThreadFinished or ThreadFailed: the window closes and lets go.
+  void ProgressEnded();
 
  protected:
   void RunStarting() final;
@@ -61,11 +70,11 @@ class ZNT_ProgressThread : public ZNT_UpdateUIThread {
  private:
   QString Status(int index) const;
   void setStatus(int index, const QString& text);
-  void ReleaseWindow();
+  void EndProgress();
 
   std::atomic<bool> m_bCancelled{false};
   std::atomic<int> m_iPercentComplete{-1};
   mutable std::mutex m_statusMutex;
   QString m_sStatus[3];
-  QPointer<ZNT_winProgress> m_wProgress;
+  QPointer<QObject> m_wProgress;
 };

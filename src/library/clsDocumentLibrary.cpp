@@ -9,9 +9,9 @@
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
 #include "database/Journal.h"
+#include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Email.h"
-#include "foundation/ZNT_winProgress.h"
 #include "library/ImportDate.h"
 #include "database/Savepoint.h"
 #include "library/clsAuthorList.h"
@@ -190,10 +190,7 @@ clsDocumentLibrary::DocumentPtr clsDocumentLibrary::FindStoredSearchResult(
 
 void clsDocumentLibrary::ImportSearchResult(const std::vector<DocumentPtr>& documents) {
   clsSearchImportThread thread(documents);
-  if (m_fnProgressRunner)
-    m_fnProgressRunner(thread);
-  else
-    RunWithProgressWindow(thread);
+  AppServices::RunWithProgress(thread);
   ReloadAll();
 }
 
@@ -214,11 +211,4 @@ void clsDocumentLibrary::ImportSearchResult(
     throw;
   }
   ReloadAll();
-}
-
-void clsDocumentLibrary::RunWithProgressWindow(ZNT_ProgressThread& thread) {
-  ZNT_winProgress window;
-  thread.setProgressWindow(&window);
-  thread.Run();
-  window.exec();
 }

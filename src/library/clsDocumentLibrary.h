@@ -2,7 +2,6 @@
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,7 +13,6 @@ class clsDocumentList;
 class clsDocumentSelection;
 class clsJournalList;
 class clsSearchResult;
-class ZNT_ProgressThread;
 
 namespace DataFile {
 class Author;
@@ -35,8 +33,6 @@ class clsDocumentLibrary {
  public:
   using Notification = IDocumentLibraryObserver::Notification;
   using DocumentPtr = std::shared_ptr<DataFile::Document>;
-  // Runs a progress thread to its end under a modal progress window.
-  using ProgressRunner = std::function<void(ZNT_ProgressThread&)>;
 
   // The product's web address, named in the footer of e-mails.
   static constexpr const char* kWebAddress = "https://sheafwell.org";
@@ -95,8 +91,8 @@ class clsDocumentLibrary {
   // without an identifier, which cannot be told apart from others.
   static DocumentPtr FindStoredSearchResult(const clsSearchResult& result);
 
-  // Imports the search documents not imported yet under a progress window,
-  // then reloads the lists.
+  // Imports the search documents not imported yet under the modal progress
+  // window (AppServices::RunWithProgress), then reloads the lists.
   void ImportSearchResult(const std::vector<DocumentPtr>& documents);
   // Imports one search document, into the collection when one is given, and
   // reloads the lists. A document imported already is left alone. On failure
@@ -104,12 +100,6 @@ class clsDocumentLibrary {
   // exception is raised.
   void ImportSearchResult(const DocumentPtr& document,
                           const std::shared_ptr<DataFile::DocumentCollection>& collection);
-
-  // How ImportSearchResult shows its progress: unset, in a modal
-  // ZNT_winProgress; tests set their own.
-  void setProgressRunner(ProgressRunner runner) { m_fnProgressRunner = std::move(runner); }
-  // Runs the thread under a modal progress window until it has ended.
-  static void RunWithProgressWindow(ZNT_ProgressThread& thread);
 
  private:
   void DocumentSelectionChanged();
@@ -125,5 +115,4 @@ class clsDocumentLibrary {
   std::shared_ptr<DataFile::Journal> m_oSelectedJournal;
   QString m_sSearchProvider;
   QString m_sSearchTerm;
-  ProgressRunner m_fnProgressRunner;
 };

@@ -7,8 +7,6 @@
 #include <vector>
 
 #include "foundation/ZNT_ProgressThread.h"
-// ZNT_ProgressThread.h needs the window class complete.
-#include "foundation/ZNT_winProgress.h"
 #include "library/clsImportPDFFile.h"
 
 class clsDocumentLibrary;

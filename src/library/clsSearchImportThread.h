@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "foundation/ZNT_ProgressThread.h"
-// ZNT_ProgressThread.h needs the window class complete.
-#include "foundation/ZNT_winProgress.h"
 
 namespace DataFile {
 class Author;

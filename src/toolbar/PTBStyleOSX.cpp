@@ -4,7 +4,7 @@
 #include <QPolygon>
 
 #include "foundation/Exceptions.h"
-#include "foundation/ZNT_MoveTo.h"
+#include "foundation/widgets/ZNT_MoveTo.h"
 #include "toolbar/PaneToolBar.h"
 
 using namespace PTBGraphics;

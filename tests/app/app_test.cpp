@@ -1,10 +1,22 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <atomic>
+
 #include "app/App.h"
+#include "foundation/AlertCodes.h"
 #include "foundation/AppServices.h"
-#include "foundation/MenuBarItems.h"
-#include "foundation/ManagerMenuBar.h"
-#include "foundation/MenuItem.h"
+#include "foundation/progressworker_fixture.h"
+#include "foundation/widgets/AppMenuBar.h"
+#include "foundation/widgets/MenuBarItems.h"
+#include "foundation/widgets/ManagerMenuBar.h"
+#include "foundation/widgets/MenuItem.h"
+#include "foundation/widgets/ZNT_Alert.h"
+#include "foundation/widgets/ZNT_winProgress.h"
 
 namespace {
 
@@ -15,6 +27,36 @@ TEST(App, StartUpMakesTheSharedMenuBarTheApplicationsOwn) {
   EXPECT_EQ(app.MenuBar(), ManagerMenuBar::Instance());
   EXPECT_EQ(AppServices::MenuBar(), app.MenuBar());
   EXPECT_EQ(FilePrint(), MenuItem::Find(app.MenuBar(), "FilePrint"));
+}
+
+// The layers without widgets reach the dialogs through the services the
+// application installs, for as long as the application object lives.
+TEST(App, StartUpInstallsTheDialogs) {
+  QStringList shown;
+  ZNT::SetAlertResponder([&](QMessageBox& box) -> QAbstractButton* {
+    shown << box.text();
+    return box.buttons().value(0);
+  });
+  {
+    App app;
+    EXPECT_EQ(AppServices::Alert(ZNT::kAlertCaution, "Cannot start", "e"), ZNT::kAlertAction);
+
+    testsupport::ProgressWorker worker;
+    std::atomic<bool> go{false};
+    worker.work = [&](testsupport::ProgressWorker&) {
+      while (!go) QThread::msleep(2);
+    };
+    bool underWindow = false;
+    QTimer::singleShot(50, [&] {
+      underWindow = qobject_cast<ZNT_winProgress*>(QApplication::activeModalWidget());
+      go = true;
+    });
+    AppServices::RunWithProgress(worker);
+    EXPECT_TRUE(underWindow);
+  }
+  EXPECT_EQ(AppServices::Alert(ZNT::kAlertCaution, "After the end", "e"), ZNT::kAlertNone);
+  ZNT::SetAlertResponder({});
+  EXPECT_EQ(shown, QStringList{"Cannot start"});
 }
 
 }  // namespace

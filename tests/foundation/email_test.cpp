@@ -5,14 +5,14 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "alert_fixture.h"
+#include "alertrecorder_fixture.h"
 #include "foundation/ZNT_Email.h"
 #include "standin_fixture.h"
 #include "support/TestEnvironment.h"
 
 namespace {
 
-using testsupport::AlertAnswerer;
+using testsupport::AlertRecorder;
 using testsupport::RecordingProgram;
 
 // Keeps the URLs handed to the desktop while it lives.
@@ -62,10 +62,10 @@ TEST(Email, MailtoCarriesAnyText) {
 
 TEST(Email, NoMailProgramIsReported) {
   UrlRecorder opener(false);
-  AlertAnswerer answerer("OK");
+  AlertRecorder alerts;
   ZNT_Email::CreateMessage("s", "b", {});
-  ASSERT_EQ(answerer.Shown().size(), 1);
-  EXPECT_EQ(answerer.Shown()[0].text, "The mail message could not be created.");
+  ASSERT_EQ(alerts.Shown().size(), 1);
+  EXPECT_EQ(alerts.Shown()[0].text, "The mail message could not be created.");
 }
 
 // With attachments, xdg-email gets an argument vector: nothing in a subject,
@@ -97,24 +97,24 @@ TEST(Email, AttachmentsGoToXdgEmail) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RecordingProgram xdgEmail("xdg-email");
-    AlertAnswerer answerer("OK");
+    AlertRecorder alerts;
     ZNT_Email::CreateMessage(subject, body, c.files);
     ASSERT_TRUE(xdgEmail.WaitForCalls(1));
     QStringList expected = {"--utf8", "--subject", subject, "--body", body + "\n"};
     for (const QString& file : c.attached) expected << "--attach" << file;
     EXPECT_EQ(xdgEmail.Calls(), QList<QStringList>{expected});
-    EXPECT_TRUE(answerer.Shown().isEmpty());
+    EXPECT_TRUE(alerts.Shown().isEmpty());
   }
   EXPECT_FALSE(QFile::exists(folder + "/pwned"));
 }
 
 TEST(Email, MissingXdgEmailIsReported) {
   testsupport::ScopedPath path(testsupport::MakeTempFolder("empty-bin"));
-  AlertAnswerer answerer("OK");
+  AlertRecorder alerts;
   ZNT_Email::CreateMessage("s", "b", {"/tmp/a.pdf"});
-  ASSERT_EQ(answerer.Shown().size(), 1);
-  EXPECT_EQ(answerer.Shown()[0].text, "The mail message could not be created.");
-  EXPECT_TRUE(answerer.Shown()[0].explanation.contains("xdg-email"));
+  ASSERT_EQ(alerts.Shown().size(), 1);
+  EXPECT_EQ(alerts.Shown()[0].text, "The mail message could not be created.");
+  EXPECT_TRUE(alerts.Shown()[0].explanation.contains("xdg-email"));
 }
 
 }  // namespace

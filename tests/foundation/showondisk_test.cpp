@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "alert_fixture.h"
+#include "alertrecorder_fixture.h"
 #include "eventloop_fixture.h"
 #include "foundation/ZNT_ShowOnDisk.h"
 #include "standin_fixture.h"
@@ -19,7 +19,7 @@
 
 namespace {
 
-using testsupport::AlertAnswerer;
+using testsupport::AlertRecorder;
 using testsupport::RecordingProgram;
 using testsupport::SpinFor;
 using testsupport::SpinUntil;
@@ -140,12 +140,12 @@ TEST(ShowOnDisk, FallsBackToOpeningTheFolder) {
     }
     RecordingProgram xdgOpen("xdg-open");
     const Item item;
-    AlertAnswerer answerer("OK");
+    AlertRecorder alerts;
 
     ZNT_FolderItemExtends::ShowOnDisk(item.file);
     ASSERT_TRUE(xdgOpen.WaitForCalls(1));
     EXPECT_EQ(xdgOpen.Calls(), QList<QStringList>{{item.folder}});
-    EXPECT_TRUE(answerer.Shown().isEmpty());
+    EXPECT_TRUE(alerts.Shown().isEmpty());
   }
 }
 
@@ -177,12 +177,12 @@ TEST(ShowOnDisk, MissingFileDoesNothing) {
 
 TEST(ShowOnDisk, NoFileManagerAtAllIsReported) {
   testsupport::ScopedPath path(testsupport::MakeTempFolder("empty-bin"));
-  AlertAnswerer answerer("OK");
+  AlertRecorder alerts;
   const Item item;
   ZNT_FolderItemExtends::ShowOnDisk(item.file);
-  ASSERT_TRUE(SpinUntil([&] { return !answerer.Shown().isEmpty(); }));
-  EXPECT_EQ(answerer.Shown()[0].text, "The file could not be shown on disk.");
-  EXPECT_TRUE(answerer.Shown()[0].explanation.contains("xdg-open"));
+  ASSERT_TRUE(SpinUntil([&] { return !alerts.Shown().isEmpty(); }));
+  EXPECT_EQ(alerts.Shown()[0].text, "The file could not be shown on disk.");
+  EXPECT_TRUE(alerts.Shown()[0].explanation.contains("xdg-open"));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_ProgressThread.h"
-#include "foundation/ZNT_winProgress.h"  // before the thread, which needs it complete
 #include "library/clsDocumentLibrary.h"
 #include "library/clsPdfImportThread.h"
 #include "support/TestEnvironment.h"
@@ -38,6 +37,7 @@ void LibraryObjectTest::SetUp() {
 
 void LibraryObjectTest::TearDown() {
   m_library.reset();
+  AppServices::SetProgressPresenter(nullptr);
   AppServices::SetUnhandledExceptionHandler(nullptr);
   AppServices::SetDataFolderProvider(nullptr);
   libtest::LibraryTest::TearDown();

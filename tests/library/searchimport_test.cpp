@@ -3,6 +3,7 @@
 #include "database/Author.h"
 #include "database/DocumentCollection.h"
 #include "database/Journal.h"
+#include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "indexer_fixture.h"
 #include "library/clsAuthorList.h"
@@ -21,7 +22,7 @@ class SearchImportTest : public indexertest::LibraryObjectTest {
  protected:
   void SetUp() override {
     LibraryObjectTest::SetUp();
-    m_library->setProgressRunner([this](ZNT_ProgressThread& thread) {
+    AppServices::SetProgressPresenter([this](ZNT_ProgressThread& thread) {
       m_arsRunStatus1 << thread.Status1();
       RunToEnd(thread);
     });

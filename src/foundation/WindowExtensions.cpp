@@ -1,9 +1,0 @@
-#include "foundation/WindowExtensions.h"
-
-#include <QWidget>
-
-namespace WindowExtensions {
-
-bool IsMinimized(const QWidget* window) { return window && window->isMinimized(); }
-
-}  // namespace WindowExtensions

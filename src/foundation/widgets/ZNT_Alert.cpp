@@ -1,0 +1,80 @@
+#include "foundation/widgets/ZNT_Alert.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace ZNT {
+namespace {
+
+AlertResponder& Responder() {
+  static AlertResponder responder;
+  return responder;
+}
+
+void SetIcon(QMessageBox& box, int iconCode) {
+  switch (iconCode) {
+    case kAlertStop:
+      box.setIcon(QMessageBox::Critical);
+      break;
+    case kAlertNote:
+      box.setIcon(QMessageBox::Information);
+      break;
+    case kAlertCaution:
+      box.setIcon(QMessageBox::Warning);
+      break;
+    case kAlertNoIcon:
+      box.setIcon(QMessageBox::NoIcon);
+      break;
+    case kAlertQuestion:
+      box.setIcon(QMessageBox::Question);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void SetAlertResponder(AlertResponder responder) { Responder() = std::move(responder); }
+
+int Alert(int iconCode, const QString& message, const QString& explanation,
+          const QString& actionCaption, const QString& cancelCaption,
+          const QString& alternateCaption) {
+  QMessageBox box(QApplication::activeWindow());
+  SetIcon(box, iconCode);
+
+  QPushButton* action = box.addButton(
+      actionCaption.isEmpty() ? QMessageBox::tr("OK") : actionCaption, QMessageBox::AcceptRole);
+  QPushButton* cancel =
+      cancelCaption.isEmpty() ? nullptr : box.addButton(cancelCaption, QMessageBox::RejectRole);
+  QPushButton* alternate = alternateCaption.isEmpty()
+                               ? nullptr
+                               : box.addButton(alternateCaption, QMessageBox::DestructiveRole);
+  box.setDefaultButton(action);
+  box.setEscapeButton(cancel ? static_cast<QAbstractButton*>(cancel) : action);
+
+  // Messages may hold text from files or the web: show it as it is.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(message);
+  box.setInformativeText(explanation);
+  if (auto* info = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+    info->setTextFormat(Qt::PlainText);
+
+  QAbstractButton* pressed = nullptr;
+  if (const AlertResponder responder = Responder()) {
+    pressed = responder(box);
+  } else {
+    box.exec();
+    pressed = box.clickedButton();
+  }
+
+  if (!pressed) return kAlertNone;
+  if (pressed == action) return kAlertAction;
+  if (pressed == alternate) return kAlertAlternate;
+  if (pressed == cancel) return kAlertCancel;
+  return kAlertNone;
+}
+
+}  // namespace ZNT

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class PaneToolBar;
+
+// The one way the document panes (the document tab, the preview pane and the
+// full-screen reader) set their toolbar up.
+namespace ViewToolBar {
+
+// "Main Toolbar" at 0, 0 across the given width, horizontal, in the standard
+// style with big icons and labels, icon size 24, not customisable.
+void Setup(PaneToolBar& bar, int width);
+
+// Appends a visible button without a menu; the picture with its mask serves
+// as both the large and the small icon.
+void AddButton(PaneToolBar& bar, const QString& name, const QString& caption,
+               const QString& helpTag, const QImage& picture, bool enabled);
+
+}  // namespace ViewToolBar

@@ -1,0 +1,60 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "foundation/AlertCodes.h"
+#include "foundation/AppServices.h"
+#include "foundation/Exceptions.h"
+#include "progressworker_fixture.h"
+
+namespace {
+
+using Worker = testsupport::ProgressWorker;
+
+// With no application to install them, the dialog services neither block nor
+// fail: an alert is answered with no button, and a progress thread still runs
+// to its end, whether its work returns or throws.
+TEST(AppServices, DialogServicesWithoutAnApplication) {
+  EXPECT_EQ(AppServices::Alert(ZNT::kAlertCaution, "Cannot start", "xdg-open is missing"),
+            ZNT::kAlertNone);
+
+  QStringList unhandled;
+  AppServices::SetUnhandledExceptionHandler(
+      [&](std::exception_ptr, const QString&) { unhandled << "caught"; });
+  for (const bool throws : {false, true}) {
+    SCOPED_TRACE(throws);
+    Worker worker;
+    worker.work = [throws](Worker&) {
+      if (throws) throw IOException("disk gone");
+    };
+    AppServices::RunWithProgress(worker);
+    EXPECT_EQ(worker.finished, throws ? 0 : 1);
+    EXPECT_EQ(worker.failed, throws ? 1 : 0);
+  }
+  AppServices::SetUnhandledExceptionHandler(nullptr);
+  EXPECT_EQ(unhandled, QStringList{"caught"});
+}
+
+TEST(AppServices, InstalledDialogServicesTakeTheCalls) {
+  QStringList asked;
+  AppServices::SetAlertPresenter([&](int icon, const QString& message, const QString& explanation,
+                                     const QString& action, const QString& cancel,
+                                     const QString& alternate) {
+    asked << QString::number(icon) << message << explanation << action << cancel << alternate;
+    return int{ZNT::kAlertAlternate};
+  });
+  EXPECT_EQ(AppServices::Alert(ZNT::kAlertNote, "m", "e", "", "", "Retry"), ZNT::kAlertAlternate);
+  EXPECT_EQ(asked, QStringList({"1", "m", "e", "", "", "Retry"}));
+
+  ZNT_ProgressThread* presented = nullptr;
+  AppServices::SetProgressPresenter([&](ZNT_ProgressThread& thread) { presented = &thread; });
+  Worker worker;
+  AppServices::RunWithProgress(worker);
+  EXPECT_EQ(presented, &worker);
+  EXPECT_FALSE(worker.isRunning() || worker.isFinished()) << "the presenter runs it, or not";
+
+  AppServices::SetAlertPresenter(nullptr);
+  AppServices::SetProgressPresenter(nullptr);
+}
+
+}  // namespace

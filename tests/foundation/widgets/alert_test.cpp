@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "alert_fixture.h"
+#include "foundation/widgets/ZNT_Alert.h"
+
+namespace {
+
+using testsupport::AlertAnswerer;
+
+QStringList Sorted(QStringList list) {
+  list.sort();
+  return list;
+}
+
+TEST(Alert, ButtonsAndTheAnswer) {
+  struct Case {
+    const char* name;
+    QString action, cancel, alternate;
+    QString press;
+    QStringList buttons;
+    QString escape;
+    int result;
+  };
+  const Case cases[] = {
+      {"inform", "", "", "", "OK", {"OK"}, "OK", ZNT::kAlertAction},
+      {"action", "Send", "Cancel", "Don't Send", "Send", {"Send", "Cancel", "Don't Send"}, "Cancel",
+       ZNT::kAlertAction},
+      {"cancel", "Send", "Cancel", "Don't Send", "Cancel", {"Send", "Cancel", "Don't Send"},
+       "Cancel", ZNT::kAlertCancel},
+      {"alternate", "Send", "Cancel", "Don't Send", "Don't Send",
+       {"Send", "Cancel", "Don't Send"}, "Cancel", ZNT::kAlertAlternate},
+      {"alternate without cancel", "Send", "", "Later", "Later", {"Send", "Later"}, "Send",
+       ZNT::kAlertAlternate},
+      {"no button", "Send", "Cancel", "", "", {"Send", "Cancel"}, "Cancel", ZNT::kAlertNone},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    AlertAnswerer answerer(c.press);
+    EXPECT_EQ(ZNT::Alert(ZNT::kAlertNote, "Message", "Explanation", c.action, c.cancel, c.alternate),
+              c.result);
+    ASSERT_EQ(answerer.Shown().size(), 1);
+    const auto& shown = answerer.Shown().front();
+    EXPECT_EQ(Sorted(shown.buttons), Sorted(c.buttons));
+    EXPECT_EQ(shown.defaultButton, c.buttons.front());
+    EXPECT_EQ(shown.escapeButton, c.escape);
+    EXPECT_EQ(shown.text, "Message");
+    EXPECT_EQ(shown.explanation, "Explanation");
+  }
+}
+
+TEST(Alert, IconCodes) {
+  const std::pair<int, QMessageBox::Icon> cases[] = {
+      {0, QMessageBox::Critical}, {1, QMessageBox::Information}, {2, QMessageBox::Warning},
+      {3, QMessageBox::NoIcon},   {4, QMessageBox::Question},    {7, QMessageBox::NoIcon},
+      {-1, QMessageBox::NoIcon},
+  };
+  for (const auto& [code, icon] : cases) {
+    SCOPED_TRACE(code);
+    AlertAnswerer answerer;
+    ZNT::Alert(code, "m", "e", "", "", "");
+    ASSERT_EQ(answerer.Shown().size(), 1);
+    EXPECT_EQ(answerer.Shown().front().icon, icon);
+  }
+}
+
+// Text from files or the web is shown as it is, never as markup or links.
+TEST(Alert, TextIsPlain) {
+  QList<Qt::TextFormat> formats;
+  ZNT::SetAlertResponder([&](QMessageBox& box) -> QAbstractButton* {
+    for (const char* name : {"qt_msgbox_label", "qt_msgbox_informativelabel"}) {
+      QLabel* label = box.findChild<QLabel*>(name);
+      formats << (label ? label->textFormat() : Qt::AutoText);
+    }
+    return nullptr;
+  });
+  ZNT::Alert(0, "<b>Title</b>", "<a href='http://x'>link</a>", "", "", "");
+  ZNT::SetAlertResponder({});
+  EXPECT_EQ(formats, QList<Qt::TextFormat>({Qt::PlainText, Qt::PlainText}));
+}
+
+// Without a responder the dialog is shown modally and the click counts.
+TEST(Alert, ShownModallyWithoutAResponder) {
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    for (QAbstractButton* button : box->buttons())
+      if (button->text() == "Retry") button->click();
+  });
+  EXPECT_EQ(ZNT::Alert(2, "Connection failed", "", "Stop", "", "Retry"), ZNT::kAlertAlternate);
+}
+
+}  // namespace
