@@ -68,6 +68,17 @@ QSize PictureSize(const QIcon& icon, const QSize& iconSize) {
 
 }  // namespace
 
+// A row that sorts through its list's comparison.
+class ListboxRow : public QTreeWidgetItem {
+ public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+
+  bool operator<(const QTreeWidgetItem& other) const override {
+    auto* list = qobject_cast<Listbox*>(treeWidget());
+    return list ? list->SortsBefore(*this, other) : QTreeWidgetItem::operator<(other);
+  }
+};
+
 Listbox::Listbox(QWidget* parent) : QTreeWidget(parent) {
   setItemDelegate(new RowHeightDelegate(this));
   setUniformRowHeights(true);
@@ -78,6 +89,12 @@ Listbox::Listbox(QWidget* parent) : QTreeWidget(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   setSelectionBehavior(QAbstractItemView::SelectRows);
   setAllColumnsShowFocus(true);
+  header()->setSectionsClickable(true);
+  header()->setSortIndicator(-1, Qt::AscendingOrder);
+  header()->setSortIndicatorShown(true);
+  connect(header(), &QHeaderView::sectionClicked, this, [this](int column) {
+    AppServices::Guard(QStringLiteral("Listbox.SortColumn"), [&] { HeadingClicked(column); });
+  });
   connect(this, &QTreeWidget::itemSelectionChanged, this,
           [this] { AppServices::Guard(QStringLiteral("Listbox.Change"), [this] { Event_Change(); }); });
 }
@@ -95,7 +112,7 @@ int Listbox::ListCount() const {
 int Listbox::AddRow(const QString& text) { return AddRow(QStringList{text}); }
 
 int Listbox::AddRow(const QStringList& cells) {
-  addTopLevelItem(new QTreeWidgetItem(cells));
+  addTopLevelItem(new ListboxRow(cells));
   return ListCount() - 1;
 }
 
@@ -182,6 +199,36 @@ bool Listbox::Selected(int row) const {
 }
 
 void Listbox::setSelected(int row, bool selected) { CheckedItem(row)->setSelected(selected); }
+
+void Listbox::setSortedColumn(int column, Qt::SortOrder order) {
+  m_iSortColumn = column;
+  m_sortOrder = order;
+  header()->setSortIndicator(column, order);
+  Sort();
+}
+
+void Listbox::HeadingClicked(int column) {
+  const Qt::SortOrder order = column == m_iSortColumn && m_sortOrder == Qt::AscendingOrder
+                                  ? Qt::DescendingOrder
+                                  : Qt::AscendingOrder;
+  setSortedColumn(column, order);
+}
+
+void Listbox::Sort() {
+  if (m_iSortColumn < 0 || m_iSortColumn >= columnCount()) return;
+  // The model reorders the rows as one layout change, so the selection and
+  // the current row follow their rows and no change event is raised.
+  sortItems(m_iSortColumn, m_sortOrder);
+}
+
+bool Listbox::SortsBefore(const QTreeWidgetItem& a, const QTreeWidgetItem& b) {
+  const int column = m_iSortColumn;
+  int result = 0;
+  if (!Event_CompareRows(RowOf(&a), RowOf(&b), column, result)) {
+    result = a.text(column).compare(b.text(column), Qt::CaseInsensitive);
+  }
+  return result < 0;
+}
 
 int Listbox::ColumnWidthActual(int column) const { return header()->sectionSize(column); }
 
@@ -355,6 +402,9 @@ void Listbox::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   QTreeWidget::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) {
+    AppServices::Guard(QStringLiteral("Listbox.DoubleClick"), [this] { emit DoubleClick(); });
+  }
 }
 
 void Listbox::mouseMoveEvent(QMouseEvent* event) {
@@ -405,3 +455,5 @@ bool Listbox::Event_KeyDown(const QString&) { return false; }
 bool Listbox::Event_CellBackgroundPaint(QPainter&, const QSize&, int, int) { return false; }
 
 bool Listbox::Event_CellTextPaint(QPainter&, const QSize&, int, int, int, int) { return false; }
+
+bool Listbox::Event_CompareRows(int, int, int, int&) { return false; }

@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 
 class QPainter;
+class ListboxRow;
 
 // The list control that the program's lists build on. Rows are counted from 0
 // in the order they are shown, the rows of expanded folders included; a row
@@ -11,7 +12,12 @@ class QPainter;
 // then its text. A hook that answers true has painted that layer itself.
 //
 // Mouse presses, keys, selection changes and the first showing reach the
-// Event_ hooks; the list raises Change and Open to its owner.
+// Event_ hooks; the list raises Change, DoubleClick and Open to its owner.
+//
+// A click on a shown column heading sorts the rows by that column, a second
+// click on the same heading reverses the order. Rows are compared through
+// Event_CompareRows, else by their cell texts; rows added later go to the
+// end until the next sort.
 class Listbox : public QTreeWidget {
   Q_OBJECT
 
@@ -60,6 +66,16 @@ class Listbox : public QTreeWidget {
   // The position inside the text area at which the text is drawn by default.
   QPoint TextPosition(const QPainter& g, const QSize& textArea) const;
 
+  // Sorting. SortedColumn is -1 until a column is sorted; rows then keep the
+  // order in which they were added.
+  int SortedColumn() const { return m_iSortColumn; }
+  Qt::SortOrder ColumnSortDirection() const { return m_sortOrder; }
+  // Makes the column the sort column and sorts the rows by it.
+  void setSortedColumn(int column, Qt::SortOrder order);
+  // Sorts the top-level rows by the sort column, keeping the selection; a
+  // sort never changes a row. Nothing without a sort column.
+  void Sort();
+
   // Paints one cell into g, whose origin is the cell's top-left corner. Rows
   // at or past ListCount() are the empty area below the last row: only their
   // background is painted.
@@ -68,6 +84,9 @@ class Listbox : public QTreeWidget {
  signals:
   void Open();
   void Change();
+  // A double click anywhere in the list, after it has moved the selection;
+  // not raised when the press was swallowed.
+  void DoubleClick();
 
  protected:
   virtual void Event_Open();
@@ -81,6 +100,10 @@ class Listbox : public QTreeWidget {
   virtual bool Event_CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column);
   virtual bool Event_CellTextPaint(QPainter& g, const QSize& textArea, int row, int column, int x,
                                    int y);
+  // Compares two rows by a column for ascending order: true when result is
+  // set (negative: row1 comes first, 0: equal, positive: row1 comes after);
+  // false leaves the comparison to the cell texts.
+  virtual bool Event_CompareRows(int row1, int row2, int column, int& result);
 
   void drawRow(QPainter* painter, const QStyleOptionViewItem& options,
                const QModelIndex& index) const override;
@@ -95,11 +118,16 @@ class Listbox : public QTreeWidget {
   int RowOfIndex(const QModelIndex& index) const;
 
  private:
+  friend class ListboxRow;
   QTreeWidgetItem* CheckedItem(int row) const;
+  void HeadingClicked(int column);
+  bool SortsBefore(const QTreeWidgetItem& a, const QTreeWidgetItem& b);
   void PaintCells(QPainter& painter, int row, int top, int height);
   bool PressSwallowed(QMouseEvent* event);
 
   int m_iRowHeight = 0;
   bool m_bOpened = false;
   bool m_bPressSwallowed = false;
+  int m_iSortColumn = -1;
+  Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
 };

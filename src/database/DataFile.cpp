@@ -4,9 +4,17 @@
 #include <mutex>
 #include <thread>
 
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include "database/DamagedFiles.h"
 #include "database/DataFileRecords.h"
+#include "database/DatabaseLog.h"
+#include "database/LibraryCheck.h"
 #include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
+#include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Debug.h"
 
@@ -22,6 +30,10 @@ QString g_sPath;
 quint64 g_iGeneration = 0;
 // The thread whose connection is gDb.
 std::atomic<std::thread::id> g_oMainThread;
+// Main thread only: the reason the last Open failed, and the check of the
+// open library.
+QString g_sOpenError;
+std::unique_ptr<LibraryCheck> g_oCheck;
 
 struct ThreadConnection {
   std::unique_ptr<SQLiteDatabase> db;
@@ -80,6 +92,46 @@ const CreateStatement kCreateStatements[] = {
     "tblDocumentJournal(idJournal,idDocument)"},
 };
 
+// False, with the reason in g_sOpenError, and logged.
+bool Refuse(const QString& file, const QString& reason) {
+  g_sOpenError = reason;
+  qCWarning(lcDatabase, "Library file \"%s\" not opened: %s", qPrintable(file), qPrintable(reason));
+  return false;
+}
+
+// Why the file cannot be opened for writing, checked before SQLite touches
+// it: SQLite would open a write-protected file for reading only and leave
+// files of its own beside it.
+QString WhyNotWritable(const QString& file) {
+  const QFileInfo info(file);
+  if (!info.exists()) return QStringLiteral("The library file \"%1\" does not exist.").arg(file);
+  if (!info.isFile()) return QStringLiteral("\"%1\" is not a file.").arg(file);
+  if (::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0) {
+    return QStringLiteral("The library file \"%1\" cannot be written (it is read-only, or belongs "
+                          "to another user). Sheafwell needs to write to it.")
+        .arg(file);
+  }
+  const QString folder = info.absolutePath();
+  if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+    return QStringLiteral("The folder \"%1\" of the library file cannot be written. Sheafwell "
+                          "keeps a journal of its changes beside the library file.")
+        .arg(folder);
+  }
+  return QString();
+}
+
+// Tells the user, once per file, that the library is damaged.
+void OnDamage(const QString& path, const QString& cause) {
+  qCWarning(lcDatabase, "Library file \"%s\" is damaged: %s", qPrintable(path), qPrintable(cause));
+  AppServices::TellUser(
+      QStringLiteral("The library file is damaged."),
+      QStringLiteral("Part of \"%1\" cannot be read any more. To keep what it still holds from "
+                     "getting worse, Sheafwell writes nothing more to it: changes and new documents "
+                     "are not saved. Quit Sheafwell and put back a copy of the library from a "
+                     "backup.")
+          .arg(path));
+}
+
 bool ColumnExists(SQLiteDatabase& db, const QString& table, const QString& column) {
   RecordSet schema = db.FieldSchema(table);
   for (; !schema.AtEnd(); schema.MoveNext()) {
@@ -97,20 +149,38 @@ bool Create(const QString& file) {
 }
 
 bool Open(const QString& file) {
+  static std::once_flag observing;
+  std::call_once(observing, [] { DamagedFiles::SetObserver(&OnDamage); });
+  g_oCheck.reset();
+  g_sOpenError.clear();
+  const QString unwritable = WhyNotWritable(file);
+  if (!unwritable.isEmpty()) return Refuse(file, unwritable);
   auto db = std::make_shared<SQLiteDatabase>(file);
-  if (!db->Connect()) return false;
+  if (!db->Connect()) {
+    return Refuse(file, QStringLiteral("\"%1\" is no library file, or it is damaged (%2).")
+                            .arg(file, db->ErrorMessage()));
+  }
   int version = 0;
   try {
     version = DatabaseVersion(*db);
-  } catch (const RuntimeException&) {
-    return false;
+  } catch (const RuntimeException& e) {
+    return Refuse(file, QStringLiteral("The version of the library file \"%1\" cannot be read (%2).")
+                            .arg(file, e.Message()));
   }
   // A file from a newer version of the program is left exactly as it is.
-  if (version > kDatabaseVersion) return false;
+  if (version > kDatabaseVersion) {
+    return Refuse(file, QStringLiteral("The library file \"%1\" was made by a newer version of "
+                                       "Sheafwell (library version %2).")
+                            .arg(file)
+                            .arg(version));
+  }
   db->SQLSelect(QStringLiteral("PRAGMA journal_mode=WAL"));
-  if (db->Error()) return false;
+  if (db->Error()) {
+    return Refuse(file, QStringLiteral("The library file \"%1\" cannot be opened for writing (%2).")
+                            .arg(file, db->ErrorMessage()));
+  }
 
-  {
+  if (version != kDatabaseVersion) {
     // The whole upgrade or nothing of it.
     Savepoint upgrade(*db);
     UpdateDatabase(*db);
@@ -120,13 +190,23 @@ bool Open(const QString& file) {
 
   gDb = std::move(db);
   g_oMainThread.store(std::this_thread::get_id());
-  std::lock_guard lock(g_mutex);
-  g_sPath = file;
-  ++g_iGeneration;
+  {
+    std::lock_guard lock(g_mutex);
+    g_sPath = file;
+    ++g_iGeneration;
+  }
+  g_oCheck = std::make_unique<LibraryCheck>(file);
   return true;
 }
 
+QString OpenError() { return g_sOpenError; }
+
+void WaitForLibraryCheck() {
+  if (g_oCheck) g_oCheck->Wait();
+}
+
 void Close() {
+  g_oCheck.reset();
   gDb.reset();
   std::lock_guard lock(g_mutex);
   g_sPath.clear();
@@ -186,7 +266,8 @@ void UpdateDatabase(SQLiteDatabase& db) {
   const int version = DatabaseVersion(db);
   if (version < 1) CreateDatabase(db);
   if (version < 2) UpdateDatabase_V002(db);
-  SetDatabaseVersion(db, kDatabaseVersion);
+  // Written only when it changes, so that opening a current library writes nothing.
+  if (version != kDatabaseVersion) SetDatabaseVersion(db, kDatabaseVersion);
 }
 
 void CreateDatabase(SQLiteDatabase& db) {

@@ -25,10 +25,22 @@ extern std::shared_ptr<SQLiteDatabase> gDb;
 // already exists there. Leaves no connection open.
 bool Create(const QString& file);
 // Opens the file as gDb, brings the schema to the current version and
-// registers the record classes. False, with gDb and the file left as they
-// were, when the file is not a SQLite database or was written by a newer
-// version. A failing upgrade is rolled back and its DatabaseException raised.
+// registers the record classes. Writes to the file only when the schema
+// needs an upgrade. False, with gDb and the file left as they were (no file
+// made beside it either), when the file or its folder cannot be written, the
+// file is not a SQLite database or was written by a newer version;
+// OpenError() then says why. A failing upgrade is rolled back and its
+// DatabaseException raised.
+//
+// The file's structure is then checked on a worker thread. When it, or any
+// later call, finds the file damaged, the user is told once (through
+// AppServices::TellUser) and nothing more is written to the file.
 bool Open(const QString& file);
+// Why the last Open returned false, in words for the user; empty after an
+// Open that succeeded.
+QString OpenError();
+// Waits until the check of the open library file has ended.
+void WaitForLibraryCheck();
 // Closes gDb. Worker threads must have stopped using the library before.
 void Close();
 // The path of the open library file; empty when none is open.

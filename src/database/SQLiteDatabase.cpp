@@ -7,9 +7,18 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
+
+#include "database/DamagedFiles.h"
+#include "database/ZNT_Database.h"
+
 namespace {
 
 constexpr int kBusyTimeoutMs = 5000;
+
+const char kWritesRefused[] =
+    "The library file is damaged: nothing more is written to it, so that what it still holds "
+    "is not made worse";
 
 QVariant ColumnToVariant(sqlite3_stmt* stmt, int index) {
   switch (sqlite3_column_type(stmt, index)) {
@@ -119,7 +128,18 @@ Statement::~Statement() {
 }
 
 void Statement::BindAll(const QVariantList& values) {
-  for (int i = 0; i < values.size(); ++i) BindValue(m_pStmt, i + 1, values[i]);
+  const int parameters = sqlite3_bind_parameter_count(m_pStmt);
+  if (values.size() != parameters) {
+    m_pDb->SetError(SQLITE_RANGE, QStringLiteral("%1 values for %2 parameters").arg(values.size()).arg(parameters));
+    throw ZNT_Database::DatabaseException(*m_pDb, QString::fromUtf8(sqlite3_sql(m_pStmt)));
+  }
+  for (int i = 0; i < values.size(); ++i) {
+    const int rc = BindValue(m_pStmt, i + 1, values[i]);
+    if (rc != SQLITE_OK) {
+      m_pDb->SetErrorFromResult(rc);
+      throw ZNT_Database::DatabaseException(*m_pDb, QString::fromUtf8(sqlite3_sql(m_pStmt)));
+    }
+  }
 }
 
 int Statement::Step() { return sqlite3_step(m_pStmt); }
@@ -165,6 +185,9 @@ bool SQLiteDatabase::Open(int flags) {
   }
   m_pDb = db;
   m_oOwner = std::this_thread::get_id();
+  m_sFileKey = DamagedFiles::Key(m_sPath);
+  m_iDamageSeen = 0;
+  m_bWritesRefused = false;
   sqlite3_busy_timeout(m_pDb, kBusyTimeoutMs);
   return true;
 }
@@ -212,11 +235,14 @@ void SQLiteDatabase::ClearError() {
 void SQLiteDatabase::SetError(int code, const QString& message) {
   m_iErrorCode = code;
   m_sErrorMessage = message;
+  if ((code & 0xff) == SQLITE_CORRUPT && !m_sFileKey.isEmpty()) DamagedFiles::Report(m_sFileKey, message);
 }
 
 void SQLiteDatabase::SetErrorFromResult(int resultCode) {
   if (resultCode == SQLITE_OK || resultCode == SQLITE_ROW || resultCode == SQLITE_DONE) {
     ClearError();
+  } else if (resultCode == SQLITE_AUTH && m_bWritesRefused) {
+    SetError(resultCode, QString::fromUtf8(kWritesRefused));
   } else if (m_pDb) {
     SetError(resultCode, QString::fromUtf8(sqlite3_errmsg(m_pDb)));
   } else {
@@ -224,8 +250,56 @@ void SQLiteDatabase::SetErrorFromResult(int resultCode) {
   }
 }
 
+bool SQLiteDatabase::WritesRefused() {
+  const uint64_t generation = DamagedFiles::Generation();
+  if (generation == m_iDamageSeen || m_bWritesRefused) return m_bWritesRefused;
+  m_iDamageSeen = generation;
+  if (m_sFileKey.isEmpty() || !DamagedFiles::IsDamaged(m_sFileKey)) return false;
+  m_bWritesRefused = true;
+  if (m_pDb) {
+    // Statements are checked when they are prepared: drop every one that was
+    // prepared before and may write.
+    sqlite3_set_authorizer(m_pDb, &SQLiteDatabase::Authorize, nullptr);
+    for (auto& entry : m_dictIdle) {
+      std::erase_if(entry.second, [](sqlite3_stmt* stmt) {
+        if (sqlite3_stmt_readonly(stmt)) return false;
+        sqlite3_finalize(stmt);
+        return true;
+      });
+    }
+  }
+  return true;
+}
+
+int SQLiteDatabase::Authorize(void*, int action, const char*, const char*, const char* database,
+                              const char*) {
+  switch (action) {
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+      // Temporary tables live outside the file.
+      return database && std::strcmp(database, "temp") == 0 ? SQLITE_OK : SQLITE_DENY;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_VTABLE:
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_VIEW:
+    case SQLITE_DROP_VTABLE:
+    case SQLITE_ALTER_TABLE:
+    case SQLITE_REINDEX:
+    case SQLITE_ANALYZE:
+      return SQLITE_DENY;
+    default:
+      return SQLITE_OK;
+  }
+}
+
 void SQLiteDatabase::ReturnStatement(const QString& key, sqlite3_stmt* stmt) {
-  if (key.isEmpty() || !m_pDb) {
+  if (key.isEmpty() || !m_pDb || (WritesRefused() && !sqlite3_stmt_readonly(stmt))) {
     sqlite3_finalize(stmt);
     return;
   }
@@ -243,6 +317,7 @@ Statement SQLiteDatabase::PrepareStatement(const QString& sql, bool cache) {
     SetError(SQLITE_MISUSE, QStringLiteral("The database is not connected"));
     return Statement(this, nullptr, QString());
   }
+  WritesRefused();
   if (cache) {
     auto idle = m_dictIdle.find(sql);
     if (idle != m_dictIdle.end() && !idle->second.empty()) {
@@ -274,6 +349,7 @@ void SQLiteDatabase::SQLExecute(const QString& sql) {
     SetError(SQLITE_MISUSE, QStringLiteral("The database is not connected"));
     return;
   }
+  WritesRefused();
   const QByteArray text = sql.toUtf8();
   const char* cursor = text.constData();
   const char* end = cursor + text.size();

@@ -70,7 +70,9 @@ class Statement {
   ~Statement();
 
   bool IsValid() const { return m_pStmt != nullptr; }
-  // Binds the values to the parameters 1..n.
+  // Binds the values to the parameters 1..n. Raises DatabaseException when
+  // the number of values is not the number of parameters, or a value cannot
+  // be bound.
   void BindAll(const QVariantList& values);
   // sqlite3_step's result code.
   int Step();
@@ -96,6 +98,11 @@ class Statement {
 // connected it. Like the original framework's database class, each call leaves
 // an error state (Error, ErrorCode, ErrorMessage) that the ZNT_Database
 // operations turn into exceptions.
+//
+// SQLITE_CORRUPT on any call reports the file to DamagedFiles. From then on
+// no connection writes to that file: a statement that would change it fails
+// to prepare (SQLITE_AUTH, with a message that says why). Temporary tables
+// can still be written, so the library can still be read and listed.
 class SQLiteDatabase {
  public:
   explicit SQLiteDatabase(QString path = QString());
@@ -142,6 +149,10 @@ class SQLiteDatabase {
   // Records the result code of a step or other call on this connection.
   void SetErrorFromResult(int resultCode);
 
+  // Whether the file has been found damaged, so that nothing more is
+  // written to it.
+  bool WritesRefused();
+
   // True while an explicit transaction or a savepoint is open.
   bool InTransaction() const;
   qint64 LastRowID() const;
@@ -160,6 +171,13 @@ class SQLiteDatabase {
   void ReturnStatement(const QString& key, sqlite3_stmt* stmt);
   bool Open(int flags);
   Statement PrepareStatement(const QString& sql, bool cache);
+  static int Authorize(void* self, int action, const char* name, const char*, const char* database,
+                       const char*);
+
+  // DamagedFiles' generation when WritesRefused was last worked out.
+  uint64_t m_iDamageSeen = 0;
+  bool m_bWritesRefused = false;
+  QString m_sFileKey;  // the file's name in DamagedFiles
 
   QString m_sPath;
   sqlite3* m_pDb = nullptr;

@@ -1,5 +1,6 @@
 #include "foundation/AppServices.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QStandardPaths>
@@ -17,6 +18,7 @@ namespace {
 std::mutex g_mutex;
 ExceptionHandler g_handler;
 FolderProvider g_dataFolder;
+UserNotifier g_notifier;
 AlertPresenter g_alert;
 ProgressPresenter g_progress;
 
@@ -66,6 +68,30 @@ bool Guard(const QString& location, const std::function<void()>& fn) {
     HandleUnhandledException(std::current_exception(), location);
     return false;
   }
+}
+
+void SetUserNotifier(UserNotifier notifier) {
+  std::lock_guard lock(g_mutex);
+  g_notifier = std::move(notifier);
+}
+
+void TellUser(const QString& message, const QString& explanation) {
+  if (const UserNotifier notifier = Installed(g_notifier)) {
+    notifier(message, explanation);
+    return;
+  }
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) {
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(message), qPrintable(explanation));
+    return;
+  }
+  // The message dialog belongs to the main thread.
+  QMetaObject::invokeMethod(
+      app,
+      [message, explanation] {
+        Guard(QStringLiteral("AppServices::TellUser"), [&] { Alert(ZNT::kAlertStop, message, explanation); });
+      },
+      Qt::QueuedConnection);
 }
 
 void SetDataFolderProvider(FolderProvider provider) {

@@ -21,6 +21,13 @@ void HandleUnhandledException(std::exception_ptr error, const QString& location)
 // Returns true when fn finished normally.
 bool Guard(const QString& location, const std::function<void()>& fn);
 
+// Tells the user something they must know, in plain words: a message and an
+// explanation below it. Any thread may call it; the application shell shows
+// the words on the main thread, tests record them. Unset, they go to stderr.
+using UserNotifier = std::function<void(const QString& message, const QString& explanation)>;
+void SetUserNotifier(UserNotifier notifier);
+void TellUser(const QString& message, const QString& explanation);
+
 // The application-data folder (cookie files live there).
 using FolderProvider = std::function<QString()>;
 void SetDataFolderProvider(FolderProvider provider);

@@ -17,7 +17,12 @@ void Write(const QString& path, const QByteArray& data) {
   if (!file.open(QIODevice::WriteOnly)) {
     throw IOException(QStringLiteral("Cannot write \"%1\": %2").arg(path, file.errorString()));
   }
-  if (file.write(data) != data.size() || !file.commit()) {
+  // write() may only fill the device's buffer, and commit() does not see a
+  // failure to empty it (a full disk): flush first and check each step, so
+  // that a failed write never replaces the old file.
+  const bool written = file.write(data) == data.size() && file.flush() &&
+                       file.error() == QFileDevice::NoError && file.commit();
+  if (!written) {
     const QString reason = file.errorString();
     file.cancelWriting();
     throw IOException(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason));

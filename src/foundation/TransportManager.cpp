@@ -12,6 +12,12 @@ namespace {
 
 const QString kRootName = QStringLiteral("TransportableItem");
 
+// A container level takes at most two elements ("dictionary" and "item", or
+// "array" and a wrapping "TransportableItem"), plus the root's.
+constexpr int kMaxElementDepth = 2 * kMaxDepth + 2;
+
+thread_local int t_iNesting = 0;
+
 // The shared factory of elements and text nodes; nothing is attached to it.
 QDomDocument& myXMLDoc() {
   static QDomDocument document;
@@ -29,7 +35,52 @@ TransportableItemPtr Make(const QDomNode& node) {
   return std::make_shared<T>(node);
 }
 
+bool IsXmlCharacter(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+         (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The text with every character that XML 1.0 cannot carry (most control
+// characters, U+FFFE, U+FFFF, a lone surrogate) replaced by U+FFFD, so that
+// one odd value cannot make the whole file unreadable.
+QString XmlSafeText(const QString& text) {
+  QString safe;
+  bool replaced = false;
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const QChar c = text[i];
+    const bool pair = c.isHighSurrogate() && i + 1 < n && text[i + 1].isLowSurrogate();
+    const bool keep = pair || (!c.isSurrogate() && IsXmlCharacter(c.unicode()));
+    if (!keep && !replaced) {
+      // The first character to replace: take over what came before it.
+      replaced = true;
+      safe.reserve(n);
+      safe.append(QStringView(text).first(i));
+    }
+    if (!replaced) {
+      if (pair) ++i;
+      continue;
+    }
+    if (pair) {
+      safe.append(c).append(text[++i]);
+    } else {
+      safe.append(keep ? c : QChar(QChar::ReplacementCharacter));
+    }
+  }
+  return replaced ? safe : text;
+}
+
 }  // namespace
+
+NestingGuard::NestingGuard() {
+  if (t_iNesting >= kMaxDepth) {
+    throw UnsupportedFormatException(
+        QStringLiteral("The value tree nests deeper than %1 levels").arg(kMaxDepth));
+  }
+  ++t_iNesting;
+}
+
+NestingGuard::~NestingGuard() { --t_iNesting; }
 
 bool IsLayoutNode(const QDomNode& node) {
   if (node.isComment() || node.isProcessingInstruction()) return true;
@@ -73,6 +124,15 @@ TransportableItemPtr DecodeTransportableItem(const QDomNode& start) {
   return nullptr;
 }
 
+TransportableItemPtr DecodeEntry(const QDomNode& node) {
+  TransportableItemPtr item = DecodeTransportableItem(node);
+  if (item && item->Type() == TransportableItem::kFile &&
+      static_cast<const TransportableFolderItem&>(*item).Value.isEmpty()) {
+    return nullptr;
+  }
+  return item;
+}
+
 QString Save(const TransportableItem& item) {
   QDomDocument document;
   document.appendChild(document.createProcessingInstruction(
@@ -85,16 +145,22 @@ QString Save(const TransportableItem& item) {
 
 QDomElement NewXMLElement(const QString& name) { return myXMLDoc().createElement(name); }
 
-QDomText NewXMLText(const QString& text) { return myXMLDoc().createTextNode(text); }
+QDomText NewXMLText(const QString& text) { return myXMLDoc().createTextNode(XmlSafeText(text)); }
 
 QDomDocument ParseXML(const QByteArray& text) {
   QDomDocument document;
   QXmlStreamReader reader(text);
   // The open element; null at the top level, where only the root element is kept.
   QDomNode current;
+  int depth = 0;
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::StartElement: {
+        if (++depth > kMaxElementDepth) {
+          throw UnsupportedFormatException(
+              QStringLiteral("The XML text nests its elements too deeply at line %1")
+                  .arg(reader.lineNumber()));
+        }
         QDomElement element = document.createElement(reader.qualifiedName().toString());
         if (current.isNull()) {
           document.appendChild(element);
@@ -105,6 +171,7 @@ QDomDocument ParseXML(const QByteArray& text) {
         break;
       }
       case QXmlStreamReader::EndElement:
+        --depth;
         current = current.parentNode().isElement() ? current.parentNode() : QDomNode();
         break;
       case QXmlStreamReader::Characters: {

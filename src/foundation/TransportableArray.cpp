@@ -5,9 +5,10 @@
 #include "foundation/TransportableScalar.h"
 
 TransportableArray::TransportableArray(const QDomNode& node) {
+  const TransportManager::NestingGuard level;
   for (QDomNode child = node.firstChild(); !child.isNull(); child = child.nextSibling()) {
     if (TransportManager::IsLayoutNode(child)) continue;
-    Values.push_back(TransportManager::DecodeTransportableItem(child));
+    if (TransportableItemPtr item = TransportManager::DecodeEntry(child)) Values.push_back(std::move(item));
   }
 }
 
@@ -46,6 +47,7 @@ bool TransportableArray::HasString(const QString& text) const {
 }
 
 QDomElement TransportableArray::AsXMLElement() const {
+  const TransportManager::NestingGuard level;
   QDomElement element = TransportManager::NewXMLElement(QStringLiteral("array"));
   for (const auto& item : Values) {
     if (!item) throw NilObjectException(QStringLiteral("An array entry is absent"));

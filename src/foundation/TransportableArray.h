@@ -14,7 +14,8 @@ class TransportableArray final : public TransportableItem {
 
   TransportableArray() = default;
   // Reads an "array" element: every child element, in order, is one entry;
-  // one that is no value element gives an absent entry.
+  // one of a kind this version does not know, or a file reference without a
+  // file, is left out.
   explicit TransportableArray(const QDomNode& node);
 
   void Append(TransportableItemPtr item);

@@ -4,6 +4,7 @@
 #include "foundation/TransportManager.h"
 
 TransportableDictionary::TransportableDictionary(const QDomNode& node) {
+  const TransportManager::NestingGuard level;
   for (QDomNode item = node.firstChild(); !item.isNull(); item = item.nextSibling()) {
     if (TransportManager::IsLayoutNode(item)) continue;
     QDomNode keyElement;
@@ -21,8 +22,7 @@ TransportableDictionary::TransportableDictionary(const QDomNode& node) {
     }
     // A key element without text is the empty key, which the writer writes that way.
     const QString key = keyElement.firstChild().nodeValue();
-    pDict.insert(key, valueElement.isNull() ? nullptr
-                                            : TransportManager::DecodeTransportableItem(valueElement));
+    pDict.insert(key, valueElement.isNull() ? nullptr : TransportManager::DecodeEntry(valueElement));
   }
 }
 
@@ -39,6 +39,7 @@ void TransportableDictionary::setValue(const QString& key, TransportableItemPtr 
 }
 
 QDomElement TransportableDictionary::AsXMLElement() const {
+  const TransportManager::NestingGuard level;
   QDomElement element = TransportManager::NewXMLElement(QStringLiteral("dictionary"));
   for (auto it = pDict.cbegin(); it != pDict.cend(); ++it) {
     if (!it.value()) continue;

@@ -26,7 +26,8 @@ class TransportableDictionary final : public TransportableItem {
   // Adds the entry or replaces the one under the key; an absent value can be stored.
   void setValue(const QString& key, TransportableItemPtr item);
 
-  // Entries whose value is absent are not written.
+  // Entries whose value is absent are not written. Reading stores a value
+  // that does not decode, or a file reference without a file, as absent.
   QDomElement AsXMLElement() const override;
   int32_t Type() const override { return kDictionary; }
 

@@ -1,5 +1,7 @@
 #include "sources/clsHtmlTokenizer.h"
 
+#include <QByteArrayView>
+#include <QHash>
 #include <QtGlobal>
 
 namespace {
@@ -58,7 +60,7 @@ std::optional<clsHtmlToken> clsHtmlTokenizer::NextToken() {
     if (next == '?') {
       MatchProcessingInstruction();
     } else if (next == '!') {
-      if (m_sHTML.sliced(m_iPos).startsWith("!--")) {
+      if (QByteArrayView(m_sHTML).sliced(m_iPos).startsWith("!--")) {
         MatchComment();
       } else {
         MatchDeclaration();
@@ -172,6 +174,8 @@ void clsHtmlTokenizer::MatchText() {
 
 clsHtmlToken::Attributes clsHtmlTokenizer::ParseAttributes(const QByteArray& text) {
   clsHtmlToken::Attributes attributes;
+  // Each attribute's name as written, by its case-folded name.
+  QHash<QString, QString> spelling;
   const qsizetype n = text.size();
   qsizetype i = 0;
   auto skipSpaces = [&] {
@@ -201,13 +205,12 @@ clsHtmlToken::Attributes clsHtmlTokenizer::ParseAttributes(const QByteArray& tex
       }
       value = DecodeEntities(value);
     }
-    // A later attribute of the same name replaces the earlier one.
-    for (auto it = attributes.begin(); it != attributes.end(); ++it) {
-      if (QString::compare(it.key(), name, Qt::CaseInsensitive) == 0) {
-        attributes.erase(it);
-        break;
-      }
-    }
+    // A later attribute of the same name (letter case ignored) replaces the
+    // earlier one.
+    const QString folded = name.toCaseFolded();
+    const auto earlier = spelling.constFind(folded);
+    if (earlier != spelling.cend()) attributes.remove(*earlier);
+    spelling.insert(folded, name);
     attributes.insert(name, QString::fromUtf8(value));
   }
 }

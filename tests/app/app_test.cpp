@@ -3,9 +3,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <atomic>
+#include <thread>
 
 #include "app/App.h"
 #include "foundation/AlertCodes.h"
@@ -57,6 +59,23 @@ TEST(App, StartUpInstallsTheDialogs) {
   EXPECT_EQ(AppServices::Alert(ZNT::kAlertCaution, "After the end", "e"), ZNT::kAlertNone);
   ZNT::SetAlertResponder({});
   EXPECT_EQ(shown, QStringList{"Cannot start"});
+}
+
+// What a lower layer tells the user, from whatever thread, appears in a
+// message box shown by the main thread.
+TEST(App, TellsTheUserInAMessageBoxOnTheMainThread) {
+  App app;
+  QStringList shown;
+  ZNT::SetAlertResponder([&](QMessageBox& box) -> QAbstractButton* {
+    EXPECT_EQ(QThread::currentThread(), qApp->thread());
+    shown << box.text() << box.informativeText();
+    return box.buttons().value(0);
+  });
+  std::thread worker([] { AppServices::TellUser("The library file is damaged.", "Why and what to do."); });
+  worker.join();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 5000));
+  EXPECT_EQ(shown, QStringList({"The library file is damaged.", "Why and what to do."}));
+  ZNT::SetAlertResponder(nullptr);
 }
 
 }  // namespace

@@ -408,4 +408,80 @@ TEST_F(LibraryListTest, FlagAndCheckMarkDrawTheirPictureAtOneOne) {
   EXPECT_EQ(look(flag), blank);
 }
 
+// ---------------------------------------------------------------------------
+// Sorting by a heading
+
+// Sorts column 1 by the number in the row's tag; other columns by text.
+class NumberList : public Listbox {
+ public:
+  NumberList() {
+    setColumnCount(2);
+    setHeaderHidden(false);
+    resize(300, 200);
+  }
+  QStringList Column(int column) const {
+    QStringList texts;
+    for (int r = 0; r < ListCount(); ++r) texts << Cell(r, column);
+    return texts;
+  }
+  QList<QList<int>> compared;
+
+ protected:
+  bool Event_CompareRows(int row1, int row2, int column, int& result) override {
+    compared << QList<int>{row1, row2, column};
+    if (column != 1) return false;
+    result = CellTag(row1, 0).toInt() - CellTag(row2, 0).toInt();
+    return true;
+  }
+};
+
+TEST(ListSortTest, HeadingClicksSortByTheOwnersRuleOrByTextAndKeepTheSelection) {
+  NumberList list;
+  const struct {
+    QString name;
+    int number;
+  } rows[] = {{"beta", 10}, {"Alpha", 2}, {"", 33}, {"alpha", 2}, {"Gamma", 1}};
+  for (const auto& r : rows) {
+    const int row = list.AddRow(QStringList{r.name, QString::number(r.number)});
+    list.setCellTag(row, 0, r.number);
+  }
+  EXPECT_EQ(list.SortedColumn(), -1);
+  list.show();
+  list.setListIndex(0);  // "beta"
+  const ctltest::Counter changes(&list, &Listbox::Change);
+  const auto clickHeading = [&](int column) {
+    const QHeaderView* head = list.header();
+    ctltest::Click(head->viewport(), QPoint(head->sectionViewportPosition(column) + 5, 5));
+  };
+
+  clickHeading(0);
+  EXPECT_EQ(list.Column(0), (QStringList{"", "Alpha", "alpha", "beta", "Gamma"}));
+  EXPECT_EQ(list.SortedColumn(), 0);
+  EXPECT_EQ(list.Cell(list.ListIndex(), 0), "beta");
+  clickHeading(0);
+  EXPECT_EQ(list.Column(0), (QStringList{"Gamma", "beta", "Alpha", "alpha", "", }));
+  EXPECT_EQ(list.ColumnSortDirection(), Qt::DescendingOrder);
+
+  // Rows compare by their places before the sort; numbers compare as numbers.
+  list.compared.clear();
+  clickHeading(1);
+  EXPECT_EQ(list.Column(1), (QStringList{"1", "2", "2", "10", "33"}));
+  EXPECT_EQ(list.ColumnSortDirection(), Qt::AscendingOrder);
+  ASSERT_FALSE(list.compared.isEmpty());
+  for (const auto& c : list.compared) {
+    EXPECT_EQ(c[2], 1);
+    EXPECT_NE(c[0], c[1]);
+  }
+  // Equal rows keep their order: "Alpha" was above "alpha" in the descending list.
+  EXPECT_EQ(list.Column(0)[1], "Alpha");
+  EXPECT_EQ(list.Cell(list.ListIndex(), 0), "beta");
+  EXPECT_EQ(changes.count(), 0);
+
+  // A new row goes to the end until the next sort.
+  list.setCellTag(list.AddRow(QStringList{"delta", "0"}), 0, 0);
+  EXPECT_EQ(list.Column(1).last(), "0");
+  list.Sort();
+  EXPECT_EQ(list.Column(1).first(), "0");
+}
+
 }  // namespace

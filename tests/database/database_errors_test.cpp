@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include "database/SQLiteDatabase.h"
 #include "database/ZNT_Database.h"
 #include "library_fixture.h"
@@ -98,6 +100,33 @@ TEST_F(ErrorLayerTest, FailedInsertCarriesOnlyTheConnectionsText) {
     EXPECT_EQ(e.Message(), "NOT NULL constraint failed: t.x");
     EXPECT_EQ(e.ErrorCode(), 0);
   }
+}
+
+// A value that cannot be bound, or a count of values that does not match the
+// parameters, raises before the statement runs.
+TEST_F(ErrorLayerTest, FailedBindingsRaiseAndRunNothing) {
+  const struct {
+    const char* name;
+    const char* sql;
+    QVariantList values;
+  } cases[] = {
+      {"too many values", "INSERT INTO t(x) VALUES (?)", {1, 2}},
+      {"too few values", "INSERT INTO t(x) VALUES (?) , (?)", {1}},
+      {"values for no parameter", "DELETE FROM t WHERE x = 5", {5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_THROW(ZNT_Database::SQLExecuteRaiseOnError(m_db, c.sql, c.values), DatabaseException);
+    EXPECT_THROW(m_db.SQLSelect(c.sql, c.values), DatabaseException);
+  }
+  sqlite3_limit(m_db.Handle(), SQLITE_LIMIT_LENGTH, 100);
+  try {
+    ZNT_Database::SQLExecuteRaiseOnError(m_db, "INSERT INTO t(x) VALUES (?)", {QString(200, 'a')});
+    ADD_FAILURE() << "nothing raised";
+  } catch (const DatabaseException& e) {
+    EXPECT_EQ(e.ErrorCode(), SQLITE_TOOBIG);
+  }
+  EXPECT_EQ(dbtest::Scalar(m_db, "SELECT count(*) FROM t").toInt(), 0);
 }
 
 TEST_F(ErrorLayerTest, BoundValuesNeverBecomeSql) {

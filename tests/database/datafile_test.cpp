@@ -2,9 +2,15 @@
 
 #include <chrono>
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <thread>
 
@@ -84,6 +90,8 @@ TEST_F(DataFileTest, ReopeningAVersionTwoFileChangesNothing) {
   const QStringList before = SchemaDump(*DataFile::gDb);
   DataFile::Close();
   ASSERT_TRUE(DataFile::Open(file));
+  EXPECT_EQ(dbtest::Scalar(*DataFile::gDb, "SELECT total_changes()").toInt(), 0)
+      << "opening wrote to the file";
   EXPECT_EQ(SchemaDump(*DataFile::gDb), before);
   EXPECT_EQ(Column(*DataFile::gDb, "SELECT sValue FROM tblDatabaseConfig"), QStringList{"2"});
 }
@@ -156,6 +164,86 @@ TEST_F(DataFileTest, RefusedFilesAreLeftUntouchedAndKeepTheOpenLibrary) {
     EXPECT_EQ(DataFile::gDb, open);
     EXPECT_EQ(DataFile::LibraryFile(), good);
   }
+}
+
+// Runs fn in a child process as a user other than the file's owner (when the
+// tests run as root, who could write any file anyway) and gives back what fn
+// returned. No library may be open.
+QByteArray RunAsAnotherUser(const std::function<QByteArray()>& fn) {
+  int channel[2];
+  if (pipe(channel) != 0) return "pipe failed";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(channel[0]);
+    QByteArray answer;
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) {
+      answer = "cannot change user";
+    } else {
+      try {
+        answer = fn();
+      } catch (const RuntimeException& e) {
+        answer = "raised: " + e.Message().toUtf8();
+      }
+    }
+    const ssize_t written = write(channel[1], answer.constData(), static_cast<size_t>(answer.size()));
+    _exit(written == answer.size() ? 0 : 1);
+  }
+  close(channel[1]);
+  QByteArray answer;
+  char buffer[512];
+  ssize_t n;
+  while ((n = read(channel[0], buffer, sizeof buffer)) > 0) answer.append(buffer, n);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return answer;
+}
+
+// A library that the user may read but not write is refused with the reason,
+// and the attempt leaves no file beside it, so that once the user has made it
+// writable it opens.
+TEST_F(DataFileTest, LibraryThatCannotBeWrittenIsRefusedAndLeavesNoFileBehind) {
+  // Below the shared temporary folder, so that the other user can reach it.
+  QTemporaryDir place(QDir::tempPath() + "/sheafwell-readonly-XXXXXX");
+  ASSERT_TRUE(place.isValid());
+  const QString folder = place.path();
+  const QString file = folder + "/Library.rsd";
+  ASSERT_TRUE(DataFile::Create(file));
+  ASSERT_TRUE(DataFile::Open(file));
+  DataFile::Close();
+  const QByteArray bytes = dbtest::ReadFile(file);
+  const auto open = [&] {
+    const bool opened = DataFile::Open(file);
+    DataFile::Close();
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    return ((opened ? QString("opened") : "refused: " + DataFile::OpenError()) + " | " +
+            files.join(", "))
+        .toUtf8();
+  };
+  const auto everyone = [](QFileDevice::Permission p) {
+    // owner, user, group and others alike
+    const int bits = p | (p << 4) | (p << 8) | (p << 12);
+    return QFileDevice::Permissions::fromInt(bits);
+  };
+  const auto read = everyone(QFileDevice::ReadOther);
+  const auto write = everyone(QFileDevice::WriteOther);
+  const auto enter = everyone(QFileDevice::ExeOther);
+
+  ASSERT_TRUE(QFile::setPermissions(folder, read | write | enter));
+  ASSERT_TRUE(QFile::setPermissions(file, read));
+  const QString refused = RunAsAnotherUser(open);
+  EXPECT_TRUE(refused.startsWith("refused: ") && refused.contains("cannot be written")) << refused.toStdString();
+  EXPECT_TRUE(refused.endsWith("| Library.rsd")) << refused.toStdString();
+  EXPECT_EQ(dbtest::ReadFile(file), bytes);
+
+  ASSERT_TRUE(QFile::setPermissions(file, read | write));
+  EXPECT_EQ(RunAsAnotherUser(open), "opened | Library.rsd");
+
+  ASSERT_TRUE(QFile::setPermissions(folder, read | enter));
+  const QString folderRefused = RunAsAnotherUser(open);
+  EXPECT_TRUE(folderRefused.startsWith("refused: ") && folderRefused.contains("folder"))
+      << folderRefused.toStdString();
+  QFile::setPermissions(folder, read | write | enter);
 }
 
 TEST_F(DataFileTest, FailedUpgradeIsRolledBackAndRaised) {

@@ -3,6 +3,10 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "foundation/Exceptions.h"
 #include "foundation/TransportManager.h"
 #include "foundation/TransportableDictionary.h"
@@ -119,6 +123,9 @@ TEST_F(Preferences, DamagedFilesLoadAsAnEmptyStore) {
       {"item without a key",
        "<TransportableItem><dictionary><item><integer>1</integer></item></dictionary>"
        "</TransportableItem>"},
+      {"nested thousands deep",
+       "<TransportableItem><dictionary><item><key>k</key>" + QByteArray("<array>").repeated(6000) +
+           QByteArray("</array>").repeated(6000) + "</item></dictionary></TransportableItem>"},
       {"colour of two parts",
        "<TransportableItem><dictionary><item><key>c</key><color>1,2</color></item></dictionary>"
        "</TransportableItem>"},
@@ -144,24 +151,77 @@ TEST_F(Preferences, DamagedFilesLoadAsAnEmptyStore) {
   EXPECT_EQ(ZNT_Preferences::IntegerValue("winManager/Left", 0), 0);
 }
 
+// While it lives, no file of the process can grow beyond a few bytes: writes
+// past that fail as they would on a full disk.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &m_old);
+    rlimit limit = m_old;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &m_old);
+    std::signal(SIGXFSZ, m_oldHandler);
+  }
+
+ private:
+  rlimit m_old{};
+  void (*m_oldHandler)(int) = nullptr;
+};
+
 TEST_F(Preferences, FailedSaveRaisesAndKeepsTheOldFile) {
-  // A file value without a file loads but cannot be written back.
-  WriteFile("unwritable.xml",
-            "<TransportableItem><dictionary><item><key>f</key><file/></item></dictionary>"
-            "</TransportableItem>");
-  ZNT_Preferences::Load("unwritable.xml");
-  ZNT_Preferences::setIntegerValue("k", 1);
   WriteFile("target.xml", "old content");
-  EXPECT_THROW(ZNT_Preferences::Save("target.xml"), NilObjectException);
+  ZNT_Preferences::setIntegerValue("k", 1);
+  {
+    const FileSizeLimit fullDisk(16);
+    EXPECT_THROW(ZNT_Preferences::Save("target.xml"), IOException);
+  }
   EXPECT_EQ(ReadFile("target.xml"), "old content");
+  EXPECT_EQ(QDir(ZNT_Preferences::Folder()).entryList({"target.xml*"}, QDir::Files),
+            QStringList({"target.xml"}));
 
   // A place that cannot take a file.
-  SetUp();
-  ZNT_Preferences::setIntegerValue("k", 1);
   QDir().mkpath(PathOf("taken.xml"));
   EXPECT_THROW(ZNT_Preferences::Save("taken.xml"), IOException);
   EXPECT_TRUE(QFileInfo(PathOf("taken.xml")).isDir());
   EXPECT_EQ(QDir(ZNT_Preferences::Folder()).entryList({"taken.xml*"}, QDir::Files), QStringList());
+}
+
+// A file from a newer version may hold kinds this one does not know, and a
+// file value may hold no file; neither stops the store from being saved.
+TEST_F(Preferences, FileWithEntriesThisVersionCannotWriteStillSaves) {
+  WriteFile("newer.xml",
+            "<TransportableItem><dictionary>"
+            "<item><key>list</key><array><string>a</string><vector>1 2</vector><file/></array></item>"
+            "<item><key>f</key><file/></item>"
+            "<item><key>shape</key><vector>3 4</vector></item>"
+            "<item><key>winManager/Left</key><integer>40</integer></item>"
+            "</dictionary></TransportableItem>");
+  ZNT_Preferences::Load("newer.xml");
+  ZNT_Preferences::setBooleanValue("since", true);
+  ASSERT_NO_THROW(ZNT_Preferences::Save("newer.xml"));
+  EXPECT_EQ(SavedKeys("newer.xml"), QStringList({"list", "since", "winManager/Left"}));
+
+  SetUp();
+  ZNT_Preferences::Load("newer.xml");
+  EXPECT_EQ(ZNT_Preferences::IntegerValue("winManager/Left", 0), 40);
+  EXPECT_TRUE(ZNT_Preferences::BooleanValue("since", false));
+}
+
+// One value holding a character XML cannot carry must not cost the others.
+TEST_F(Preferences, AValueWithControlCharactersKeepsTheFileReadable) {
+  ZNT_Preferences::setStringValue(QString("key") + QChar(1), QString("nul") + QChar(0));
+  ZNT_Preferences::setIntegerValue("winManager/Top", 12);
+  ZNT_Preferences::Save("odd.xml");
+
+  SetUp();
+  ZNT_Preferences::Load("odd.xml");
+  EXPECT_EQ(ZNT_Preferences::IntegerValue("winManager/Top", 0), 12);
+  EXPECT_EQ(ZNT_Preferences::StringValue(QString("key") + QChar(0xFFFD), ""),
+            QString("nul") + QChar(0xFFFD));
 }
 
 }  // namespace

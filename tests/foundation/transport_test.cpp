@@ -164,14 +164,21 @@ TEST(TransportDecode, ReadsFilesAsWritten) {
        [](auto& v) { EXPECT_EQ(As<TransportableColor>(v)->Value, QColor(1, 2, 3)); }},
       {"file without text", "<TransportableItem><file/></TransportableItem>",
        [](auto& v) { EXPECT_EQ(As<TransportableFolderItem>(v)->Value, ""); }},
-      {"unknown element in an array",
-       "<TransportableItem><array><integer>1</integer><point>2</point><integer>3</integer>"
-       "</array></TransportableItem>",
+      {"entries that could not be written back are left out of an array",
+       "<TransportableItem><array><integer>1</integer><point>2</point><file/>"
+       "<integer>3</integer></array></TransportableItem>",
        [](auto& v) {
          const auto array = As<TransportableArray>(v);
-         ASSERT_EQ(array->Count(), 3);
-         EXPECT_FALSE(array->Item(1));
-         EXPECT_EQ(As<TransportableInteger>(array->Item(2))->Value, 3);
+         ASSERT_EQ(array->Count(), 2);
+         EXPECT_EQ(As<TransportableInteger>(array->Item(1))->Value, 3);
+       }},
+      {"a file without a file is an absent dictionary value",
+       "<TransportableItem><dictionary><item><key>k</key><file/></item></dictionary>"
+       "</TransportableItem>",
+       [](auto& v) {
+         const auto dict = As<TransportableDictionary>(v);
+         EXPECT_TRUE(dict->HasKey("k"));
+         EXPECT_FALSE(dict->Value("k"));
        }},
       {"wrapped value inside an array",
        "<TransportableItem><array><TransportableItem><string>s</string></TransportableItem>"
@@ -247,6 +254,79 @@ TEST(TransportWrite, ValuesThatCannotBeWrittenRaise) {
 
   const auto noFile = As<TransportableFolderItem>(Decode("<TransportableItem><file/></TransportableItem>"));
   EXPECT_THROW(TransportManager::Save(*noFile), NilObjectException);
+}
+
+// Characters that XML 1.0 cannot carry would make the written file unreadable
+// as a whole; they are written as U+FFFD, and everything else stays as it was.
+TEST(TransportWrite, CharactersXmlCannotCarryBecomeReplacementCharacters) {
+  const QChar high(0xD83D), low(0xDE00);  // one emoji as a surrogate pair
+  const struct {
+    const char* name;
+    QString text;
+    QString written;
+  } cases[] = {
+      {"NUL", QString("a") + QChar(0) + "b", QString("a") + QChar(0xFFFD) + "b"},
+      {"controls", QString(QChar(0x1)) + QChar(0x8) + QChar(0xB) + QChar(0xC) + QChar(0xE) + QChar(0x1F),
+       QString(6, QChar(0xFFFD))},
+      {"tab and line breaks stay", "a\tb\nc\r", "a\tb\nc\r"},
+      {"U+FFFE and U+FFFF", QString(QChar(0xFFFE)) + QChar(0xFFFF), QString(2, QChar(0xFFFD))},
+      {"lone high surrogate at the end", QString("x") + high, QString("x") + QChar(0xFFFD)},
+      {"lone low surrogate", QString(low) + "y", QString(QChar(0xFFFD)) + "y"},
+      {"pair stays, reversed pair does not", QString(high) + low + low + high,
+       QString(high) + low + QChar(0xFFFD) + QChar(0xFFFD)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TransportableDictionary dict;
+    dict.setValue(c.text, Make<TransportableString>(c.text));
+    dict.setValue("other", Make<TransportableInteger>(5));
+    const QString xml = TransportManager::Save(dict);
+    QDomDocument strict;
+    EXPECT_TRUE(strict.setContent(xml)) << "not well-formed";
+    const auto back = As<TransportableDictionary>(Decode(xml.toUtf8()));
+    ASSERT_EQ(back->Count(), 2);
+    EXPECT_EQ(As<TransportableString>(back->Value(c.written))->Value, c.written);
+    EXPECT_EQ(As<TransportableInteger>(back->Value("other"))->Value, 5);
+  }
+}
+
+// Nesting is bounded both ways: a deep file is refused as damaged instead of
+// exhausting the stack, and so is writing a deep (or self-containing) tree.
+TEST(TransportDepth, TreesDeeperThanTheLimitAreRefused) {
+  const auto nested = [](int levels, const char* open, const char* close) {
+    QByteArray xml = "<TransportableItem>";
+    for (int i = 0; i < levels; ++i) xml += open;
+    xml += "<integer>7</integer>";
+    for (int i = 0; i < levels; ++i) xml += close;
+    return xml + "</TransportableItem>";
+  };
+  // The deepest tree that is allowed, of either container.
+  auto value = Decode(nested(TransportManager::kMaxDepth, "<array>", "</array>"));
+  for (int i = 1; i < TransportManager::kMaxDepth; ++i) value = As<TransportableArray>(value)->Item(0);
+  EXPECT_EQ(As<TransportableInteger>(As<TransportableArray>(value)->Item(0))->Value, 7);
+  EXPECT_NO_THROW(TransportManager::Save(*As<TransportableArray>(
+      Decode(nested(TransportManager::kMaxDepth, "<array>", "</array>")))));
+  EXPECT_TRUE(Decode(nested(TransportManager::kMaxDepth, "<dictionary><item><key>k</key>",
+                            "</item></dictionary>")));
+
+  EXPECT_THROW(Decode(nested(TransportManager::kMaxDepth + 1, "<array>", "</array>")),
+               UnsupportedFormatException);
+  EXPECT_THROW(Decode(nested(TransportManager::kMaxDepth + 1, "<dictionary><item><key>k</key>",
+                             "</item></dictionary>")),
+               UnsupportedFormatException);
+  EXPECT_THROW(Decode(nested(200000, "<array>", "</array>")), UnsupportedFormatException);
+
+  auto deep = std::make_shared<TransportableArray>();
+  for (int i = 0; i < TransportManager::kMaxDepth; ++i) {
+    auto outer = std::make_shared<TransportableArray>();
+    outer->Append(deep);
+    deep = outer;
+  }
+  EXPECT_THROW(TransportManager::Save(*deep), UnsupportedFormatException);
+  auto loop = std::make_shared<TransportableArray>();
+  loop->Append(loop);
+  EXPECT_THROW(TransportManager::Save(*loop), UnsupportedFormatException);
+  loop->Remove(0);  // lets the array go
 }
 
 TEST(TransportContainers, ArrayEntriesAndBounds) {

@@ -102,6 +102,30 @@ TEST(HtmlTokenizer, ReadsAttributes) {
   }
 }
 
+// Pages from the web can be large and hostile. Each token costs in proportion
+// to its own length, so these pages take a moment; a tokenizer that copies or
+// rescans the rest of the page per token would run far past the test's
+// time-out. (Speed itself is measured by bench_html_tokenizer.)
+TEST(HtmlTokenizer, LargePagesOfManySmallTokens) {
+  const int declarations = 1 << 22;  // a 16 MB page
+  clsHtmlTokenizer page(QByteArray("<!x>").repeated(declarations));
+  int count = 0;
+  while (std::optional<clsHtmlToken> token = page.NextToken()) {
+    if (token->iType != clsHtmlToken::kDeclaration || token->sSource != QLatin1String("<!x>")) break;
+    ++count;
+  }
+  EXPECT_EQ(count, declarations);
+
+  QByteArray tag = "<a";
+  const int attributes = 200000;
+  for (int i = 0; i < attributes; ++i) tag += " a" + QByteArray::number(i) + "=v";
+  clsHtmlTokenizer wide(tag + " A7=last>");
+  const std::optional<clsHtmlToken> token = wide.NextToken();
+  ASSERT_TRUE(token && token->dictAttr);
+  EXPECT_EQ(token->dictAttr->size(), attributes);
+  EXPECT_EQ(token->LookupAttribute(QStringLiteral("a7")), QStringLiteral("last"));
+}
+
 TEST(HtmlTokenizer, LooksAttributesUp) {
   clsHtmlTokenizer tokenizer(QStringLiteral("<a HREF='x'><a\nhref='y'></a>"));
   EXPECT_EQ(tokenizer.NextToken()->LookupAttribute(QStringLiteral("href")), QStringLiteral("x"));

@@ -56,8 +56,8 @@ QString MakeTempFolder(const QString& prefix) {
 
 #if defined(__SANITIZE_THREAD__)
 // Read by ThreadSanitizer at start-up in a -DSHEAFWELL_TSAN=ON build. Qt is not
-// built with the sanitizer (nor are libdbus, Poppler and the colour library
-// Poppler uses): their mutexes synchronise through futexes that the
+// built with the sanitizer (nor are GLib, whose main loop is Qt's event
+// dispatcher, libdbus, Poppler and the colour library Poppler uses): their mutexes synchronise through futexes that the
 // sanitizer cannot see, so the allocations and condition variables Qt handles
 // on its own threads look like races. Calls made from inside Qt are ignored;
 // every access made by our own code is still checked.
@@ -66,6 +66,7 @@ extern "C" const char* __tsan_default_suppressions() {
          "called_from_lib:libQt6Gui.so.6\n"
          "called_from_lib:libQt6Widgets.so.6\n"
          "called_from_lib:libQt6DBus.so.6\n"
+         "called_from_lib:libglib-2.0.so.0\n"
          "called_from_lib:libdbus-1.so.3\n"
          "called_from_lib:liblcms2.so.2\n"
          "called_from_lib:libpoppler.so.126\n"

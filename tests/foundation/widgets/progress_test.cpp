@@ -185,18 +185,23 @@ TEST(ProgressWindow, CancelStopsTheWork) {
   worker.cancellable = true;
   std::atomic<int> steps{0};
   std::atomic<bool> cancelledAtStart{true};
+  bool openAfterCancel = false;
   worker.work = [&](Worker& w) {
     cancelledAtStart = w.IsCancelled();
+    // The user presses Cancel once the work is under way, whenever the
+    // worker thread happens to start.
+    QMetaObject::invokeMethod(
+        &window,
+        [&] {
+          parts.cancel->click();
+          openAfterCancel = window.isVisible() && !parts.cancel->isEnabled();
+        },
+        Qt::QueuedConnection);
     AwaitFlag([&] {
       ++steps;
       return w.IsCancelled();
     });
   };
-  bool openAfterCancel = false;
-  QTimer::singleShot(50, [&] {
-    parts.cancel->click();
-    openAfterCancel = window.isVisible() && !parts.cancel->isEnabled();
-  });
 
   window.setOTaskThread(&worker);
   worker.Run();
