@@ -35,6 +35,8 @@ clsDocumentLibrary::clsDocumentLibrary(const QString& libraryFolder)
   m_oJournal = std::make_unique<clsJournalList>();
   m_oDocumentSelection =
       std::make_unique<clsDocumentSelection>([this] { DocumentSelectionChanged(); });
+  // Before anything reads the library: what an import killed half-way left.
+  m_oFiles->RecoverInterruptedImports();
 }
 
 clsDocumentLibrary::~clsDocumentLibrary() = default;
