@@ -185,12 +185,7 @@ clsDocumentLibrary::DocumentPtr clsDocumentLibrary::FindStoredSearchResult(
     const clsSearchResult& result) {
   if (result.sDocumentIdentifier.isEmpty()) return nullptr;
   const auto found =
-<<<<<<< HEAD
-      DataFile::Document::List(QStringLiteral("d.sDocumentIdentifier=? AND d.sDocumentSource=?"), QString(),
-                               {result.sDocumentIdentifier, result.sDocumentSource});
-=======
       DataFile::Document::ListByIdentifier(result.sDocumentIdentifier, result.sDocumentSource);
->>>>>>> main
   return found.empty() ? nullptr : found.front();
 }
 
