@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include <dirent.h>
@@ -314,8 +315,13 @@ void clsDocumentFiles::FinishImport(ImportBatch& batch) {
 
 void clsDocumentFiles::AbandonImport(ImportBatch& batch) {
   for (const auto& item : batch.m_aroPending) {
-    if (item.bNew) {
-      if (SameContent(item.sMark, item.sFile)) DeleteFileOnDisk(item.sFile);
+    if (item.bNew && SameContent(item.sMark, item.sFile)) {
+      if (const int error = DeleteFileOnDisk(item.sFile)) {
+        // Its mark stays: the copy goes when the library is next opened.
+        qCWarning(lcLibrary).noquote() << "The copy" << item.sFile << "of an import that failed cannot be removed:"
+                                       << QString::fromLocal8Bit(strerror(error));
+        continue;
+      }
       batch.m_setTaken.remove(QFileInfo(item.sFile).fileName());
       batch.m_dictFirstFree.clear();
     }
@@ -383,7 +389,10 @@ bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
   } catch (...) {
     document->setsFileName(fileName);
     DataFile::Rollback();
-    MoveFileOnDisk(moved, current);
+    if (const int error = MoveFileOnDisk(moved, current)) {
+      qCWarning(lcLibrary).noquote() << "After a failed save the copy" << moved << "cannot be moved back to"
+                                     << current << ":" << QString::fromLocal8Bit(strerror(error));
+    }
     throw;
   }
   return true;

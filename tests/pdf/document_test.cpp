@@ -4,6 +4,7 @@
 
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_FolderItemExtends.h"
+#include "support/MessageRecorder.h"
 #include "support/QtPrinters.h"
 #include "pdf/PDFViewer.h"
 #include "support/TestEnvironment.h"
@@ -208,27 +209,6 @@ TEST(OpenDocument, PageTextCoversTheCropBoxWhereverItLies) {
   }
 }
 
-// Collects what reaches Qt's message handler while it lives.
-class MessageRecorder {
- public:
-  MessageRecorder() {
-    s_pCurrent = this;
-    m_previous = qInstallMessageHandler(&Record);
-  }
-  ~MessageRecorder() {
-    qInstallMessageHandler(m_previous);
-    s_pCurrent = nullptr;
-  }
-  QStringList messages;  // "category: text"
-
- private:
-  static void Record(QtMsgType, const QMessageLogContext& context, const QString& text) {
-    s_pCurrent->messages << QString::fromLatin1(context.category ? context.category : "") + ": " + text;
-  }
-  static inline MessageRecorder* s_pCurrent = nullptr;
-  QtMessageHandler m_previous = nullptr;
-};
-
 // A damaged file can make the PDF library report thousands of errors; they
 // leave one line, under the PDF layer's category, naming the file.
 TEST(OpenDocument, TheLibrarysErrorsOnAFileAreLoggedOnceWithTheirCount) {
@@ -242,11 +222,12 @@ TEST(OpenDocument, TheLibrarysErrorsOnAFileAreLoggedOnceWithTheirCount) {
     const auto document = PDFViewer::OpenDocument(path);
     EXPECT_EQ(document->PageText(0).trimmed(), "Readable");
     EXPECT_EQ(document->PageText(0).trimmed(), "Readable");
-    EXPECT_TRUE(recorder.messages.isEmpty()) << "logged when the document is let go";
+    EXPECT_TRUE(recorder.Messages().isEmpty()) << "logged when the document is let go";
   }
-  ASSERT_EQ(recorder.messages.size(), 1) << recorder.messages.mid(0, 3).join("\n").toStdString();
-  EXPECT_TRUE(recorder.messages[0].startsWith("sheafwell.pdf: damaged.pdf ")) << recorder.messages[0].toStdString();
-  EXPECT_TRUE(recorder.messages[0].contains("2000 errors")) << recorder.messages[0].toStdString();
+  const QStringList messages = recorder.Messages();
+  ASSERT_EQ(messages.size(), 1) << messages.mid(0, 3).join("\n").toStdString();
+  EXPECT_TRUE(messages[0].startsWith("sheafwell.pdf: damaged.pdf ")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("2000 errors")) << messages[0].toStdString();
 }
 
 }  // namespace
