@@ -7,13 +7,14 @@
 #include <algorithm>
 
 #include "controls/CustomTabGlobals.h"
+#include "foundation/PixelRatio.h"
 
 namespace {
 
 using CustomTabGlobals::Picture;
 
-int WidthOf(const char* name) { return Picture(QString::fromLatin1(name)).width(); }
-int HeightOf(const char* name) { return Picture(QString::fromLatin1(name)).height(); }
+int WidthOf(const char* name) { return CustomTabGlobals::PictureWidth(QString::fromLatin1(name)); }
+int HeightOf(const char* name) { return CustomTabGlobals::PictureHeight(QString::fromLatin1(name)); }
 
 // The tint laid over a tab: one colour under a uniform grey mask of 0x888888.
 constexpr int kTintAlpha = 255 - 0x88;
@@ -23,7 +24,7 @@ void DrawTint(QImage& target, QRgb colour) {
   p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
   QColor c = QColor::fromRgb(colour);
   c.setAlpha(kTintAlpha);
-  p.fillRect(target.rect(), c);
+  p.fillRect(QRect(QPoint(0, 0), PixelRatio::SizeOf(target)), c);
 }
 
 std::unique_ptr<LittleMiscButton> MakeCloseBox() {
@@ -64,6 +65,16 @@ void CustomTab::setIcon(const QImage& icon) {
   buildTab(0, true);
 }
 
+void CustomTab::setPixelRatio(qreal ratio) {
+  if (ratio == m_ratio) return;
+  m_ratio = ratio;
+  buildTab(m_facing >= 2 ? height() : 0, true);
+}
+
+int CustomTab::width() const { return PixelRatio::SizeOf(m_tabPicture).width(); }
+
+int CustomTab::height() const { return PixelRatio::SizeOf(m_tabPicture).height(); }
+
 void CustomTab::setWidth(int width) {
   if (width != this->width()) buildTab(width, false);
 }
@@ -73,7 +84,8 @@ void CustomTab::setHeight(int height) {
 }
 
 int CustomTab::optimumSize() {
-  if (!m_iconPic.isNull() && (m_iconPic.width() > kIconBox || m_iconPic.height() > kIconBox)) {
+  const QSize iconSize = PixelRatio::SizeOf(m_iconPic);
+  if (!m_iconPic.isNull() && (iconSize.width() > kIconBox || iconSize.height() > kIconBox)) {
     m_iconPic = CustomTabGlobals::scaleToFit(m_iconPic, kIconBox, kIconBox, 1, 0xFFFFFF);
   }
   const int iconSpace = m_iconPic.isNull() ? 0 : kIconBox;
@@ -105,8 +117,7 @@ void CustomTab::buildTab(int size, bool force) {
 }
 
 QImage CustomTab::composeFace(int w, int h, int facing, int closeSpace) const {
-  QImage face(w, h, QImage::Format_ARGB32_Premultiplied);
-  face.fill(Qt::white);
+  QImage face = PixelRatio::Canvas(QSize(w, h), m_ratio, Qt::white);
   QPainter g(&face);
   const QImage back = facing == 1 ? Picture("tabBackgroundS") : Picture("tabBackground");
   if (!back.isNull()) g.drawImage(QRect(0, 0, w, h), back);
@@ -114,14 +125,16 @@ QImage CustomTab::composeFace(int w, int h, int facing, int closeSpace) const {
     g.drawImage(0, 0, *left);
   }
   if (const QImage* right = CustomTabGlobals::rightTabImg(facing); right && !right->isNull()) {
-    g.drawImage(w - right->width(), h - right->height(), *right);
+    const QSize size = PixelRatio::SizeOf(*right);
+    g.drawImage(w - size.width(), h - size.height(), *right);
   }
   const int leftWidth = WidthOf("leftTabOutline");
   int captionStart = leftWidth + kCaptionGap;
   int iconSpace = 0;
   if (!m_iconPic.isNull()) {
-    g.drawImage(leftWidth, static_cast<int>((h - m_iconPic.height()) / 2.0) + 1, m_iconPic);
-    captionStart = leftWidth + m_iconPic.width() + kCaptionGap;
+    const QSize iconSize = PixelRatio::SizeOf(m_iconPic);
+    g.drawImage(leftWidth, static_cast<int>((h - iconSize.height()) / 2.0) + 1, m_iconPic);
+    captionStart = leftWidth + iconSize.width() + kCaptionGap;
     iconSpace = kIconBox;
   }
   const int room =
@@ -142,8 +155,7 @@ QImage CustomTab::composeFace(int w, int h, int facing, int closeSpace) const {
 void CustomTab::makeShape(int w, int h, const QImage& startMask, const QImage& endMask,
                           const QPoint& endAt) {
   // Opaque, with the two ends cut by their masks; the tint starts black.
-  m_tabPicture = QImage(w, h, QImage::Format_ARGB32);
-  m_tabPicture.fill(QColor(0, 0, 0, 255));
+  m_tabPicture = PixelRatio::Canvas(QSize(w, h), m_ratio, QColor(0, 0, 0, 255), QImage::Format_ARGB32);
   CustomTabGlobals::PasteMaskAlpha(m_tabPicture, startMask, 0, 0);
   CustomTabGlobals::PasteMaskAlpha(m_tabPicture, endMask, endAt.x(), endAt.y());
   m_overlayFill = 0x000000;
@@ -151,7 +163,7 @@ void CustomTab::makeShape(int w, int h, const QImage& startMask, const QImage& e
 
 void CustomTab::buildTabHorizontal(int /*size*/, bool force) {
   const int length = std::max(kLeastLength, std::min(kLongestLength, optimumSize()));
-  if (!m_tabPicture.isNull() && m_tabPicture.width() == length && !force) return;
+  if (!m_tabPicture.isNull() && width() == length && !force) return;
   const int thickness = HeightOf("tabBackground");
   if (thickness <= 0) {
     m_tabPicture = m_tabData = QImage();
@@ -162,7 +174,7 @@ void CustomTab::buildTabHorizontal(int /*size*/, bool force) {
 
   const QImage endMask = Picture(m_facing == 1 ? "rightTabMaskS" : "rightTabMask");
   makeShape(w, h, Picture(m_facing == 1 ? "leftTabMaskS" : "leftTabMask"), endMask,
-            QPoint(w - endMask.width(), 0));
+            QPoint(w - PixelRatio::SizeOf(endMask).width(), 0));
 
   int closeSpace = 0;
   if (m_closeBoxButton) {
@@ -177,7 +189,7 @@ void CustomTab::buildTabHorizontal(int /*size*/, bool force) {
 void CustomTab::buildTabVertical(int size, bool force) {
   const int optimum = optimumSize();
   const int length = size > 0 ? std::max(kLeastLength, std::min(size, optimum)) : optimum;
-  if (!m_tabPicture.isNull() && m_tabPicture.height() == length && !force) return;
+  if (!m_tabPicture.isNull() && height() == length && !force) return;
   const int thickness = HeightOf("tabBackground");
   if (thickness <= 0 || length <= 0) {
     m_tabPicture = m_tabData = QImage();
@@ -188,7 +200,7 @@ void CustomTab::buildTabVertical(int size, bool force) {
 
   const QImage bottomMask = Picture(m_facing == 2 ? "rightTabMaskE" : "leftTabMaskW");
   makeShape(t, l, Picture(m_facing == 2 ? "leftTabMaskE" : "rightTabMaskW"), bottomMask,
-            QPoint(0, l - bottomMask.height()));
+            QPoint(0, l - PixelRatio::SizeOf(bottomMask).height()));
 
   int closeSpace = 0;
   if (m_closeBoxButton) {
@@ -207,8 +219,7 @@ void CustomTab::buildTabVertical(int size, bool force) {
   // The face is composed lying down with the top-facing pictures, then
   // turned a quarter turn about its centre.
   const QImage lying = composeFace(l, t, 0, closeSpace);
-  m_tabData = QImage(t, l, QImage::Format_ARGB32_Premultiplied);
-  m_tabData.fill(Qt::white);
+  m_tabData = PixelRatio::Canvas(QSize(t, l), m_ratio, Qt::white);
   QPainter g(&m_tabData);
   g.setRenderHint(QPainter::SmoothPixmapTransform);
   QTransform turn;
@@ -289,22 +300,26 @@ void CustomTab::paint(QPainter& g, bool front, const QSize& stripSize) {
   QRect target;
   const int w = width();
   const int h = height();
+  const auto thickness = [&separator](bool across) {
+    const QSize size = PixelRatio::SizeOf(separator);
+    return across ? size.width() : size.height();
+  };
   switch (m_facing) {
     case 0:
       separator = Picture("tabTopMostSeparator");
-      target = QRect(m_locX + 1, stripSize.height() - separator.height(), w - 2, separator.height());
+      target = QRect(m_locX + 1, stripSize.height() - thickness(false), w - 2, thickness(false));
       break;
     case 1:
       separator = Picture("tabTopMostSeparatorS");
-      target = QRect(m_locX + 1, 0, w - 2, separator.height());
+      target = QRect(m_locX + 1, 0, w - 2, thickness(false));
       break;
     case 2:
       separator = Picture("tabTopMostSeparatorE");
-      target = QRect(0, m_locY + 1, separator.width(), h - 2);
+      target = QRect(0, m_locY + 1, thickness(true), h - 2);
       break;
     case 3:
       separator = Picture("tabTopMostSeparatorW");
-      target = QRect(stripSize.width() - separator.width(), m_locY + 1, separator.width(), h - 2);
+      target = QRect(stripSize.width() - thickness(true), m_locY + 1, thickness(true), h - 2);
       break;
     default:
       return;

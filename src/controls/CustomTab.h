@@ -36,10 +36,15 @@ class CustomTab {
   void setCloseBox(bool on);
   QImage icon() const { return m_iconPic; }
   void setIcon(const QImage& icon);
-  int width() const { return m_tabPicture.width(); }
+  // The tab's size, in device-independent pixels.
+  int width() const;
   void setWidth(int width);
-  int height() const { return m_tabPicture.height(); }
+  int height() const;
   void setHeight(int height);
+  // The device pixel ratio its pictures are made for (1 at first); a new
+  // ratio makes them anew.
+  qreal pixelRatio() const { return m_ratio; }
+  void setPixelRatio(qreal ratio);
   int index() const { return m_tabIndex; }
   void setIndex(int index) { m_tabIndex = index; }
   int x() const { return m_locX; }
@@ -85,4 +90,5 @@ class CustomTab {
   QImage m_tabPicture;   // only its size and shape (alpha) are kept between paints
   QRgb m_overlayFill = 0x000000;
   int m_tabIndex = 0;
+  qreal m_ratio = 1;
 };

@@ -5,8 +5,10 @@
 #include <QPainter>
 
 #include <array>
+#include <cmath>
 
 #include "controls/Pictures.h"
+#include "foundation/PixelRatio.h"
 
 namespace CustomTabGlobals {
 namespace {
@@ -50,6 +52,10 @@ QImage Picture(const QString& name) {
   return Pictures::ByName(name);
 }
 
+int PictureWidth(const QString& name) { return PixelRatio::SizeOf(Picture(name)).width(); }
+
+int PictureHeight(const QString& name) { return PixelRatio::SizeOf(Picture(name)).height(); }
+
 int MaskAlpha(QRgb maskPixel) {
   // The mask is read as if laid on white, so a transparent mask pixel lets
   // everything through.
@@ -62,7 +68,10 @@ int MaskAlpha(QRgb maskPixel) {
 void PasteMaskAlpha(QImage& target, const QImage& mask, int x, int y) {
   if (target.isNull() || mask.isNull()) return;
   if (target.format() != QImage::Format_ARGB32) target = target.convertToFormat(QImage::Format_ARGB32);
-  const QImage m = mask.convertToFormat(QImage::Format_ARGB32);
+  const QImage m = PixelRatio::Matching(mask, target).convertToFormat(QImage::Format_ARGB32);
+  const qreal ratio = target.devicePixelRatio();
+  x = static_cast<int>(std::lround(x * ratio));
+  y = static_cast<int>(std::lround(y * ratio));
   for (int my = 0; my < m.height(); ++my) {
     const int ty = y + my;
     if (ty < 0 || ty >= target.height()) continue;
@@ -97,22 +106,23 @@ const QImage* rightTabImg(int facing) {
 
 QImage scaleToFit(const QImage& picture, int width, int height, int transparent, QRgb fillColour) {
   if (picture.isNull() || width <= 0 || height <= 0) return QImage();
-  QImage result(width, height, QImage::Format_ARGB32);
-  result.fill(Qt::white);
+  QImage result = PixelRatio::Canvas(QSize(width, height), picture.devicePixelRatio(), Qt::white,
+                                     QImage::Format_ARGB32);
+  const QSize size = PixelRatio::SizeOf(picture);
   {
     QPainter g(&result);
-    if (picture.width() <= width && picture.height() <= height) {
-      const int x = static_cast<int>((width - picture.width()) / 2.0);
-      const int y = static_cast<int>((height - picture.height()) / 2.0);
+    if (size.width() <= width && size.height() <= height) {
+      const int x = static_cast<int>((width - size.width()) / 2.0);
+      const int y = static_cast<int>((height - size.height()) / 2.0);
       g.drawImage(x, y, picture);
     } else {
-      const float scale = static_cast<float>(std::min(double(width) / picture.width(),
-                                                      double(height) / picture.height()));
-      const int sw = static_cast<int>(picture.width() * scale);
-      const int sh = static_cast<int>(picture.height() * scale);
+      const float scale = static_cast<float>(std::min(double(width) / size.width(),
+                                                      double(height) / size.height()));
+      const int sw = static_cast<int>(size.width() * scale);
+      const int sh = static_cast<int>(size.height() * scale);
       const int x = static_cast<int>((width - sw) / 2.0);
       const int y = static_cast<int>((height - sh) / 2.0);
-      if (transparent == 0) g.fillRect(result.rect(), QColor::fromRgb(fillColour));
+      if (transparent == 0) g.fillRect(QRect(0, 0, width, height), QColor::fromRgb(fillColour));
       g.setRenderHint(QPainter::SmoothPixmapTransform);
       g.drawImage(QRect(x, y, std::max(sw, 1), std::max(sh, 1)), picture);
     }

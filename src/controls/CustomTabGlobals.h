@@ -23,8 +23,9 @@ QImage Picture(const QString& name);
 QImage WithMask(const QImage& picture, const QImage& mask);
 // The opacity (0-255) a grey mask gives at one of its pixels.
 int MaskAlpha(QRgb maskPixel);
-// Replaces the alpha of target's pixels under mask, placed at (x, y), by the
-// mask's opacity. The pixels' colours are kept.
+// Replaces the alpha of target's pixels under mask, placed at (x, y) in
+// device-independent pixels, by the mask's opacity. The pixels' colours are
+// kept. A mask of another pixel ratio is resampled to the target's.
 void PasteMaskAlpha(QImage& target, const QImage& mask, int x, int y);
 
 // The outlines of a tab's two ends for a facing, each built once and shared
@@ -32,8 +33,13 @@ void PasteMaskAlpha(QImage& target, const QImage& mask, int x, int y);
 const QImage* leftTabImg(int facing);
 const QImage* rightTabImg(int facing);
 
-// A new width x height picture with the picture centred in it, scaled down
-// in proportion when it is too large. transparent 1 makes white pixels
+// A picture's size in device-independent pixels.
+int PictureWidth(const QString& name);
+int PictureHeight(const QString& name);
+
+// A new width x height picture (device-independent pixels, at the picture's
+// pixel ratio) with the picture centred in it, scaled down in proportion when
+// it is too large. transparent 1 makes white pixels
 // transparent; transparent 0 fills the box with fillColour first when
 // scaling. A null picture gives a null result.
 QImage scaleToFit(const QImage& picture, int width, int height, int transparent, QRgb fillColour);

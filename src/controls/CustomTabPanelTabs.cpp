@@ -12,13 +12,14 @@
 
 #include "controls/CustomTabGlobals.h"
 #include "foundation/AppServices.h"
+#include "foundation/PixelRatio.h"
 
 namespace {
 
 using CustomTabGlobals::Picture;
 
-int WidthOf(const char* name) { return Picture(QString::fromLatin1(name)).width(); }
-int HeightOf(const char* name) { return Picture(QString::fromLatin1(name)).height(); }
+int WidthOf(const char* name) { return CustomTabGlobals::PictureWidth(QString::fromLatin1(name)); }
+int HeightOf(const char* name) { return CustomTabGlobals::PictureHeight(QString::fromLatin1(name)); }
 
 // The tick counter: 60 ticks a second since the program started.
 qint64 Ticks() {
@@ -352,33 +353,37 @@ void CustomTabPanelTabs::PaintStrip(QPainter& g, const QSize& size, bool active)
   switch (m_tabFacing) {
     case 0: {
       const QImage band = Picture("tabSeparator");
-      if (!band.isNull()) g.drawImage(QRect(0, h - band.height(), w, band.height()), band);
+      const int bh = PixelRatio::SizeOf(band).height();
+      if (!band.isNull()) g.drawImage(QRect(0, h - bh, w, bh), band);
       break;
     }
     case 1: {
       const QImage band = Picture("tabSeparatorS");
+      const int bh = PixelRatio::SizeOf(band).height();
       if (!band.isNull()) {
-        g.drawImage(QRect(0, 0, w, band.height()), band);
-        g.drawLine(0, 0, 0, band.height() - 1);
-        g.drawLine(w - 1, 0, w - 1, band.height() - 1);
+        g.drawImage(QRect(0, 0, w, bh), band);
+        g.drawLine(0, 0, 0, bh - 1);
+        g.drawLine(w - 1, 0, w - 1, bh - 1);
       }
       break;
     }
     case 2: {
       const QImage band = Picture("tabSeparatorE");
+      const int bw = PixelRatio::SizeOf(band).width();
       if (!band.isNull()) {
-        g.drawImage(QRect(0, 0, band.width(), h), band);
-        g.drawLine(0, 0, band.width() - 1, 0);
-        g.drawLine(0, h - 1, band.width() - 1, h - 1);
+        g.drawImage(QRect(0, 0, bw, h), band);
+        g.drawLine(0, 0, bw - 1, 0);
+        g.drawLine(0, h - 1, bw - 1, h - 1);
       }
       break;
     }
     case 3: {
       const QImage band = Picture("tabSeparatorW");
+      const int bw = PixelRatio::SizeOf(band).width();
       if (!band.isNull()) {
-        g.drawImage(QRect(w - band.width(), 0, band.width(), h), band);
-        g.drawLine(w - band.width(), 0, w - 1, 0);
-        g.drawLine(w - band.width(), h - 1, w - 1, h - 1);
+        g.drawImage(QRect(w - bw, 0, bw, h), band);
+        g.drawLine(w - bw, 0, w - 1, 0);
+        g.drawLine(w - bw, h - 1, w - 1, h - 1);
       }
       break;
     }
@@ -391,8 +396,10 @@ void CustomTabPanelTabs::PaintStrip(QPainter& g, const QSize& size, bool active)
   bool anyHidden = false;
   // Copy the order: a tab stays alive while it paints.
   const auto order = m_drawOrder;
+  const qreal ratio = PixelRatio::Of(g);
   for (size_t i = 0; i < order.size(); ++i) {
     CustomTab& tab = *order[i];
+    tab.setPixelRatio(ratio);
     const bool fits = tabFits(tab, size);
     tab.visible = fits;
     if (!fits) {

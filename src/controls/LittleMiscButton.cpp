@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "controls/CustomTabGlobals.h"
+#include "foundation/PixelRatio.h"
 
 LittleMiscButton::LittleMiscButton(const QImage& data, const QImage& mask, const QImage& over,
                                    const QImage& down)
@@ -12,7 +13,7 @@ LittleMiscButton::LittleMiscButton(const QImage& data, const QImage& mask, const
 
 bool LittleMiscButton::hit(int px, int py) const {
   if (!visible || m_pic.isNull()) return false;
-  return x <= px && px <= x + m_pic.width() && y <= py && py <= y + m_pic.height();
+  return x <= px && px <= x + width() && y <= py && py <= y + height();
 }
 
 bool LittleMiscButton::mouseDown(int px, int py) {
@@ -41,8 +42,8 @@ void LittleMiscButton::paint(QPainter& g, int dx, int dy) const {
   g.save();
   const QImage& mask = m_clicked ? m_down : (m_toggle ? m_over : m_mask);
   const QImage face = CustomTabGlobals::WithMask(m_pic, mask);
-  const int w = m_pic.width();
-  const int h = m_pic.height();
+  const int w = width();
+  const int h = height();
   g.setRenderHint(QPainter::Antialiasing);
   g.setPen(Qt::NoPen);
   g.setBrush(QColor(0xEE, 0xEE, 0xEE));

@@ -2,6 +2,8 @@
 
 #include <QImage>
 
+#include "foundation/PixelRatio.h"
+
 class QPainter;
 
 // A tiny round button that lives inside another control's drawing: a light
@@ -16,8 +18,9 @@ class LittleMiscButton {
   int y = 0;
   bool visible = true;
 
-  int width() const { return m_pic.width(); }
-  int height() const { return m_pic.height(); }
+  // Its picture's size, in device-independent pixels.
+  int width() const { return PixelRatio::SizeOf(m_pic).width(); }
+  int height() const { return PixelRatio::SizeOf(m_pic).height(); }
 
   // True when the press hits the button; the button then shows pressed.
   bool mouseDown(int px, int py);

@@ -1,8 +1,12 @@
 #include "controls/Pictures.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImageReader>
+
+#include "foundation/PixelRatio.h"
 
 // The compiled-in pictures live in a static library: their resource data must
 // be registered by name (outside any namespace).
@@ -33,13 +37,22 @@ QString Name(Id id) { return QString::fromLatin1(EntryOf(id).name); }
 
 QString FileName(Id id) { return QString::fromLatin1(EntryOf(id).file); }
 
-Store::Store(const QString& folder) : m_sFolder(folder) {}
+Store::Store(const QString& folder, qreal ratio) : m_sFolder(folder), m_dRatio(ratio) {}
 
 QImage Store::Picture(Id id) {
   QImage& cached = m_aroCache[static_cast<int>(id)];
   if (!cached.isNull()) return cached;
-  QImageReader reader(QDir(m_sFolder).filePath(FileName(id)));
-  QImage loaded = reader.read();
+  const QString file = QDir(m_sFolder).filePath(FileName(id));
+  QImage loaded;
+  if (m_dRatio > 1) {
+    // "name@2x.png" beside "name.png": twice the pixels for the same size.
+    const QFileInfo info(file);
+    loaded = QImageReader(info.dir().filePath(info.completeBaseName() + QStringLiteral("@2x.") +
+                                              info.suffix()))
+                 .read();
+    if (!loaded.isNull()) loaded.setDevicePixelRatio(2);
+  }
+  if (loaded.isNull()) loaded = QImageReader(file).read();
   if (loaded.isNull()) return QImage();
   cached = loaded.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   return cached;
@@ -58,7 +71,9 @@ QImage ByName(const QString& name) {
 Store& Shared() {
   static Store* store = [] {
     RegisterCompiledPictures();
-    return new Store(QStringLiteral(":/pictures"));
+    // Pictures for the densest screen; on others they are drawn smaller.
+    const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return new Store(QStringLiteral(":/pictures"), ratio);
   }();
   return *store;
 }
@@ -71,7 +86,7 @@ SHEAFWELL_PICTURES(SHEAFWELL_PICTURE_ACCESSOR)
 QImage ApplyMask(const QImage& picture, const QImage& mask) {
   if (picture.isNull() || mask.isNull()) return picture;
   QImage result = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  const QImage grey = mask.convertToFormat(QImage::Format_RGB32);
+  const QImage grey = PixelRatio::Matching(mask, result).convertToFormat(QImage::Format_RGB32);
   for (int y = 0; y < result.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
     const auto* maskLine =
@@ -91,6 +106,7 @@ QImage Mask(const QImage& picture) {
   if (picture.isNull()) return QImage();
   const QImage source = picture.convertToFormat(QImage::Format_ARGB32);
   QImage mask(source.size(), QImage::Format_RGB32);
+  mask.setDevicePixelRatio(source.devicePixelRatio());
   for (int y = 0; y < source.height(); ++y) {
     const auto* in = reinterpret_cast<const QRgb*>(source.constScanLine(y));
     auto* out = reinterpret_cast<QRgb*>(mask.scanLine(y));

@@ -33,10 +33,12 @@ inline constexpr int kCount = static_cast<int>(Id::Count);
 QString Name(Id id);
 QString FileName(Id id);
 
-// Pictures read from one folder, each read once and kept.
+// Pictures read from one folder, each read once and kept. For a device pixel
+// ratio above 1 a picture's "@2x" file ("zoom_in@2x.png") is read where there
+// is one: twice the pixels each way for the same device-independent size.
 class Store {
  public:
-  explicit Store(const QString& folder);
+  explicit Store(const QString& folder, qreal ratio = 1);
 
   // The picture, or a null image when its file is missing or unreadable.
   // A loaded picture is returned without touching the file system.
@@ -44,6 +46,7 @@ class Store {
 
  private:
   QString m_sFolder;
+  qreal m_dRatio;
   std::array<QImage, kCount> m_aroCache;
 };
 

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "controls/ControlPictures.h"
+#include "foundation/PixelRatio.h"
 
 namespace {
 struct PictureSet {
@@ -43,8 +44,7 @@ void UtilityButton::Render(QPainter& g, const QSize& size) {
   const int h = size.height();
   if (w < 1 || h < 1) return;
 
-  QImage buffer(w, h, QImage::Format_ARGB32_Premultiplied);
-  buffer.fill(Qt::transparent);
+  QImage buffer = PixelRatio::Canvas(QSize(w, h), PixelRatio::Of(g));
   QPainter p(&buffer);
   const int dx = m_bHasBorder && m_iType == kAdd ? 1 : 0;
   const int dy = m_bHasTopBorder ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include "controls/ControlFonts.h"
 #include "controls/ControlPictures.h"
+#include "foundation/PixelRatio.h"
 
 UtilityButtonBar::UtilityButtonBar(QWidget* parent) : PushCanvas(parent) {}
 
@@ -23,17 +24,17 @@ void UtilityButtonBar::Render(QPainter& g, const QSize& size) {
   int v = HasBottomBorder ? -1 : 0;
   if (HasTopBorder) v += 1;
 
-  QImage buffer(w, h, QImage::Format_ARGB32_Premultiplied);
-  buffer.fill(Qt::transparent);
+  QImage buffer = PixelRatio::Canvas(QSize(w, h), PixelRatio::Of(g));
   QPainter p(&buffer);
   p.setFont(ControlFonts::Font(TextFont, TextSize));
 
   // A missing tile, or one without width, leaves the background bare.
   const QImage tile = ControlPictures::Picture(
       PressedInside() ? QStringLiteral("borderlessRepeatPressed") : QStringLiteral("borderlessRepeat"));
-  if (!tile.isNull() && tile.width() >= 1) {
+  const int tileWidth = PixelRatio::SizeOf(tile).width();
+  if (!tile.isNull() && tileWidth >= 1) {
     const int top = HasTopBorder ? 1 : 0;
-    for (int x = 0; x <= w - 1; x += tile.width()) p.drawImage(x, top, tile);
+    for (int x = 0; x <= w - 1; x += tileWidth) p.drawImage(x, top, tile);
   }
 
   p.setPen(palette().color(ActiveAndEnabled() ? QPalette::Active : QPalette::Disabled,

@@ -6,6 +6,7 @@
 
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
+#include "foundation/PixelRatio.h"
 
 namespace {
 
@@ -30,10 +31,11 @@ QImage ZNT_PictureButton::MakeMaskedIcon(const QImage& icon) const {
   if (copy.hasAlphaChannel()) return copy;
   // A new mask, black over the button's own size: fully opaque there.
   QImage masked = copy.convertToFormat(QImage::Format_ARGB32);
+  const QSize coveredSize = size() * masked.devicePixelRatio();  // in the icon's pixels
   for (int y = 0; y < masked.height(); ++y) {
     QRgb* line = reinterpret_cast<QRgb*>(masked.scanLine(y));
     for (int x = 0; x < masked.width(); ++x) {
-      const bool covered = x < width() && y < height();
+      const bool covered = x < coveredSize.width() && y < coveredSize.height();
       line[x] = covered ? (line[x] | 0xFF000000) : (line[x] & 0x00FFFFFF);
     }
   }
@@ -131,8 +133,9 @@ void ZNT_PictureButton::Render(QPainter& g, bool active) const {
     g.restore();
   }
   if (icon->isNull()) return;
-  const int x = icon->width() < w ? (w - icon->width()) / 2 : 0;
-  const int y = icon->height() < h ? (h - icon->height()) / 2 : 0;
+  const QSize iconSize = PixelRatio::SizeOf(*icon);
+  const int x = iconSize.width() < w ? (w - iconSize.width()) / 2 : 0;
+  const int y = iconSize.height() < h ? (h - iconSize.height()) / 2 : 0;
   if (Transparent && !HasBorder) {
     // Only the icon shows: everything else is transparent.
     g.save();
@@ -147,10 +150,9 @@ void ZNT_PictureButton::Render(QPainter& g, bool active) const {
 
 void ZNT_PictureButton::paintEvent(QPaintEvent*) {
   if (width() <= 0 || height() <= 0) return;
-  if (m_picBuffer.size() != size()) {
-    m_picBuffer = QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    m_picBuffer.fill(Qt::transparent);
-  }
+  const qreal ratio = devicePixelRatioF();
+  if (PixelRatio::SizeOf(m_picBuffer) != size() || m_picBuffer.devicePixelRatio() != ratio)
+    m_picBuffer = PixelRatio::Canvas(size(), ratio);
   {
     QPainter buffer(&m_picBuffer);
     Render(buffer, isEnabled() && isActiveWindow());

@@ -7,6 +7,7 @@
 #include "controls/ControlFonts.h"
 #include "controls/ControlPictures.h"
 #include "foundation/AppServices.h"
+#include "foundation/PixelRatio.h"
 
 namespace {
 // Every picture stands this far below the frame's top.
@@ -91,8 +92,7 @@ void cvRoundedTextFieldBorder::Render(QPainter& g, const QSize& size) {
   SetColors();
   const int w = size.width();
   if (w >= 1 && BlueType >= kLabel && BlueType <= kRightCap) {
-    QImage frame(w, kFrameHeight, QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::transparent);
+    QImage frame = PixelRatio::Canvas(QSize(w, kFrameHeight), PixelRatio::Of(g));
     QPainter p(&frame);
     const auto drawPicture = [&p](int x, const QImage& picture) {
       if (!picture.isNull()) p.drawImage(x, kPictureTop, picture);
@@ -115,7 +115,7 @@ void cvRoundedTextFieldBorder::Render(QPainter& g, const QSize& size) {
       case kLeftCap: {
         const QImage cap = ControlPictures::Picture(HasSearchMenu ? QStringLiteral("picRoundLeftWithArrow")
                                                                   : QStringLiteral("picRoundLeft"));
-        drawPicture(w - cap.width(), cap);
+        drawPicture(w - PixelRatio::SizeOf(cap).width(), cap);
         break;
       }
       case kTopEdge:
@@ -136,7 +136,11 @@ void cvRoundedTextFieldBorder::Render(QPainter& g, const QSize& size) {
     }
     p.end();
     if (BlueType == kBottomEdge) {
-      g.drawImage(QPoint(0, 0), frame, QRect(0, kBottomEdgeRow, w, kFrameHeight - kBottomEdgeRow));
+      // The frame's rows from kBottomEdgeRow down, at the top.
+      g.save();
+      g.setClipRect(QRect(0, 0, w, kFrameHeight - kBottomEdgeRow), Qt::IntersectClip);
+      g.drawImage(0, -kBottomEdgeRow, frame);
+      g.restore();
     } else {
       g.drawImage(0, 0, frame);
     }

@@ -1,4 +1,5 @@
 #include "toolbar/PTBGraphics.h"
+#include "foundation/PixelRatio.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,9 +45,13 @@ void SetForeColor(QPainter& g, const QColor& color) { g.setPen(QPen(color, 1)); 
 
 QColor ForeColor(const QPainter& g) { return g.pen().color(); }
 
-int SurfaceWidth(const QPainter& g) { return g.device() ? g.device()->width() : 0; }
+int SurfaceWidth(const QPainter& g) {
+  return g.device() ? ToInt(g.device()->width() / PixelRatio::Of(g)) : 0;
+}
 
-int SurfaceHeight(const QPainter& g) { return g.device() ? g.device()->height() : 0; }
+int SurfaceHeight(const QPainter& g) {
+  return g.device() ? ToInt(g.device()->height() / PixelRatio::Of(g)) : 0;
+}
 
 void FillRect(QPainter& g, int x, int y, int width, int height) {
   if (width <= 0 || height <= 0) return;
@@ -172,13 +177,14 @@ QImage Masked(const QImage& icon, const QImage& mask) {
   if (icon.isNull()) return icon;
   QImage result = icon.convertToFormat(QImage::Format_ARGB32);
   if (!mask.isNull()) {
-    const int w = std::min(result.width(), mask.width());
-    const int h = std::min(result.height(), mask.height());
+    const QImage matched = PixelRatio::Matching(mask, result);
+    const int w = std::min(result.width(), matched.width());
+    const int h = std::min(result.height(), matched.height());
     for (int y = 0; y < h; ++y) {
       auto* line = reinterpret_cast<QRgb*>(result.scanLine(y));
       for (int x = 0; x < w; ++x) {
         const QRgb px = line[x];
-        line[x] = qRgba(qRed(px), qGreen(px), qBlue(px), MaskOpacity(mask, x, y));
+        line[x] = qRgba(qRed(px), qGreen(px), qBlue(px), MaskOpacity(matched, x, y));
       }
     }
   }
@@ -191,7 +197,7 @@ QImage Tinted(const QImage& picture, const QColor& tint, int maskGrey) {
   QPainter p(&result);
   p.setCompositionMode(QPainter::CompositionMode_SourceAtop);
   p.setOpacity((255 - std::clamp(maskGrey, 0, 255)) / 255.0);
-  p.fillRect(result.rect(), tint);
+  p.fillRect(QRect(QPoint(0, 0), PixelRatio::SizeOf(result)), tint);
   return result;
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/widgets/ZNT_MoveTo.h"
 #include "toolbar/PaneToolBar.h"
+#include "foundation/PixelRatio.h"
 
 using namespace PTBGraphics;
 
@@ -180,7 +181,8 @@ void PTBStyleOSX::DrawButton(QPainter& g, PTBButton& button, PaneToolBar& toolba
   const int lineHeight = StringHeight(font, QStringLiteral("W"), 1024);
   const bool severalLines = StringHeight(font, caption, w - 2 * gap) > lineHeight;
   const double captionWidth = StringWidth(font, caption);
-  const int iconWidth = button.Icon ? button.Icon->width() : 0;
+  const int iconWidth = button.Icon ? PixelRatio::SizeOf(*button.Icon).width() : 0;
+  const QSize pictureSize = PixelRatio::SizeOf(picture);
   const QColor black(0, 0, 0);
 
   if (toolbar.UseIcon() && toolbar.UseCaption() && iconWidth > 16) {
@@ -202,14 +204,14 @@ void PTBStyleOSX::DrawButton(QPainter& g, PTBButton& button, PaneToolBar& toolba
       DrawString(g, caption, ToInt(x + (w - captionWidth) / 2), y + height - gap + 1, w - 2 * gap,
                  false);
     }
-    DrawPicture(g, picture, ToInt(x + (w - picture.width()) / 2.0), y + 6);
+    DrawPicture(g, picture, ToInt(x + (w - pictureSize.width()) / 2.0), y + 6);
   } else if (toolbar.UseIcon() && toolbar.UseCaption()) {
     // Small icon, caption beside it.
-    DrawPicture(g, picture, x + gap, ToInt(y + (height - picture.height()) / 2.0));
+    DrawPicture(g, picture, x + gap, ToInt(y + (height - pictureSize.height()) / 2.0));
     const int h = StringHeight(font, caption, 255);
     const double left = x + iconWidth + 1.5 * gap;
     const double baseline = y + height / 2.0 + h / 2.0 - 2;
-    const double limit = w - 2 * gap - picture.width();
+    const double limit = w - 2 * gap - pictureSize.width();
     DrawString(g, caption, ToInt(left), ToInt(baseline), limit, true);
     if (pressed) {
       SetForeColor(g, black);
@@ -217,8 +219,8 @@ void PTBStyleOSX::DrawButton(QPainter& g, PTBButton& button, PaneToolBar& toolba
     }
   } else if (toolbar.UseIcon()) {
     // Picture only.
-    DrawPicture(g, picture, ToInt(x + (w - picture.width()) / 2.0),
-                ToInt(y + (height - picture.height()) / 2.0));
+    DrawPicture(g, picture, ToInt(x + (w - pictureSize.width()) / 2.0),
+                ToInt(y + (height - pictureSize.height()) / 2.0));
   } else if (vertical && severalLines) {
     // Caption only, in lines.
     toolbar.DrawMultiLineText(g, caption, x, ToInt(y + height - 1.5 * gap + 1), w - gap, w);

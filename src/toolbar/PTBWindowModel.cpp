@@ -6,6 +6,7 @@
 
 #include "toolbar/PTBLanguage.h"
 #include "toolbar/PTBWindow.h"
+#include "foundation/PixelRatio.h"
 
 void PTBWindow::Initialize() {
   PaneToolBar& bar = RequireOwner();
@@ -45,11 +46,12 @@ void PTBWindow::AddRow(QListWidget* list, const PTBList& item) {
                               : *item.Icon16;
     // A smaller picture (a spacer's single pixel) sits in a 16-pixel square
     // so that every caption starts at the same place.
-    QImage slot(masked.size().expandedTo(QSize(16, 16)), QImage::Format_ARGB32_Premultiplied);
-    slot.fill(Qt::transparent);
+    const QSize size = PixelRatio::SizeOf(masked);
+    const QSize slotSize = size.expandedTo(QSize(16, 16));
+    QImage slot = PixelRatio::Canvas(slotSize, masked.devicePixelRatio());
     {
       QPainter g(&slot);
-      g.drawImage((slot.width() - masked.width()) / 2, (slot.height() - masked.height()) / 2,
+      g.drawImage((slotSize.width() - size.width()) / 2, (slotSize.height() - size.height()) / 2,
                   masked);
     }
     row->setIcon(QIcon(QPixmap::fromImage(slot)));

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "foundation/Exceptions.h"
+#include "foundation/PixelRatio.h"
 
 using namespace PTBGraphics;
 
@@ -147,8 +148,11 @@ QImage PaneToolBar::ExtractMask(const QImage& strip) {
 
 QImage PaneToolBar::IconResize(const QImage& picture, int size) {
   if (picture.isNull()) Refuse("There is no picture to scale.", "picture");
-  const int w = picture.width();
-  const int h = picture.height();
+  // Measured and scaled in device-independent pixels; the picture keeps its
+  // pixel ratio.
+  const qreal ratio = picture.devicePixelRatio();
+  const int w = PixelRatio::SizeOf(picture).width();
+  const int h = PixelRatio::SizeOf(picture).height();
   int newWidth = size;
   int newHeight = size;
   if (h < w) {
@@ -158,8 +162,10 @@ QImage PaneToolBar::IconResize(const QImage& picture, int size) {
   }
   newWidth = std::max(newWidth, 1);
   newHeight = std::max(newHeight, 1);
-  return As32Bit(
-      picture.scaled(newWidth, newHeight, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+  QImage scaled = picture.scaled(QSize(newWidth, newHeight) * ratio, Qt::IgnoreAspectRatio,
+                                 Qt::FastTransformation);
+  scaled.setDevicePixelRatio(ratio);
+  return As32Bit(scaled);
 }
 
 void PaneToolBar::CreateButton(const QString& name, const QString& caption,
@@ -181,7 +187,7 @@ void PaneToolBar::CreateButton(const QString& name, const QString& caption,
   }
   const bool cutSmall = small.width() != small.height();
   if (cutSmall) small = ExtractIcon(small);
-  const bool scaleSmall = big.width() == small.width();
+  const bool scaleSmall = PixelRatio::SizeOf(big).width() == PixelRatio::SizeOf(small).width();
   if ((cutSmall || scaleSmall) && smallMask.isNull()) {
     Refuse("A small icon that is cut or scaled needs its mask.", "iconMask16");
   }
@@ -270,7 +276,7 @@ void PaneToolBar::DeselectAllButtons() {
 int PaneToolBar::GetButtonHeight() const {
   int tallest = 0;
   for (const auto& item : m_ButtonsAvail) {
-    if (item->Icon) tallest = std::max(tallest, item->Icon->height());
+    if (item->Icon) tallest = std::max(tallest, PixelRatio::SizeOf(*item->Icon).height());
   }
   return tallest;
 }
@@ -304,12 +310,13 @@ int PaneToolBar::GetAvailableButtonWidth(const PTBList& item, const QImage& icon
   }
 
   int width = 0;
+  const int iconWidth = PixelRatio::SizeOf(icon).width();
   if (m_UseIcon && m_UseCaption && captionsUnder) {
-    width = std::max(ToInt(captionWidth), icon.width()) + 3 * gap;
+    width = std::max(ToInt(captionWidth), iconWidth) + 3 * gap;
   } else if (m_UseIcon && m_UseCaption) {
-    width = ToInt(icon.width() + 1.5 * gap + captionWidth + gap);
+    width = ToInt(iconWidth + 1.5 * gap + captionWidth + gap);
   } else if (m_UseIcon) {
-    width = icon.width() + 2 * gap;
+    width = iconWidth + 2 * gap;
   } else {
     width = ToInt(captionWidth + 2 * gap);
   }
@@ -329,10 +336,10 @@ int PaneToolBar::GetAvailableButtonHeight(const PTBList& item, int gap) {
     return textHeight + 2 * gap;
   }
   if (m_UseIcon && m_UseCaption && !m_SmallIcon) {
-    return (item.Icon ? item.Icon->height() : 0) + textHeight + 2 * gap;
+    return (item.Icon ? PixelRatio::SizeOf(*item.Icon).height() : 0) + textHeight + 2 * gap;
   }
   if (m_UseIcon && m_UseCaption) {
-    const int iconHeight = (item.Icon16 ? item.Icon16->height() : 0) + gap;
+    const int iconHeight = (item.Icon16 ? PixelRatio::SizeOf(*item.Icon16).height() : 0) + gap;
     return std::max(textHeight + 2 * gap, iconHeight);
   }
   if (m_UseIcon && !m_SmallIcon) return GetButtonHeight() + 2 * RequireStyle().GetButtonGap() - 3;

@@ -186,6 +186,8 @@ class PaneToolBar : public QWidget {
   void DeselectAllButtons();
 
   bool PrepareBuffer();
+  // Whether the picture covers the bar at its present size and pixel ratio.
+  bool FitsBar(const QImage& picture) const;
   void PrepareButtons(int x, int y, int width, int height);
   void DrawButtonsPaint(PTBButton& button, QPainter& g);
   void DrawButtonsHide(PTBButton& button);

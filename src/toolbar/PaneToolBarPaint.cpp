@@ -7,10 +7,11 @@
 
 #include "foundation/AppServices.h"
 #include "toolbar/PaneToolBar.h"
+#include "foundation/PixelRatio.h"
 
 void PaneToolBar::paintEvent(QPaintEvent* event) {
   QPointer<PaneToolBar> alive(this);
-  if (m_FullPaintPending || m_Screen.size() != size()) {
+  if (m_FullPaintPending || !FitsBar(m_Screen)) {
     m_FullPaintPending = false;
     AppServices::Guard(QStringLiteral("PaneToolBar::paintEvent"), [this] { Event_Paint(); });
     if (!alive) return;
@@ -18,7 +19,7 @@ void PaneToolBar::paintEvent(QPaintEvent* event) {
   if (m_Screen.isNull()) return;
   QPainter painter(this);
   painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.drawImage(event->rect(), m_Screen, event->rect());
+  painter.drawImage(event->rect(), m_Screen, PixelRatio::PixelsOf(m_Screen, event->rect()));
 }
 
 void PaneToolBar::resizeEvent(QResizeEvent* event) {
@@ -42,12 +43,14 @@ void PaneToolBar::Event_Paint() {
   }
 }
 
+bool PaneToolBar::FitsBar(const QImage& picture) const {
+  return PixelRatio::SizeOf(picture) == size() &&
+         picture.devicePixelRatio() == devicePixelRatioF();
+}
+
 bool PaneToolBar::PrepareBuffer() {
-  const QSize barSize = size();
-  if (m_gBuffer.isNull() || m_gBuffer.size() != barSize) {
-    m_gBuffer = barSize.isEmpty() ? QImage()
-                                  : QImage(barSize, QImage::Format_ARGB32_Premultiplied);
-  }
+  if (m_gBuffer.isNull() || !FitsBar(m_gBuffer))
+    m_gBuffer = PixelRatio::Canvas(size(), devicePixelRatioF());
   if (m_gBuffer.isNull()) return false;
   m_gBuffer.fill(Qt::transparent);
   QPainter g(&m_gBuffer);
@@ -56,10 +59,7 @@ bool PaneToolBar::PrepareBuffer() {
 }
 
 bool PaneToolBar::EnsureScreen() {
-  if (m_Screen.size() != size()) {
-    m_Screen = size().isEmpty() ? QImage() : QImage(size(), QImage::Format_ARGB32_Premultiplied);
-    if (!m_Screen.isNull()) m_Screen.fill(Qt::transparent);
-  }
+  if (!FitsBar(m_Screen)) m_Screen = PixelRatio::Canvas(size(), devicePixelRatioF());
   return !m_Screen.isNull();
 }
 
@@ -96,7 +96,7 @@ void PaneToolBar::PrepareButtons(int x, int y, int width, int height) {
   {
     QPainter screen(&m_Screen);
     screen.setCompositionMode(QPainter::CompositionMode_Source);
-    screen.drawImage(area.topLeft(), m_gBuffer, area);
+    screen.drawImage(area, m_gBuffer, PixelRatio::PixelsOf(m_gBuffer, area));
   }
   update(area);
 }
@@ -155,7 +155,7 @@ void PaneToolBar::DrawButton(int x, int y, int width, int height) {
   {
     QPainter screen(&m_Screen);
     screen.setCompositionMode(QPainter::CompositionMode_Source);
-    screen.drawImage(area.topLeft(), m_gBuffer, area);
+    screen.drawImage(area, m_gBuffer, PixelRatio::PixelsOf(m_gBuffer, area));
   }
   update(area);
 }

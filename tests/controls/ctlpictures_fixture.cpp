@@ -25,8 +25,9 @@ void Pictures::Add(const QString& name, const QSize& size, const QColor& colour)
 void Pictures::Add(const QString& name, const QImage& picture) { m_pictures.insert(name, picture); }
 
 QImage Render(const QSize& size, const std::function<void(QPainter&)>& paint,
-              const QColor& background) {
-  QImage image(size, QImage::Format_ARGB32_Premultiplied);
+              const QColor& background, qreal ratio) {
+  QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(ratio);
   image.fill(background);
   QPainter painter(&image);
   paint(painter);

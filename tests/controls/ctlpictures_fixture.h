@@ -66,8 +66,10 @@ class Counter {
 };
 
 // Runs paint on a new image of the given size, first filled with background.
+// At a ratio of 2 the image has twice the pixels each way and says so, as a
+// screen of twice the density does.
 QImage Render(const QSize& size, const std::function<void(QPainter&)>& paint,
-              const QColor& background = QColor(1, 2, 3));
+              const QColor& background = QColor(1, 2, 3), qreal ratio = 1);
 
 // Shows the widget's window and waits until it is the active window.
 bool ShowActive(QWidget* window);

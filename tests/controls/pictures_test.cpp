@@ -17,8 +17,8 @@ void WriteBytes(const QString& path, const QByteArray& bytes) {
   f.write(bytes);
 }
 
-void WritePicture(const QString& path, QColor color) {
-  QImage img(4, 3, QImage::Format_ARGB32);
+void WritePicture(const QString& path, QColor color, int scale = 1) {
+  QImage img(4 * scale, 3 * scale, QImage::Format_ARGB32);
   img.fill(color);
   ASSERT_TRUE(img.save(path, "PNG"));
 }
@@ -37,6 +37,16 @@ TEST(Pictures, EveryNamedPictureLoadsFromTheProgram) {
   }
   SHEAFWELL_PICTURES(CHECK_ACCESSOR)
 #undef CHECK_ACCESSOR
+
+  // Each has a twin with twice the pixels for screens of twice the density.
+  Pictures::Store doubled(":/pictures", 2);
+  for (int i = 0; i < Pictures::kCount; ++i) {
+    const Id id = static_cast<Id>(i);
+    SCOPED_TRACE(Pictures::Name(id).toStdString());
+    const QImage twin = doubled.Picture(id);
+    EXPECT_EQ(twin.devicePixelRatio(), 2);
+    EXPECT_EQ(twin.size(), Pictures::Shared().Picture(id).size() * 2);
+  }
 }
 
 TEST(Pictures, CancelAndExitReadTheirOwnFileNames) {
@@ -60,6 +70,34 @@ TEST(PictureStore, LoadsOnceAndKeepsThePictureWhenTheFileGoes) {
   EXPECT_EQ(second.pixelColor(0, 0), QColor(Qt::red));
   // Loading one picture reads no other.
   EXPECT_TRUE(store.Picture(Id::zoom_out).isNull());
+}
+
+// For a screen of twice the density a picture's "@2x" file serves where there
+// is one: twice the pixels, the same size in device-independent pixels.
+TEST(PictureStore, TwiceTheDensityReadsTheDoubledFileWhereThereIsOne) {
+  const QString folder = testsupport::MakeTempFolder("pictures");
+  WritePicture(folder + "/zoom_in.png", Qt::red);
+  WritePicture(folder + "/zoom_in@2x.png", Qt::blue, 2);
+  WritePicture(folder + "/zoom_out.png", Qt::green);
+  const struct {
+    const char* name;
+    qreal ratio;
+    Id id;
+    QColor colour;
+    qreal pictureRatio;
+  } cases[] = {
+      {"1x screen", 1, Id::zoom_in, Qt::red, 1},
+      {"2x screen", 2, Id::zoom_in, Qt::blue, 2},
+      {"2x screen, no @2x file", 2, Id::zoom_out, Qt::green, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Pictures::Store store(folder, c.ratio);
+    const QImage picture = store.Picture(c.id);
+    EXPECT_EQ(picture.pixelColor(0, 0), c.colour);
+    EXPECT_EQ(picture.devicePixelRatio(), c.pictureRatio);
+    EXPECT_EQ(picture.deviceIndependentSize(), QSizeF(4, 3));
+  }
 }
 
 TEST(PictureStore, AMissingOrUnreadablePictureIsNullAndTriedAgain) {

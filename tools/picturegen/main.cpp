@@ -1,5 +1,7 @@
-// Draws every named picture of Sheafwell as a PNG file, plus the resource
-// list that compiles them into the program.
+// Draws every named picture of Sheafwell as a PNG file, once as it is
+// ("zoom_in.png") and once with twice the pixels each way for screens of
+// twice the density ("zoom_in@2x.png"), plus the resource list that compiles
+// them into the program.
 //
 //   picturegen <resources folder>
 //
@@ -11,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -71,11 +74,23 @@ QPen Stroke(const QColor& c, double w) {
   return pen;
 }
 
+// The pixel ratio the pictures are drawn for: 1 for "name.png", 2 for
+// "name@2x.png", which has twice the pixels each way for the same size.
+qreal g_ratio = 1;
+
+// A picture of w x h device-independent pixels at g_ratio, filled with
+// `fill`; a painter on it draws in device-independent pixels.
+QImage Canvas(int w, int h, const QColor& fill = Qt::transparent) {
+  QImage img(QSize(w, h) * g_ratio, QImage::Format_ARGB32_Premultiplied);
+  img.setDevicePixelRatio(g_ratio);
+  img.fill(fill);
+  return img;
+}
+
 // A transparent picture of w x h pixels whose drawing uses `units` units
 // across its width.
 QImage Draw(int w, int h, double units, const std::function<void(QPainter&)>& draw) {
-  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::transparent);
+  QImage img = Canvas(w, h);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.scale(w / units, w / units);
@@ -436,8 +451,7 @@ QImage Grey(const QImage& img) { return img.convertToFormat(QImage::Format_Grays
 
 // A grey mask: white, with `shape` filled (or stroked) in black.
 QImage MaskOf(int w, int h, const QPainterPath& shape, double strokeWidth = 0) {
-  QImage img(w, h, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::white);
+  QImage img = Canvas(w, h, Qt::white);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   if (strokeWidth > 0) {
@@ -456,8 +470,7 @@ QImage TabEndMask() { return MaskOf(kTabEnd, kTabHeight, LeftEndShape()); }
 QImage TabOutlineMask() { return MaskOf(kTabEnd, kTabHeight, LeftEndEdge(), 1.2); }
 
 QImage TabOutline() {
-  QImage img(kTabEnd, kTabHeight, QImage::Format_ARGB32_Premultiplied);
-  img.fill(kPanel);
+  QImage img = Canvas(kTabEnd, kTabHeight, kPanel);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(kEdge, 1.2));
@@ -466,22 +479,20 @@ QImage TabOutline() {
 }
 
 QImage TabBackground() {
-  QImage img(8, kTabHeight, QImage::Format_ARGB32_Premultiplied);
+  QImage img = Canvas(8, kTabHeight);
   QPainter p(&img);
-  p.fillRect(img.rect(), Vertical(QRectF(img.rect()), kTabTop, kPanel));
-  p.setPen(kEdge);
-  p.drawLine(0, 0, 7, 0);
+  const QRectF all(0, 0, 8, kTabHeight);
+  p.fillRect(all, Vertical(all, kTabTop, kPanel));
+  p.fillRect(QRectF(0, 0, 8, 1), kEdge);
   return img;
 }
 
 // The base line next to the panel: an edge line, then the panel colour.
 QImage TabSeparator(bool topMost) {
-  QImage img(8, 3, QImage::Format_ARGB32_Premultiplied);
-  img.fill(kPanel);
+  QImage img = Canvas(8, 3, kPanel);
   if (!topMost) {
     QPainter p(&img);
-    p.setPen(kEdge);
-    p.drawLine(0, 0, 7, 0);
+    p.fillRect(QRectF(0, 0, 8, 1), kEdge);
   }
   return img;
 }
@@ -489,8 +500,7 @@ QImage TabSeparator(bool topMost) {
 // The three masks of a small tab button: the glyph alone; glyph and a light
 // disc under the mouse; glyph and the full disc when pressed.
 QImage ButtonMask(const QPainterPath& glyph, int discAlpha) {
-  QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
-  img.fill(Qt::white);
+  QImage img = Canvas(16, 16, Qt::white);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   if (discAlpha > 0) {
@@ -506,8 +516,7 @@ QImage ButtonMask(const QPainterPath& glyph, int discAlpha) {
 }
 
 QImage ButtonData(const QPainterPath& glyph) {
-  QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
-  img.fill(kPanel);
+  QImage img = Canvas(16, 16, kPanel);
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
@@ -1016,12 +1025,19 @@ int main(int argc, char** argv) {
       ++failures;
       continue;
     }
-    const QImage img = it->second();
-    if (!img.save(out.filePath(pic.file), "PNG")) {
-      std::fprintf(stderr, "cannot write %s\n", pic.file);
-      ++failures;
+    // "name.png", and "name@2x.png" for screens of twice the density.
+    const QFileInfo plain(QString::fromLatin1(pic.file));
+    for (const qreal ratio : {1.0, 2.0}) {
+      g_ratio = ratio;
+      const QString file = ratio == 1 ? plain.fileName()
+                                      : plain.completeBaseName() + "@2x." + plain.suffix();
+      const QImage img = it->second();
+      if (!img.save(out.filePath(file), "PNG")) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
+        ++failures;
+      }
+      qrc += QString("    <file>%1</file>\n").arg(file);
     }
-    qrc += QString("    <file>%1</file>\n").arg(pic.file);
   }
   qrc += "  </qresource>\n</RCC>\n";
   QFile qrcFile(out.filePath("pictures.qrc"));
