@@ -6,17 +6,6 @@
 #include "foundation/AppServices.h"
 #include "views/document/BarControls.h"
 #include "views/document/IDocumentInspectorActions.h"
-#include "views/document/ccInspector.h"
-
-namespace {
-
-// The document inspector that holds the bar, or nullptr.
-IDocumentInspectorActions* HostInspector(QWidget* bar) {
-  auto* inspector = qobject_cast<ccInspector*>(bar->parentWidget());
-  return inspector ? dynamic_cast<IDocumentInspectorActions*>(inspector) : nullptr;
-}
-
-}  // namespace
 
 ccDocumentStatusBar::ccDocumentStatusBar(QWidget* parent) : ccBottomBar(256, 32, parent) {
   const QString font = QStringLiteral("SmallSystem");
@@ -59,12 +48,12 @@ void ccDocumentStatusBar::ShowMatchButton() {
 
 void ccDocumentStatusBar::pbEdit_Action() {
   AppServices::Guard(QStringLiteral("ccDocumentStatusBar.pbEdit_Action"), [this] {
-    if (IDocumentInspectorActions* inspector = HostInspector(this)) inspector->EditAction();
+    if (IDocumentInspectorActions* inspector = IDocumentInspectorActions::HostOf(this)) inspector->EditAction();
   });
 }
 
 void ccDocumentStatusBar::pbMatch_Action() {
   AppServices::Guard(QStringLiteral("ccDocumentStatusBar.pbMatch_Action"), [this] {
-    if (IDocumentInspectorActions* inspector = HostInspector(this)) inspector->MatchAction();
+    if (IDocumentInspectorActions* inspector = IDocumentInspectorActions::HostOf(this)) inspector->MatchAction();
   });
 }

@@ -89,6 +89,7 @@ class ActionsInspector : public ccInspector, public IDocumentInspectorActions {
     if (fail) throw std::runtime_error("edit failed");
   }
   void MatchAction() override { calls << QStringLiteral("Match"); }
+  void DocumentAttachPDF(const QString&) override { calls << QStringLiteral("Attach"); }
   QStringList calls;
   bool fail = false;
 };

@@ -1,0 +1,75 @@
+#include "views/document/ccDocumentNotes.h"
+
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+
+#include "controls/ControlFonts.h"
+#include "database/Document.h"
+
+ccDocumentNotes::ccDocumentNotes(QWidget* parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
+  resize(223, 320);
+
+  m_efNotes = new QPlainTextEdit(this);
+  m_efNotes->setObjectName(QStringLiteral("efNotes"));
+  m_efNotes->setGeometry(kMargin, kMargin, 213, 310);
+  m_efNotes->setReadOnly(true);
+  m_efNotes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  m_efNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_efNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  // The Tab key moves the focus on instead of typing a tab.
+  m_efNotes->setTabChangesFocus(true);
+  m_efNotes->setFont(ControlFonts::Font(QStringLiteral("System"), 0));
+  QPalette text = m_efNotes->palette();
+  text.setColor(QPalette::Text, Qt::black);
+  m_efNotes->setPalette(text);
+
+  QPalette panel = palette();
+  panel.setColor(QPalette::Window, QColor::fromRgb(kBackColor));
+  setPalette(panel);
+  setAutoFillBackground(true);
+  SetAreaColor(QColor::fromRgb(kBackColor));
+}
+
+void ccDocumentNotes::SetAreaColor(QColor color) {
+  QPalette palette = m_efNotes->palette();
+  palette.setColor(QPalette::Base, color);
+  m_efNotes->setPalette(palette);
+}
+
+void ccDocumentNotes::DisplayDocument(const DocumentPtr& document) {
+  const QString notes = document->Notes();
+  m_efNotes->setPlainText(notes);
+  m_efNotes->document()->setModified(false);
+  m_oDocument = document;
+}
+
+QString ccDocumentNotes::Text() const {
+  // The raw text, so that characters such as non-breaking spaces stay as
+  // typed; only the area's own line separators become "\n".
+  QString text = m_efNotes->document()->toRawText();
+  for (QChar& c : text) {
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
+  }
+  return text;
+}
+
+void ccDocumentNotes::FinishEditing() {
+  if (!m_bIsEditing || !m_oDocument) return;
+  // Notes the user left alone stay as stored: the area would hand back line
+  // ends such as "\r\n" as "\n".
+  if (!m_efNotes->document()->isModified()) return;
+  m_oDocument->setNotes(Text());
+}
+
+void ccDocumentNotes::setIsEditing(bool editing) {
+  if (editing == m_bIsEditing) return;
+  m_bIsEditing = editing;
+  m_efNotes->setReadOnly(!editing);
+  SetAreaColor(editing ? QColor(Qt::white) : palette().color(QPalette::Window));
+}
+
+void ccDocumentNotes::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  m_efNotes->setGeometry(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin));
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+
+#include <memory>
+
+class QPlainTextEdit;
+
+namespace DataFile {
+class Document;
+}
+
+// The Notes tab of the document inspector: one text area with the notes of
+// the document shown, read-only on the panel's colour until the inspector
+// enters edit mode, then editable on white. FinishEditing hands the text back
+// to the document; the panel never saves or commits by itself.
+class ccDocumentNotes : public QWidget {
+  Q_OBJECT
+
+ public:
+  using DocumentPtr = std::shared_ptr<DataFile::Document>;
+
+  static constexpr QRgb kBackColor = 0xFFD9DFE7;
+  // The text area keeps this distance from each edge of the panel.
+  static constexpr int kMargin = 5;
+
+  explicit ccDocumentNotes(QWidget* parent = nullptr);
+
+  // Shows the document's stored notes, replacing whatever the area held, and
+  // keeps the document for FinishEditing. Does not change the edit mode.
+  void DisplayDocument(const DocumentPtr& document);
+  // While editing: writes the area's plain text, exactly as it stands, into
+  // the document's notes (which stores nothing when it is unchanged); notes
+  // left untouched since DisplayDocument are not written back. Does not
+  // commit; database errors pass on. Outside edit mode it does nothing.
+  void FinishEditing();
+  bool IsEditing() const { return m_bIsEditing; }
+  void setIsEditing(bool editing);
+  // The area follows the panel's size on its own.
+  void PositionControls() {}
+
+  // The document last shown.
+  const DocumentPtr& Document() const { return m_oDocument; }
+  QPlainTextEdit* efNotes() const { return m_efNotes; }
+  // The text as the user sees it, line breaks as "\n".
+  QString Text() const;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void SetAreaColor(QColor color);
+
+  DocumentPtr m_oDocument;
+  bool m_bIsEditing = false;
+  QPlainTextEdit* m_efNotes = nullptr;
+};
