@@ -4,10 +4,13 @@
 
 CustomCellListbox::CustomCellListbox(QWidget* parent) : AlternatingList(parent) {}
 
-CustomCellPair CustomCellListbox::StoredPair(int row, int column) const {
-  const QVariant stored = AlternatingList::CellTag(row, column);
+CustomCellPair CustomCellListbox::PairOf(const QVariant& stored) {
   if (stored.metaType() != QMetaType::fromType<CustomCellPair>()) return CustomCellPair();
   return stored.value<CustomCellPair>();
+}
+
+CustomCellPair CustomCellListbox::StoredPair(int row, int column) const {
+  return PairOf(AlternatingList::CellTag(row, column));
 }
 
 QVariant CustomCellListbox::CellTag(int row, int column) const {
@@ -27,6 +30,12 @@ void CustomCellListbox::setCustomCell(int row, int column,
                                       std::shared_ptr<CustomListboxCell> cell) {
   const CustomCellPair pair{std::move(cell), StoredPair(row, column).tag};
   AlternatingList::setCellTag(row, column, QVariant::fromValue(pair));
+}
+
+void CustomCellListbox::setItemCustomCell(QTreeWidgetItem& item, int column,
+                                          std::shared_ptr<CustomListboxCell> cell) {
+  const CustomCellPair pair{std::move(cell), PairOf(ItemCellTag(item, column)).tag};
+  setItemCellTag(item, column, QVariant::fromValue(pair));
 }
 
 void CustomCellListbox::RaiseCellBackgroundPaint(QPainter& g, const QSize& cell, int row,

@@ -22,6 +22,9 @@ class CustomCellListbox : public AlternatingList {
   // The cell object; setting it keeps the owner's tag value.
   virtual std::shared_ptr<CustomListboxCell> CustomCell(int row, int column) const;
   virtual void setCustomCell(int row, int column, std::shared_ptr<CustomListboxCell> cell);
+  // The same for an item that need not be in a list yet.
+  static void setItemCustomCell(QTreeWidgetItem& item, int column,
+                                std::shared_ptr<CustomListboxCell> cell);
 
   // A click that the cell object did not handle; the answer goes back to the
   // list (true: the click counts as handled).
@@ -40,4 +43,5 @@ class CustomCellListbox : public AlternatingList {
 
  private:
   CustomCellPair StoredPair(int row, int column) const;
+  static CustomCellPair PairOf(const QVariant& stored);
 };

@@ -167,12 +167,18 @@ void Listbox::setCell(int row, int column, const QString& text) {
   CheckedItem(row)->setText(column, text);
 }
 
-QVariant Listbox::CellTag(int row, int column) const {
-  return CheckedItem(row)->data(column, kCellTagRole);
-}
+QVariant Listbox::CellTag(int row, int column) const { return ItemCellTag(*CheckedItem(row), column); }
 
 void Listbox::setCellTag(int row, int column, const QVariant& value) {
-  CheckedItem(row)->setData(column, kCellTagRole, value);
+  setItemCellTag(*CheckedItem(row), column, value);
+}
+
+QVariant Listbox::ItemCellTag(const QTreeWidgetItem& item, int column) {
+  return item.data(column, kCellTagRole);
+}
+
+void Listbox::setItemCellTag(QTreeWidgetItem& item, int column, const QVariant& value) {
+  item.setData(column, kCellTagRole, value);
 }
 
 int Listbox::ListIndex() const {

@@ -40,6 +40,10 @@ class Listbox : public QTreeWidget {
   void setCell(int row, int column, const QString& text);
   virtual QVariant CellTag(int row, int column) const;
   virtual void setCellTag(int row, int column, const QVariant& value);
+  // The stored cell tag of an item, also of one that is not in a list yet, so
+  // that rows can be written in full before they are added.
+  static QVariant ItemCellTag(const QTreeWidgetItem& item, int column);
+  static void setItemCellTag(QTreeWidgetItem& item, int column, const QVariant& value);
 
   // Selection. ListIndex is the first selected row, -1 when none is selected;
   // setting it selects that row alone (-1 clears the selection).

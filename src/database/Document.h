@@ -108,6 +108,10 @@ class Document : public ActiveRecord {
   static std::vector<std::shared_ptr<Document>> List(const QString& where, const QString& order);
   static std::vector<std::shared_ptr<Document>> ListTrash();
   static std::vector<std::shared_ptr<Document>> ListByFileHash(const QString& hash);
+  // The documents that carry this identifier of this online source, in the
+  // trash, searched for or imported alike; both texts are bound as values.
+  static std::vector<std::shared_ptr<Document>> ListByIdentifier(const QString& identifier,
+                                                                 const QString& source);
   // The latest import date of a library document; invalid when there is none.
   static QDateTime LastImportDate();
 

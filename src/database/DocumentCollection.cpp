@@ -67,6 +67,13 @@ bool DocumentCollection::HasDocument(const std::shared_ptr<Document>& document) 
   return !rs.AtEnd();
 }
 
+int DocumentCollection::DocumentCount() {
+  const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
+      Db(), QStringLiteral("SELECT COUNT(*) FROM tblCollectionDocument WHERE idCollection = ") +
+                QString::number(ID()));
+  return rs.AtEnd() ? 0 : rs.IdxField(1).toInt();
+}
+
 void DocumentCollection::AppendDocument(const std::shared_ptr<Document>& document) {
   RequireSaved(this, QStringLiteral("collection"));
   RequireSaved(document.get(), QStringLiteral("document"));

@@ -34,6 +34,8 @@ class DocumentCollection : public ActiveRecord {
   // Deletes the sub-collections depth first, then this collection and its links.
   void Delete() override;
   virtual bool HasDocument(const std::shared_ptr<Document>& document);
+  // How many documents the collection itself holds (its sub-collections' not).
+  virtual int DocumentCount();
   // Unlinks every document; a search collection then purges the search rows
   // that no collection holds any more.
   virtual void RemoveAllDocuments();

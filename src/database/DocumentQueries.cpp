@@ -183,6 +183,12 @@ std::vector<std::shared_ptr<Document>> Document::ListByFileHash(const QString& h
   return List(DataFile::Db(), QStringLiteral("d.sFileHash=?"), QString(), {hash});
 }
 
+std::vector<std::shared_ptr<Document>> Document::ListByIdentifier(const QString& identifier,
+                                                                 const QString& source) {
+  return List(DataFile::Db(), QStringLiteral("d.sDocumentIdentifier=? AND d.sDocumentSource=?"),
+              QString(), {identifier, source});
+}
+
 QDateTime Document::LastImportDate() {
   const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
       DataFile::Db(), QStringLiteral("SELECT max(dtImported) FROM tblDocument WHERE bSearch=0 AND bTrash=0"));

@@ -71,7 +71,15 @@ class OutOfBoundsException : public RuntimeException {
 class IOException : public RuntimeException {
  public:
   using RuntimeException::RuntimeException;
+  // With the system's error number (errno) behind the file error code.
+  IOException(const QString& message, int errorNumber, int systemError)
+      : RuntimeException(message, errorNumber), m_iSystemError(systemError) {}
   const char* TypeName() const override { return "IOException"; }
+  // The system's error number; 0 when it is not known.
+  int SystemError() const { return m_iSystemError; }
+
+ private:
+  int m_iSystemError = 0;
 };
 
 class UnsupportedFormatException : public RuntimeException {

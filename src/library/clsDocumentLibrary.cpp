@@ -9,7 +9,6 @@
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
 #include "database/Journal.h"
-#include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Email.h"
@@ -183,12 +182,8 @@ clsDocumentLibrary::DocumentPtr clsDocumentLibrary::SaveSearchResult(
 clsDocumentLibrary::DocumentPtr clsDocumentLibrary::FindStoredSearchResult(
     const clsSearchResult& result) {
   if (result.sDocumentIdentifier.isEmpty()) return nullptr;
-  const auto found = DataFile::Document::List(
-      QStringLiteral("d.sDocumentIdentifier='") +
-          ZNT_Database::SQLEscape(result.sDocumentIdentifier) +
-          QStringLiteral("' AND d.sDocumentSource='") +
-          ZNT_Database::SQLEscape(result.sDocumentSource) + QLatin1Char('\''),
-      QString());
+  const auto found =
+      DataFile::Document::ListByIdentifier(result.sDocumentIdentifier, result.sDocumentSource);
   return found.empty() ? nullptr : found.front();
 }
 

@@ -51,10 +51,11 @@ QStringList KeepPDFFiles(const QStringList& files, const UnreadableHandler& onUn
     bool isPdf = false;
     try {
       isPdf = PDFViewer::IsPDF(file);
-    } catch (const RuntimeException&) {
+    } catch (const IOException& e) {
       const bool named =
           QFileInfo(file).fileName().contains(QStringLiteral(".pdf"), Qt::CaseInsensitive);
-      if (named && onUnreadable && !onUnreadable(file)) {
+      const int code = e.SystemError() != 0 ? e.SystemError() : e.ErrorNumber();
+      if (named && onUnreadable && !onUnreadable(file, code)) {
         if (cancelled) *cancelled = true;
         return {};
       }

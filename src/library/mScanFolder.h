@@ -21,9 +21,10 @@ QStringList Scan(const QStringList& items);
 // since reading them could block the import.
 void GetAllChildren(const QString& item, QStringList& result);
 
-// What to do with a file that has ".pdf" in its name but cannot be read.
-// Return true to skip the file, false to cancel the whole import.
-using UnreadableHandler = std::function<bool(const QString& file)>;
+// What to do with a file that has ".pdf" in its name but cannot be read,
+// given the system's error number (errno). Return true to skip the file,
+// false to cancel the whole import.
+using UnreadableHandler = std::function<bool(const QString& file, int errorCode)>;
 
 // The files that are PDF files (PDFViewer::IsPDF), in order. A file that
 // cannot be read is left out; when its name holds ".pdf" (letter case

@@ -15,7 +15,7 @@ namespace {
 
 [[noreturn]] void RaiseFileError(int errnoValue) {
   const int code = ZNT_FolderItemExtends::FileErrorFromErrno(errnoValue);
-  throw IOException(ZNT_FolderItemExtends::MessageForError(code), code);
+  throw IOException(ZNT_FolderItemExtends::MessageForError(code), code, errnoValue);
 }
 
 }  // namespace

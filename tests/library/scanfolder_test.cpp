@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <sys/stat.h>
 
 #include "library/mScanFolder.h"
@@ -71,20 +72,23 @@ TEST_F(ScanFolderTest, KeepsPdfFilesAndAsksOnlyAboutUnreadableFilesNamedPdf) {
   const QStringList files{good, text, unreadableOther, unreadablePdf, noExtension};
 
   QStringList asked;
+  QList<int> codes;
   bool cancelled = true;
   EXPECT_EQ(mScanFolder::KeepPDFFiles(
                 files,
-                [&](const QString& file) {
+                [&](const QString& file, int errorCode) {
                   asked << file;
+                  codes << errorCode;
                   return true;
                 },
                 &cancelled),
             QStringList({good, noExtension}));
   EXPECT_EQ(asked, QStringList({unreadablePdf}));
+  EXPECT_EQ(codes, QList<int>({ENOENT}));
   EXPECT_FALSE(cancelled);
 
   EXPECT_TRUE(mScanFolder::KeepPDFFiles(
-                  files, [](const QString&) { return false; }, &cancelled)
+                  files, [](const QString&, int) { return false; }, &cancelled)
                   .isEmpty());
   EXPECT_TRUE(cancelled);
 }

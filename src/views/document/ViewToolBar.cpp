@@ -8,9 +8,8 @@
 
 namespace ViewToolBar {
 
-void Setup(PaneToolBar& bar, int width) {
-  bar.Setup(QStringLiteral("Main Toolbar"), 0, 0, width, 0, false, std::make_shared<PTBStyleOSX>(),
-            0, false, 24);
+void Setup(PaneToolBar& bar, int width, const QString& name) {
+  bar.Setup(name, 0, 0, width, 0, false, std::make_shared<PTBStyleOSX>(), 0, false, 24);
   bar.setNoCustomize(true);
 }
 

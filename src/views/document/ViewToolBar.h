@@ -9,9 +9,10 @@ class PaneToolBar;
 // full-screen reader) set their toolbar up.
 namespace ViewToolBar {
 
-// "Main Toolbar" at 0, 0 across the given width, horizontal, in the standard
-// style with big icons and labels, icon size 24, not customisable.
-void Setup(PaneToolBar& bar, int width);
+// The bar (named "Main Toolbar" unless another name is given) at 0, 0 across
+// the given width, horizontal, in the standard style with big icons and
+// labels, icon size 24, not customisable.
+void Setup(PaneToolBar& bar, int width, const QString& name = QStringLiteral("Main Toolbar"));
 
 // Appends a visible button without a menu; the picture with its mask serves
 // as both the large and the small icon.

@@ -26,19 +26,23 @@ QString PublicationLine(DataFile::Document& document) {
 }
 
 void Paint(QPainter& g, const QSize& cell, DataFile::Document& document, bool selected) {
+  PaintLines(g, cell, document.sTitle(), PublicationLine(document), selected);
+}
+
+void PaintLines(QPainter& g, const QSize& cell, const QString& title, const QString& details,
+                bool selected) {
   const int width = std::max(0, cell.width() - kLeft);
   g.save();
   g.setPen(selected ? QColor(255, 255, 255) : QColor(0, 0, 0));
 
   g.setFont(ControlFonts::Font(QStringLiteral("System"), 0));
-  const QFontMetrics title(g.font());
-  g.drawText(kLeft, title.ascent(), title.elidedText(document.sTitle(), Qt::ElideRight, width));
-  const int offset = title.height();
+  const QFontMetrics first(g.font());
+  g.drawText(kLeft, first.ascent(), first.elidedText(title, Qt::ElideRight, width));
+  const int offset = first.height();
 
   g.setFont(ControlFonts::Font(QStringLiteral("SmallSystem"), 0));
-  const QFontMetrics details(g.font());
-  g.drawText(kLeft, offset + details.ascent(),
-             details.elidedText(PublicationLine(document), Qt::ElideRight, width));
+  const QFontMetrics second(g.font());
+  g.drawText(kLeft, offset + second.ascent(), second.elidedText(details, Qt::ElideRight, width));
   g.restore();
 }
 

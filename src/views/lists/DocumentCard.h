@@ -22,5 +22,8 @@ QString PublicationLine(DataFile::Document& document);
 
 // Paints into g, whose origin is the row's top-left corner.
 void Paint(QPainter& g, const QSize& cell, DataFile::Document& document, bool selected);
+// Paints a card of any two lines the same way.
+void PaintLines(QPainter& g, const QSize& cell, const QString& title, const QString& details,
+                bool selected);
 
 }  // namespace DocumentCard

@@ -10,8 +10,12 @@ namespace {
 QString Caption(const QAbstractButton* button) { return button ? button->text() : QString(); }
 }  // namespace
 
-AlertAnswerer::AlertAnswerer(const QString& press) {
-  ZNT::SetAlertResponder([this, press](QMessageBox& box) -> QAbstractButton* {
+AlertAnswerer::AlertAnswerer(const QString& press) : AlertAnswerer(QStringList{press}) {}
+
+AlertAnswerer::AlertAnswerer(const QStringList& presses) {
+  ZNT::SetAlertResponder([this, presses](QMessageBox& box) -> QAbstractButton* {
+    const QString press =
+        presses.isEmpty() ? QString() : presses.value(m_shown.size(), presses.last());
     ShownAlert shown{box.icon(), box.text(), box.informativeText(), {},
                      Caption(box.defaultButton()), Caption(box.escapeButton())};
     QAbstractButton* pressed = nullptr;

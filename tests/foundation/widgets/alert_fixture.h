@@ -22,6 +22,8 @@ struct ShownAlert {
 class AlertAnswerer {
  public:
   explicit AlertAnswerer(const QString& press = QString());
+  // Presses one caption a dialog, in order; the last is pressed from then on.
+  explicit AlertAnswerer(const QStringList& presses);
   ~AlertAnswerer();
   AlertAnswerer(const AlertAnswerer&) = delete;
   AlertAnswerer& operator=(const AlertAnswerer&) = delete;

@@ -1,0 +1,462 @@
+#include "views/lists/clsDocumentListbox.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QLocale>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QTimer>
+#include <QUrl>
+#include <algorithm>
+
+#include "controls/ListCells.h"
+#include "database/Document.h"
+#include "database/ZNT_ActiveRecordList.h"
+
+namespace {
+
+struct ColumnDefinition {
+  const char* heading;
+  int width;
+  int defaultPosition;
+};
+
+// By logical column.
+constexpr ColumnDefinition kColumns[clsDocumentListbox::kColumnCount] = {
+    {" ", 18, 0},          {"Title", 275, 2},     {"Authors", 150, 3}, {"Year", 50, 4},
+    {"Journal", 100, 5},   {"Volume", 100, 6},    {"Issue", 100, 7},   {"Rating", 78, 8},
+    {"Last Read", 125, 9}, {"Imported", 125, 10}, {" ", 18, 1},
+};
+
+// The order in which a row's cells are written.
+constexpr int kWriteOrder[clsDocumentListbox::kColumnCount] = {
+    clsDocumentListbox::kImportedMark, clsDocumentListbox::kFlag,     clsDocumentListbox::kTitle,
+    clsDocumentListbox::kAuthors,      clsDocumentListbox::kYear,     clsDocumentListbox::kJournal,
+    clsDocumentListbox::kVolume,       clsDocumentListbox::kIssue,    clsDocumentListbox::kRating,
+    clsDocumentListbox::kLastRead,     clsDocumentListbox::kImported,
+};
+
+const QColor kPlaceholderText(0x66, 0x66, 0x66);
+// Narrow enough for the flag and check-mark columns.
+constexpr int kMinimumColumnWidth = 10;
+
+int Sign(qint64 value) { return value < 0 ? -1 : (value > 0 ? 1 : 0); }
+
+int CompareDates(const QDateTime& a, const QDateTime& b) {
+  if (!a.isValid() || !b.isValid()) return int(a.isValid()) - int(b.isValid());
+  return Sign(b.msecsTo(a));
+}
+
+// Keeps the list's Change quiet while the program itself changes the rows.
+class LoadingScope {
+ public:
+  explicit LoadingScope(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+  ~LoadingScope() { m_flag = m_previous; }
+  LoadingScope(const LoadingScope&) = delete;
+  LoadingScope& operator=(const LoadingScope&) = delete;
+
+ private:
+  bool& m_flag;
+  bool m_previous;
+};
+
+// Records compare equal when they are the same object or the same saved row.
+bool SameRecord(const DataFile::Document& a, const DataFile::Document* b) {
+  return b && a.Operator_Compare(b) == 0;
+}
+
+}  // namespace
+
+// A row: it keeps the document it shows and sorts by the list's rules.
+class clsDocumentListbox::RowItem : public QTreeWidgetItem {
+ public:
+  explicit RowItem(DocumentPtr document)
+      : QTreeWidgetItem(QTreeWidgetItem::UserType), m_document(std::move(document)) {}
+
+  const DocumentPtr& Document() const { return m_document; }
+
+  // By the list's sort column: by value where the column has a value,
+  // else by the cell texts, as every list compares them.
+  bool operator<(const QTreeWidgetItem& other) const override {
+    const auto* list = qobject_cast<const clsDocumentListbox*>(treeWidget());
+    const auto* row = dynamic_cast<const RowItem*>(&other);
+    const int column = list ? list->SortedColumn() : 0;
+    int result = 0;
+    if (!list || !row || !m_document || !row->m_document ||
+        !CompareRows(*m_document, *row->m_document, list->LogicalColumn(column), result)) {
+      result = text(column).compare(other.text(column), Qt::CaseInsensitive);
+    }
+    return result < 0;
+  }
+
+ private:
+  DocumentPtr m_document;
+};
+
+clsDocumentListbox::clsDocumentListbox(QWidget* parent) : clsLibraryListbox(parent) {
+  for (int i = 0; i < kColumnCount; ++i) {
+    m_ariColumnIndex[i] = kColumns[i].defaultPosition;
+    m_arsColumnHeading[i] = QString::fromLatin1(kColumns[i].heading);
+    m_ariColumnWidth[i] = kColumns[i].width;
+  }
+  setHeaderHidden(false);
+  header()->setStretchLastSection(false);
+  header()->setSectionsMovable(false);
+  header()->setSectionsClickable(true);
+  header()->setSectionResizeMode(QHeaderView::Interactive);
+  header()->setMinimumSectionSize(kMinimumColumnWidth);
+  SetupColumns();
+}
+
+clsDocumentListbox::~clsDocumentListbox() = default;
+
+void clsDocumentListbox::Event_Open() {
+  clsLibraryListbox::Event_Open();
+  SetupColumns();
+}
+
+void clsDocumentListbox::Event_Change() {
+  if (m_bLoadList) return;
+  clsLibraryListbox::Event_Change();
+}
+
+bool clsDocumentListbox::ColumnVisible(int column) const {
+  return column >= 0 && column < kColumnCount && m_ariColumnIndex[column] >= 0;
+}
+
+void clsDocumentListbox::setColumnVisible(int column, bool visible) {
+  if (column < 0 || column >= kColumnCount || ColumnVisible(column) == visible) return;
+  if (visible) {
+    // The place among the shown columns that the default order gives it.
+    int position = 0;
+    for (int i = 0; i < kColumnCount; ++i) {
+      if (m_ariColumnIndex[i] >= 0 &&
+          kColumns[i].defaultPosition < kColumns[column].defaultPosition)
+        ++position;
+    }
+    for (int& index : m_ariColumnIndex) {
+      if (index >= position) ++index;
+    }
+    m_ariColumnIndex[column] = position;
+  } else {
+    const int position = m_ariColumnIndex[column];
+    for (int& index : m_ariColumnIndex) {
+      if (index > position) --index;
+    }
+    m_ariColumnIndex[column] = -1;
+  }
+  SetupColumns();
+  RewriteAllRows();
+  viewport()->update();
+}
+
+int clsDocumentListbox::LogicalColumn(int position) const {
+  if (position < 0) return -1;
+  const auto it = std::find(m_ariColumnIndex.begin(), m_ariColumnIndex.end(), position);
+  return it == m_ariColumnIndex.end() ? -1 : int(it - m_ariColumnIndex.begin());
+}
+
+QString clsDocumentListbox::Heading(int position) const {
+  return headerItem() ? headerItem()->text(position) : QString();
+}
+
+void clsDocumentListbox::SetupColumns() {
+  const int count = int(std::count_if(m_ariColumnIndex.begin(), m_ariColumnIndex.end(),
+                                      [](int index) { return index >= 0; }));
+  // A change of the column count drops the selection: the rows keep theirs.
+  const QList<QTreeWidgetItem*> selected = selectedItems();
+  QTreeWidgetItem* current = currentItem();
+  LoadingScope quiet(m_bLoadList);
+  setColumnCount(count);
+  if (current) setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+  for (QTreeWidgetItem* item : selected) item->setSelected(true);
+  QStringList headings;
+  for (int position = 0; position < count; ++position)
+    headings << m_arsColumnHeading[LogicalColumn(position)];
+  setHeaderLabels(headings);
+  for (int i = 0; i < kColumnCount; ++i) {
+    if (m_ariColumnIndex[i] >= 0) header()->resizeSection(m_ariColumnIndex[i], m_ariColumnWidth[i]);
+  }
+}
+
+void clsDocumentListbox::setShowReadStatus(bool value) {
+  if (value == m_bShowReadStatus) return;
+  m_bShowReadStatus = value;
+  viewport()->update();
+}
+
+QString clsDocumentListbox::FormatDateTimeColumn(const QDateTime& value) {
+  if (!value.isValid()) return QString();
+  const QLocale locale;
+  return locale.toString(value.date(), QLocale::ShortFormat) + QStringLiteral(" - ") +
+         locale.toString(value.time(), QLocale::ShortFormat);
+}
+
+void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& document) const {
+  for (const int column : kWriteOrder) {
+    const int position = m_ariColumnIndex[column];
+    if (position < 0) continue;
+    switch (column) {
+      case kImportedMark:
+        setItemCustomCell(item, position,
+                          std::make_shared<clsCheckmarkCell>(document.HasBeenImported()));
+        break;
+      case kFlag:
+        setItemCustomCell(item, position, std::make_shared<clsFlagCell>(document.bFlag()));
+        break;
+      case kTitle:
+        item.setText(position,
+                     document.sTitle().isEmpty() ? QStringLiteral("Untitled") : document.sTitle());
+        break;
+      case kAuthors: {
+        const QString authors = document.sAuthors();
+        item.setText(position, authors.isEmpty() ? QStringLiteral("Unknown") : authors);
+        break;
+      }
+      case kYear:
+        item.setText(position,
+                     document.iYear() == 0 ? QString() : QString::number(document.iYear()));
+        break;
+      case kJournal:
+        item.setText(position, document.JournalName());
+        break;
+      case kVolume:
+        item.setText(position, document.sVolume());
+        break;
+      case kIssue:
+        item.setText(position, document.sIssue());
+        break;
+      case kRating:
+        setItemCustomCell(item, position, std::make_shared<clsRatingCell>(document.iRating()));
+        break;
+      case kLastRead:
+        item.setText(position, FormatDateTimeColumn(document.dtLastRead()));
+        break;
+      case kImported:
+        item.setText(position, FormatDateTimeColumn(document.dtImported()));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+void clsDocumentListbox::RewriteAllRows() {
+  for (int row = 0; row < topLevelItemCount(); ++row) {
+    QTreeWidgetItem* item = topLevelItem(row);
+    if (const DocumentPtr document = RowDocument(row)) WriteRow(*item, *document);
+  }
+}
+
+void clsDocumentListbox::DisplayDocuments(ZNT_ActiveRecord::List& list,
+                                          const DocumentPtr& selected) {
+  DocumentPtr shown;
+  {
+    LoadingScope loading(m_bLoadList);
+    DeleteAllRows();
+    list.Count();
+    const auto records = list.Records();
+
+    QList<QTreeWidgetItem*> items;
+    items.reserve(qsizetype(records.size()));
+    int remembered = -1;
+    try {
+      for (const auto& record : records) {
+        auto document = std::dynamic_pointer_cast<DataFile::Document>(record);
+        if (!document) continue;
+        auto* item = new RowItem(document);
+        items.append(item);
+        WriteRow(*item, *document);
+        if (SameRecord(*document, selected.get())) remembered = int(items.size()) - 1;
+      }
+    } catch (...) {
+      // The rows written so far stay.
+      addTopLevelItems(items);
+      throw;
+    }
+    addTopLevelItems(items);
+
+    if (remembered >= 0) setListIndex(remembered);
+    Sort();
+    if (ListCount() == 0) {
+      scrollToTop();
+    } else if (ListIndex() < 0) {
+      setListIndex(0);
+    }
+    if (QTreeWidgetItem* current = ItemAt(ListIndex())) scrollToItem(current);
+    shown = RowDocument(ListIndex());
+  }
+  if (shown != selected) emit Change();
+}
+
+void clsDocumentListbox::UpdateDocumentRow(const DocumentPtr& document) {
+  if (!document) return;
+  int row = ListIndex();
+  const DocumentPtr selectedDocument = RowDocument(row);
+  if (!selectedDocument || !SameRecord(*selectedDocument, document.get()))
+    row = FindDocumentRow(document.get());
+  if (row < 0) return;
+  WriteRow(*ItemAt(row), *document);
+  viewport()->update(visualItemRect(ItemAt(row)));
+}
+
+clsDocumentListbox::DocumentPtr clsDocumentListbox::RowDocument(int row) const {
+  const auto* item = dynamic_cast<const RowItem*>(ItemAt(row));
+  return item ? item->Document() : nullptr;
+}
+
+std::vector<clsDocumentListbox::DocumentPtr> clsDocumentListbox::SelectedDocumentsBottomUp() const {
+  std::vector<DocumentPtr> documents;
+  for (int row = topLevelItemCount() - 1; row >= 0; --row) {
+    if (!topLevelItem(row)->isSelected()) continue;
+    if (DocumentPtr document = RowDocument(row)) documents.push_back(std::move(document));
+  }
+  return documents;
+}
+
+int clsDocumentListbox::FindDocumentRow(const DataFile::Document* document) const {
+  if (!document) return -1;
+  for (int row = 0; row < topLevelItemCount(); ++row) {
+    const DocumentPtr shown = RowDocument(row);
+    if (shown && SameRecord(*shown, document)) return row;
+  }
+  return -1;
+}
+
+void clsDocumentListbox::SelectDocuments(
+    const std::function<bool(const DataFile::Document&)>& selected) {
+  QItemSelection selection;
+  const int count = topLevelItemCount();
+  int first = -1;
+  for (int row = 0; row <= count; ++row) {
+    const DocumentPtr document = row < count ? RowDocument(row) : nullptr;
+    const bool pick = document && selected(*document);
+    if (pick && first < 0) first = row;
+    if (!pick && first >= 0) {
+      selection.select(model()->index(first, 0), model()->index(row - 1, 0));
+      first = -1;
+    }
+  }
+  selectionModel()->select(selection,
+                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
+bool clsDocumentListbox::CompareRows(DataFile::Document& a, DataFile::Document& b, int column,
+                                     int& result) {
+  switch (column) {
+    case kFlag:
+      result = int(a.bFlag()) - int(b.bFlag());
+      return true;
+    case kLastRead:
+      result = CompareDates(a.dtLastRead(), b.dtLastRead());
+      return true;
+    case kImported:
+      result = CompareDates(a.dtImported(), b.dtImported());
+      return true;
+    case kRating:
+      result = Sign(qint64(a.iRating()) - b.iRating());
+      return true;
+    case kYear:
+      result = Sign(qint64(a.iYear()) - b.iYear());
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool clsDocumentListbox::Event_CellTextPaint(QPainter& g, const QSize& textArea, int row,
+                                             int column, int x, int y) {
+  const DocumentPtr document = RowDocument(row);
+  if (!document) return clsLibraryListbox::Event_CellTextPaint(g, textArea, row, column, x, y);
+
+  const int logical = LogicalColumn(column);
+  QColor colour(0, 0, 0);
+  if (Selected(row)) {
+    colour = QColor(255, 255, 255);
+  } else if ((logical == kAuthors && document->sAuthors().isEmpty()) ||
+             (logical == kTitle && document->sTitle().isEmpty())) {
+    colour = kPlaceholderText;
+  }
+  g.setPen(colour);
+  if (m_bShowReadStatus) {
+    QFont font = g.font();
+    font.setBold(!document->HasBeenRead());
+    g.setFont(font);
+  }
+  const QString text = g.fontMetrics().elidedText(ItemAt(row)->text(column), Qt::ElideRight,
+                                                  std::max(0, textArea.width() - x));
+  g.drawText(x, y, text);
+  return true;
+}
+
+QMimeData* clsDocumentListbox::DragRowData(int row) const {
+  if (!onDragRow) return nullptr;
+  auto data = std::make_unique<QMimeData>();
+  if (!onDragRow(*data, row)) return nullptr;
+  return data.release();
+}
+
+Qt::DropActions clsDocumentListbox::supportedDropActions() const {
+  // Rows are only ever copied out, so that a drag never removes them.
+  return Qt::CopyAction;
+}
+
+void clsDocumentListbox::setAcceptFileDrops(bool accept) {
+  m_bAcceptFileDrops = accept;
+  setAcceptDrops(accept);
+  viewport()->setAcceptDrops(accept);
+}
+
+QMimeData* clsDocumentListbox::mimeData(const QList<QTreeWidgetItem*>& items) const {
+  // The row the drag started on is the one pressed, which is the current one.
+  QTreeWidgetItem* pressed = currentItem();
+  if (!pressed && !items.isEmpty()) pressed = items.first();
+  return DragRowData(RowOf(pressed));
+}
+
+void clsDocumentListbox::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton && onContextualClick) {
+    const QPoint at = event->position().toPoint();
+    if (onContextualClick(at.x(), at.y())) {
+      event->accept();
+      return;
+    }
+  }
+  clsLibraryListbox::mousePressEvent(event);
+}
+
+QStringList clsDocumentListbox::LocalFiles(const QMimeData& data) {
+  QStringList files;
+  if (!data.hasUrls()) return files;
+  for (const QUrl& url : data.urls()) {
+    if (url.isLocalFile()) files << url.toLocalFile();
+  }
+  return files;
+}
+
+void clsDocumentListbox::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void clsDocumentListbox::dragMoveEvent(QDragMoveEvent* event) {
+  if (m_bAcceptFileDrops && !LocalFiles(*event->mimeData()).isEmpty()) {
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    return;
+  }
+  event->ignore();
+}
+
+void clsDocumentListbox::dropEvent(QDropEvent* event) {
+  const QStringList files = m_bAcceptFileDrops ? LocalFiles(*event->mimeData()) : QStringList();
+  if (files.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  // Handled once the drop has ended, so that a dialog about the files does
+  // not keep the application the files came from waiting.
+  QTimer::singleShot(0, this, [this, files] { emit FilesDropped(files); });
+}

@@ -1,0 +1,137 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "controls/clsLibraryListbox.h"
+
+class QMimeData;
+class QTreeWidgetItem;
+
+namespace DataFile {
+class Document;
+}
+namespace ZNT_ActiveRecord {
+class List;
+}
+
+// The multi-column list of library documents. One row shows one document and
+// keeps the record itself. The list knows eleven logical columns, each with a
+// display position; an owner hides the columns it does not want, and the code
+// that writes rows never needs to know which are shown.
+//
+// Beyond its base it paints placeholder titles and authors grey (and, when
+// asked, unread documents bold), sorts flag, rating, year and date columns by
+// value, refills itself from a record list while keeping one document
+// selected, and keeps its Change event quiet while it refills.
+class clsDocumentListbox : public clsLibraryListbox {
+  Q_OBJECT
+
+ public:
+  using DocumentPtr = std::shared_ptr<DataFile::Document>;
+
+  // The logical columns.
+  enum Column : int {
+    kFlag = 0,
+    kTitle = 1,
+    kAuthors = 2,
+    kYear = 3,
+    kJournal = 4,
+    kVolume = 5,
+    kIssue = 6,
+    kRating = 7,
+    kLastRead = 8,
+    kImported = 9,
+    kImportedMark = 10,
+  };
+  static constexpr int kColumnCount = 11;
+
+  explicit clsDocumentListbox(QWidget* parent = nullptr);
+  ~clsDocumentListbox() override;
+
+  // Whether the logical column (0 to 10) is shown. Hiding closes the gap it
+  // leaves; a column shown again takes its default place among the others.
+  bool ColumnVisible(int column) const;
+  void setColumnVisible(int column, bool visible);
+
+  // Refills the list from the records in their order, selects the row of the
+  // selected document (records compare equal as saved rows do), or row 0
+  // when there is none, and applies the user's sort. Change is raised once at
+  // the end, when the selected row's document is not the very object given.
+  void DisplayDocuments(ZNT_ActiveRecord::List& list, const DocumentPtr& selected);
+  // Rewrites the row that shows the document, trying the selected row first.
+  void UpdateDocumentRow(const DocumentPtr& document);
+
+  // True: the rows of documents never read are drawn bold.
+  bool ShowReadStatus() const { return m_bShowReadStatus; }
+  void setShowReadStatus(bool value);
+
+  // The document a row shows; nullptr for a row without one or outside.
+  DocumentPtr RowDocument(int row) const;
+  // The documents of the selected rows, from the last row up to row 0.
+  std::vector<DocumentPtr> SelectedDocumentsBottomUp() const;
+  // The first row from the top whose document equals the given one; -1 for
+  // none or no document.
+  int FindDocumentRow(const DataFile::Document* document) const;
+  // Selects exactly the rows whose documents the test picks, as one change of
+  // the selection.
+  void SelectDocuments(const std::function<bool(const DataFile::Document&)>& selected);
+
+  // Dragging rows out. The owner fills the drag's data for the row the drag
+  // started on and answers whether to drag; unset, nothing is dragged.
+  std::function<bool(QMimeData& data, int row)> onDragRow;
+  // The data of a drag that starts on the row, or nullptr when it is refused.
+  QMimeData* DragRowData(int row) const;
+
+  // Files dropped from outside. When accepted, a drag that carries local
+  // files may be dropped, and their paths arrive by FilesDropped after the
+  // drop has ended.
+  void setAcceptFileDrops(bool accept);
+
+  // A contextual click at (x, y) in the list's viewport; true swallows the
+  // press, so that it does not change the selection.
+  std::function<bool(int x, int y)> onContextualClick;
+
+  // The heading of the column at a display position.
+  QString Heading(int position) const;
+
+ signals:
+  void FilesDropped(const QStringList& files);
+
+ protected:
+  void Event_Open() override;
+  void Event_Change() override;
+  bool Event_CellTextPaint(QPainter& g, const QSize& textArea, int row, int column, int x,
+                           int y) override;
+  QMimeData* mimeData(const QList<QTreeWidgetItem*>& items) const override;
+  Qt::DropActions supportedDropActions() const override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  class RowItem;
+  friend class RowItem;
+
+  void SetupColumns();
+  // The logical column shown at a display position; -1 for none.
+  int LogicalColumn(int position) const;
+  void WriteRow(QTreeWidgetItem& item, DataFile::Document& document) const;
+  void RewriteAllRows();
+  // A value comparison for the logical column; false leaves it to the texts.
+  static bool CompareRows(DataFile::Document& a, DataFile::Document& b, int column, int& result);
+  static QString FormatDateTimeColumn(const QDateTime& value);
+  static QStringList LocalFiles(const QMimeData& data);
+
+  std::array<int, kColumnCount> m_ariColumnIndex{};
+  std::array<QString, kColumnCount> m_arsColumnHeading;
+  std::array<int, kColumnCount> m_ariColumnWidth{};
+  bool m_bLoadList = false;
+  bool m_bShowReadStatus = false;
+  bool m_bAcceptFileDrops = false;
+};
