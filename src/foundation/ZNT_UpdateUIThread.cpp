@@ -11,12 +11,21 @@ ZNT_UpdateUIThread::ZNT_UpdateUIThread(QObject* parent)
           Qt::QueuedConnection);
 }
 
-ZNT_UpdateUIThread::~ZNT_UpdateUIThread() { wait(); }
+ZNT_UpdateUIThread::~ZNT_UpdateUIThread() { JoinWorker(); }
+
+void ZNT_UpdateUIThread::JoinWorker() {
+  wait();
+  // QThread::wait synchronises through Qt's own locks, which the thread
+  // sanitizer cannot see; taking the lock the worker took last makes its end
+  // visible.
+  std::lock_guard lock(m_mutex);
+  m_bWorkerRunning = false;
+}
 
 void ZNT_UpdateUIThread::Run() {
   if (m_bCycleOpen) return;
   // The previous run has been answered; its thread may still be on its way out.
-  wait();
+  JoinWorker();
   m_oUpdateTimer->setMode(ZNT_DelegateTimer::kModeOff);
   {
     std::lock_guard lock(m_mutex);
@@ -25,6 +34,7 @@ void ZNT_UpdateUIThread::Run() {
     m_bArmed = false;
     m_iWantedPeriod = 0;
     m_pendingError = nullptr;
+    m_bWorkerRunning = true;
   }
   m_bCycleOpen = true;
   RunStarting();
@@ -43,6 +53,7 @@ void ZNT_UpdateUIThread::run() {
       m_pendingError = std::current_exception();
     }
     emit WorkerNotice(QPrivateSignal());
+    EndOfWorker();
     return;
   }
   {
@@ -52,6 +63,12 @@ void ZNT_UpdateUIThread::run() {
     m_iWantedPeriod = kFinalPeriod;
   }
   emit WorkerNotice(QPrivateSignal());
+  EndOfWorker();
+}
+
+void ZNT_UpdateUIThread::EndOfWorker() {
+  std::lock_guard lock(m_mutex);
+  m_bWorkerRunning = false;
 }
 
 void ZNT_UpdateUIThread::UpdateUI() {
