@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential g++ cmake ninja-build pkg-config git
+  build-essential g++ cmake ninja-build pkg-config git lld
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libqt6opengl6-dev
   libgl-dev
   libpoppler-qt6-dev poppler-utils

@@ -16,6 +16,12 @@ void List::Append(const std::shared_ptr<Base>& record) {
   NotifyObservers(Notification::Appended, record);
 }
 
+void List::AppendCreated(const std::shared_ptr<Base>& record) {
+  if (!m_bLoaded || FindRecordIndex(record.get()) >= 0) return;
+  m_aroRecords.push_back(record);
+  NotifyObservers(Notification::Appended, record);
+}
+
 int List::Count() {
   LoadIfRequired();
   return static_cast<int>(m_aroRecords.size());

@@ -24,7 +24,13 @@ class List {
 
   // Adds the record at the end (also when it is listed already); sends Appended.
   virtual void Append(const std::shared_ptr<Base>& record);
+  // Lists a record created after the list was read, so that it appears once:
+  // an unloaded list will read it from the database anyway, and a list that
+  // holds it already keeps it. Otherwise appends it and sends Appended.
+  virtual void AppendCreated(const std::shared_ptr<Base>& record);
   virtual int Count();
+  // True once the records were read, until ReloadList.
+  bool IsLoaded() const { return m_bLoaded; }
   // The first listed record with the id; nullptr when none (or not loaded).
   virtual std::shared_ptr<Base> Record(int id);
   // A copy of the records, in list order.

@@ -108,6 +108,25 @@ TEST_F(RecordListTest, ChangesReachObserversAfterTheyAreMade) {
   EXPECT_EQ(records[1], c);
 }
 
+TEST_F(RecordListTest, ACreatedRecordIsListedOnce) {
+  auto c = dbtest::NewJournal("C");
+  list.AppendCreated(c);  // not read yet: the load brings it
+  EXPECT_FALSE(list.IsLoaded());
+  EXPECT_TRUE(observer.events.empty());
+
+  list.source.push_back(c);
+  EXPECT_EQ(list.Count(), 3);
+  auto sameAsC = std::make_shared<DataFile::Journal>();
+  ASSERT_TRUE(sameAsC->Load(c->ID()));
+  list.AppendCreated(sameAsC);
+  EXPECT_EQ(list.Count(), 3);
+
+  auto d = dbtest::NewJournal("D");
+  list.AppendCreated(d);
+  EXPECT_EQ(list.Count(), 4);
+  EXPECT_EQ(observer.events, (std::vector<Event>{{Code::Appended, d.get(), true}}));
+}
+
 TEST_F(RecordListTest, UnsavedRecordsMatchOnlyThemselves) {
   auto first = std::make_shared<DataFile::Journal>();
   auto second = std::make_shared<DataFile::Journal>();

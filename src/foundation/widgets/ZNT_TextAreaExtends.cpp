@@ -27,11 +27,9 @@ int LineCount(const QTextEdit* area) {
 int TextHeight(const QTextEdit* area) {
   QImage picture(1, 1, QImage::Format_ARGB32_Premultiplied);
   QPainter g(&picture);
-  QFont font = area->currentFont();
-  font.setBold(area->fontWeight() >= QFont::Bold);
-  font.setItalic(area->fontItalic());
-  font.setUnderline(area->fontUnderline());
-  g.setFont(font);
+  // The area's own font, as its document lays text out in it; the cursor's
+  // character format (currentFont()) describes only the text at the cursor.
+  g.setFont(area->document()->defaultFont());
   return g.fontMetrics().height();
 }
 

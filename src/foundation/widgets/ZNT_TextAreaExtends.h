@@ -7,7 +7,8 @@ namespace ZNT_TextAreaExtends {
 
 // The number of lines the area displays; an empty area counts one line.
 int LineCount(const QTextEdit* area);
-// The height of one line of the area's font, in pixels.
+// The height of one line of the area's font (its document's default font,
+// which follows the area's font), in pixels.
 int TextHeight(const QTextEdit* area);
 // LineCount times TextHeight.
 int ContentHeight(const QTextEdit* area);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QTextCharFormat>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -50,6 +53,27 @@ TEST(TextAreaExtends, EmptyAreaIsOneLine) {
   EXPECT_EQ(ZNT_TextAreaExtends::LineCount(&area), 1);
   EXPECT_GT(ZNT_TextAreaExtends::TextHeight(&area), 0);
   EXPECT_EQ(ZNT_TextAreaExtends::ContentHeight(&area), ZNT_TextAreaExtends::TextHeight(&area));
+}
+
+// Panels size their areas from these measures: they follow the area's own
+// font, whatever format the text at the cursor has.
+TEST(TextAreaExtends, MeasuresWithTheAreasFont) {
+  QTextEdit area;
+  QFont big(QStringLiteral("DejaVu Sans"));
+  big.setPixelSize(40);
+  big.setBold(true);
+  area.setFont(big);
+  area.setPlainText("one\ntwo");
+  const int expected = QFontMetrics(area.document()->defaultFont()).height();
+  EXPECT_GE(expected, 40);
+  EXPECT_EQ(ZNT_TextAreaExtends::TextHeight(&area), expected);
+  EXPECT_EQ(ZNT_TextAreaExtends::ContentHeight(&area), 2 * expected);
+
+  // A small character format at the cursor changes nothing.
+  QTextCharFormat small;
+  small.setFontPointSize(6);
+  area.mergeCurrentCharFormat(small);
+  EXPECT_EQ(ZNT_TextAreaExtends::TextHeight(&area), expected);
 }
 
 TEST(TextAreaExtends, CountsLines) {

@@ -49,8 +49,11 @@ TEST(PDFPageRenderer, APageInHandForTheLastDocumentDoesNotStandInForTheNextOne) 
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
   renderer.Request(2, second, {{0, kSlowDpi}}, received);
 
-  EXPECT_TRUE(WaitFor([&] {
-    return std::any_of(rendered.cbegin(), rendered.cend(),
-                       [](const Rendered& r) { return r.generation == 2 && r.page == 0; });
-  }));
+  // Two renders at 900 dpi: allow for a busy machine.
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return std::any_of(rendered.cbegin(), rendered.cend(),
+                           [](const Rendered& r) { return r.generation == 2 && r.page == 0; });
+      },
+      60000));
 }

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+class QLabel;
+class QWidget;
+
+// The look that the inspector's panels share.
+namespace PanelStyle {
+
+// Fills the widget's background with the colour.
+void SetBackColor(QWidget* widget, QColor color);
+// The colour of the widget's text (a label's or a text field's).
+void SetTextColor(QWidget* widget, QColor color);
+QColor TextColor(const QWidget* widget);
+// A field label: bold, 4C4C4C, in the small system font.
+QLabel* NewLabel(const QString& caption, QWidget* parent);
+
+}  // namespace PanelStyle

@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+
+class CNumbersOnly;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QPushButton;
+class QTextEdit;
+class ccAuthorListbox;
+class clsDocumentLibrary;
+
+namespace DataFile {
+class Author;
+class Document;
+}  // namespace DataFile
+
+// The metadata editor of the Info tab: one labelled field for each
+// bibliographic value of a document (title, abstract, authors, journal, web
+// address, year, volume, issue, pages).
+//
+// The author list writes through: each change made to it is stored and
+// committed at once, and the library's author list learns of the authors
+// created and deleted. The other fields stay in their controls until
+// FinishEditing writes them into the document and saves it, without a commit.
+class ccDocumentInfoEdit : public QWidget {
+  Q_OBJECT
+
+ public:
+  using AuthorPtr = std::shared_ptr<DataFile::Author>;
+  using DocumentPtr = std::shared_ptr<DataFile::Document>;
+  using LibraryPtr = std::shared_ptr<clsDocumentLibrary>;
+
+  static constexpr QRgb kBackColor = 0xD9DFE7;
+
+  explicit ccDocumentInfoEdit(QWidget* parent = nullptr);
+
+  // The document being edited; set before Display.
+  const DocumentPtr& Document() const { return m_oDocument; }
+  void setDocument(const DocumentPtr& document) { m_oDocument = document; }
+  // The library whose author and journal lists follow the records created
+  // and deleted here (may be nullptr while nothing is edited).
+  const LibraryPtr& DocumentLibrary() const { return m_oDocumentLibrary; }
+  void setDocumentLibrary(LibraryPtr library) { m_oDocumentLibrary = std::move(library); }
+
+  // Fills the controls from Document; without one they keep what they show.
+  // Does not lay out.
+  void Display();
+  // Writes the fields into Document: the journal found by its trimmed name or
+  // created, then the texts and the year, and saves the document; the old
+  // journal is deleted when no document refers to it any more. Does not
+  // commit. A year that is not a whole number within 32 bits raises
+  // ZNT_ArgumentException before anything is written; database errors pass on.
+  void FinishEditing();
+  // Lays the controls out at the current width and takes the height of the
+  // content.
+  void PositionControls();
+
+ private:
+  // Handlers of the author list and its buttons. Their database errors pass
+  // on; the connections hand them to the last-chance handler.
+  void lbAuthors_Open();
+  void lbAuthors_Change();
+  void lbAuthors_CellAction(int row, int column);
+  void lbAuthors_CellLostFocus(int row, int column);
+  void lbAuthors_DragReorderRows(int dropRow);
+  void bbAddAuthor_Action();
+  void bbRemoveAuthor_Action();
+  void ConnectHandlers();
+  bool lbAuthors_CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column);
+  void DisplayDocument(const DocumentPtr& document);
+  void AuthorReorder(const AuthorPtr& author, int position);
+  void DocumentRemoveAuthor(const DocumentPtr& document, const AuthorPtr& author);
+  AuthorPtr DocumentSaveAuthor(const DocumentPtr& document, const QString& name,
+                               const AuthorPtr& current);
+  // Takes a deleted author out of the library's author list.
+  void ForgetDeletedAuthor(const AuthorPtr& author);
+  // The first row tagged with the author (record comparison), -1 when none is.
+  int AuthorRow(const AuthorPtr& author, int skipRow = -1) const;
+
+  DocumentPtr m_oDocument;
+  LibraryPtr m_oDocumentLibrary;
+
+  QTextEdit* efTitleEdit;
+  ccAuthorListbox* lbAuthors;
+  QPushButton* bbAddAuthor;
+  QPushButton* bbRemoveAuthor;
+  QLabel* stJournalTitle;
+  QTextEdit* efJournalNameEdit;
+  QLabel* stDocumentTitle;
+  QLabel* stYear;
+  CNumbersOnly* efYear;
+  QLabel* stPage;
+  QLineEdit* efPage;
+  QLabel* stVolume;
+  QLineEdit* efVolume;
+  QLineEdit* efIssue;
+  QLabel* stIssue;
+  QTextEdit* efAbstract;
+  QLabel* stAbstract;
+  QLabel* stURL;
+  QTextEdit* efURL;
+  QLabel* stAuthors;
+};

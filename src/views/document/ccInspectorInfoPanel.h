@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <utility>
+
+class QScrollBar;
+class ccDocumentInfo;
+class ccDocumentInfoEdit;
+class clsDocumentLibrary;
+
+namespace DataFile {
+class Document;
+}
+
+// The Info tab's content: shows one document either read-only
+// (ccDocumentInfo), scrolled by a vertical bar when it is taller than the
+// panel, or in the metadata editor (ccDocumentInfoEdit) while editing. The
+// panel decides nothing about the document; its owner switches the mode,
+// hands in the document and the library, and lays it out.
+class ccInspectorInfoPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  using DocumentPtr = std::shared_ptr<DataFile::Document>;
+  using LibraryPtr = std::shared_ptr<clsDocumentLibrary>;
+
+  explicit ccInspectorInfoPanel(QWidget* parent = nullptr);
+
+  // Shows the document in the visible view; a new document object starts at
+  // the top. Does not lay out: PositionControls follows.
+  void DisplayDocument(const DocumentPtr& document);
+  // In edit mode, has the editor write its fields into the document.
+  void FinishEditing();
+  // Switches between the display and the editor; neither redisplays nor lays out.
+  bool IsEditing() const { return m_bIsEditing; }
+  void setIsEditing(bool value);
+  // Lays the visible view out in the panel's size and decides on the scroll bar.
+  void PositionControls();
+  // Handed on to the editor, which keeps the library's lists in step.
+  const LibraryPtr& DocumentLibrary() const { return m_oDocumentLibrary; }
+  void setDocumentLibrary(const LibraryPtr& library);
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+
+ private:
+  void vScroll_ValueChanged(QScrollBar* sender);
+  // dY is positive downwards. True: the wheel is handled.
+  bool Event_MouseWheel(int x, int y, int deltaX, int deltaY);
+
+  bool m_bIsEditing = false;
+  LibraryPtr m_oDocumentLibrary;
+
+  ccDocumentInfo* ctlDocumentInfo;
+  ccDocumentInfoEdit* ctlDocumentEdit;
+  QScrollBar* vScroll;
+};
