@@ -1,7 +1,72 @@
 #include "foundation/Exceptions.h"
 
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cxxabi.h>
+#include <dlfcn.h>
+#include <execinfo.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+constexpr int kMaxFrames = 64;
+
+// The return addresses of the caller's stack, this routine's own frame left out.
+[[gnu::noinline]] std::vector<void*> CaptureStack() {
+  void* frames[kMaxFrames];
+  const int count = ::backtrace(frames, kMaxFrames);
+  if (count <= 1) return {};
+  return std::vector<void*>(frames + 1, frames + count);
+}
+
+QString Frame(void* address) {
+  // A return address points past its call; look up the call itself, which
+  // still lies in the calling routine when the call was its last instruction.
+  const auto* call = static_cast<const char*>(address) - 1;
+  Dl_info info{};
+  if (::dladdr(call, &info) == 0)
+    return QStringLiteral("0x") + QString::number(quintptr(address), 16);
+  if (info.dli_sname) return Demangle(info.dli_sname);
+  const QString module =
+      info.dli_fname ? QFileInfo(QString::fromLocal8Bit(info.dli_fname)).fileName() : QString();
+  return module + QStringLiteral("+0x") +
+         QString::number(quintptr(call + 1) - quintptr(info.dli_fbase), 16);
+}
+
+// "Ns::FooException::FooException(QString const&, int)": a constructor of an
+// exception class (inherited constructors keep the base's name).
+bool IsExceptionConstructor(const QString& frame) {
+  static const QRegularExpression constructor(
+      QStringLiteral(R"(^(?:[\w:]*::)?\w*Exception::\w*Exception\()"));
+  return constructor.match(frame).hasMatch();
+}
+
+}  // namespace
+
+QString Demangle(const char* name) {
+  int status = -1;
+  std::unique_ptr<char, decltype(&std::free)> readable(
+      abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
+  return status == 0 && readable ? QString::fromUtf8(readable.get()) : QString::fromUtf8(name);
+}
+
 RuntimeException::RuntimeException(const QString& message, int errorNumber)
-    : std::runtime_error(message.toStdString()), m_sMessage(message), m_iErrorNumber(errorNumber) {}
+    : std::runtime_error(message.toStdString()),
+      m_sMessage(message),
+      m_iErrorNumber(errorNumber),
+      m_stack(CaptureStack()) {}
+
+QStringList RuntimeException::Stack() const {
+  QStringList frames;
+  frames.reserve(qsizetype(m_stack.size()));
+  for (void* address : m_stack) frames << Frame(address);
+  qsizetype first = 0;
+  while (first < frames.size() && IsExceptionConstructor(frames[first])) ++first;
+  return frames.mid(first);
+}
 
 RuntimeException::~RuntimeException() = default;
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
+#include <vector>
 
 // The program's exception classes. Every exception the program raises derives
-// from RuntimeException, which carries a message and an error number.
+// from RuntimeException, which carries a message, an error number and the
+// call stack of the place where it was made.
 
 class RuntimeException : public std::runtime_error {
  public:
@@ -20,9 +23,18 @@ class RuntimeException : public std::runtime_error {
   // The class name shown by the bug reporter.
   virtual const char* TypeName() const { return "RuntimeException"; }
 
+  // The call stack at the point where the exception was made, innermost
+  // routine first, one frame a text, the exception's own constructors left
+  // out: a C++ routine as its demangled declaration ("App::Open(bool)"), a C
+  // routine by its name, and a routine without a symbol as its module and
+  // offset ("sheafwell+0x1a2b"). Only the return addresses are taken when the
+  // exception is made; the names are looked up here.
+  QStringList Stack() const;
+
  private:
   QString m_sMessage;
   int m_iErrorNumber = 0;
+  std::vector<void*> m_stack;
 };
 
 // A bad argument was given.
@@ -86,4 +98,22 @@ class UnsupportedFormatException : public RuntimeException {
  public:
   using RuntimeException::RuntimeException;
   const char* TypeName() const override { return "UnsupportedFormatException"; }
+};
+
+// The readable form of a C++ symbol or type name ("St9bad_alloc" gives
+// "std::bad_alloc"); the name itself when it cannot be read.
+QString Demangle(const char* name);
+
+// Raised to end the application's run; nothing reports it.
+class EndException : public RuntimeException {
+ public:
+  using RuntimeException::RuntimeException;
+  const char* TypeName() const override { return "EndException"; }
+};
+
+// Raised to end a thread; nothing reports it.
+class ThreadEndException : public RuntimeException {
+ public:
+  using RuntimeException::RuntimeException;
+  const char* TypeName() const override { return "ThreadEndException"; }
 };

@@ -21,10 +21,12 @@ QString FailureMessage() {
   return QCoreApplication::translate("ZNT_Email", "The mail message could not be created.");
 }
 
-void OpenMailto(const QString& subject, const QString& body) {
-  // Everything but the unreserved characters is escaped, so that "&", "=",
-  // "#", "+", "%" and line breaks reach the mail program as they are.
-  const QByteArray text = "mailto:?subject=" + QUrl::toPercentEncoding(subject) +
+void OpenMailto(const QString& address, const QString& subject, const QString& body) {
+  // Everything but the unreserved characters (and the address's "@") is
+  // escaped, so that "&", "=", "#", "+", "%", "?" and line breaks reach the
+  // mail program as they are.
+  const QByteArray text = "mailto:" + QUrl::toPercentEncoding(address, "@") +
+                          "?subject=" + QUrl::toPercentEncoding(subject) +
                           "&body=" + QUrl::toPercentEncoding(body);
   const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
   const UrlOpener opener = Opener();
@@ -42,7 +44,7 @@ void SetUrlOpener(UrlOpener opener) { Opener() = std::move(opener); }
 
 void CreateMessage(const QString& subject, const QString& body, const QStringList& attachments) {
   if (attachments.isEmpty()) {
-    OpenMailto(subject, body);
+    OpenMailto(QString(), subject, body);
     return;
   }
   // Options are passed as UTF-8 whatever the locale; absolute paths cannot
@@ -52,6 +54,10 @@ void CreateMessage(const QString& subject, const QString& body, const QStringLis
   for (const QString& file : attachments)
     arguments << QStringLiteral("--attach") << QFileInfo(file).absoluteFilePath();
   ZNT::StartProgramOrAlert(QStringLiteral("xdg-email"), arguments, FailureMessage());
+}
+
+void CreateMessageTo(const QString& address, const QString& subject, const QString& body) {
+  OpenMailto(address, subject, body);
 }
 
 }  // namespace ZNT_Email

@@ -16,6 +16,11 @@ namespace ZNT_Email {
 // mail program cannot be reached the user is told so. Main thread only.
 void CreateMessage(const QString& subject, const QString& body, const QStringList& attachments);
 
+// Starts a new message to the address in the user's mail program, through a
+// "mailto:" URL whose address, subject and body are percent-encoded in full.
+// When the mail program cannot be reached the user is told so. Main thread only.
+void CreateMessageTo(const QString& address, const QString& subject, const QString& body);
+
 // Opens a URL with the desktop's handler; returns whether that succeeded.
 // Unset, QDesktopServices::openUrl does it; tests set their own.
 using UrlOpener = std::function<bool(const QUrl&)>;

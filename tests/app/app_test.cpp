@@ -10,14 +10,18 @@
 #include <thread>
 
 #include "app/App.h"
+#include "app/winGettingStarted.h"
 #include "foundation/AlertCodes.h"
 #include "foundation/AppServices.h"
+#include "foundation/ZNT_Preferences.h"
 #include "foundation/progressworker_fixture.h"
+#include "foundation/widgets/AppGettingStarted.h"
 #include "foundation/widgets/AppMenuBar.h"
 #include "foundation/widgets/MenuBarItems.h"
 #include "foundation/widgets/ManagerMenuBar.h"
 #include "foundation/widgets/MenuItem.h"
 #include "foundation/widgets/ZNT_Alert.h"
+#include "foundation/widgets/ZNT_Modal.h"
 #include "foundation/widgets/ZNT_winProgress.h"
 
 namespace {
@@ -29,6 +33,24 @@ TEST(App, StartUpMakesTheSharedMenuBarTheApplicationsOwn) {
   EXPECT_EQ(app.MenuBar(), ManagerMenuBar::Instance());
   EXPECT_EQ(AppServices::MenuBar(), app.MenuBar());
   EXPECT_EQ(FilePrint(), MenuItem::Find(app.MenuBar(), "FilePrint"));
+}
+
+// The main window reaches the assistant through the application services.
+TEST(App, OffersTheGettingStartedAssistantToTheMainWindow) {
+  ZNT_Preferences::TestSetup();
+  ZNT_Preferences::setBooleanValue("DoNotShowGettingStarted", false);
+  int shown = 0;
+  ZNT::SetModalResponder([&shown](QDialog& dialog) {
+    if (qobject_cast<winGettingStarted*>(&dialog)) ++shown;
+  });
+  {
+    App app;
+    AppServices::ShowGettingStarted(nullptr, true, QString(), {});
+    EXPECT_EQ(shown, 1);
+  }
+  AppServices::ShowGettingStarted(nullptr, true, QString(), {});
+  EXPECT_EQ(shown, 1);
+  ZNT::SetModalResponder({});
 }
 
 // The layers without widgets reach the dialogs through the services the

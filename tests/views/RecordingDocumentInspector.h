@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "views/document/ccInspector.h"
-#include "views/lists/IDocumentInspectorLink.h"
+#include "views/document/IDocumentInspectorLink.h"
 
 namespace viewtest {
 

@@ -9,6 +9,9 @@ class QWidget;
 // The look that the inspector's panels share.
 namespace PanelStyle {
 
+// The background of the inspectors and their panels.
+constexpr QRgb kBackColor = 0xFFD9DFE7;
+
 // Fills the widget's background with the colour.
 void SetBackColor(QWidget* widget, QColor color);
 // The colour of the widget's text (a label's or a text field's).

@@ -228,9 +228,10 @@ void ccDocumentFile::AttachWhenPDF(const QString& file) {
   try {
     if (PDFViewer::IsPDF(file)) DocumentImportPDF(file);
   } catch (const IOException& e) {
+    // The system's own number where it is known, as the document list reports it.
+    const int code = e.SystemError() != 0 ? e.SystemError() : e.ErrorNumber();
     ZNT::Alert(ZNT::kAlertCaution, QStringLiteral("An error occurred while trying to import"),
-               QStringLiteral("The file could not be read. Error Code: ") +
-                   QString::number(e.ErrorNumber()),
+               QStringLiteral("The file could not be read. Error Code: ") + QString::number(code),
                QString(), QString(), QString());
   }
 }

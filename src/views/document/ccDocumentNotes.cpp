@@ -5,6 +5,7 @@
 
 #include "controls/ControlFonts.h"
 #include "database/Document.h"
+#include "views/document/PanelStyle.h"
 
 ccDocumentNotes::ccDocumentNotes(QWidget* parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
@@ -20,21 +21,10 @@ ccDocumentNotes::ccDocumentNotes(QWidget* parent) : QWidget(parent) {
   // The Tab key moves the focus on instead of typing a tab.
   m_efNotes->setTabChangesFocus(true);
   m_efNotes->setFont(ControlFonts::Font(QStringLiteral("System"), 0));
-  QPalette text = m_efNotes->palette();
-  text.setColor(QPalette::Text, Qt::black);
-  m_efNotes->setPalette(text);
+  PanelStyle::SetTextColor(m_efNotes, Qt::black);
 
-  QPalette panel = palette();
-  panel.setColor(QPalette::Window, QColor::fromRgb(kBackColor));
-  setPalette(panel);
-  setAutoFillBackground(true);
-  SetAreaColor(QColor::fromRgb(kBackColor));
-}
-
-void ccDocumentNotes::SetAreaColor(QColor color) {
-  QPalette palette = m_efNotes->palette();
-  palette.setColor(QPalette::Base, color);
-  m_efNotes->setPalette(palette);
+  PanelStyle::SetBackColor(this, QColor::fromRgb(PanelStyle::kBackColor));
+  PanelStyle::SetBackColor(m_efNotes, QColor::fromRgb(PanelStyle::kBackColor));
 }
 
 void ccDocumentNotes::DisplayDocument(const DocumentPtr& document) {
@@ -66,7 +56,7 @@ void ccDocumentNotes::setIsEditing(bool editing) {
   if (editing == m_bIsEditing) return;
   m_bIsEditing = editing;
   m_efNotes->setReadOnly(!editing);
-  SetAreaColor(editing ? QColor(Qt::white) : palette().color(QPalette::Window));
+  PanelStyle::SetBackColor(m_efNotes, editing ? QColor(Qt::white) : palette().color(QPalette::Window));
 }
 
 void ccDocumentNotes::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QColor>
 #include <QWidget>
 
 #include <memory>
@@ -21,7 +20,6 @@ class ccDocumentNotes : public QWidget {
  public:
   using DocumentPtr = std::shared_ptr<DataFile::Document>;
 
-  static constexpr QRgb kBackColor = 0xFFD9DFE7;
   // The text area keeps this distance from each edge of the panel.
   static constexpr int kMargin = 5;
 
@@ -50,8 +48,6 @@ class ccDocumentNotes : public QWidget {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void SetAreaColor(QColor color);
-
   DocumentPtr m_oDocument;
   bool m_bIsEditing = false;
   QPlainTextEdit* m_efNotes = nullptr;

@@ -8,8 +8,8 @@
 #include <functional>
 #include <memory>
 
-class ccInspector;
-class ccStatusBar;
+#include "views/document/ccInspector.h"
+#include "views/document/ccStatusBar.h"
 
 namespace DataFile {
 class Document;

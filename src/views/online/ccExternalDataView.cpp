@@ -19,7 +19,7 @@
 #include "views/lists/DragFlavours.h"
 #include "views/lists/EraseCorner.h"
 #include "views/lists/GuardedSlot.h"
-#include "views/lists/IDocumentInspectorLink.h"
+#include "views/document/IDocumentInspectorLink.h"
 #include "views/lists/clsDocumentListbox.h"
 #include "views/online/OnlineViewsLog.h"
 #include "views/online/clsSourceRequest.h"

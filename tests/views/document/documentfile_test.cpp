@@ -11,9 +11,10 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPixmap>
-#include <QRegularExpression>
 #include <QTest>
 #include <QUrl>
+
+#include <cerrno>
 
 #include "controls/Pictures.h"
 #include "alert_fixture.h"
@@ -155,6 +156,8 @@ struct AttachCase {
   bool readError;
 };
 
+void PrintTo(const AttachCase& c, std::ostream* os) { *os << c.name; }
+
 class DocumentFileAttach : public DocumentFileTest, public ::testing::WithParamInterface<AttachCase> {
  protected:
   void SetUp() override {
@@ -213,9 +216,8 @@ TEST_P(DocumentFileAttach, OnlyAReadablePdfReachesTheInspector) {
   ASSERT_EQ(dialogs.Shown().size(), c.readError ? 1 : 0);
   if (c.readError) {
     EXPECT_EQ(dialogs.Shown()[0].text, "An error occurred while trying to import");
-    EXPECT_TRUE(dialogs.Shown()[0].explanation.contains(
-        QRegularExpression("^The file could not be read\\. Error Code: -?[1-9][0-9]*$")))
-        << dialogs.Shown()[0].explanation.toStdString();
+    EXPECT_EQ(dialogs.Shown()[0].explanation,
+              QString("The file could not be read. Error Code: %1").arg(EISDIR));
   }
   EXPECT_TRUE(m_arsUnhandled.isEmpty());
 }

@@ -9,6 +9,7 @@
 #include "inspector_fixture.h"
 #include "support/QtPrinters.h"
 #include "views/ViewTestLibrary.h"
+#include "views/document/PanelStyle.h"
 #include "views/document/ccDocumentNotes.h"
 
 namespace {
@@ -30,7 +31,7 @@ class NotesPanelTest : public viewtest::ViewLibraryTest {
 };
 
 TEST_F(NotesPanelTest, EditModeMakesTheAreaEditableOnWhiteAndBack) {
-  const QColor panelColor = QColor::fromRgb(ccDocumentNotes::kBackColor);
+  const QColor panelColor = QColor::fromRgb(PanelStyle::kBackColor);
   EXPECT_TRUE(m_panel.efNotes()->isReadOnly());
   EXPECT_EQ(AreaColor(m_panel), panelColor);
   EXPECT_EQ(m_panel.palette().color(QPalette::Window), panelColor);

@@ -1,0 +1,183 @@
+#include "app/ZNT_winBugReporter.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QSysInfo>
+
+#include "app/AppVersion.h"
+#include "app/ShellControls.h"
+#include "foundation/widgets/ZNT_Alert.h"
+#include "foundation/ZNT_Email.h"
+#include "foundation/widgets/ZNT_Modal.h"
+
+namespace {
+
+using ShellControls::MakeLabel;
+
+const QString kEol = QStringLiteral("\n");
+
+QFont WithPixelSize(QFont font, int pixelSize) {
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
+}  // namespace
+
+ZNT_winBugReporter::ZNT_winBugReporter(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint) {
+  setObjectName(QStringLiteral("ZNT_winBugReporter"));
+  setWindowTitle(tr("Report This Error"));
+  setModal(true);
+  resize(480, 288);
+  setMinimumSize(64, 64);
+  ShellControls::SetBackground(this, Qt::white);
+  CreateControls();
+}
+
+ZNT_winBugReporter::~ZNT_winBugReporter() = default;
+
+void ZNT_winBugReporter::CreateControls() {
+  auto* iconCanvas = new QLabel(this);
+  iconCanvas->setObjectName(QStringLiteral("iconCanvas"));
+  iconCanvas->setGeometry(20, 20, 64, 64);
+  iconCanvas->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  const int iconSize = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
+  iconCanvas->setPixmap(style()
+                            ->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
+                            .pixmap(QSize(iconSize, iconSize), devicePixelRatio()));
+
+  m_stMessage = MakeLabel(this, "stMessage",
+                         tr("$ProductName$ has encountered a serious error.  Please e-mail "
+                            "$CompanyName$ with details of how and where this problem occurred, "
+                            "so that it can be fixed in a future release."),
+                         QRect(96, 20, 364, 64), true);
+  QLabel* note = MakeLabel(this, "stNote",
+                          tr("What you were doing when the problem occurred?  Please be as "
+                             "detailed as possible:"),
+                          QRect(20, 90, 303, 32), true);
+  note->setFont(WithPixelSize(note->font(), 11));
+
+  m_userDescription = new QPlainTextEdit(this);
+  m_userDescription->setObjectName(QStringLiteral("userDescription"));
+  m_userDescription->setGeometry(20, 122, 440, 114);
+  m_userDescription->setFont(WithPixelSize(m_userDescription->font(), 12));
+  m_userDescription->setTabChangesFocus(true);
+  m_userDescription->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_userDescription->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+  m_cancel = new QPushButton(tr("Cancel"), this);
+  m_cancel->setObjectName(QStringLiteral("cancel"));
+  m_cancel->setGeometry(239, 248, 69, 24);
+  m_cancel->setFont(WithPixelSize(m_cancel->font(), 12));
+  m_cancel->setAutoDefault(false);
+  m_ok = new QPushButton(tr("E-mail Bug Report"), this);
+  m_ok->setObjectName(QStringLiteral("ok"));
+  m_ok->setGeometry(320, 248, 140, 24);
+  m_ok->setFont(WithPixelSize(m_ok->font(), 12));
+  m_ok->setDefault(true);
+  // Escape rejects the dialog, as the cancel button does.
+  connect(m_cancel, &QPushButton::clicked, this, &ZNT_winBugReporter::cancel_Action);
+  connect(m_ok, &QPushButton::clicked, this, &ZNT_winBugReporter::ok_Action);
+  m_userDescription->setFocus();
+}
+
+QString ZNT_winBugReporter::Subject(const QString& applicationName, int major, int minor,
+                                    int bug) {
+  QString subject = applicationName + QStringLiteral(":v%1.%2.%3").arg(major).arg(minor).arg(bug) +
+                    QStringLiteral("Bug_Report");
+  subject.remove(QLatin1Char(' '));
+  return subject;
+}
+
+QString ZNT_winBugReporter::GetSystemInformation() {
+  QString text;
+  static const QRegularExpression threeNumbers(QStringLiteral(R"(^\d+(?:\.\d+){0,2})"));
+  const QRegularExpressionMatch version = threeNumbers.match(QSysInfo::kernelVersion());
+  if (version.hasMatch()) text += QStringLiteral("OS version: ") + version.captured() + kEol;
+  const QString cpu = QSysInfo::currentCpuArchitecture();
+  if (!cpu.isEmpty() && cpu != QLatin1String("unknown")) {
+    if (!text.isEmpty()) text += kEol;
+    text += QStringLiteral("CPU type: ") + cpu;
+  }
+  return text;
+}
+
+QString ZNT_winBugReporter::typeOfCPU(int code) {
+  switch (code) {
+    case 0: return QStringLiteral("68000");
+    case 1: return QStringLiteral("68010");
+    case 2: return QStringLiteral("68020");
+    case 3: return QStringLiteral("68030");
+    case 4: return QStringLiteral("68040");
+    case 0x101: return QStringLiteral("PowerPC 601");
+    case 0x103: return QStringLiteral("PowerPC 603");
+    case 0x104: return QStringLiteral("PowerPC 604");
+    case 0x106: return QStringLiteral("PowerPC 603e");
+    case 0x107: return QStringLiteral("PowerPC 603ev");
+    case 0x108: return QStringLiteral("G3");
+    case 0x109: return QStringLiteral("PowerPC 604e");
+    case 0x10A: return QStringLiteral("PowerPC 604ev");
+    case 0x10C: return QStringLiteral("G4");
+    case 0x110: return QStringLiteral("G4 Version 2.0");
+    case 0x13C: return QStringLiteral("G5");
+    default: return QStringLiteral("unknown");
+  }
+}
+
+void ZNT_winBugReporter::askToSend(const QString& message) {
+  askToSend(message, QString(), QString(), QString());
+}
+
+void ZNT_winBugReporter::askToSend(const QString& message, const QString& location,
+                                   const QString& stack) {
+  askToSend(message, location, QString(), stack);
+}
+
+void ZNT_winBugReporter::askToSend(const QString& message, const QString& location,
+                                   const QString& otherMessages, const QString& stack) {
+  const QString subject =
+      Subject(QCoreApplication::applicationName(), AppVersion::MajorVersion(),
+              AppVersion::MinorVersion(), AppVersion::BugVersion());
+  QString text = m_stMessage->text();
+  text.replace(QLatin1String("$ProductName$"), sProductName);
+  text.replace(QLatin1String("$CompanyName$"), sCompanyName);
+  m_stMessage->setText(text);
+
+  okayToSend = false;
+  ZNT::RunModal(*this);
+
+  if (okayToSend) {
+    const QString body = message + kEol +                                               //
+                         QStringLiteral("Location: ") + location + kEol + kEol +        //
+                         GetSystemInformation() + kEol + kEol +                         //
+                         QStringLiteral("User description: ") +                         //
+                         m_userDescription->toPlainText() + kEol + kEol +               //
+                         QStringLiteral("Stack: ") + kEol + stack + kEol + kEol +       //
+                         kEol + QStringLiteral("Other Messages: ") + otherMessages;
+    ZNT_Email::CreateMessageTo(sEmailAddress, subject, body);
+  }
+  close();
+}
+
+void ZNT_winBugReporter::cancel_Action() {
+  okayToSend = false;
+  reject();
+}
+
+void ZNT_winBugReporter::ok_Action() {
+  if (m_userDescription->toPlainText().trimmed().isEmpty()) {
+    const int answer = ZNT::Alert(
+        ZNT::kAlertCaution, tr("No Description."),
+        tr("To help improve our products, please help us out by telling us what you were doing "
+           "leading up to the error."),
+        tr("Cancel"), tr("Submit"), QString());
+    if (answer == ZNT::kAlertAction) return;  // back to the description
+  }
+  okayToSend = true;
+  accept();
+}
