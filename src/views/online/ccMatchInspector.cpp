@@ -17,6 +17,7 @@
 #include "sources/IExternalDataSource.h"
 #include "views/lists/DocumentCard.h"
 #include "views/lists/GuardedSlot.h"
+#include "views/lists/NameFields.h"
 #include "views/online/ccMatchView.h"
 #include "views/online/clsProgressWheel.h"
 #include "views/online/clsSourceRequest.h"
@@ -38,6 +39,7 @@ ccMatchInspector::ccMatchInspector(QWidget* parent)
       m_oLocks(kDesignSize),
       m_oSearchLocks(kSearchBox) {
   resize(kDesignSize);
+  NameFields::SetPaneBackground(this);
   const QFont system = ControlFonts::Font(QStringLiteral("System"), 0);
   const QFont small = ControlFonts::Font(QStringLiteral("SmallSystem"), 0);
 

@@ -30,17 +30,15 @@ void clsSourceRequest::Start(SourcePtr source, Page page) {
   Job* running = job.get();
   m_aroJob.push_back(std::move(job));
   running->worker = std::thread([this, running, page] {
-    bool success = false;
-    std::exception_ptr error;
     try {
-      success =
+      running->success =
           page == Page::First ? running->source->RunQuery() : running->source->LoadMoreResults();
     } catch (...) {
-      error = std::current_exception();
+      running->error = std::current_exception();
     }
-    QMetaObject::invokeMethod(
-        this, [this, id = running->id, success, error] { Delivered(id, success, error); },
-        Qt::QueuedConnection);
+    // The answer travels in the job; the call only says that one is there.
+    running->done.store(true, std::memory_order_release);
+    QMetaObject::invokeMethod(this, "CollectAnswers", Qt::QueuedConnection);
   });
 }
 
@@ -51,17 +49,29 @@ void clsSourceRequest::Abandon() {
   m_iCurrent = 0;
 }
 
-void clsSourceRequest::Delivered(std::uint64_t id, bool success, const std::exception_ptr& error) {
-  for (auto it = m_aroJob.begin(); it != m_aroJob.end(); ++it) {
-    if ((*it)->id != id) continue;
-    (*it)->worker.join();
-    if (auto* client = dynamic_cast<clsCurlClient*>((*it)->source.get()))
+void clsSourceRequest::CollectAnswers() {
+  for (auto it = m_aroJob.begin(); it != m_aroJob.end();) {
+    Job& job = **it;
+    if (!job.done.load(std::memory_order_acquire)) {
+      ++it;
+      continue;
+    }
+    job.worker.join();
+    if (auto* client = dynamic_cast<clsCurlClient*>(job.source.get()))
       client->setAbortFlag(nullptr);
-    m_aroJob.erase(it);
-    break;
+    const bool latest = job.id == m_iCurrent;
+    const bool success = job.success;
+    const std::exception_ptr error = job.error;
+    it = m_aroJob.erase(it);
+    if (!latest) continue;
+    m_iCurrent = 0;
+    Deliver(success, error);
+    // What Finished started may have changed the jobs.
+    return;
   }
-  if (id != m_iCurrent) return;
-  m_iCurrent = 0;
+}
+
+void clsSourceRequest::Deliver(bool success, const std::exception_ptr& error) {
   if (error) {
     try {
       std::rethrow_exception(error);

@@ -47,10 +47,17 @@ class clsSourceRequest : public QObject {
     std::uint64_t id = 0;
     SourcePtr source;
     std::atomic<bool> abort{false};
+    // Set by the worker once success and error hold its answer.
+    std::atomic<bool> done{false};
+    bool success = false;
+    std::exception_ptr error;
     std::thread worker;
   };
 
-  void Delivered(std::uint64_t id, bool success, const std::exception_ptr& error);
+  // Takes in the answers of the workers that have ended; the latest one's
+  // is delivered. Called through the event queue.
+  Q_INVOKABLE void CollectAnswers();
+  void Deliver(bool success, const std::exception_ptr& error);
 
   std::list<std::unique_ptr<Job>> m_aroJob;
   std::uint64_t m_iNext = 1;
