@@ -15,11 +15,11 @@ ZNT_UpdateUIThread::~ZNT_UpdateUIThread() { JoinWorker(); }
 
 void ZNT_UpdateUIThread::JoinWorker() {
   wait();
-  // QThread::wait synchronises through Qt's own locks, which the thread
-  // sanitizer cannot see; taking the lock the worker took last makes its end
-  // visible.
+  // Pairs with the worker's last lock: what the worker did before it ended
+  // (its notice included) is seen to happen before the object goes or the
+  // next run starts. Qt's own wait() gives that order, but in a way the
+  // thread sanitizer cannot see.
   std::lock_guard lock(m_mutex);
-  m_bWorkerRunning = false;
 }
 
 void ZNT_UpdateUIThread::Run() {
@@ -34,7 +34,6 @@ void ZNT_UpdateUIThread::Run() {
     m_bArmed = false;
     m_iWantedPeriod = 0;
     m_pendingError = nullptr;
-    m_bWorkerRunning = true;
   }
   m_bCycleOpen = true;
   RunStarting();
@@ -53,7 +52,7 @@ void ZNT_UpdateUIThread::run() {
       m_pendingError = std::current_exception();
     }
     emit WorkerNotice(QPrivateSignal());
-    EndOfWorker();
+    std::lock_guard lock(m_mutex);  // the worker's last step (see JoinWorker)
     return;
   }
   {
@@ -63,12 +62,7 @@ void ZNT_UpdateUIThread::run() {
     m_iWantedPeriod = kFinalPeriod;
   }
   emit WorkerNotice(QPrivateSignal());
-  EndOfWorker();
-}
-
-void ZNT_UpdateUIThread::EndOfWorker() {
-  std::lock_guard lock(m_mutex);
-  m_bWorkerRunning = false;
+  std::lock_guard lock(m_mutex);  // the worker's last step (see JoinWorker)
 }
 
 void ZNT_UpdateUIThread::UpdateUI() {

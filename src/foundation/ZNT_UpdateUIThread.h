@@ -62,10 +62,9 @@ class ZNT_UpdateUIThread : public QThread {
 
  private:
   void run() final;
-  // Waits for the worker thread to end, visibly to the thread sanitizer;
-  // the worker's last step is EndOfWorker().
+  // Waits for the worker thread to end, visibly to the thread sanitizer:
+  // the worker's last step is taking m_mutex.
   void JoinWorker();
-  void EndOfWorker();
   void ProcessWorkerNotice();
   void UpdateTimerAction();
 
@@ -78,7 +77,6 @@ class ZNT_UpdateUIThread : public QThread {
 
   // Shared between the worker and the main thread.
   std::mutex m_mutex;
-  bool m_bWorkerRunning = false;  // guarded by m_mutex
   bool m_bTimerPresent = false;  // from Run() until the final firing or a failure
   bool m_bArmed = false;         // a firing is requested or pending
   bool m_bFinished = false;      // the work returned normally
