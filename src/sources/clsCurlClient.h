@@ -35,6 +35,10 @@ class clsCurlClient {
   // store, for a server with a certificate of its own. Empty: the system's.
   void setTrustedCertificates(const QByteArray& pem) { m_sTrustedCertificates = pem; }
 
+  // Why the last request or the reading of its answer failed; empty after
+  // one that succeeded.
+  const QString& LastError() const { return m_sLastError; }
+
   // Reads a leading run of decimal digits (after blanks), clamped to the
   // 32-bit range; 0 when the text starts with no digit.
   static int ReadDecimal(QStringView text);
@@ -59,6 +63,9 @@ class clsCurlClient {
   // The collected answer's bytes, joined once.
   QByteArray RawData() const;
 
+  // Records why the request or its answer failed (LastError); returns false.
+  bool Failed(const QString& cause);
+
   std::shared_ptr<clsSearchResultList> m_aroResult;
   QList<QByteArray> m_arsData;
 
@@ -70,4 +77,5 @@ class clsCurlClient {
   int m_iStallTimeout = 30;
   QByteArray m_sTrustedCertificates;
   const std::atomic<bool>* m_pAbort = nullptr;
+  QString m_sLastError;
 };
