@@ -1,15 +1,13 @@
 #include "foundation/ZNT_UpdateUIThread.h"
 
 #include "foundation/AppServices.h"
+#include "foundation/MainThread.h"
 #include "foundation/ZNT_DelegateTimer.h"
 
 ZNT_UpdateUIThread::ZNT_UpdateUIThread(QObject* parent)
     : QThread(parent),
       m_oUpdateTimer(new ZNT_DelegateTimer([this](ZNT_DelegateTimer&) { UpdateTimerAction(); },
-                                           this)) {
-  connect(this, &ZNT_UpdateUIThread::WorkerNotice, this, &ZNT_UpdateUIThread::ProcessWorkerNotice,
-          Qt::QueuedConnection);
-}
+                                           this)) {}
 
 ZNT_UpdateUIThread::~ZNT_UpdateUIThread() {
   wait();
@@ -48,7 +46,7 @@ void ZNT_UpdateUIThread::run() {
       m_iWantedPeriod = 0;
       m_pendingError = std::current_exception();
     }
-    emit WorkerNotice(QPrivateSignal());
+    NotifyMainThread();
     std::lock_guard lock(m_mutex);  // the worker's last step (see the destructor)
     return;
   }
@@ -58,7 +56,7 @@ void ZNT_UpdateUIThread::run() {
     m_bArmed = true;  // later requests have nothing left to show
     m_iWantedPeriod = kFinalPeriod;
   }
-  emit WorkerNotice(QPrivateSignal());
+  NotifyMainThread();
   std::lock_guard lock(m_mutex);  // the worker's last step (see the destructor)
 }
 
@@ -69,7 +67,11 @@ void ZNT_UpdateUIThread::UpdateUI() {
     m_bArmed = true;
     m_iWantedPeriod = kUpdatePeriod;
   }
-  emit WorkerNotice(QPrivateSignal());
+  NotifyMainThread();
+}
+
+void ZNT_UpdateUIThread::NotifyMainThread() {
+  PostToMainThread(this, [this] { ProcessWorkerNotice(); });
 }
 
 void ZNT_UpdateUIThread::ProcessWorkerNotice() {
