@@ -9,18 +9,21 @@ ZNT_UpdateUIThread::ZNT_UpdateUIThread(QObject* parent)
       m_oUpdateTimer(new ZNT_DelegateTimer([this](ZNT_DelegateTimer&) { UpdateTimerAction(); },
                                            this)) {}
 
-ZNT_UpdateUIThread::~ZNT_UpdateUIThread() {
+ZNT_UpdateUIThread::~ZNT_UpdateUIThread() { JoinWorker(); }
+
+void ZNT_UpdateUIThread::JoinWorker() {
   wait();
   // Pairs with the worker's last lock: what the worker did before it ended
-  // (its notice included) is seen to happen before the object goes. Qt's own
-  // wait() gives that order, but in a way the thread sanitizer cannot see.
+  // (its notice included) is seen to happen before the object goes or the
+  // next run starts. Qt's own wait() gives that order, but in a way the
+  // thread sanitizer cannot see.
   std::lock_guard lock(m_mutex);
 }
 
 void ZNT_UpdateUIThread::Run() {
   if (m_bCycleOpen) return;
   // The previous run has been answered; its thread may still be on its way out.
-  wait();
+  JoinWorker();
   m_oUpdateTimer->setMode(ZNT_DelegateTimer::kModeOff);
   {
     std::lock_guard lock(m_mutex);
@@ -47,7 +50,7 @@ void ZNT_UpdateUIThread::run() {
       m_pendingError = std::current_exception();
     }
     NotifyMainThread();
-    std::lock_guard lock(m_mutex);  // the worker's last step (see the destructor)
+    std::lock_guard lock(m_mutex);  // the worker's last step (see JoinWorker)
     return;
   }
   {
@@ -57,7 +60,7 @@ void ZNT_UpdateUIThread::run() {
     m_iWantedPeriod = kFinalPeriod;
   }
   NotifyMainThread();
-  std::lock_guard lock(m_mutex);  // the worker's last step (see the destructor)
+  std::lock_guard lock(m_mutex);  // the worker's last step (see JoinWorker)
 }
 
 void ZNT_UpdateUIThread::UpdateUI() {
