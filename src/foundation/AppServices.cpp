@@ -1,9 +1,7 @@
 #include "foundation/AppServices.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QStandardPaths>
 
 #include <cstdio>
 #include <mutex>
@@ -11,6 +9,7 @@
 #include "foundation/AlertCodes.h"
 #include "foundation/Exceptions.h"
 #include "foundation/FoundationLog.h"
+#include "foundation/MainThread.h"
 #include "foundation/ZNT_ProgressThread.h"
 
 namespace AppServices {
@@ -86,12 +85,9 @@ void TellUser(const QString& message, const QString& explanation) {
     return;
   }
   // The message dialog belongs to the main thread.
-  QMetaObject::invokeMethod(
-      app,
-      [message, explanation] {
-        Guard(QStringLiteral("AppServices::TellUser"), [&] { Alert(ZNT::kAlertStop, message, explanation); });
-      },
-      Qt::QueuedConnection);
+  PostToMainThread(app, [message, explanation] {
+    Guard(QStringLiteral("AppServices::TellUser"), [&] { Alert(ZNT::kAlertStop, message, explanation); });
+  });
 }
 
 void SetDataFolderProvider(FolderProvider provider) {
@@ -100,11 +96,8 @@ void SetDataFolderProvider(FolderProvider provider) {
 }
 
 QString DataFolder() {
-  if (const FolderProvider provider = Installed(g_dataFolder)) return provider();
-  const QString folder =
-      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Sheafwell";
-  QDir().mkpath(folder);
-  return folder;
+  const FolderProvider provider = Installed(g_dataFolder);
+  return provider ? provider() : QString();
 }
 
 void SetAlertPresenter(AlertPresenter presenter) {

@@ -1,28 +1,29 @@
 #include "foundation/ZNT_UpdateUIThread.h"
 
 #include "foundation/AppServices.h"
+#include "foundation/MainThread.h"
 #include "foundation/ZNT_DelegateTimer.h"
 
 ZNT_UpdateUIThread::ZNT_UpdateUIThread(QObject* parent)
     : QThread(parent),
       m_oUpdateTimer(new ZNT_DelegateTimer([this](ZNT_DelegateTimer&) { UpdateTimerAction(); },
-                                           this)) {
-  connect(this, &ZNT_UpdateUIThread::WorkerNotice, this, &ZNT_UpdateUIThread::ProcessWorkerNotice,
-          Qt::QueuedConnection);
-}
+                                           this)) {}
 
-ZNT_UpdateUIThread::~ZNT_UpdateUIThread() {
+ZNT_UpdateUIThread::~ZNT_UpdateUIThread() { JoinWorker(); }
+
+void ZNT_UpdateUIThread::JoinWorker() {
   wait();
   // Pairs with the worker's last lock: what the worker did before it ended
-  // (its notice included) is seen to happen before the object goes. Qt's own
-  // wait() gives that order, but in a way the thread sanitizer cannot see.
+  // (its notice included) is seen to happen before the object goes or the
+  // next run starts. Qt's own wait() gives that order, but in a way the
+  // thread sanitizer cannot see.
   std::lock_guard lock(m_mutex);
 }
 
 void ZNT_UpdateUIThread::Run() {
   if (m_bCycleOpen) return;
   // The previous run has been answered; its thread may still be on its way out.
-  wait();
+  JoinWorker();
   m_oUpdateTimer->setMode(ZNT_DelegateTimer::kModeOff);
   {
     std::lock_guard lock(m_mutex);
@@ -48,8 +49,8 @@ void ZNT_UpdateUIThread::run() {
       m_iWantedPeriod = 0;
       m_pendingError = std::current_exception();
     }
-    emit WorkerNotice(QPrivateSignal());
-    std::lock_guard lock(m_mutex);  // the worker's last step (see the destructor)
+    NotifyMainThread();
+    std::lock_guard lock(m_mutex);  // the worker's last step (see JoinWorker)
     return;
   }
   {
@@ -58,8 +59,8 @@ void ZNT_UpdateUIThread::run() {
     m_bArmed = true;  // later requests have nothing left to show
     m_iWantedPeriod = kFinalPeriod;
   }
-  emit WorkerNotice(QPrivateSignal());
-  std::lock_guard lock(m_mutex);  // the worker's last step (see the destructor)
+  NotifyMainThread();
+  std::lock_guard lock(m_mutex);  // the worker's last step (see JoinWorker)
 }
 
 void ZNT_UpdateUIThread::UpdateUI() {
@@ -69,7 +70,11 @@ void ZNT_UpdateUIThread::UpdateUI() {
     m_bArmed = true;
     m_iWantedPeriod = kUpdatePeriod;
   }
-  emit WorkerNotice(QPrivateSignal());
+  NotifyMainThread();
+}
+
+void ZNT_UpdateUIThread::NotifyMainThread() {
+  PostToMainThread(this, [this] { ProcessWorkerNotice(); });
 }
 
 void ZNT_UpdateUIThread::ProcessWorkerNotice() {

@@ -5,11 +5,17 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <mutex>
 
 #include "foundation/AppServices.h"
+#include "sources/SourcesLog.h"
 
 namespace {
 
@@ -28,6 +34,21 @@ void InitialiseCurl() {
 struct CurlHandleDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
+
+// The cookie file holds session cookies: only its owner may read it. Made
+// before libcurl writes it (libcurl keeps the mode of a file that exists).
+void KeepPrivate(const QByteArray& path) {
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) {
+    qCWarning(lcSources, "Cookie file \"%s\" cannot be made: %s", path.constData(), std::strerror(errno));
+    return;
+  }
+  if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+    qCWarning(lcSources, "Cookie file \"%s\" cannot be made private: %s", path.constData(),
+              std::strerror(errno));
+  }
+  ::close(fd);
+}
 
 }  // namespace
 
@@ -81,21 +102,38 @@ int clsCurlClient::ProgressCallback(void* flag, long long, long long, long long,
   return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
 }
 
+bool clsCurlClient::Failed(const QString& cause) {
+  m_sLastError = cause;
+  return false;
+}
+
 bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& cookieFileName) {
+  m_sLastError.clear();
   const QByteArray url = (m_sBaseAddress + pathAndQuery).toUtf8();
 
   const QString folder = AppServices::DataFolder();
   const QByteArray cookiePath =
       folder.isEmpty() ? QByteArray() : QFile::encodeName(QDir(folder).filePath(cookieFileName));
 
+  if (!cookiePath.isEmpty()) KeepPrivate(cookiePath);
   std::unique_ptr<CURL, CurlHandleDeleter> handle(curl_easy_init());
-  if (!handle) return false;
+  if (!handle) return Failed(QStringLiteral("the transfer could not be set up"));
   CURL* curl = handle.get();
   curl_easy_setopt(curl, CURLOPT_URL, url.constData());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A request begun over https is never downgraded: its cookies and answers
+  // stay encrypted.
+  const bool secure = url.left(6).toLower() == "https:";
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+  curl_blob trusted{};
+  if (!m_sTrustedCertificates.isEmpty()) {
+    trusted.data = const_cast<char*>(m_sTrustedCertificates.constData());
+    trusted.len = static_cast<size_t>(m_sTrustedCertificates.size());
+    trusted.flags = CURL_BLOB_COPY;
+    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &trusted);
+  }
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   // An empty path turns the cookie engine on without a file; only a real
   // file is used as the jar that the cookies are written back to.
@@ -109,16 +147,22 @@ bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& c
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &clsCurlClient::WriteCallback);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
   if (m_pAbort) {
-    if (m_pAbort->load()) return false;
+    if (m_pAbort->load()) return Failed(QStringLiteral("given up"));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &clsCurlClient::ProgressCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, m_pAbort);
   }
 
-  if (curl_easy_perform(curl) != CURLE_OK) return false;
+  char detail[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+  const CURLcode result = curl_easy_perform(curl);
+  if (result != CURLE_OK) {
+    return Failed(QString::fromUtf8(*detail ? detail : curl_easy_strerror(result)));
+  }
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   // The handle writes the cookie jar when it is cleaned up, at the end of
   // this scope.
-  return status < 400;
+  if (status >= 400) return Failed(QStringLiteral("HTTP status %1").arg(status));
+  return true;
 }

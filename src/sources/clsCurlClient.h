@@ -31,6 +31,14 @@ class clsCurlClient {
   // flag turns true; the flag must outlive the client. Null: never.
   void setAbortFlag(const std::atomic<bool>* flag) { m_pAbort = flag; }
 
+  // Trusts only these certificates (PEM) for https instead of the system's
+  // store, for a server with a certificate of its own. Empty: the system's.
+  void setTrustedCertificates(const QByteArray& pem) { m_sTrustedCertificates = pem; }
+
+  // Why the last request or the reading of its answer failed; empty after
+  // one that succeeded.
+  const QString& LastError() const { return m_sLastError; }
+
   // Reads a leading run of decimal digits (after blanks), clamped to the
   // 32-bit range; 0 when the text starts with no digit.
   static int ReadDecimal(QStringView text);
@@ -46,13 +54,17 @@ class clsCurlClient {
   void ClearResults();
 
   // GETs BaseAddress() + pathAndQuery with the named cookie file of the
-  // application-data folder (read and written back). True when the answer
-  // arrived whole with an HTTP status below 400. The cookie folder's lookup
+  // application-data folder (read and written back; only its owner may read
+  // it). True when the answer arrived whole with an HTTP status below 400.
+  // A request begun over https follows redirects over https only. The cookie folder's lookup
   // may raise ZNT_FileException, which passes to the caller.
   bool PerformRequest(const QString& pathAndQuery, const QString& cookieFileName);
 
   // The collected answer's bytes, joined once.
   QByteArray RawData() const;
+
+  // Records why the request or its answer failed (LastError); returns false.
+  bool Failed(const QString& cause);
 
   std::shared_ptr<clsSearchResultList> m_aroResult;
   QList<QByteArray> m_arsData;
@@ -63,5 +75,7 @@ class clsCurlClient {
 
   QString m_sBaseAddress;
   int m_iStallTimeout = 30;
+  QByteArray m_sTrustedCertificates;
   const std::atomic<bool>* m_pAbort = nullptr;
+  QString m_sLastError;
 };

@@ -336,6 +336,25 @@ TEST_F(DocumentTest, FullTextAndPageTextComeFromTheIndex) {
   EXPECT_EQ(textless.ExtractPageText(), "");  // read once
 }
 
+// Record delete, attaching a new PDF and the index thread all drop a
+// document's pages this way; the other documents keep theirs.
+TEST_F(DocumentTest, DeletingADocumentsPagesTakesTheirTextAndNothingElse) {
+  auto doomed = NewDocument("doomed");
+  auto kept = NewDocument("kept");
+  dbtest::AddPage(*doomed, 0, "alpha");
+  dbtest::AddPage(*doomed, 3, "beta");
+  dbtest::AddPage(*kept, 0, "alpha gamma");
+
+  DataFile::DocumentPage::DeleteOfDocument(db(), doomed->ID());
+  EXPECT_EQ(Rows("tblDocumentPage", QString("idDocument=%1").arg(doomed->ID())), 0);
+  EXPECT_EQ(Rows("tblDocumentPage", "1"), 1);
+  EXPECT_EQ(Rows("tblDocumentPageText", "1"), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM tblDocumentPageText WHERE sPageText MATCH 'alpha'").toInt(), 1);
+  EXPECT_EQ(doomed->GetFullText(), "");
+  EXPECT_EQ(kept->GetFullText(), "alpha gamma");
+  DataFile::DocumentPage::DeleteOfDocument(db(), doomed->ID());  // nothing left: no error
+}
+
 TEST_F(DocumentTest, SearchReportsEachHitWithPageAndContext) {
   auto doc = NewDocument("paper");
   dbtest::AddPage(*doc, 0, "The cell's wall\nand the cell's membrane");
@@ -353,6 +372,25 @@ TEST_F(DocumentTest, SearchReportsEachHitWithPageAndContext) {
 }
 
 // ------------------------------------------------------ threads
+
+// A list is a read: it goes on beside a worker's write transaction instead of
+// waiting for it (and failing with "database is locked" after the busy timeout).
+TEST_F(DocumentTest, ListingDoesNotWaitForAnotherConnectionsWriter) {
+  auto author = NewAuthor("Ada", "Lovelace");
+  auto doc = NewDocument("committed");
+  doc->AppendAuthor(author);
+  SQLiteDatabase writer(m_sFile);
+  ASSERT_TRUE(writer.Connect());
+  dbtest::Exec(writer, "BEGIN IMMEDIATE");
+  dbtest::Exec(writer, "INSERT INTO tblDocument(sFileName, sTitle) VALUES ('', 'uncommitted')");
+
+  std::vector<std::shared_ptr<Document>> listed;
+  EXPECT_NO_THROW(listed = Document::List("a.sAuthors IS NOT NULL OR d.id>0", ""));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]->sAuthors(), "Ada Lovelace");
+  dbtest::Exec(writer, "COMMIT");
+  EXPECT_EQ(Document::List("", "").size(), 2u);
+}
 
 TEST_F(DocumentTest, WorkerThreadSavesAndListsOnItsOwnConnection) {
   constexpr int kDocuments = 40;
