@@ -28,6 +28,11 @@ clsImportPDFFile::clsImportPDFFile(const QString& file, const QDateTime& importD
     : clsImportPDFFile(nullptr, file, importDate) {}
 
 bool clsImportPDFFile::Import(clsDocumentLibrary& library, int idCollection) {
+  Imported = ImportOnce(library, idCollection);
+  return Imported;
+}
+
+bool clsImportPDFFile::ImportOnce(clsDocumentLibrary& library, int idCollection) {
   if (!m_oDocument) {
     auto document = std::make_shared<DataFile::Document>();
     if (!ImportInto(library, document, true, idCollection)) return false;

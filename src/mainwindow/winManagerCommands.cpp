@@ -24,20 +24,9 @@ void winManager::RenameCollectionAction(const CollectionPtr&, const QString&) {
 
 void winManager::RemoveCollectionAction(const CollectionPtr&) { NotYetBuilt("RemoveCollectionAction"); }
 
-void winManager::AddToCollectionAction(const CollectionPtr&, const std::vector<DocumentPtr>&) {
-  NotYetBuilt("AddToCollectionAction");
-}
-
-void winManager::DocumentDeleteAction(const std::vector<DocumentPtr>&) {
-  NotYetBuilt("DocumentDeleteAction");
-}
-
-bool winManager::HandleEmptyTrash(ZNT_MenuItem*) {
-  NotYetBuilt("HandleEmptyTrash");
-  return true;
-}
-
 void winManager::DocumentMatch(const DocumentPtr&) { NotYetBuilt("DocumentMatch"); }
+
+void winManager::DocumentUnmatchAction(const DocumentPtr&) { NotYetBuilt("DocumentUnmatchAction"); }
 
 void winManager::DocumentMatchCancelled(const DocumentPtr&) { SwitchBaseView(kLibraryView); }
 
@@ -61,8 +50,8 @@ void winManager::cvDelete_Action(int, int) {
 
 void winManager::ctlLibraryView_DocumentDeleteAction(const std::vector<DocumentPtr>& documents) {
   // Within a collection the documents only leave the collection.
-  if (DocumentLibrary()->Documents()->oCollection) {
-    NotYetBuilt("RemoveFromCollectionAction");
+  if (const CollectionPtr collection = DocumentLibrary()->Documents()->oCollection) {
+    for (const DocumentPtr& document : documents) RemoveFromCollectionAction(collection, document);
     return;
   }
   DocumentDeleteAction(documents);

@@ -24,9 +24,15 @@ class RecordingWindow : public winManager {
  public:
   using winManager::winManager;
   using winManager::ScreenImportFiles;
+  using winManager::AddToCollectionAction;
+  using winManager::DocumentDeleteAction;
+  using winManager::HandleEmptyTrash;
 
   // "Rename <id> <name>", "AddToCollection <id> <document ids>" and so on.
   QStringList calls;
+  // Whether the built document and collection-menu commands also run after
+  // their call is recorded.
+  bool runCommands = false;
   // Answers a pop-up menu in place of a person; nullptr dismisses it.
   std::function<QAction*(QMenu& menu)> menuAnswer;
 
