@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -63,8 +64,13 @@ QStringList RuntimeException::Stack() const {
   QStringList frames;
   frames.reserve(qsizetype(m_stack.size()));
   for (void* address : m_stack) frames << Frame(address);
+  // The first frames are those of the capture and of the exception's
+  // constructors; a sanitizer may add one of its own before them.
+  constexpr qsizetype kOwnFrames = 8;
   qsizetype first = 0;
-  while (first < frames.size() && IsExceptionConstructor(frames[first])) ++first;
+  for (qsizetype i = 0; i < std::min(frames.size(), kOwnFrames); ++i) {
+    if (IsExceptionConstructor(frames[i])) first = i + 1;
+  }
   return frames.mid(first);
 }
 

@@ -1,21 +1,16 @@
 #include "foundation/ZNT_Email.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
 #include "foundation/AlertCodes.h"
 #include "foundation/AppServices.h"
+#include "foundation/DesktopUrl.h"
 #include "foundation/ZNT_StartProgram.h"
 
 namespace ZNT_Email {
 namespace {
-
-UrlOpener& Opener() {
-  static UrlOpener opener;
-  return opener;
-}
 
 QString FailureMessage() {
   return QCoreApplication::translate("ZNT_Email", "The mail message could not be created.");
@@ -29,9 +24,7 @@ void OpenMailto(const QString& address, const QString& subject, const QString& b
                           "?subject=" + QUrl::toPercentEncoding(subject) +
                           "&body=" + QUrl::toPercentEncoding(body);
   const QUrl url = QUrl::fromEncoded(text, QUrl::StrictMode);
-  const UrlOpener opener = Opener();
-  const bool opened = opener ? opener(url) : QDesktopServices::openUrl(url);
-  if (!opened) {
+  if (!DesktopUrl::Open(url)) {
     AppServices::Alert(
         ZNT::kAlertCaution, FailureMessage(),
         QCoreApplication::translate("ZNT_Email", "No mail program could be opened."));
@@ -39,8 +32,6 @@ void OpenMailto(const QString& address, const QString& subject, const QString& b
 }
 
 }  // namespace
-
-void SetUrlOpener(UrlOpener opener) { Opener() = std::move(opener); }
 
 void CreateMessage(const QString& subject, const QString& body, const QStringList& attachments) {
   if (attachments.isEmpty()) {

@@ -3,10 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
-
-class QUrl;
-
 namespace ZNT_Email {
 
 // Starts a new message, addressed to nobody, in the user's mail program.
@@ -14,16 +10,12 @@ namespace ZNT_Email {
 // percent-encoded in full; with attachments it runs xdg-email with the subject,
 // the body followed by a line break, and each file's absolute path. When the
 // mail program cannot be reached the user is told so. Main thread only.
+// The "mailto:" URL goes through DesktopUrl::Open.
 void CreateMessage(const QString& subject, const QString& body, const QStringList& attachments);
 
 // Starts a new message to the address in the user's mail program, through a
 // "mailto:" URL whose address, subject and body are percent-encoded in full.
 // When the mail program cannot be reached the user is told so. Main thread only.
 void CreateMessageTo(const QString& address, const QString& subject, const QString& body);
-
-// Opens a URL with the desktop's handler; returns whether that succeeded.
-// Unset, QDesktopServices::openUrl does it; tests set their own.
-using UrlOpener = std::function<bool(const QUrl&)>;
-void SetUrlOpener(UrlOpener opener);
 
 }  // namespace ZNT_Email

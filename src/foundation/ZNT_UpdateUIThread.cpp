@@ -11,7 +11,13 @@ ZNT_UpdateUIThread::ZNT_UpdateUIThread(QObject* parent)
           Qt::QueuedConnection);
 }
 
-ZNT_UpdateUIThread::~ZNT_UpdateUIThread() { wait(); }
+ZNT_UpdateUIThread::~ZNT_UpdateUIThread() {
+  wait();
+  // Pairs with the worker's last lock: what the worker did before it ended
+  // (its notice included) is seen to happen before the object goes. Qt's own
+  // wait() gives that order, but in a way the thread sanitizer cannot see.
+  std::lock_guard lock(m_mutex);
+}
 
 void ZNT_UpdateUIThread::Run() {
   if (m_bCycleOpen) return;
@@ -43,6 +49,7 @@ void ZNT_UpdateUIThread::run() {
       m_pendingError = std::current_exception();
     }
     emit WorkerNotice(QPrivateSignal());
+    std::lock_guard lock(m_mutex);  // the worker's last step (see the destructor)
     return;
   }
   {
@@ -52,6 +59,7 @@ void ZNT_UpdateUIThread::run() {
     m_iWantedPeriod = kFinalPeriod;
   }
   emit WorkerNotice(QPrivateSignal());
+  std::lock_guard lock(m_mutex);  // the worker's last step (see the destructor)
 }
 
 void ZNT_UpdateUIThread::UpdateUI() {

@@ -9,24 +9,13 @@
 #include "foundation/ZNT_Email.h"
 #include "standin_fixture.h"
 #include "support/TestEnvironment.h"
+#include "support/UrlRecorder.h"
 
 namespace {
 
 using testsupport::AlertRecorder;
 using testsupport::RecordingProgram;
-
-// Keeps the URLs handed to the desktop while it lives.
-class UrlRecorder {
- public:
-  explicit UrlRecorder(bool succeed = true) {
-    ZNT_Email::SetUrlOpener([this, succeed](const QUrl& url) {
-      urls << url;
-      return succeed;
-    });
-  }
-  ~UrlRecorder() { ZNT_Email::SetUrlOpener({}); }
-  QList<QUrl> urls;
-};
+using testsupport::UrlRecorder;
 
 TEST(Email, WithoutAttachmentsOpensAnEncodedMailto) {
   UrlRecorder opener;

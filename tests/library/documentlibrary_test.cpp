@@ -9,6 +9,7 @@
 #include "database/Author.h"
 #include "database/Journal.h"
 #include "foundation/Exceptions.h"
+#include "foundation/DesktopUrl.h"
 #include "foundation/ZNT_Email.h"
 #include "indexer_fixture.h"
 #include "library/clsAuthorList.h"
@@ -181,7 +182,7 @@ class EmailTest : public DocumentLibraryTest {
  protected:
   void SetUp() override {
     DocumentLibraryTest::SetUp();
-    ZNT_Email::SetUrlOpener([this](const QUrl& url) {
+    DesktopUrl::SetUrlOpener([this](const QUrl& url) {
       m_urls << url;
       return true;
     });
@@ -200,7 +201,7 @@ class EmailTest : public DocumentLibraryTest {
   }
   void TearDown() override {
     qputenv("PATH", m_sOldPath.toLocal8Bit());
-    ZNT_Email::SetUrlOpener(nullptr);
+    DesktopUrl::SetUrlOpener(nullptr);
     DocumentLibraryTest::TearDown();
   }
   QString Query(const QString& key) const {

@@ -3,7 +3,8 @@
 // A stand-in for the main window in view tests: it hosts views, their
 // inspectors, the one status line, an optional preview pane and a search
 // field, and drives them the way the main window does (tab switching, tab
-// removal, layout, menu enabling, document updates, closing).
+// removal, layout, menu enabling, document updates, closing). Its window
+// answers the document views' calls of the main window and keeps them.
 //
 //   viewtest::ViewTestHost host;                 // window with its status line
 //   auto* view = new MyView;                     // any clsView
@@ -22,22 +23,49 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "foundation/widgets/ZNT_MoveTo.h"
+#include "views/document/IManagerWindow.h"
 #include "views/document/ccInspector.h"
 #include "views/document/ccStatusBar.h"
 #include "views/document/clsView.h"
+#include "views/document/winFullscreen.h"
 
 namespace viewtest {
 
-// The window closes its views once it has accepted to close.
-class HostWindow : public QWidget {
+// The main window as the document views see it. It keeps each call they make
+// of it, in order, and passes it on to the test's hook when one is set. Once
+// it has accepted to close, it closes the full-screen readers it opened, then
+// its views.
+class HostWindow : public QWidget, public IManagerWindow {
+ public:
+  struct Call {
+    QString sName;  // "DocumentReadFullscreen" or "DocumentUpdate"
+    DocumentPtr oDocument;
+  };
+
+  void DocumentReadFullscreen(const DocumentPtr& document) override {
+    calls.push_back({QStringLiteral("DocumentReadFullscreen"), document});
+    if (fnDocumentReadFullscreen) fnDocumentReadFullscreen(document);
+  }
+  void DocumentUpdate(const DocumentPtr& document) override {
+    calls.push_back({QStringLiteral("DocumentUpdate"), document});
+    if (fnDocumentUpdate) fnDocumentUpdate(document);
+  }
+
+  std::vector<Call> calls;
+  std::function<void(const DocumentPtr&)> fnDocumentReadFullscreen;
+  std::function<void(const DocumentPtr&)> fnDocumentUpdate;
+
  protected:
   void closeEvent(QCloseEvent* event) override {
     QWidget::closeEvent(event);
-    if (event->isAccepted()) clsView::CloseViews(this);
+    if (!event->isAccepted()) return;
+    winFullscreen::CloseReaders(this);
+    clsView::CloseViews(this);
   }
 };
 
@@ -56,10 +84,17 @@ class ViewTestHost {
     ZNT_MoveTo::MoveTo(ctlStatusBar, 0, 0);
     ctlStatusBar->resize(ctlStatusBar->width(), kStatusBarHeight);
     searchField = new QLineEdit(&window);
+    window.fnDocumentUpdate = [this](const clsView::DocumentPtr& document) {
+      DocumentUpdate(document);
+    };
     PositionControls();
   }
 
-  ~ViewTestHost() { clsView::CloseViews(&window); }
+  ~ViewTestHost() {
+    winFullscreen::CloseReaders(&window);
+    clsView::CloseViews(&window);
+    window.fnDocumentUpdate = nullptr;
+  }
 
   ViewTestHost(const ViewTestHost&) = delete;
   ViewTestHost& operator=(const ViewTestHost&) = delete;

@@ -59,12 +59,7 @@ void ccPreview::Event_Open() {
   ViewToolBar::AddButton(bar, QStringLiteral("btnPrint"), QStringLiteral("Print"),
                          QStringLiteral("Print"), Pictures::printer3(), false);
   bar.CreateSpacer(true);
-  ViewToolBar::AddButton(bar, QStringLiteral("btnZoomIn"), QString(), QStringLiteral("Zoom In"),
-                         Pictures::zoom_in(), false);
-  ViewToolBar::AddButton(bar, QStringLiteral("btnZoomOut"), QString(), QStringLiteral("Zoom Out"),
-                         Pictures::zoom_out(), false);
-  ViewToolBar::AddButton(bar, QStringLiteral("btnZoomFit"), QString(),
-                         QStringLiteral("Zoom to Fit"), Pictures::view_1_1(), false);
+  ViewToolBar::AddZoomButtons(bar, false);
   bar.Update();
   PositionControls();
 }
@@ -151,12 +146,8 @@ void ccPreview::cvToolbar_Action(const QString& name, const QString&) {
       emit DocumentEmail(m_oDocument);
     } else if (name == QLatin1String("btnPrint")) {
       viewer->Print();
-    } else if (name == QLatin1String("btnZoomIn")) {
-      viewer->ZoomIn();
-    } else if (name == QLatin1String("btnZoomOut")) {
-      viewer->ZoomOut();
-    } else if (name == QLatin1String("btnZoomFit")) {
-      viewer->setAutoScales(true);
+    } else {
+      ViewToolBar::ZoomAction(*viewer, name);
     }
   });
 }

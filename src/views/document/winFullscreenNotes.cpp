@@ -1,0 +1,67 @@
+#include "views/document/winFullscreenNotes.h"
+
+#include <QCloseEvent>
+#include <QPlainTextEdit>
+
+#include "foundation/AppServices.h"
+#include "views/document/winFullscreen.h"
+
+namespace {
+
+// The strip of window background under the text.
+constexpr int kBottomStrip = 14;
+
+}  // namespace
+
+winFullscreenNotes::winFullscreenNotes(QWidget* parent) : QWidget(parent, Qt::Tool) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("Notes"));
+  setMinimumSize(64, 64);
+  resize(331, 285);
+  setAutoFillBackground(true);
+  QPalette background = palette();
+  background.setColor(QPalette::Window, Qt::white);
+  setPalette(background);
+
+  m_efNotes = new QPlainTextEdit(this);
+  m_efNotes->setObjectName(QStringLiteral("efNotes"));
+  m_efNotes->setFrameShape(QFrame::NoFrame);
+  m_efNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  m_efNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  m_efNotes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  m_efNotes->setTabChangesFocus(true);
+  QPalette text = m_efNotes->palette();
+  text.setColor(QPalette::Base, Qt::white);
+  text.setColor(QPalette::Text, Qt::black);
+  // The selection hides while the window is inactive.
+  text.setColor(QPalette::Inactive, QPalette::Highlight, Qt::white);
+  text.setColor(QPalette::Inactive, QPalette::HighlightedText, Qt::black);
+  m_efNotes->setPalette(text);
+  m_efNotes->setGeometry(0, 0, 331, 285 - kBottomStrip);
+
+  Event_Open();
+}
+
+winFullscreenNotes::~winFullscreenNotes() = default;
+
+void winFullscreenNotes::Event_Open() { setWindowOpacity(kOpacity); }
+
+QString winFullscreenNotes::NoteText() const { return m_efNotes->toPlainText(); }
+
+void winFullscreenNotes::setNoteText(const QString& text) { m_efNotes->setPlainText(text); }
+
+void winFullscreenNotes::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Locked to all four edges.
+  m_efNotes->setGeometry(0, 0, width(), height() - kBottomStrip);
+}
+
+void winFullscreenNotes::closeEvent(QCloseEvent* event) {
+  // Notes that cannot be stored stay on screen, with the error reported.
+  const bool stored = AppServices::Guard(QStringLiteral("winFullscreenNotes.Event_Close"), [this] {
+    if (!m_wFullscreen) return;
+    m_wFullscreen->SaveNotes(NoteText());
+    m_wFullscreen->setwNotes(nullptr);
+  });
+  event->setAccepted(stored);
+}
