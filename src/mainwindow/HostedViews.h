@@ -3,6 +3,7 @@
 // The views that the window hosts, under the names the window uses for them.
 
 #include "views/document/ccDocumentInspector.h"
+#include "views/document/ccDocumentView.h"
 #include "views/document/ccInspector.h"
 #include "views/document/ccStatusBar.h"
 #include "views/document/clsView.h"

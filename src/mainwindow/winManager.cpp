@@ -29,6 +29,7 @@
 #include "mainwindow/WindowSplitter.h"
 #include "views/document/ccPreview.h"
 #include "views/document/ccStatusBar.h"
+#include "views/document/winFullscreen.h"
 #include "views/lists/ccRecordInspector.h"
 #include "views/lists/ccRecordView.h"
 
@@ -265,7 +266,8 @@ void winManager::CreateControls() {
   connect(documentInspector, &ccDocumentInspector::DocumentUpdated, this, [this] {
     Handle("ctlDocumentInspector_DocumentUpdated", [this] { DocumentUpdate(ctlDocumentInspector()->Document()); });
   });
-  connect(documentInspector, &ccDocumentInspector::DocumentAttachPDF, this,
+  connect(documentInspector,
+          qOverload<const DocumentPtr&, const QString&>(&ccDocumentInspector::DocumentAttachPDF), this,
           [this](const DocumentPtr& document, const QString& file) {
             Handle("ctlDocumentInspector_DocumentAttachPDF", [&] { AttachPdfAction(document, file); });
           });
@@ -496,6 +498,12 @@ void winManager::Event_Open() {
 }
 
 void winManager::closeEvent(QCloseEvent* event) {
+  // Full-screen readers close first, storing their notes; one that could not
+  // store them stays open, and so does this window.
+  if (!m_bClosed && !winFullscreen::CloseReaders(this)) {
+    event->ignore();
+    return;
+  }
   WindowMenuWindow::closeEvent(event);
   if (!event->isAccepted() || m_bClosed) return;
   Handle("Close", [this] { Event_Close(); });

@@ -12,6 +12,7 @@
 #include "library/IDocumentLibraryObserver.h"
 #include "mainwindow/HostedViews.h"
 #include "sources/clsSearchResult.h"
+#include "views/document/IManagerWindow.h"
 #include "views/online/IMatchWindow.h"
 #include "views/online/ccMatchView.h"
 
@@ -63,11 +64,14 @@ class Journal;
 // views, lets the library go and saves its position.
 //
 // Main thread only.
-class winManager : public WindowMenuWindow, public IDocumentLibraryObserver, public IMatchWindow {
+class winManager : public WindowMenuWindow,
+                   public IDocumentLibraryObserver,
+                   public IMatchWindow,
+                   public IManagerWindow {
   Q_OBJECT
 
  public:
-  using DocumentPtr = std::shared_ptr<DataFile::Document>;
+  using DocumentPtr = IManagerWindow::DocumentPtr;
   using CollectionPtr = std::shared_ptr<DataFile::DocumentCollection>;
   using LibraryPtr = std::shared_ptr<clsDocumentLibrary>;
   using NodePtr = std::shared_ptr<clsCollectionNode>;
@@ -93,10 +97,11 @@ class winManager : public WindowMenuWindow, public IDocumentLibraryObserver, pub
   // ---- What the hosted views and the application call.
   void DocumentMatchCancelled(const DocumentPtr& document) override;
   void DocumentMatchCompleted(const DocumentPtr& document, const clsSearchResultPtr& record) override;
-  void DocumentReadFullscreen(const DocumentPtr& document);
+  // Opens a new full-screen reader on the document.
+  void DocumentReadFullscreen(const DocumentPtr& document) override;
   // After a document record changed: the active view, the preview and the
   // current inspector show it again.
-  void DocumentUpdate(const DocumentPtr& document);
+  void DocumentUpdate(const DocumentPtr& document) override;
   // Opens the document's web page; only http and https addresses are opened.
   void OpenDocumentURL(const DocumentPtr& document);
   // The Getting Started assistant; at start-up not when the user asked not

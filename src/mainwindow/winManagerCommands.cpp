@@ -34,8 +34,6 @@ void winManager::DocumentMatchCompleted(const DocumentPtr&, const clsSearchResul
   NotYetBuilt("DocumentMatchCompleted");
 }
 
-void winManager::DocumentReadFullscreen(const DocumentPtr&) { NotYetBuilt("DocumentReadFullscreen"); }
-
 void winManager::AuthorUpdate(const std::shared_ptr<DataFile::Author>&) { NotYetBuilt("AuthorUpdate"); }
 
 void winManager::JournalUpdate(const std::shared_ptr<DataFile::Journal>&) {

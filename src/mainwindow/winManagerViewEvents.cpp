@@ -1,6 +1,6 @@
 // Events of the hosted views that need more than one call: the document
-// context menu of the library view and the preview pane's next and previous
-// buttons.
+// context menu of the library view, the preview pane's next and previous
+// buttons, and the full-screen reader.
 
 #include <QMenu>
 
@@ -12,6 +12,7 @@
 #include "library/clsDocumentSelection.h"
 #include "mainwindow/SourceListTags.h"
 #include "mainwindow/winManager.h"
+#include "views/document/winFullscreen.h"
 #include "views/lists/ccLibraryView.h"
 
 bool winManager::ctlLibraryView_ConstructContextualMenu(QMenu& base, int, int) {
@@ -55,3 +56,8 @@ bool winManager::ctlLibraryView_ConstructContextualMenu(QMenu& base, int, int) {
 void winManager::ctlPreview_DocumentNext() { ctlLibraryView()->GotoNextDocument(); }
 
 void winManager::ctlPreview_DocumentPrevious() { ctlLibraryView()->GotoPreviousDocument(); }
+
+void winManager::DocumentReadFullscreen(const DocumentPtr& document) {
+  // A new reader each time; it lives on its own until the user closes it.
+  if (document) winFullscreen::Open(this, DocumentLibrary(), document);
+}

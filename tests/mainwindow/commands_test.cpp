@@ -106,7 +106,8 @@ TEST_F(CommandsTest, TrashesThenDeletesForGood) {
   EXPECT_TRUE(asked.isEmpty());
   EXPECT_TRUE(Stored(paper)->bTrash());
   EXPECT_TRUE(Stored(paper)->Collections().empty());
-  EXPECT_EQ(Selection().Count(), 0);
+  // The list selects its first row again after its reload.
+  EXPECT_FALSE(SelectedIds().contains(paper->ID()));
   EXPECT_EQ(ListedIds(), QList<int>{other->ID()});
   EXPECT_TRUE(HasCopy(paper));
 
@@ -300,7 +301,9 @@ TEST_F(CommandsTest, AttachesAPdf) {
   const DocumentPtr replaced = Stored(paper);
   EXPECT_TRUE(HasCopy(replaced));
   EXPECT_TRUE(QFile::exists(source));
-  if (replaced->sFileName() != before) EXPECT_FALSE(QFile::exists(QDir(m_sLibraryFolder).filePath(before)));
+  if (replaced->sFileName() != before) {
+    EXPECT_FALSE(QFile::exists(QDir(m_sLibraryFolder).filePath(before)));
+  }
 
   asked.clear();
   window.AttachPdfAction(bare, junk);
@@ -318,6 +321,7 @@ TEST_F(CommandsTest, ContextMenuDeleteKeyAndDrops) {
   AddCollection("Box");
   RecordingWindow& window = Open();
 
+  Select({});
   QMenu empty;
   EXPECT_EQ(ContextMenu(empty), QStringList{"none"});
   Select({first});
@@ -367,6 +371,8 @@ TEST_F(CommandsTest, PreviewStepsThroughTheList) {
     const DocumentPtr document = window.DocumentLibrary()->SelectedDocument();
     return document ? document->ID() : 0;
   };
+  Select({});
+  ASSERT_EQ(selected(), 0);
   emit preview.DocumentPrevious();
   EXPECT_EQ(selected(), 0);
   emit preview.DocumentNext();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDesktopServices>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
@@ -16,6 +15,11 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "library/clsDocumentSelection.h"
+#include "mainwindow/WindowSplitter.h"
+#include "views/document/ccPreview.h"
+#include "views/lists/ccRecordInspector.h"
+#include "views/lists/clsDocumentListbox.h"
+#include "support/UrlRecorder.h"
 #include "views/document/ccDocumentInspector.h"
 #include "commands_fixture.h"
 
@@ -40,13 +44,13 @@ QString Short(const QString& name) {
 
 // The captions of a submenu's rows, a row with a submenu followed by its
 // rows in brackets.
-QString Rows(const QMenu* menu) {
+QString MenuRows(const QMenu* menu) {
   QStringList rows;
   if (!menu) return {};
   for (QAction* action : menu->actions()) {
     QString row = action->text();
     if (!action->isEnabled()) row += "(off)";
-    if (action->menu()) row += "[" + Rows(action->menu()) + "]";
+    if (action->menu()) row += "[" + MenuRows(action->menu()) + "]";
     rows << row;
   }
   return rows.join(", ");
@@ -227,20 +231,11 @@ TEST_F(MenuTest, ShortcutsThatOutrunTheEnablingChangeNothing) {
   EXPECT_TRUE(asked.isEmpty());
 }
 
-class UrlRecorder : public QObject {
-  Q_OBJECT
- public:
-  QList<QUrl> urls;
- public slots:
-  void Open(const QUrl& url) { urls << url; }
-};
-
 // Command-Return opens the PDF, Shift-Command-Return the web page, each only
 // while its item applies.
 TEST_F(MenuTest, ReturnShortcutsReachTheirCommands) {
   RecordingWindow& window = Open();
-  UrlRecorder recorder;
-  QDesktopServices::setUrlHandler("https", &recorder, "Open");
+  testsupport::UrlRecorder recorder;
   window.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   Select({withPdf});
@@ -250,7 +245,6 @@ TEST_F(MenuTest, ReturnShortcutsReachTheirCommands) {
   Select({plain});
   QTest::keyClick(window.ctlLibraryView()->lbDocuments(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(recorder.urls.size(), 1);
-  QDesktopServices::unsetUrlHandler("https");
 }
 
 // The Add submenu mirrors the collection tree; the Show submenu lists the
@@ -271,12 +265,12 @@ TEST_F(MenuTest, SubmenusFollowTheCollectionsWhenAboutToShow) {
   Select({withPdf});
   emit add->aboutToShow();
   emit show->aboutToShow();
-  EXPECT_EQ(Rows(add), "Physics[Physics, Acoustics, Optics[Optics, Lasers]], R&&D");
-  EXPECT_EQ(Rows(show), "Optics, R&&D");
+  EXPECT_EQ(MenuRows(add), "Physics[Physics, Acoustics, Optics[Optics, Lasers]], R&&D");
+  EXPECT_EQ(MenuRows(show), "Optics, R&&D");
 
   Select({plain});
   emit show->aboutToShow();
-  EXPECT_EQ(Rows(show), "Not in Any Collection(off)");
+  EXPECT_EQ(MenuRows(show), "Not in Any Collection(off)");
 
   // A collection deleted after the rows were made: its row links nothing.
   emit add->aboutToShow();
@@ -321,5 +315,3 @@ TEST_F(MenuTest, ShowRowShowsTheCollectionWithTheDocumentSelected) {
 }
 
 }  // namespace
-
-#include "menus_test.moc"

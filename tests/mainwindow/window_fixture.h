@@ -24,9 +24,6 @@ class RecordingWindow : public winManager {
  public:
   using winManager::winManager;
   using winManager::ScreenImportFiles;
-  using winManager::AddToCollectionAction;
-  using winManager::DocumentDeleteAction;
-  using winManager::HandleEmptyTrash;
 
   // "Rename <id> <name>", "AddToCollection <id> <document ids>" and so on.
   QStringList calls;
@@ -36,15 +33,16 @@ class RecordingWindow : public winManager {
   // Answers a pop-up menu in place of a person; nullptr dismisses it.
   std::function<QAction*(QMenu& menu)> menuAnswer;
 
+  void AddToCollectionAction(const CollectionPtr& collection,
+                             const std::vector<DocumentPtr>& documents) override;
+  void DocumentDeleteAction(const std::vector<DocumentPtr>& documents) override;
+  bool HandleEmptyTrash(ZNT_MenuItem* item) override;
+
  protected:
   void AddCollectionAction() override;
   void BeginRenameCollectionAction(const CollectionPtr& collection) override;
   void RenameCollectionAction(const CollectionPtr& collection, const QString& name) override;
   void RemoveCollectionAction(const CollectionPtr& collection) override;
-  void AddToCollectionAction(const CollectionPtr& collection,
-                             const std::vector<DocumentPtr>& documents) override;
-  void DocumentDeleteAction(const std::vector<DocumentPtr>& documents) override;
-  bool HandleEmptyTrash(ZNT_MenuItem* item) override;
   QAction* RunPopupMenu(QMenu& menu, const QPoint& screenPoint) override;
 };
 

@@ -39,7 +39,7 @@ int RunAlert(QWidget* parent, Qt::WindowModality modality, int iconCode, const Q
              const QString& explanation, const QString& actionCaption, const QString& cancelCaption,
              const QString& alternateCaption) {
   QMessageBox box(parent);
-  box.setWindowModality(modality);
+  if (modality != Qt::ApplicationModal) box.setWindowModality(modality);
   SetIcon(box, iconCode);
 
   QPushButton* action = box.addButton(
