@@ -158,10 +158,12 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
 TEST_F(StartUp, TheApplicationServesTheLowerLayers) {
   App app;
   ASSERT_TRUE(app.Event_Open());
-  m_dialogs.clear();
+  m_alerts.clear();
   winManager& window = *app.MainWindow();
   AppServices::Guard("winManager.test", [] { throw IOException(QStringLiteral("disk gone")); });
-  EXPECT_EQ(m_dialogs, QStringList{"ZNT_winBugReporter"});
+  ASSERT_EQ(m_alerts.size(), 1);
+  EXPECT_TRUE(m_alerts[0].startsWith("An Unknown Error Occurred|")) << m_alerts[0].toStdString();
+  EXPECT_TRUE(m_alerts[0].contains("winManager.test")) << m_alerts[0].toStdString();
   EXPECT_TRUE(window.isVisible());
 
   const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);

@@ -38,6 +38,8 @@ bool clsView::HideDocumentSearch() const { return false; }
 
 void clsView::PositionControls() {}
 
+void clsView::ReleaseContent() {}
+
 void clsView::CloseViews(QWidget* window) {
   if (!window) return;
   for (clsView* view : window->findChildren<clsView*>()) {
@@ -72,6 +74,7 @@ void clsView::Event_Close() {
       MenuUpdater::RequestUpdate();
     }
   } release{this};
+  ReleaseContent();
   if (IsActive()) DeactivateView();
   emit Close(this);
 }

@@ -28,8 +28,9 @@ class Document;
 //   that a document changed and lets it enable menu items.
 //
 // Closing (close() on the view, or CloseViews on the window that holds it):
-// an active view is deactivated first, then Close is raised, then the
-// inspector and the status line are let go. A closed view takes no further
+// the view first stops its own work (ReleaseContent), then an active view is
+// deactivated, then Close is raised, then the inspector and the status line
+// are let go. A closed view takes no further
 // part in menu commands. The close and menu-enabling handling of the base
 // cannot be overridden; a subclass handles the signals.
 class clsView : public QWidget {
@@ -85,6 +86,9 @@ class clsView : public QWidget {
   void AddMenuHandler(const QString& itemName, MenuHandler handler);
 
   void closeEvent(QCloseEvent* event) final;
+  // The first step of closing: what the view shows or runs stops (a running
+  // task, a file on show). The base has nothing to stop.
+  virtual void ReleaseContent();
 
  private:
   // The framework's close and menu-enabling notifications of the container.
