@@ -20,6 +20,7 @@
 #include "foundation/widgets/Beep.h"
 #include "foundation/widgets/ManagerMenuBar.h"
 #include "foundation/widgets/MenuHandlers.h"
+#include "foundation/widgets/MenuUpdater.h"
 #include "foundation/widgets/WindowExtensions.h"
 #include "library/clsCollectionNode.h"
 #include "library/clsDocumentLibrary.h"
@@ -554,8 +555,10 @@ void winManager::Event_Resized() {
 }
 
 void winManager::LibraryUpdate(Notification code) {
-  if (code != kSelectionChanged || !m_bPreviewVisible) return;
-  ctlPreview()->Display(DocumentLibrary()->SelectedDocument());
+  if (code != kSelectionChanged) return;
+  // The menus follow the selection, so that a shortcut finds them up to date.
+  MenuUpdater::RequestUpdate();
+  if (m_bPreviewVisible) ctlPreview()->Display(DocumentLibrary()->SelectedDocument());
 }
 
 void winManager::RestorePosition() {

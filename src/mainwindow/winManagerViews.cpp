@@ -49,6 +49,7 @@ void winManager::SwitchTabView(int index) {
   if (inspector && m_bInspectorVisible) inspector->show();
 
   view->ActivateView();
+  MenuUpdater::RequestUpdate();
   PositionControls();
   if (view->isHidden()) view->show();
   for (const QPointer<clsView>& other : m_arccView) {

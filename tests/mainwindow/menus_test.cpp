@@ -240,9 +240,12 @@ TEST_F(MenuTest, ReturnShortcutsReachTheirCommands) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   Select({withPdf});
   window.ctlLibraryView()->lbDocuments()->setFocus();
+  // The change of selection updates the menus on the next turn of the loop.
+  QTest::qWait(20);
   QTest::keyClick(window.ctlLibraryView()->lbDocuments(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(recorder.urls, QList<QUrl>{QUrl("https://example.org/paper")});
   Select({plain});
+  QTest::qWait(20);
   QTest::keyClick(window.ctlLibraryView()->lbDocuments(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(recorder.urls.size(), 1);
 }
