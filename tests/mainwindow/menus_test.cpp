@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -17,6 +19,7 @@
 #include "library/clsDocumentSelection.h"
 #include "mainwindow/WindowSplitter.h"
 #include "views/document/ccPreview.h"
+#include "views/document/winFullscreen.h"
 #include "views/lists/ccRecordInspector.h"
 #include "views/lists/clsDocumentListbox.h"
 #include "support/UrlRecorder.h"
@@ -248,6 +251,32 @@ TEST_F(MenuTest, ReturnShortcutsReachTheirCommands) {
   QTest::qWait(20);
   QTest::keyClick(window.ctlLibraryView()->lbDocuments(), Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(recorder.urls.size(), 1);
+}
+
+// Every request opens a new full-screen reader; closing the window closes them.
+TEST_F(MenuTest, EachRequestOpensANewReader) {
+  RecordingWindow& window = Open();
+  const auto readers = [&window] {
+    QList<QPointer<winFullscreen>> open;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      auto* reader = qobject_cast<winFullscreen*>(widget);
+      if (reader && reader->isVisible() && reader->wManager() == &window) open << reader;
+    }
+    return open;
+  };
+  Select({plain});
+  Dispatch("ViewReadFullScreen");  // no PDF: nothing opens
+  EXPECT_EQ(readers().size(), 0);
+  Select({withPdf});
+  Choose("ViewReadFullScreen");
+  Choose("ViewReadFullScreen");
+  emit window.ctlPreview()->DocumentReadFullscreen(withPdf);
+  const QList<QPointer<winFullscreen>> open = readers();
+  ASSERT_EQ(open.size(), 3);
+  EXPECT_EQ(open[0]->Document()->ID(), withPdf->ID());
+
+  CloseWindow();
+  for (const QPointer<winFullscreen>& reader : open) EXPECT_TRUE(!reader || !reader->isVisible());
 }
 
 // The Add submenu mirrors the collection tree; the Show submenu lists the
