@@ -7,11 +7,16 @@
 // - indexing: pages per second of the index thread (text extraction, page
 //   rows and full-text rows, indexed flag), with its rests set to zero, next
 //   to `pdftotext` run on each file; target at least 0.7 times the reference.
+// - import into a full library: files per second of the same import into a
+//   library that holds 5,000 documents whose copies are named as these
+//   files' copies will be ("<year>.pdf", "<year>-1.pdf" ...), next to the
+//   rate into an empty library; target at least 0.9 times that rate.
 // 200 generated PDF files of 10 pages each, without a DOI (no lookups).
 #include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
@@ -86,6 +91,14 @@ bool RunImport(const std::shared_ptr<clsDocumentLibrary>& library) {
   return finished;
 }
 
+// Seconds the import into the library takes; negative when it fails.
+double TimedImport(const std::shared_ptr<clsDocumentLibrary>& library) {
+  if (!library) return -1;
+  QElapsedTimer clock;
+  clock.start();
+  return RunImport(library) ? Seconds(clock) : -1;
+}
+
 int DocumentsLeft() {
   const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
       DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE bIndexed=0"));
@@ -121,16 +134,11 @@ void BM_ImportAndIndexNextToReference(benchmark::State& state) {
   QElapsedTimer clock;
   for (auto _ : state) {
     const auto library = NewLibrary();
-    if (!library) {
-      state.SkipWithError("cannot create the library");
-      break;
-    }
-    clock.start();
-    if (!RunImport(library)) {
+    const double import = TimedImport(library);
+    if (import < 0) {
       state.SkipWithError("import failed");
       break;
     }
-    const double import = Seconds(clock);
 
     QString target = testsupport::MakeTempFolder(QStringLiteral("copies"));
     clock.start();
@@ -175,6 +183,55 @@ void BM_ImportAndIndexNextToReference(benchmark::State& state) {
   state.counters["pdftotext_pages_per_s"] = pages / pdftotextSeconds;
   state.counters["index_ratio"] = pdftotextSeconds / indexSeconds;  // target >= 0.7
 }
+
+// A library of 5,000 documents with their copies, named as the imported
+// files' copies will be.
+bool FillWithNamesOfTheSameYear(const std::shared_ptr<clsDocumentLibrary>& library, int count) {
+  const int year = QFileInfo(g_files.front()).birthTime().date().year();
+  SQLiteDatabase& db = DataFile::Db();
+  try {
+    ZNT_Database::SQLExecuteRaiseOnError(db, QStringLiteral("BEGIN"));
+    for (int n = 0; n < count; ++n) {
+      const QString name = n == 0 ? QStringLiteral("%1.pdf").arg(year) : QStringLiteral("%1-%2.pdf").arg(year).arg(n);
+      testsupport::WriteBytes(library->Files()->GetFile(name), "%PDF-1.4\n");
+      ZNT_Database::SQLExecuteRaiseOnError(
+          db, QStringLiteral("INSERT INTO tblDocument(sFileName, sTitle, iYear, bIndexed) VALUES (?, ?, ?, 1)"),
+          {name, QStringLiteral("stored %1").arg(n), year});
+    }
+    ZNT_Database::SQLExecuteRaiseOnError(db, QStringLiteral("COMMIT"));
+  } catch (const std::exception&) {
+    return false;
+  }
+  return true;
+}
+
+void BM_ImportIntoAFullLibrary(benchmark::State& state) {
+  double emptySeconds = 0, fullSeconds = 0;
+  for (auto _ : state) {
+    const double empty = TimedImport(NewLibrary());
+    const auto library = NewLibrary();
+    if (empty < 0 || !library || !FillWithNamesOfTheSameYear(library, 5000)) {
+      state.SkipWithError("cannot fill the library");
+      break;
+    }
+    const double full = TimedImport(library);
+    if (full < 0) {
+      state.SkipWithError("import failed");
+      break;
+    }
+    emptySeconds += empty;
+    fullSeconds += full;
+    state.SetIterationTime(full);
+  }
+  DataFile::Close();
+  if (emptySeconds <= 0 || fullSeconds <= 0) return;
+  const double files = double(kFiles) * double(state.iterations());
+  state.counters["empty_library_files_per_s"] = files / emptySeconds;
+  state.counters["full_library_files_per_s"] = files / fullSeconds;
+  state.counters["full_to_empty_ratio"] = emptySeconds / fullSeconds;  // target >= 0.9
+}
+
+BENCHMARK(BM_ImportIntoAFullLibrary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 // The time shown is ours: import and indexing of the 200 files.
 BENCHMARK(BM_ImportAndIndexNextToReference)

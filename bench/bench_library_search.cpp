@@ -1,7 +1,11 @@
 // Searches and the whole list over a generated library of 10,000 documents with
 // 100,000 pages of text, through the document list as the library view loads
 // it. Reported as medians. Targets: full-text search 50 ms or less, title
-// search 20 ms or less, the list of all documents 150 ms or less.
+// search 20 ms or less, the list of all documents 150 ms or less, and a text
+// of 1,600 words pasted into the search field, in each field, within the
+// full-text target (50 ms). For scale, the full-text search of the library's
+// most common word alone (BM_CommonWordSearch): a search of many words costs
+// about what its commonest words cost, which the index reads in full.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -107,11 +111,28 @@ void BM_FullTextSearch(benchmark::State& state) {
 // A word in about one title in forty.
 void BM_TitleSearch(benchmark::State& state) { Run(state, QStringLiteral("Title"), QStringLiteral("w30 ")); }
 void BM_AllDocuments(benchmark::State& state) { Run(state, QString(), QString()); }
+// The commonest word, on nearly every page.
+void BM_CommonWordSearch(benchmark::State& state) { Run(state, QStringLiteral("Document"), QStringLiteral("w0")); }
+
+// A page of text pasted into the search field: 1,600 words with commas, as
+// they come, in every field the search field offers.
+void BM_LongPastedSearch(benchmark::State& state, const char* provider) {
+  WordSource words(11);
+  QStringList text;
+  for (int i = 0; i < 1600; ++i) text << words.Word() + (i % 9 == 8 ? QStringLiteral(",") : QString());
+  Run(state, QString::fromLatin1(provider), text.join(QLatin1Char(' ')));
+}
 
 }  // namespace
 
+BENCHMARK_CAPTURE(BM_LongPastedSearch, Document, "Document")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LongPastedSearch, Title, "Title")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LongPastedSearch, Author, "Author")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LongPastedSearch, Journal, "Journal")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_CAPTURE(BM_LongPastedSearch, Notes, "Notes")->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FullTextSearch)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 BENCHMARK(BM_TitleSearch)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
+BENCHMARK(BM_CommonWordSearch)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(BM_AllDocuments)->Unit(benchmark::kMillisecond)->Repetitions(15)->ReportAggregatesOnly(true);
 
 int main(int argc, char** argv) {

@@ -106,6 +106,9 @@ class Document : public ActiveRecord {
   // Documents with their author and journal names joined in. The where and
   // order texts use the aliases d (tblDocument), a (author names) and j (tblJournal).
   static std::vector<std::shared_ptr<Document>> List(const QString& where, const QString& order);
+  // The same with values for the "?" parameters of the where text, in order.
+  static std::vector<std::shared_ptr<Document>> List(const QString& where, const QString& order,
+                                                     const QVariantList& values);
   static std::vector<std::shared_ptr<Document>> ListTrash();
   static std::vector<std::shared_ptr<Document>> ListByFileHash(const QString& hash);
   // The documents that carry this identifier of this online source, in the

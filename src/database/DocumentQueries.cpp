@@ -25,6 +25,9 @@ const QString kClearListIds = QStringLiteral(
 const QString kListFrom = QStringLiteral(
     " FROM tblDocument d LEFT JOIN tblDocumentAuthorList a ON a.idDocument=d.id "
     "LEFT JOIN tblJournal j ON j.id=d.idJournal");
+// The same tables without the author names, for conditions that do not read them.
+const QString kListFromWithoutNames =
+    QStringLiteral(" FROM tblDocument d LEFT JOIN tblJournal j ON j.id=d.idJournal");
 
 // The author links of the listed documents with the author's name, in
 // position order per document.
@@ -44,7 +47,6 @@ void ThrowOnError(SQLiteDatabase& db, const QString& sql) {
 // document with links, "First Last" joined by ", " in position order. The
 // names are joined here because group_concat promises no order of its own.
 void RefreshAuthorNames(SQLiteDatabase& db) {
-  Savepoint savepoint(db);
   ZNT_Database::SQLExecuteRaiseOnError(db, kClearAuthorNames);
   Statement insert = db.Prepare(kInsertAuthorNames);
   ThrowOnError(db, kInsertAuthorNames);
@@ -75,7 +77,15 @@ void RefreshAuthorNames(SQLiteDatabase& db) {
   db.SetErrorFromResult(rc);
   ThrowOnError(db, kAuthorNamesInOrder);
   if (any) store(document, names);
-  savepoint.Release();
+}
+
+// Whether the condition reads the joined author names (the alias a, or one of
+// its columns unqualified): exactly then it cannot be prepared without them.
+bool ReadsAuthorNames(SQLiteDatabase& db, const QString& where) {
+  if (where.isEmpty()) return false;
+  const Statement probe =
+      db.PrepareOnce(QStringLiteral("SELECT d.id") + kListFromWithoutNames + QStringLiteral(" WHERE ") + where);
+  return !probe.IsValid();
 }
 
 const QString kListQuery = QStringLiteral("SELECT d.*, a.sAuthors AS sAuthors, j.sName AS sJournalName") +
@@ -87,19 +97,30 @@ std::vector<std::shared_ptr<Document>> Document::List(const QString& where, cons
   return List(DataFile::Db(), where, order);
 }
 
+std::vector<std::shared_ptr<Document>> Document::List(const QString& where, const QString& order,
+                                                      const QVariantList& values) {
+  return List(DataFile::Db(), where, order, values);
+}
+
 std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const QString& where,
                                                       const QString& order, const QVariantList& values) {
+  // A read: the temporary tables live in the connection's temp schema, so
+  // the scope takes no write lock and never waits for another connection's
+  // writer. It also reads the library as one snapshot.
+  Savepoint snapshot(db, Savepoint::Lock::ReadOnly);
   // The where text is read against the same tables as the list query. When
-  // it looks at the joined author names, those are first brought up to date
-  // for every document, so it never sees the names of an earlier call.
-  if (where.contains(QLatin1String("sAuthors"), Qt::CaseInsensitive)) {
+  // it reads the joined author names, those are first brought up to date for
+  // every document, so it never sees the names of an earlier call.
+  const bool readsNames = ReadsAuthorNames(db, where);
+  if (readsNames) {
     ZNT_Database::SQLExecuteRaiseOnError(db, kClearListIds);
     ZNT_Database::SQLExecuteRaiseOnError(
         db, QStringLiteral("INSERT INTO tblDocumentListIds(id) SELECT id FROM tblDocument"));
     RefreshAuthorNames(db);
   }
   ZNT_Database::SQLExecuteRaiseOnError(db, kClearListIds);
-  QString select = QStringLiteral("INSERT INTO tblDocumentListIds(id) SELECT d.id") + kListFrom;
+  QString select =
+      QStringLiteral("INSERT INTO tblDocumentListIds(id) SELECT d.id") + (readsNames ? kListFrom : kListFromWithoutNames);
   if (!where.isEmpty()) select += QStringLiteral(" WHERE ") + where;
   {
     Statement fill = db.PrepareOnce(select);
@@ -108,7 +129,8 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
     db.SetErrorFromResult(fill.Step());
     ThrowOnError(db, select);
   }
-  RefreshAuthorNames(db);
+  // The names of every document are current already when the condition read them.
+  if (!readsNames) RefreshAuthorNames(db);
 
   QString sql = kListQuery;
   if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
@@ -172,6 +194,7 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
   }
   db.SetErrorFromResult(rc);
   if (db.Error()) throw ZNT_Database::DatabaseException(db.ErrorMessage(), sql);
+  snapshot.Release();
   return result;
 }
 

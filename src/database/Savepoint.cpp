@@ -10,15 +10,18 @@ namespace DataFile {
 
 Savepoint::Savepoint() : Savepoint(Db()) {}
 
-Savepoint::Savepoint(SQLiteDatabase& db)
+Savepoint::Savepoint(SQLiteDatabase& db, Lock lock)
     : m_db(db), m_sName(QStringLiteral("sp") + QString::number(db.EnterSavepoint())) {
   try {
     if (!m_db.InTransaction()) {
-      // The outermost scope takes the write lock at once. A transaction begun
-      // the deferred way that reads before it writes cannot wait for another
-      // connection's writer: its first write fails with "database is locked"
-      // instead of waiting out the busy timeout.
-      ZNT_Database::SQLExecuteRaiseOnError(m_db, QStringLiteral("BEGIN IMMEDIATE"));
+      // An outermost scope that writes takes the write lock at once. A
+      // transaction begun the deferred way that reads before it writes cannot
+      // wait for another connection's writer: its first write fails with
+      // "database is locked" instead of waiting out the busy timeout.
+      // Temporary tables live in the connection's own temp schema, so a scope
+      // that writes only those needs no lock on the library at all.
+      ZNT_Database::SQLExecuteRaiseOnError(
+          m_db, lock == Lock::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
       m_bOwnsTransaction = true;
     }
     ZNT_Database::SQLExecuteRaiseOnError(m_db, QStringLiteral("SAVEPOINT ") + m_sName);

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "database/LocalDateTime.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Debug.h"
@@ -48,7 +49,7 @@ QDateTime DateFromSQL(const QString& text) {
     };
     const QDate day(number(0, 4), number(5, 2), number(8, 2));
     const QTime time(number(11, 2), number(14, 2), number(17, 2));
-    if (ok && day.isValid() && time.isValid()) return QDateTime(day, time);
+    if (ok && day.isValid() && time.isValid()) return LocalDateTime(day, time);
   }
   QDateTime date = QDateTime::fromString(text, kDateFormat);
   if (!date.isValid()) date = QDateTime::fromString(text, Qt::ISODate);

@@ -1,22 +1,28 @@
 #include "library/clsDocumentFiles.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "database/DataFile.h"
 #include "database/Document.h"
+#include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_FolderItemExtends.h"
+#include "library/LibraryLog.h"
 #include "pdf/PDFViewer.h"
 
 namespace {
@@ -25,19 +31,90 @@ using ZNT_FolderItemExtends::FileErrorFromErrno;
 using ZNT_FolderItemExtends::RaiseExceptionOnError;
 
 const QLatin1String kPdfExtension(".pdf");
+const QLatin1String kPendingFolder(".sheafwell-pending");
 constexpr int kDeleteAttempts = 3;
 // A name taken between the probe and the copy is probed again, this often.
 constexpr int kPlaceAttempts = 100;
 
+std::atomic<clsDocumentFiles::StepHook> g_fnStepHook{nullptr};
+
+QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
+
 // Whether an item of that path exists, a dangling link included.
 bool ItemExists(const QString& path) {
   struct stat st;
-  return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+  return ::lstat(Encoded(path).constData(), &st) == 0;
 }
 
 bool SameFile(const QString& a, const QString& b) {
   const QString canonical = QFileInfo(a).canonicalFilePath();
   return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+// Whether the two are one file (two names of it), or, where the file system
+// has no hard links, a file and its exact copy.
+bool SameContent(const QString& a, const QString& b) {
+  struct stat sa, sb;
+  if (::stat(Encoded(a).constData(), &sa) != 0 || ::stat(Encoded(b).constData(), &sb) != 0) return false;
+  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+  if (sa.st_size != sb.st_size) return false;
+  QFile fa(a);
+  QFile fb(b);
+  return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
+}
+
+// The names of the items in a folder (without "." and ".."); empty when it cannot be read.
+QStringList FolderEntries(const QString& folder) {
+  QStringList names;
+  DIR* dir = ::opendir(Encoded(folder).constData());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const char* name = entry->d_name;
+    if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0) continue;
+    names << QFile::decodeName(name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// Copies the file to a new file (never replacing one); 0 or an errno value.
+int CopyExclusive(const QString& from, const QString& to) {
+  const int in = ::open(Encoded(from).constData(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return errno;
+  const QByteArray target = Encoded(to);
+  const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (out < 0) {
+    const int error = errno;
+    ::close(in);
+    return error;
+  }
+  int error = 0;
+  char buffer[65536];
+  for (;;) {
+    const ssize_t got = ::read(in, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) {
+      if (got < 0) error = errno;
+      break;
+    }
+    for (ssize_t done = 0; done < got && error == 0;) {
+      const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+      if (put >= 0) {
+        done += put;
+      } else if (errno != EINTR) {
+        error = errno;
+      }
+    }
+    if (error != 0) break;
+  }
+  ::close(in);
+  if (::close(out) != 0 && error == 0) error = errno;
+  if (error != 0) ::unlink(target.constData());
+  return error;
+}
+
+QString NameInSequence(const QString& base, qint64 n) {
+  return n == 0 ? base + kPdfExtension : base + QLatin1Char('-') + QString::number(n) + kPdfExtension;
 }
 
 QString WithoutExtension(const QString& name) {
@@ -116,36 +193,178 @@ void clsDocumentFiles::DeletePath(const QString& path) {
   }
 }
 
-bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& source,
-                                 const QDateTime& importDate) {
+void clsDocumentFiles::setStepHook(StepHook hook) { g_fnStepHook.store(hook); }
+
+void clsDocumentFiles::Step(const char* step) {
+  if (const StepHook hook = g_fnStepHook.load()) hook(step);
+}
+
+QString clsDocumentFiles::PendingFolder() const { return m_fLibrary + QLatin1Char('/') + kPendingFolder; }
+
+bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& source, const QDateTime& importDate) {
+  ImportBatch batch;
+  const bool replaces = HasFile(document);
+  if (!ImportPDF(document, source, importDate, batch)) return false;
+  if (replaces) DataFile::Commit();
+  FinishImport(batch);
+  return true;
+}
+
+bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& source, const QDateTime& importDate,
+                                 ImportBatch& batch) {
+  // The source is read once: the bytes serve the page count, the hash and the copy.
+  QByteArray bytes;
+  {
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+      qCInfo(lcLibrary).noquote() << "Not imported:" << source << "cannot be read:" << in.errorString();
+      return false;
+    }
+    bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+      qCInfo(lcLibrary).noquote() << "Not imported:" << source << "cannot be read:" << in.errorString();
+      return false;
+    }
+  }
   int pageCount = 0;
   try {
-    pageCount = PDFViewer::OpenDocument(source)->PageCount();
-  } catch (const RuntimeException&) {
+    pageCount = PDFViewer::OpenDocument(source, bytes)->PageCount();
+  } catch (const RuntimeException& e) {
+    qCInfo(lcLibrary).noquote() << "Not imported:" << source << "is no PDF that can be read:" << e.Message();
     return false;
   }
+  const QString hash = ComputeFileHashCode(bytes);
 
   // A replaced copy goes only once the document names its new one for good.
   const QString oldCopy = HasFile(document) ? GetFile(document) : QString();
   const bool ownCopy = !oldCopy.isEmpty() && SameFile(oldCopy, source);
   const FileFields before(*document);
-  const QString copy = ownCopy ? oldCopy : PlaceFile(*document, source, false);
   try {
-    document->setsFileHash(ComputeFileHashCode(copy));
+    const QString copy = ownCopy ? oldCopy : PlaceCopy(batch, *document, bytes);
+    if (!oldCopy.isEmpty() && !ownCopy) {
+      batch.m_aroPending.push_back({oldCopy, MarkCopy(oldCopy), false});
+      Step("marked");
+    }
+    document->setsFileHash(hash);
     document->setdtImported(importDate);
     document->setsFileName(QFileInfo(copy).fileName());
     document->setsPageRange(QStringLiteral("1-") + QString::number(pageCount));
     document->setbIndexed(false);
     document->Save();
-    if (!oldCopy.isEmpty()) DataFile::Commit();
+    Step("saved");
   } catch (...) {
     before.Restore(*document);
-    if (!ownCopy) DeleteFileOnDisk(copy);
-    if (!oldCopy.isEmpty()) DataFile::Rollback();
+    AbandonImport(batch);
     throw;
   }
-  if (!oldCopy.isEmpty() && !ownCopy) DeletePath(oldCopy);
   return true;
+}
+
+QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, DataFile::Document& document, const QByteArray& bytes) {
+  if (!QDir().mkpath(PendingFolder())) RaiseExceptionOnError(FileErrorFromErrno(errno ? errno : EACCES));
+  const QString base = document.BaseFileName();
+  for (int attempt = 1;; ++attempt) {
+    const QString name = FindAvailableName(batch, base);
+    const QString copy = GetFile(name);
+    if (copy.isEmpty()) RaiseExceptionOnError(ZNT_FolderItemExtends::kInvalidName);
+    // The bytes go to the mark first, so that a copy never stands under its
+    // name without its mark, nor half written.
+    const QString mark = PendingFolder() + QLatin1Char('/') + name;
+    DeleteFileOnDisk(mark);  // one a run before could not remove marks nothing any more
+    int error = WriteFileOnDisk(mark, bytes);
+    if (error != 0) RaiseExceptionOnError(FileErrorFromErrno(error));
+    Step("written");
+    error = LinkFileOnDisk(mark, copy);
+    batch.m_setTaken.insert(name);
+    if (error == 0) {
+      batch.m_aroPending.push_back({copy, mark, true});
+      Step("placed");
+      return copy;
+    }
+    DeleteFileOnDisk(mark);
+    // Taken meanwhile by another: the next name.
+    if (error != EEXIST || attempt == kPlaceAttempts) RaiseExceptionOnError(FileErrorFromErrno(error));
+  }
+}
+
+QString clsDocumentFiles::MarkCopy(const QString& file) {
+  if (!QDir().mkpath(PendingFolder())) RaiseExceptionOnError(FileErrorFromErrno(errno ? errno : EACCES));
+  const QString mark = PendingFolder() + QLatin1Char('/') + QFileInfo(file).fileName();
+  DeleteFileOnDisk(mark);
+  const int error = LinkFileOnDisk(file, mark);
+  if (error != 0) RaiseExceptionOnError(FileErrorFromErrno(error));
+  return mark;
+}
+
+void clsDocumentFiles::FinishImport(ImportBatch& batch) {
+  Step("committed");
+  const std::vector<ImportBatch::Pending> pending = std::move(batch.m_aroPending);
+  batch.m_aroPending.clear();
+  for (const auto& item : pending) {
+    if (item.bNew) DeleteFileOnDisk(item.sMark);
+  }
+  for (const auto& item : pending) {
+    if (item.bNew) continue;
+    // A copy that cannot be deleted now keeps its mark, and goes when the
+    // library is next opened.
+    if (ItemExists(item.sFile)) DeletePath(item.sFile);
+    DeleteFileOnDisk(item.sMark);
+  }
+  RemovePendingFolder();
+}
+
+void clsDocumentFiles::AbandonImport(ImportBatch& batch) {
+  for (const auto& item : batch.m_aroPending) {
+    if (item.bNew && SameContent(item.sMark, item.sFile)) {
+      if (const int error = DeleteFileOnDisk(item.sFile)) {
+        // Its mark stays: the copy goes when the library is next opened.
+        qCWarning(lcLibrary).noquote() << "The copy" << item.sFile << "of an import that failed cannot be removed:"
+                                       << QString::fromLocal8Bit(strerror(error));
+        continue;
+      }
+      batch.m_setTaken.remove(QFileInfo(item.sFile).fileName());
+      batch.m_dictFirstFree.clear();
+    }
+    DeleteFileOnDisk(item.sMark);
+  }
+  batch.m_aroPending.clear();
+  RemovePendingFolder();
+}
+
+void clsDocumentFiles::RemovePendingFolder() const {
+  // Only when empty: marks of an import still under way stay.
+  ::rmdir(Encoded(PendingFolder()).constData());
+}
+
+void clsDocumentFiles::RecoverInterruptedImports() {
+  const QString folder = PendingFolder();
+  if (!QFileInfo(folder).isDir()) return;
+  try {
+    SQLiteDatabase& db = DataFile::Db();
+    for (const QString& name : FolderEntries(folder)) {
+      const QString mark = folder + QLatin1Char('/') + name;
+      const QString file = GetFile(name);
+      const bool named = !ZNT_Database::SQLSelectRaiseOnError(
+                              db, QStringLiteral("SELECT 1 FROM tblDocument WHERE sFileName=? LIMIT 1"), {name})
+                              .AtEnd();
+      if (!file.isEmpty() && !named && ItemExists(file) && SameContent(mark, file)) {
+        const int error = DeleteFileOnDisk(file);
+        qCInfo(lcLibrary).noquote() << "Interrupted import:" << name
+                                    << (error ? "has no record but cannot be deleted: " + QString::fromLocal8Bit(strerror(error))
+                                              : QStringLiteral("had no record and was deleted"));
+      } else if (!file.isEmpty() && named && !ItemExists(file)) {
+        const int error = LinkFileOnDisk(mark, file);
+        qCInfo(lcLibrary).noquote() << "Interrupted import:" << name
+                                    << (error ? "is missing and cannot be put back: " + QString::fromLocal8Bit(strerror(error))
+                                              : QStringLiteral("was missing and has been put back"));
+      }
+      DeleteFileOnDisk(mark);
+    }
+    RemovePendingFolder();
+  } catch (const RuntimeException& e) {
+    qCWarning(lcLibrary).noquote() << "What an interrupted import left in" << folder
+                                   << "could not be checked:" << e.Message();
+  }
 }
 
 bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
@@ -162,7 +381,7 @@ bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
   const QString current = GetFile(document);
   if (current.isEmpty() || !QFileInfo::exists(current)) return false;
 
-  const QString moved = PlaceFile(*document, current, true);
+  const QString moved = MoveFile(*document, current);
   try {
     document->setsFileName(QFileInfo(moved).fileName());
     document->Save();
@@ -170,16 +389,19 @@ bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
   } catch (...) {
     document->setsFileName(fileName);
     DataFile::Rollback();
-    MoveFileOnDisk(moved, current);
+    if (const int error = MoveFileOnDisk(moved, current)) {
+      qCWarning(lcLibrary).noquote() << "After a failed save the copy" << moved << "cannot be moved back to"
+                                     << current << ":" << QString::fromLocal8Bit(strerror(error));
+    }
     throw;
   }
   return true;
 }
 
-QString clsDocumentFiles::PlaceFile(DataFile::Document& document, const QString& from, bool move) {
+QString clsDocumentFiles::MoveFile(DataFile::Document& document, const QString& from) {
   for (int attempt = 1;; ++attempt) {
     const QString to = FindAvailableFolderItem(document);
-    const int error = move ? MoveFileOnDisk(from, to) : CopyFileOnDisk(from, to);
+    const int error = MoveFileOnDisk(from, to);
     if (error == 0) return to;
     if (error != EEXIST || attempt == kPlaceAttempts) RaiseExceptionOnError(FileErrorFromErrno(error));
   }
@@ -188,56 +410,55 @@ QString clsDocumentFiles::PlaceFile(DataFile::Document& document, const QString&
 QString clsDocumentFiles::FindAvailableFolderItem(DataFile::Document& document) const {
   const QString base = document.BaseFileName();
   for (qint64 n = 0;; ++n) {
-    const QString name = n == 0 ? base + kPdfExtension
-                                : base + QLatin1Char('-') + QString::number(n) + kPdfExtension;
-    const QString path = GetFile(name);
+    const QString path = GetFile(NameInSequence(base, n));
     if (path.isEmpty()) RaiseExceptionOnError(ZNT_FolderItemExtends::kInvalidName);
     if (!ItemExists(path)) return path;
   }
 }
 
-QString clsDocumentFiles::ComputeFileHashCode(const QString& file) {
-  QFile in(file);
-  QCryptographicHash sha1(QCryptographicHash::Sha1);
-  if (!in.open(QIODevice::ReadOnly) || !sha1.addData(&in)) {
-    throw IOException(QStringLiteral("Unable to read file (") + file + QStringLiteral("): ") + in.errorString());
+QString clsDocumentFiles::FindAvailableName(ImportBatch& batch, const QString& base) const {
+  if (!batch.m_bListed) {
+    // One look at the folder for the whole run; the run adds what it places.
+    const QStringList names = FolderEntries(m_fLibrary);
+    batch.m_setTaken = QSet<QString>(names.begin(), names.end());
+    batch.m_bListed = true;
   }
-  return QString::fromLatin1(sha1.result().toBase64());
+  // Names are only added during a run, so no name below the first free one
+  // found before comes free again.
+  qint64 n = batch.m_dictFirstFree.value(base, 0);
+  while (batch.m_setTaken.contains(NameInSequence(base, n))) ++n;
+  batch.m_dictFirstFree.insert(base, n);
+  return NameInSequence(base, n);
 }
 
-int clsDocumentFiles::CopyFileOnDisk(const QString& from, const QString& to) {
-  const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return errno;
-  const QByteArray target = QFile::encodeName(to);
+QString clsDocumentFiles::ComputeFileHashCode(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toBase64());
+}
+
+int clsDocumentFiles::WriteFileOnDisk(const QString& to, const QByteArray& bytes) {
+  const QByteArray target = Encoded(to);
   const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    return error;
-  }
+  if (out < 0) return errno;
   int error = 0;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(in, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got < 0) error = errno;
+  for (qsizetype done = 0; done < bytes.size();) {
+    const ssize_t put = ::write(out, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (put >= 0) {
+      done += put;
+    } else if (errno != EINTR) {
+      error = errno;
       break;
     }
-    for (ssize_t done = 0; done < got && error == 0;) {
-      const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
-      if (put >= 0) {
-        done += put;
-      } else if (errno != EINTR) {
-        error = errno;
-      }
-    }
-    if (error != 0) break;
   }
-  ::close(in);
   if (::close(out) != 0 && error == 0) error = errno;
   if (error != 0) ::unlink(target.constData());
   return error;
+}
+
+int clsDocumentFiles::LinkFileOnDisk(const QString& from, const QString& to) {
+  if (::link(Encoded(from).constData(), Encoded(to).constData()) == 0) return 0;
+  // A file system without hard links gets a copy.
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK) return errno;
+  return CopyExclusive(from, to);
 }
 
 int clsDocumentFiles::MoveFileOnDisk(const QString& from, const QString& to) {

@@ -13,6 +13,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Email.h"
 #include "library/ImportDate.h"
+#include "library/LibraryLog.h"
 #include "database/Savepoint.h"
 #include "library/clsAuthorList.h"
 #include "library/clsDocumentFiles.h"
@@ -35,6 +36,8 @@ clsDocumentLibrary::clsDocumentLibrary(const QString& libraryFolder)
   m_oJournal = std::make_unique<clsJournalList>();
   m_oDocumentSelection =
       std::make_unique<clsDocumentSelection>([this] { DocumentSelectionChanged(); });
+  // Before anything reads the library: what an import killed half-way left.
+  m_oFiles->RecoverInterruptedImports();
 }
 
 clsDocumentLibrary::~clsDocumentLibrary() = default;
@@ -204,8 +207,10 @@ void clsDocumentLibrary::ImportSearchResult(
     // The record object went ahead of the database, which kept nothing.
     try {
       document->Reload();
-    } catch (const RuntimeException&) {
+    } catch (const RuntimeException& e) {
       // The import's own failure is the one to report.
+      qCWarning(lcLibrary).noquote() << "After a failed import, document" << document->ID()
+                                     << "cannot be read again:" << e.Message();
     }
     throw;
   }

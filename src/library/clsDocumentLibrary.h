@@ -38,6 +38,9 @@ class clsDocumentLibrary {
   static constexpr const char* kWebAddress = "https://sheafwell.org";
 
   // RuntimeException "Invalid library directory" when the folder is unusable.
+  // Puts right what an import killed half-way left in the folder (see
+  // clsDocumentFiles), so the library open on the calling thread is read
+  // only after that.
   explicit clsDocumentLibrary(const QString& libraryFolder);
   ~clsDocumentLibrary();
   clsDocumentLibrary(const clsDocumentLibrary&) = delete;

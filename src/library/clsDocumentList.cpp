@@ -5,6 +5,7 @@
 #include "database/ZNT_ActiveRecordBase.h"
 #include "database/ZNT_Database.h"
 #include "foundation/ZNT_Debug.h"
+#include "library/LibraryLog.h"
 #include "library/mSqliteSearch.h"
 
 namespace {
@@ -19,11 +20,21 @@ QString EscapeLike(QString text) {
   return text;
 }
 
-// Whether the database refused the text of a full-text query.
-bool IsRefusedFullTextQuery(const ZNT_Database::DatabaseException& e) {
-  const QString error = e.ErrorMessage().isEmpty() ? e.Message().section(QLatin1Char('\n'), 0, 0)
-                                                   : e.ErrorMessage();
-  return error.contains(QLatin1String("malformed MATCH expression"));
+// The database's own text of the error.
+QString ErrorText(const ZNT_Database::DatabaseException& e) {
+  return e.ErrorMessage().isEmpty() ? e.Message().section(QLatin1Char('\n'), 0, 0) : e.ErrorMessage();
+}
+
+// Whether the database refused a search because of what was typed: a
+// full-text query it cannot read or that nests too deep, or a pattern longer
+// than it takes.
+bool IsRefusedSearchText(const ZNT_Database::DatabaseException& e) {
+  const QString error = ErrorText(e);
+  for (const char* refusal :
+       {"malformed MATCH expression", "FTS expression tree is too large", "LIKE or GLOB pattern too complex"}) {
+    if (error.contains(QLatin1String(refusal))) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -32,15 +43,20 @@ void clsDocumentList::LoadList(std::vector<std::shared_ptr<ZNT_ActiveRecord::Bas
   if (iFilter == kCollection && !oCollection) return;
 
   QString condition = FilterCriteria();
-  const QString search = SearchCriteria(sSearchProvider, sSearchTerm);
-  if (!search.isEmpty()) condition = condition.isEmpty() ? search : condition + QStringLiteral(" AND ") + search;
+  const Criteria search = SearchCriteria(sSearchProvider, sSearchTerm);
+  if (!search.IsEmpty()) {
+    condition = condition.isEmpty() ? search.sSQL : condition + QStringLiteral(" AND ") + search.sSQL;
+  }
 
   std::vector<std::shared_ptr<DataFile::Document>> documents;
   try {
-    documents = DataFile::Document::List(condition, QString());
+    documents = DataFile::Document::List(condition, QString(), search.arValues);
   } catch (const ZNT_Database::DatabaseException& e) {
-    if (!search.isEmpty() && IsRefusedFullTextQuery(e)) return;
-    throw;
+    if (search.IsEmpty() || !IsRefusedSearchText(e)) throw;
+    // What the user typed finds nothing; the database said why.
+    qCDebug(lcLibrary).noquote() << "Search in" << (sSearchProvider.isEmpty() ? QStringLiteral("Document") : sSearchProvider)
+                                 << "lists nothing:" << ErrorText(e);
+    return;
   }
   records.reserve(documents.size());
   for (auto& document : documents) records.push_back(std::move(document));
@@ -78,41 +94,39 @@ void clsDocumentList::GetSubCollectionIds(const std::shared_ptr<DataFile::Docume
   for (const auto& sub : collection->SubCollections()) GetSubCollectionIds(sub, ids);
 }
 
-QString clsDocumentList::SearchCriteria(const QString& field, const QString& text) const {
-  const QStringList tokens = mSqliteSearch::Tokenize(text);
-  if (tokens.isEmpty()) return QString();
+clsDocumentList::Criteria clsDocumentList::SearchCriteria(const QString& field, const QString& text) const {
+  const QStringList tokens = mSqliteSearch::SearchTokens(text);
+  if (tokens.isEmpty()) return {};
 
   auto is = [&](const char* name) { return field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
-  // The full-text tables read their own query syntax; the other fields take
-  // the term string as one pattern.
-  // Exclusions alone match nothing.
-  auto match = [&](const QString& select) -> QString {
+  // The search text reaches SQL only as a bound value. The full-text tables
+  // read their own query syntax; the other fields take the term string as
+  // one pattern. Exclusions alone match nothing.
+  auto match = [&](const QString& select) -> Criteria {
     const QString query = mSqliteSearch::FullTextQuery(tokens);
-    if (query.isEmpty()) return QStringLiteral("0");
-    return QStringLiteral("d.id IN (") + select + QStringLiteral(" MATCH '") + ZNT_Database::SQLEscape(query) +
-           QStringLiteral("')");
+    if (query.isEmpty()) return {QStringLiteral("0"), {}};
+    return {QStringLiteral("d.id IN (") + select + QStringLiteral(" MATCH ?)"), {query}};
   };
-  const QString like = ZNT_Database::SQLEscape(EscapeLike(tokens.join(QLatin1Char(' '))));
-  auto pattern = [&](const char* column) {
-    return QLatin1String(column) + QStringLiteral(" LIKE '%") + like + QStringLiteral("%' ESCAPE '\\'");
-  };
+  const QString like = QLatin1Char('%') + EscapeLike(tokens.join(QLatin1Char(' '))) + QLatin1Char('%');
+  auto pattern = [](const char* column) { return QLatin1String(column) + QStringLiteral(" LIKE ? ESCAPE '\\'"); };
 
   if (field.isEmpty() || is("Document")) {
     return match(QStringLiteral("SELECT idDocument FROM tblDocumentPage a INNER JOIN tblDocumentPageText b "
                                 "ON a.id = b.docid WHERE sPageText"));
   }
-  if (is("Title")) return pattern("d.sTitle");
+  if (is("Title")) return {pattern("d.sTitle"), {like}};
   if (is("Author")) {
-    return QStringLiteral(
-               "d.id IN (SELECT idDocument FROM tblDocumentAuthor a INNER JOIN tblAuthor b ON a.idAuthor = "
-               "b.id WHERE ") +
-           pattern("b.sFirstname") + QStringLiteral(" OR ") + pattern("b.sLastname") + QLatin1Char(')');
+    return {QStringLiteral("d.id IN (SELECT idDocument FROM tblDocumentAuthor a INNER JOIN tblAuthor b ON "
+                           "a.idAuthor = b.id WHERE ") +
+                pattern("b.sFirstname") + QStringLiteral(" OR ") + pattern("b.sLastname") + QLatin1Char(')'),
+            {like, like}};
   }
   if (is("Journal")) {
-    return QStringLiteral(
-               "d.id IN (SELECT a.id FROM tblDocument a INNER JOIN tblJournal b ON a.idJournal=b.id WHERE ") +
-           pattern("b.sName") + QLatin1Char(')');
+    return {QStringLiteral("d.id IN (SELECT a.id FROM tblDocument a INNER JOIN tblJournal b ON a.idJournal=b.id "
+                           "WHERE ") +
+                pattern("b.sName") + QLatin1Char(')'),
+            {like}};
   }
   if (is("Notes")) return match(QStringLiteral("SELECT rowid FROM tblDocumentNotes WHERE sDocumentNotes"));
-  return QString();
+  return {};
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <memory>
 
@@ -30,12 +31,22 @@ class clsDocumentList : public ZNT_ActiveRecord::List {
   QString sSearchTerm;
 
  protected:
-  // Text the full-text tables cannot read lists no document.
+  // An SQL condition over the document alias d, with the values of its "?"
+  // parameters in order.
+  struct Criteria {
+    QString sSQL;
+    QVariantList arValues;
+    bool IsEmpty() const { return sSQL.isEmpty(); }
+  };
+
+  // Search text the database refuses (a full-text query it cannot read or
+  // that nests too deep, a pattern too long) lists no document; any other
+  // database error is raised.
   void LoadList(std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records) override;
-  // The SQL condition over the document alias d for the search; empty for
-  // none. Only term characters, "-", "*", blanks and quoted phrases reach it,
-  // inside a quoted literal.
-  virtual QString SearchCriteria(const QString& field, const QString& text) const;
+  // The condition for the search; empty for none. It is built from the first
+  // terms of the text (mSqliteSearch::SearchTokens), which reach it only as
+  // bound values.
+  virtual Criteria SearchCriteria(const QString& field, const QString& text) const;
 
  private:
   QString FilterCriteria() const;

@@ -28,28 +28,35 @@ clsImportPDFFile::clsImportPDFFile(const QString& file, const QDateTime& importD
     : clsImportPDFFile(nullptr, file, importDate) {}
 
 bool clsImportPDFFile::Import(clsDocumentLibrary& library, int idCollection) {
-  Imported = ImportOnce(library, idCollection);
+  clsDocumentFiles::ImportBatch batch;
+  return Import(library, idCollection, batch);
+}
+
+bool clsImportPDFFile::Import(clsDocumentLibrary& library, int idCollection,
+                              clsDocumentFiles::ImportBatch& batch) {
+  Imported = ImportOnce(library, idCollection, batch);
   return Imported;
 }
 
-bool clsImportPDFFile::ImportOnce(clsDocumentLibrary& library, int idCollection) {
+bool clsImportPDFFile::ImportOnce(clsDocumentLibrary& library, int idCollection,
+                                  clsDocumentFiles::ImportBatch& batch) {
   if (!m_oDocument) {
     auto document = std::make_shared<DataFile::Document>();
-    if (!ImportInto(library, document, true, idCollection)) return false;
+    if (!ImportInto(library, document, true, idCollection, batch)) return false;
     m_oDocument = std::move(document);
     NewDocument = true;
     return true;
   }
-  if (m_oDocument->IsNew()) return ImportInto(library, m_oDocument, false, idCollection);
+  if (m_oDocument->IsNew()) return ImportInto(library, m_oDocument, false, idCollection, batch);
   auto copy = std::make_shared<DataFile::Document>();
   if (!copy->Load(m_oDocument->ID())) return false;
-  const bool imported = ImportInto(library, copy, false, idCollection);
+  const bool imported = ImportInto(library, copy, false, idCollection, batch);
   m_bRefresh = m_bRefresh || imported;
   return imported;
 }
 
 bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr& document,
-                                  bool isNew, int idCollection) {
+                                  bool isNew, int idCollection, clsDocumentFiles::ImportBatch& batch) {
   const QFileInfo file(fPDF());
   if (document->sTitle().isEmpty()) {
     const QString name = file.fileName();
@@ -61,24 +68,32 @@ bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr
     if (created.isValid()) document->setiYear(created.date().year());
   }
 
-  DataFile::Savepoint transaction;
-  if (!isNew && !document->IsNew()) {
-    // The old file's pages go with it.
-    SQLiteDatabase& db = DataFile::Db();
-    ZNT_Database::SQLExecuteRaiseOnError(
-        db,
-        QStringLiteral("DELETE FROM tblDocumentPageText WHERE docid IN "
-                       "(SELECT id FROM tblDocumentPage WHERE idDocument=?)"),
-        {document->ID()});
-    ZNT_Database::SQLExecuteRaiseOnError(
-        db, QStringLiteral("DELETE FROM tblDocumentPage WHERE idDocument=?"), {document->ID()});
+  clsDocumentFiles& files = *library.Files();
+  try {
+    DataFile::Savepoint transaction;
+    if (!isNew && !document->IsNew()) {
+      // The old file's pages go with it.
+      SQLiteDatabase& db = DataFile::Db();
+      ZNT_Database::SQLExecuteRaiseOnError(
+          db,
+          QStringLiteral("DELETE FROM tblDocumentPageText WHERE docid IN "
+                         "(SELECT id FROM tblDocumentPage WHERE idDocument=?)"),
+          {document->ID()});
+      ZNT_Database::SQLExecuteRaiseOnError(
+          db, QStringLiteral("DELETE FROM tblDocumentPage WHERE idDocument=?"), {document->ID()});
+    }
+    if (!files.ImportPDF(document, fPDF(), m_dtImport, batch)) return false;
+    if (isNew && idCollection > 0) {
+      auto collection = std::make_shared<DataFile::DocumentCollection>();
+      if (collection->Load(idCollection)) collection->AppendDocument(document);
+    }
+    transaction.Release();
+  } catch (...) {
+    // Rolled back: the copy made for it goes, a copy it replaced stays.
+    files.AbandonImport(batch);
+    throw;
   }
-  if (!library.Files()->ImportPDF(document, fPDF(), m_dtImport)) return false;
-  if (isNew && idCollection > 0) {
-    auto collection = std::make_shared<DataFile::DocumentCollection>();
-    if (collection->Load(idCollection)) collection->AppendDocument(document);
-  }
-  transaction.Release();
+  files.FinishImport(batch);
   return true;
 }
 

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "library/clsDocumentFiles.h"
+
 class clsDocumentLibrary;
 
 namespace DataFile {
@@ -34,12 +36,14 @@ class clsImportPDFFile {
   // with the id idCollection (0 for none). Replacing a document's file drops
   // the page text of the old one, so that the new file is indexed.
   // False, with nothing changed, when the file cannot be opened as a PDF or
-  // the document given is gone. Any other failure rolls the database back
-  // and raises.
+  // the document given is gone. Any other failure rolls the database back,
+  // removes the copy made and raises. The imports of one run share a batch,
+  // which saves looking at the library folder for each file.
   //
   // A document given saved is worked on through a copy of its own: the
   // given object is read again by RefreshDocument().
   bool Import(clsDocumentLibrary& library, int idCollection = 0);
+  bool Import(clsDocumentLibrary& library, int idCollection, clsDocumentFiles::ImportBatch& batch);
   // Main thread, after Import: reads a given document again.
   void RefreshDocument();
 
@@ -50,9 +54,9 @@ class clsImportPDFFile {
 
  private:
   const QString& fPDF() const { return m_fPDF; }
-  bool ImportOnce(clsDocumentLibrary& library, int idCollection);
+  bool ImportOnce(clsDocumentLibrary& library, int idCollection, clsDocumentFiles::ImportBatch& batch);
   bool ImportInto(clsDocumentLibrary& library, const DocumentPtr& document, bool isNew,
-                  int idCollection);
+                  int idCollection, clsDocumentFiles::ImportBatch& batch);
 
   QString m_fPDF;
   DocumentPtr m_oDocument;

@@ -19,6 +19,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsJournalList.h"
+#include "library/LibraryLog.h"
 #include "library/clsSearchImportThread.h"
 #include "pdf/clsPDFTextExtractor.h"
 #include "pdf/mDOI.h"
@@ -27,6 +28,11 @@
 namespace {
 
 constexpr int kTimerPeriodMs = 200;
+
+QString ExceptionText(const std::exception& e) {
+  if (const auto* runtime = dynamic_cast<const RuntimeException*>(&e)) return runtime->Message();
+  return QString::fromLocal8Bit(e.what());
+}
 
 using ZNT_Database::SQLExecuteRaiseOnError;
 using ZNT_Database::SQLSelectRaiseOnError;
@@ -105,19 +111,38 @@ void clsIndexUpdateThread::run() {
   std::lock_guard lock(m_mutex);
 }
 
+void clsIndexUpdateThread::FailureLog::Failed(const QString& cause) {
+  if (cause == m_sCause) return;
+  m_sCause = cause;
+  qCWarning(lcLibrary).noquote() << "Index thread" << m_sWhat << "(tried again in each pass):" << cause;
+}
+
+void clsIndexUpdateThread::FailureLog::Succeeded() {
+  if (m_sCause.isNull()) return;
+  m_sCause = QString();
+  qCInfo(lcLibrary).noquote() << "Index thread: no longer" << m_sWhat;
+}
+
 void clsIndexUpdateThread::Event_Run() {
   std::unique_ptr<SQLiteDatabase> db;
   while (!m_bStop.load()) {
     if (!db && !m_sDatabaseFile.isEmpty()) {
       auto connection = std::make_unique<SQLiteDatabase>(m_sDatabaseFile);
-      if (connection->Connect()) db = std::move(connection);
+      if (connection->Connect()) {
+        db = std::move(connection);
+        m_oConnectionLog.Succeeded();
+      } else {
+        m_oConnectionLog.Failed(m_sDatabaseFile + QStringLiteral(": ") + connection->ErrorMessage());
+      }
     }
     if (db && m_pFiles) {
       try {
         RunPass(*db);
-      } catch (const RuntimeException&) {
+        m_oPassLog.Succeeded();
+      } catch (const RuntimeException& e) {
         // A database error ends the pass; the document in hand is tried
         // again in the next one.
+        m_oPassLog.Failed(e.Message());
       }
     }
     do {
@@ -151,15 +176,24 @@ void clsIndexUpdateThread::RunPass(SQLiteDatabase& db) {
         // starts again. The id of one deleted meanwhile may come back with
         // the next new document, and one whose file was replaced is read again.
         const Outcome outcome = ExtractDocumentText(db, id, fileName);
+        m_dictFailed.erase(id);
         if (outcome == Outcome::Indexed || outcome == Outcome::Trashed) {
           std::lock_guard lock(m_mutex);
           m_dictDocID.insert(id);
         }
       } catch (const ZNT_Database::DatabaseException&) {
         throw;
-      } catch (const std::exception&) {
-        // The PDF could not be read: the other documents go first.
-        m_dictFailed[id] = Failure{fileName, QDeadlineTimer(m_settings.iRetryAfterMs)};
+      } catch (const std::exception& e) {
+        // The PDF could not be read: the other documents go first. Said once
+        // for the document, its file and the cause, not at every retry.
+        const QString cause = ExceptionText(e);
+        const auto before = m_dictFailed.find(id);
+        if (before == m_dictFailed.end() || before->second.sFileName != fileName ||
+            before->second.sCause != cause) {
+          qCWarning(lcLibrary).noquote() << "Index thread cannot index" << fileName << "(document" << id
+                                         << "), tried again later:" << cause;
+        }
+        m_dictFailed[id] = Failure{fileName, cause, QDeadlineTimer(m_settings.iRetryAfterMs)};
       }
     }
     RequestTimer();
@@ -170,9 +204,8 @@ void clsIndexUpdateThread::RunPass(SQLiteDatabase& db) {
 bool clsIndexUpdateThread::PassedOver(int id, const QString& fileName) {
   const auto it = m_dictFailed.find(id);
   if (it == m_dictFailed.end()) return false;
-  if (it->second.sFileName == fileName && !it->second.dueAgain.hasExpired()) return true;
-  m_dictFailed.erase(it);
-  return false;
+  // Kept when due again, so that the same failure is not logged anew.
+  return it->second.sFileName == fileName && !it->second.dueAgain.hasExpired();
 }
 
 clsIndexUpdateThread::Outcome clsIndexUpdateThread::ExtractDocumentText(SQLiteDatabase& db, int id,
@@ -252,12 +285,20 @@ clsSearchResultPtr clsIndexUpdateThread::LookUpDOI(const QString& doi) const {
     pubmed.setStallTimeout(m_settings.iLookupStallSeconds);
     pubmed.setAbortFlag(&m_bStop);  // Stop() need not wait for a slow lookup
     pubmed.setQuery(doi);
-    if (pubmed.RunQuery() && pubmed.ResultsCount() == 1) {
+    const bool ran = pubmed.RunQuery();
+    // A failed request or an answer that cannot be read gives no match.
+    if (ran) {
+      m_oLookupLog.Succeeded();
+    } else if (!m_bStop.load()) {
+      m_oLookupLog.Failed(pubmed.LastError());
+    }
+    if (ran && pubmed.ResultsCount() == 1) {
       const auto results = pubmed.Results();
       if (results && !results->isEmpty()) return results->first();
     }
-  } catch (const RuntimeException&) {
+  } catch (const RuntimeException& e) {
     // An unreachable or unreadable service gives no match.
+    if (!m_bStop.load()) m_oLookupLog.Failed(e.Message());
   }
   return nullptr;
 }

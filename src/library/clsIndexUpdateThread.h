@@ -120,10 +120,28 @@ class clsIndexUpdateThread : public QThread {
   bool m_bWake = false;
 
   // Worker only: documents whose PDF could not be read, with the file name
-  // read and the time they are due again.
+  // read, the cause and the time they are due again.
   struct Failure {
     QString sFileName;
+    QString sCause;
     QDeadlineTimer dueAgain;
   };
   std::unordered_map<int, Failure> m_dictFailed;
+
+  // Worker only: a failure that recurs pass after pass is logged when it
+  // starts or its cause changes, and once more when it ends.
+  class FailureLog {
+   public:
+    explicit FailureLog(const char* what) : m_sWhat(what) {}
+    void Failed(const QString& cause);
+    void Succeeded();
+
+   private:
+    const char* m_sWhat;
+    QString m_sCause;
+  };
+  FailureLog m_oConnectionLog{"cannot open the library database"};
+  FailureLog m_oPassLog{"a pass failed"};
+  // Read by the worker's lookups only.
+  mutable FailureLog m_oLookupLog{"cannot look documents up at PubMed"};
 };

@@ -45,19 +45,20 @@ void clsPdfImportThread::CaptureCollection() {
 void clsPdfImportThread::RunEvent() {
   DataFile::ThreadConnectionScope connection;
   if (m_aroImportFile.empty()) return;
+  clsDocumentFiles::ImportBatch batch;
   if (m_aroImportFile.size() == 1) {
-    m_aroImportFile.front()->Import(*m_oLibrary, m_idCollection);
+    m_aroImportFile.front()->Import(*m_oLibrary, m_idCollection, batch);
     return;
   }
-  BatchImport();
+  BatchImport(batch);
 }
 
-void clsPdfImportThread::BatchImport() {
+void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
   const auto n = static_cast<int>(m_aroImportFile.size());
   for (int i = 0; i < n; ++i) {
     setStatus2(QStringLiteral("Document %1 of %2").arg(i + 1).arg(n));
     UpdateUI();
-    m_aroImportFile[static_cast<size_t>(i)]->Import(*m_oLibrary, m_idCollection);
+    m_aroImportFile[static_cast<size_t>(i)]->Import(*m_oLibrary, m_idCollection, batch);
     setPercentComplete(static_cast<int>(std::lround((i + 1) * 100.0 / n)));
     if (IsCancelled()) return;
   }

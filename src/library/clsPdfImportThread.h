@@ -48,7 +48,7 @@ class clsPdfImportThread : public ZNT_ProgressThread {
   void RunEvent() override;
 
  private:
-  void BatchImport();
+  void BatchImport(clsDocumentFiles::ImportBatch& batch);
   void ThreadEnded();
   void CaptureCollection();
 

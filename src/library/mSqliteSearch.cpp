@@ -72,6 +72,14 @@ QStringList Tokenize(const QString& text) {
 
 QString ParseTerms(const QString& text) { return Tokenize(text).join(QLatin1Char(' ')); }
 
+QStringList SearchTokens(const QString& text) {
+  QString clean = text;
+  clean.remove(QChar(u'\0'));
+  QStringList tokens = Tokenize(clean);
+  if (tokens.size() > kMaxSearchTerms) tokens.resize(kMaxSearchTerms);
+  return tokens;
+}
+
 bool EnhancedQuerySyntax() {
   static const bool enhanced = sqlite3_compileoption_used("ENABLE_FTS3_PARENTHESIS") != 0;
   return enhanced;
@@ -91,11 +99,19 @@ QString FullTextQuery(const QStringList& tokens, bool enhancedSyntax) {
     }
   }
   if (required.isEmpty()) return QString();
+  // A word asked for twice costs the index twice and finds nothing more.
+  required.removeDuplicates();
+  excluded.removeDuplicates();
 
   QString query = required.join(QLatin1Char(' '));
-  const QLatin1String exclude = enhancedSyntax ? QLatin1String(" NOT ") : QLatin1String(" -");
-  for (const QString& word : excluded) query += exclude + word;
-  return query;
+  if (excluded.isEmpty()) return query;
+  if (!enhancedSyntax) return query + QStringLiteral(" -") + excluded.join(QStringLiteral(" -"));
+  // A chain "a NOT b NOT c" grows one level a word and is refused beyond the
+  // module's depth limit of 12; the words joined by OR form a balanced tree.
+  const QString group = excluded.size() == 1 ? excluded.front()
+                                             : QLatin1Char('(') + excluded.join(QStringLiteral(" OR ")) +
+                                                   QLatin1Char(')');
+  return query + QStringLiteral(" NOT ") + group;
 }
 
 }  // namespace mSqliteSearch

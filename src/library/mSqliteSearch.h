@@ -20,15 +20,27 @@ QStringList Tokenize(const QString& text);
 // The tokens joined by single blanks; empty when there is none.
 QString ParseTerms(const QString& text);
 
+// The most terms one search uses. A long pasted text searches by its first
+// terms, so that every search answers at once.
+constexpr qsizetype kMaxSearchTerms = 64;
+
+// The tokens a search uses: those of the text with its NUL characters
+// dropped (they cannot reach SQL), at most the first kMaxSearchTerms.
+QStringList SearchTokens(const QString& text);
+
 // Whether the linked SQLite reads full-text queries in the enhanced syntax
 // (bare AND, OR, NOT are operators and a leading "-" excludes nothing).
 bool EnhancedQuerySyntax();
 
 // The tokens as a query for the full-text tables in the given syntax: the
-// words and phrases that must occur, then each excluded word. Operator words
-// typed bare are searched as words, and phrases without a term character are
-// left out. Empty when no word or phrase must occur, as then nothing can
-// match: the full-text tables cannot list documents by exclusions alone.
+// words and phrases that must occur, then the excluded words. In the enhanced
+// syntax these are grouped, "a NOT (b OR c)", which the full-text module
+// reads as a balanced tree and so takes any number of them; the standard
+// syntax has no grouping and writes "a -b -c". A word or phrase given twice
+// is asked for once. Operator words typed bare are searched as words, and
+// phrases without a term character are left out.
+// Empty when no word or phrase must occur, as then nothing can match: the
+// full-text tables cannot list documents by exclusions alone.
 QString FullTextQuery(const QStringList& tokens, bool enhancedSyntax = EnhancedQuerySyntax());
 
 }  // namespace mSqliteSearch

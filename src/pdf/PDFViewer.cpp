@@ -47,4 +47,8 @@ std::shared_ptr<IPDFDocument> OpenDocument(const QString& path) {
   return std::make_shared<clsPopplerPDFDocument>(path);
 }
 
+std::shared_ptr<IPDFDocument> OpenDocument(const QString& path, const QByteArray& bytes) {
+  return std::make_shared<clsPopplerPDFDocument>(path, bytes);
+}
+
 }  // namespace PDFViewer

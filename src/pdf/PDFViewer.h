@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <memory>
@@ -17,5 +18,7 @@ bool IsPDF(const QString& path);
 // encrypted or has no pages raises RuntimeException
 // "Unable to open file (" + file name + ")".
 std::shared_ptr<IPDFDocument> OpenDocument(const QString& path);
+// The same for the bytes read from the file at path, which is not read again.
+std::shared_ptr<IPDFDocument> OpenDocument(const QString& path, const QByteArray& bytes);
 
 }  // namespace PDFViewer

@@ -1,5 +1,6 @@
 #include "pdf/clsPopplerPDFDocument.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <poppler-qt6.h>
@@ -10,6 +11,8 @@
 #include "foundation/Exceptions.h"
 #include "pdf/PDFPageText.h"
 #include "pdf/PDFSearchEventQueue.h"
+#include "pdf/PopplerDocument.h"
+#include "pdf/PopplerErrors.h"
 #include "pdf/clsPopplerPDFDocumentDelegate.h"
 #include "pdf/clsPopplerPDFSearchResult.h"
 
@@ -23,16 +26,32 @@ namespace {
 
 using Event = PDFSearchEventQueue::Event;
 
+[[noreturn]] void RaiseUnableToOpen(const QString& path) {
+  throw RuntimeException(QStringLiteral("Unable to open file (") + QFileInfo(path).fileName() +
+                         QStringLiteral(")"));
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) RaiseUnableToOpen(path);
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) RaiseUnableToOpen(path);
+  return bytes;
+}
+
 // The body of a search thread: reports begin, each hit in page order, and
 // end, unless the search is cancelled, in which case it stops quietly.
-void RunSearch(const QString& path, const QString& text, quint64 searchId,
+void RunSearch(const QByteArray& bytes, const std::shared_ptr<PopplerErrors::Tally>& errors,
+               const QString& text, quint64 searchId,
                const std::weak_ptr<clsPopplerPDFDocumentDelegate>& delegate,
                PDFSearchEventQueue& events, const std::atomic_bool& cancelled) {
   events.Post({Event::Begin, searchId, delegate, nullptr, nullptr});
   try {
-    // Never the opening thread's document: this thread reads its own copy.
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(path);
-    const int pages = document && !document->isLocked() ? document->numPages() : 0;
+    // Never the opening thread's document: this thread reads its own, made
+    // from the very bytes that were opened.
+    const PopplerErrors::Scope counted(errors);
+    const PopplerDocument document(bytes);
+    const int pages = document.IsOpen() && !document->isLocked() ? document->numPages() : 0;
     for (int index = 0; index < pages; ++index) {
       if (cancelled) return;
       const std::unique_ptr<Poppler::Page> page = document->page(index);
@@ -55,13 +74,19 @@ void RunSearch(const QString& path, const QString& text, quint64 searchId,
 }  // namespace
 
 clsPopplerPDFDocument::clsPopplerPDFDocument(const QString& path)
-    : m_sPath(path), m_oDelegate(std::make_shared<clsPopplerPDFDocumentDelegate>()) {
-  m_oDocument = Poppler::Document::load(path);
+    : clsPopplerPDFDocument(path, ReadFile(path)) {}
+
+clsPopplerPDFDocument::clsPopplerPDFDocument(const QString& path, const QByteArray& bytes)
+    : m_sPath(path),
+      m_arBytes(bytes),
+      m_oErrors(std::make_shared<PopplerErrors::Tally>(QFileInfo(path).fileName())),
+      m_oDelegate(std::make_shared<clsPopplerPDFDocumentDelegate>()) {
+  const PopplerErrors::Scope counted(m_oErrors);
+  m_oDocument = std::make_unique<::PopplerDocument>(m_arBytes);
   // A damaged file may still load with a page count but no readable page.
-  if (!m_oDocument || m_oDocument->isLocked() || m_oDocument->numPages() <= 0 ||
-      !m_oDocument->page(0)) {
-    throw RuntimeException(QStringLiteral("Unable to open file (") + QFileInfo(path).fileName() +
-                           QStringLiteral(")"));
+  if (!m_oDocument->IsOpen() || (*m_oDocument)->isLocked() || (*m_oDocument)->numPages() <= 0 ||
+      !(*m_oDocument)->page(0)) {
+    RaiseUnableToOpen(path);
   }
 }
 
@@ -78,10 +103,10 @@ void clsPopplerPDFDocument::BeginSearch(const QString& text,
   SearchJob& job = *search;
   m_arSearches.push_back(std::move(search));
   try {
-    job.thread = std::thread([path = m_sPath, text, searchId,
+    job.thread = std::thread([bytes = m_arBytes, errors = m_oErrors, text, searchId,
                               delegate = std::weak_ptr(m_oDelegate),
                               events = PDFSearchEventQueue::Instance(), &job] {
-      RunSearch(path, text, searchId, delegate, *events, job.bCancelled);
+      RunSearch(bytes, errors, text, searchId, delegate, *events, job.bCancelled);
       job.bFinished = true;
     });
   } catch (...) {
@@ -107,17 +132,24 @@ void clsPopplerPDFDocument::ReapFinishedSearches() {
   });
 }
 
-int clsPopplerPDFDocument::PageCount() const { return m_oDocument->numPages(); }
+int clsPopplerPDFDocument::PageCount() const { return (*m_oDocument)->numPages(); }
+
+Poppler::Document& clsPopplerPDFDocument::PopplerDocument() const { return **m_oDocument; }
 
 QString clsPopplerPDFDocument::PageText(int index) const {
   if (index < 0 || index >= PageCount()) {
     throw OutOfBoundsException(QStringLiteral("Page index out of range (") +
                                QString::number(index) + QStringLiteral(")"));
   }
-  const std::unique_ptr<Poppler::Page> page = m_oDocument->page(index);
+  const PopplerErrors::Scope counted(m_oErrors);
+  const std::unique_ptr<Poppler::Page> page = (*m_oDocument)->page(index);
   // A damaged page that Poppler cannot read has no text.
   if (!page) return QString();
-  QString text = page->text(QRectF());
+  // Poppler places the text relative to the crop box's corner, while an empty
+  // area stands for the crop box in the page's own coordinates: for a box
+  // that does not start at the origin that reads the wrong area. The whole
+  // visible page is the page's size from the corner.
+  QString text = page->text(QRectF(QPointF(0, 0), page->pageSizeF()));
   // Poppler ends the last line with a line break only when there are several.
   if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n'))) text += QLatin1Char('\n');
   return text;

@@ -81,7 +81,13 @@ int clsCurlClient::ProgressCallback(void* flag, long long, long long, long long,
   return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
 }
 
+bool clsCurlClient::Failed(const QString& cause) {
+  m_sLastError = cause;
+  return false;
+}
+
 bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& cookieFileName) {
+  m_sLastError.clear();
   const QByteArray url = (m_sBaseAddress + pathAndQuery).toUtf8();
 
   const QString folder = AppServices::DataFolder();
@@ -89,7 +95,7 @@ bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& c
       folder.isEmpty() ? QByteArray() : QFile::encodeName(QDir(folder).filePath(cookieFileName));
 
   std::unique_ptr<CURL, CurlHandleDeleter> handle(curl_easy_init());
-  if (!handle) return false;
+  if (!handle) return Failed(QStringLiteral("the transfer could not be set up"));
   CURL* curl = handle.get();
   curl_easy_setopt(curl, CURLOPT_URL, url.constData());
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
@@ -109,16 +115,22 @@ bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& c
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &clsCurlClient::WriteCallback);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
   if (m_pAbort) {
-    if (m_pAbort->load()) return false;
+    if (m_pAbort->load()) return Failed(QStringLiteral("given up"));
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &clsCurlClient::ProgressCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, m_pAbort);
   }
 
-  if (curl_easy_perform(curl) != CURLE_OK) return false;
+  char detail[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
+  const CURLcode result = curl_easy_perform(curl);
+  if (result != CURLE_OK) {
+    return Failed(QString::fromUtf8(*detail ? detail : curl_easy_strerror(result)));
+  }
   long status = 0;
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
   // The handle writes the cookie jar when it is cleaned up, at the end of
   // this scope.
-  return status < 400;
+  if (status >= 400) return Failed(QStringLiteral("HTTP status %1").arg(status));
+  return true;
 }

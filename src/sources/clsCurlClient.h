@@ -31,6 +31,10 @@ class clsCurlClient {
   // flag turns true; the flag must outlive the client. Null: never.
   void setAbortFlag(const std::atomic<bool>* flag) { m_pAbort = flag; }
 
+  // Why the last request or the reading of its answer failed; empty after
+  // one that succeeded.
+  const QString& LastError() const { return m_sLastError; }
+
   // Reads a leading run of decimal digits (after blanks), clamped to the
   // 32-bit range; 0 when the text starts with no digit.
   static int ReadDecimal(QStringView text);
@@ -54,6 +58,9 @@ class clsCurlClient {
   // The collected answer's bytes, joined once.
   QByteArray RawData() const;
 
+  // Records why the request or its answer failed (LastError); returns false.
+  bool Failed(const QString& cause);
+
   std::shared_ptr<clsSearchResultList> m_aroResult;
   QList<QByteArray> m_arsData;
 
@@ -64,4 +71,5 @@ class clsCurlClient {
   QString m_sBaseAddress;
   int m_iStallTimeout = 30;
   const std::atomic<bool>* m_pAbort = nullptr;
+  QString m_sLastError;
 };

@@ -82,7 +82,7 @@ bool clsPubMed::ESearch() {
       QStringLiteral("<Count>(\\d+)</Count>.*<QueryKey>(\\d+)</QueryKey>.*<WebEnv>(\\S+?)</WebEnv>"),
       QRegularExpression::DotMatchesEverythingOption);
   const QRegularExpressionMatch match = pattern.match(QString::fromUtf8(RawData()));
-  if (!match.hasMatch()) return false;
+  if (!match.hasMatch()) return Failed(QStringLiteral("the search answer holds no result count"));
   m_iTotalResultsCt = ReadDecimal(match.capturedView(1));
   m_sQueryKey = match.captured(2);
   m_sWebEnv = match.captured(3);
@@ -100,7 +100,7 @@ bool clsPubMed::EFetch() {
   if (!PerformRequest(request, kCookieFile)) return false;
 
   clsSearchResultList results;
-  if (!ParseResult(RawData(), results)) return false;
+  if (!ParseResult(RawData(), results)) return Failed(QStringLiteral("the answer is no XML"));
   m_aroResult = std::make_shared<clsSearchResultList>(std::move(results));
   return true;
 }

@@ -129,6 +129,29 @@ TEST_F(DocumentAuthorsTest, ConditionOnJoinedNamesSeesCurrentNames) {
   EXPECT_EQ(found.front()->sAuthors(), "Dee Delta, Ann Alpha");
 }
 
+TEST_F(DocumentAuthorsTest, ConditionOnJoinedNamesSeesTheNamesOfEveryDocument) {
+  auto bare = NewDocument("bare");
+  const QString onlyBare = QString("d.id=%1").arg(bare->ID());
+  const struct {
+    const char* where;
+    int expected;
+  } cases[] = {
+      {"a.idDocument IS NULL", bare->ID()},
+      {"A.IDDOCUMENT IS NULL", bare->ID()},
+      {"idDocument IS NULL", bare->ID()},
+      {"sAuthors IS NOT NULL", doc->ID()},
+      {"a.sAuthors LIKE '%Gamma%'", doc->ID()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.where);
+    // The listing before joined the names of the bare document alone.
+    ASSERT_EQ(Document::List(onlyBare, "").size(), 1u);
+    const auto found = Document::List(c.where, "");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.front()->ID(), c.expected);
+  }
+}
+
 TEST_F(DocumentAuthorsTest, LinkWithoutItsAuthorRowIsPassedOver) {
   Exec(QString("DELETE FROM tblAuthor WHERE id=%1").arg(b->ID()));
   Document fresh;

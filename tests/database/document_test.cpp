@@ -354,6 +354,25 @@ TEST_F(DocumentTest, SearchReportsEachHitWithPageAndContext) {
 
 // ------------------------------------------------------ threads
 
+// A list is a read: it goes on beside a worker's write transaction instead of
+// waiting for it (and failing with "database is locked" after the busy timeout).
+TEST_F(DocumentTest, ListingDoesNotWaitForAnotherConnectionsWriter) {
+  auto author = NewAuthor("Ada", "Lovelace");
+  auto doc = NewDocument("committed");
+  doc->AppendAuthor(author);
+  SQLiteDatabase writer(m_sFile);
+  ASSERT_TRUE(writer.Connect());
+  dbtest::Exec(writer, "BEGIN IMMEDIATE");
+  dbtest::Exec(writer, "INSERT INTO tblDocument(sFileName, sTitle) VALUES ('', 'uncommitted')");
+
+  std::vector<std::shared_ptr<Document>> listed;
+  EXPECT_NO_THROW(listed = Document::List("a.sAuthors IS NOT NULL OR d.id>0", ""));
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0]->sAuthors(), "Ada Lovelace");
+  dbtest::Exec(writer, "COMMIT");
+  EXPECT_EQ(Document::List("", "").size(), 2u);
+}
+
 TEST_F(DocumentTest, WorkerThreadSavesAndListsOnItsOwnConnection) {
   constexpr int kDocuments = 40;
   std::atomic<bool> failed{false};

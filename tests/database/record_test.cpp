@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -429,6 +430,39 @@ TEST_F(RecordTest, BooleansDatesAndNullsRoundTrip) {
   Exec("UPDATE tblDocument SET dtImported=''");
   ASSERT_TRUE(back.Load(doc.ID()));
   EXPECT_FALSE(back.dtImported.isValid());
+}
+
+// Stored dates are local wall-clock texts; they read back as the moment Qt's
+// own local-time conversion gives, across daylight-saving changes too.
+TEST(DateConversion, StoredTextsReadBackAsTheirLocalTime) {
+  const QByteArray savedTz = qgetenv("TZ");
+  qputenv("TZ", "Europe/Berlin");
+  tzset();
+  const char* const texts[] = {
+      "2021-01-15 12:00:00", "2021-07-01 23:59:59", "2021-03-28 01:59:59", "2021-03-28 03:00:00",
+      "2021-10-31 03:00:00", "1950-06-01 08:00:00", "2100-12-31 00:00:00", "1970-01-01 00:00:00"};
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    const QDateTime read = ZNT_ActiveRecord::Conversion::DateFromSQL(text);
+    const QDateTime local = QDateTime::fromString(text, "yyyy-MM-dd HH:mm:ss");
+    EXPECT_EQ(read.toMSecsSinceEpoch(), local.toMSecsSinceEpoch());
+    EXPECT_EQ(read.offsetFromUtc(), local.offsetFromUtc());
+    EXPECT_EQ(ZNT_ActiveRecord::Conversion::SQLDateTime(read), text);
+  }
+  // An hour that happens twice reads as one of its two moments; one that the
+  // clocks skip reads as Qt reads it.
+  const QDateTime twice = ZNT_ActiveRecord::Conversion::DateFromSQL("2021-10-31 02:30:00");
+  EXPECT_EQ(ZNT_ActiveRecord::Conversion::SQLDateTime(twice), "2021-10-31 02:30:00");
+  EXPECT_TRUE(twice.offsetFromUtc() == 3600 || twice.offsetFromUtc() == 7200);
+  EXPECT_EQ(ZNT_ActiveRecord::Conversion::DateFromSQL("2021-03-28 02:30:00"),
+            QDateTime(QDate(2021, 3, 28), QTime(2, 30)));
+
+  if (savedTz.isNull()) {
+    qunsetenv("TZ");
+  } else {
+    qputenv("TZ", savedTz);
+  }
+  tzset();
 }
 
 TEST_F(RecordTest, ReadingARowWithoutABoundColumnLeavesThatProperty) {

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include <unistd.h>
+
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/ZNT_Database.h"
@@ -31,8 +33,8 @@ class FaultyFiles : public clsDocumentFiles {
   int waits = 0;
 
  protected:
-  int CopyFileOnDisk(const QString& from, const QString& to) override {
-    return copyError ? copyError : clsDocumentFiles::CopyFileOnDisk(from, to);
+  int WriteFileOnDisk(const QString& to, const QByteArray& bytes) override {
+    return copyError ? copyError : clsDocumentFiles::WriteFileOnDisk(to, bytes);
   }
   int MoveFileOnDisk(const QString& from, const QString& to) override {
     return moveError ? moveError : clsDocumentFiles::MoveFileOnDisk(from, to);
@@ -119,6 +121,60 @@ TEST_F(DocumentFilesTest, ImportCopiesUnderFirstFreeNameAndFillsTheFileFields) {
   EXPECT_EQ(Imported(0)->sFileName(), "0.pdf");
 }
 
+// A run of imports looks at the folder once and still takes the first free
+// name each time, also a number freed before the run and past a name taken
+// behind its back.
+TEST_F(DocumentFilesTest, ABatchTakesTheFirstFreeNamesAsSingleImportsDo) {
+  for (const char* name : {"2009.pdf", "2009-2.pdf", "2009-3.PDF"}) testsupport::WriteBytes(m_sFolder + '/' + name, "x");
+  const QString source = WriteTestPdf(m_sSource, "paper.pdf", {"one"});
+  clsDocumentFiles::ImportBatch batch;
+  QStringList names;
+  auto import = [&] {
+    auto document = std::make_shared<DataFile::Document>();
+    document->setsTitle(QStringLiteral("t"));
+    document->setiYear(2009);
+    ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime(), batch));
+    m_oFiles->FinishImport(batch);
+    names << document->sFileName();
+  };
+  import();
+  testsupport::WriteBytes(m_sFolder + "/2009-3.pdf", "taken meanwhile");
+  import();
+  import();
+  EXPECT_EQ(names, QStringList({"2009-1.pdf", "2009-4.pdf", "2009-5.pdf"}));
+  EXPECT_EQ(Read(m_sFolder + "/2009-3.pdf"), "taken meanwhile");
+  EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+}
+
+// What a killed import leaves, made by hand: a copy no row names goes, one a
+// row names stays or comes back, a file that merely shares a name stays.
+TEST_F(DocumentFilesTest, RecoveryDeletesOnlyMarkedCopiesThatNoRowNames) {
+  const QString pending = m_sFolder + "/.sheafwell-pending";
+  QDir().mkpath(pending);
+  auto mark = [&](const QString& name, const QByteArray& bytes) {
+    testsupport::WriteBytes(m_sFolder + '/' + name, bytes);
+    ASSERT_EQ(::link(QFile::encodeName(m_sFolder + '/' + name).constData(),
+                     QFile::encodeName(pending + '/' + name).constData()),
+              0);
+  };
+  mark("orphan.pdf", "no row");
+  mark("kept.pdf", "row");
+  mark("lost.pdf", "row, file gone");
+  QFile::remove(m_sFolder + "/lost.pdf");
+  testsupport::WriteBytes(m_sFolder + "/other.pdf", "someone else's");
+  testsupport::WriteBytes(pending + "/other.pdf", "a mark of another file");
+  for (const char* name : {"kept.pdf", "lost.pdf"}) {
+    const DocumentPtr document = AddDocument({.title = name});
+    document->setsFileName(name);
+    document->Save();
+  }
+
+  m_oFiles->RecoverInterruptedImports();
+  EXPECT_EQ(FilesInLibrary(), QStringList({"kept.pdf", "lost.pdf", "other.pdf"}));
+  EXPECT_EQ(Read(m_sFolder + "/lost.pdf"), "row, file gone");
+  EXPECT_FALSE(QFileInfo::exists(pending));
+}
+
 TEST_F(DocumentFilesTest, ImportOfAFileThatIsNoPdfChangesNothing) {
   const QString text = m_sSource + "/notes.pdf";
   testsupport::WriteBytes(text, "plain text, not a PDF");
@@ -158,6 +214,7 @@ TEST_F(DocumentFilesTest, AFailedReplacementLeavesTheDocumentAndItsCopyAsTheyWer
   const QString replacement = WriteTestPdf(m_sSource, "new.pdf", {"a"});
 
   auto expectUnchanged = [&] {
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
     EXPECT_EQ(document->sFileName(), "2009.pdf");
     EXPECT_EQ(document->sFileHash(), hash);
     EXPECT_EQ(document->dtImported(), imported);
@@ -263,6 +320,7 @@ TEST_F(DocumentFilesTest, NamesFromMetadataStayInsideTheLibraryFolder) {
 
 TEST_F(DocumentFilesTest, DeleteRetriesACopyInUseThreeTimesAndOtherErrorsNot) {
   auto document = Imported(2009);
+  m_oFiles->deleteCalls = 0;
   m_oFiles->deleteError = EBUSY;
   try {
     m_oFiles->DeleteFile(document);

@@ -123,16 +123,48 @@ TEST_F(DocumentListTest, SearchesEachFieldOfTheLibraryDocuments) {
   }
 }
 
+// Search texts built here: many exclusions, long pasted texts, NULs.
+QString Words(const char* prefix, int count, const char* separator = " ") {
+  QStringList words;
+  for (int i = 0; i < count; ++i) words << QString("%1%2").arg(prefix).arg(i);
+  return words.join(separator);
+}
+
+TEST_F(DocumentListTest, ExclusionsHoldInAnyNumber) {
+  EXPECT_EQ(Search("", "heart " + Words("-x", 12)), T({kD1, kD2}));
+  EXPECT_EQ(Search("", "heart " + Words("-x", 40) + " -failure"), T({kD2}));
+  EXPECT_EQ(Search("Notes", Words("-x", 20) + " later -forget"), T({kD2}));
+}
+
+TEST_F(DocumentListTest, NulsInTheSearchTextAreDropped) {
+  EXPECT_EQ(Search("", QString::fromUtf16(u"\"heart\u0000 failure\"", 16)), T({kD1}));
+  EXPECT_EQ(Search("Title", QString::fromUtf16(u"\"50\u0000%\"", 6)), T({kD2}));
+  EXPECT_EQ(Search("Author", QString::fromUtf16(u"M\u0000üller", 7)), T({kD2}));
+}
+
 TEST_F(DocumentListTest, NoSearchTextMakesTheQueryFail) {
   const char* const texts[] = {"AND", "OR", "NOT", "NEAR", "heart AND", "NOT heart", "NEAR/3 x", "(",
                                "heart (", ")", "a:b", "'", "''", "\"'\"", "x\"y", "%", "_", "\\",
                                "\"(\"", "\"", "*", "-*", "col:heart", "\"a\" OR \"b\"", "ü NOT"};
+  const QString built[] = {
+      Words("w", 4000),                              // a long pasted text
+      "heart " + Words("-x", 3000),                  // exclusions beyond any depth
+      QString(60000, QChar('x')),                    // a pattern longer than LIKE takes
+      "\"" + QString(30000, QChar('y')) + "\" z",     // the same in a phrase
+      QString::fromUtf16(u"\"a\u0000'\u0000b\"", 7),  // NULs around an apostrophe
+  };
   for (const char* provider : {"Document", "Title", "Author", "Journal", "Notes"}) {
     for (const char* text : texts) {
       SCOPED_TRACE(std::string(provider) + ": " + text);
       EXPECT_NO_THROW(Search(provider, text));
     }
+    for (const QString& text : built) {
+      SCOPED_TRACE(std::string(provider) + ": " + text.left(40).toStdString());
+      EXPECT_NO_THROW(Search(provider, text));
+    }
   }
+  // A pattern too long for LIKE finds nothing rather than everything.
+  EXPECT_TRUE(Search("Title", QString(60000, QChar('x'))).isEmpty());
 }
 
 // A list whose search condition hands the full-text tables a query they refuse.
@@ -141,13 +173,21 @@ class RawConditionList : public clsDocumentList {
   QString condition;
 
  protected:
-  QString SearchCriteria(const QString&, const QString&) const override { return condition; }
+  Criteria SearchCriteria(const QString&, const QString&) const override { return {condition, {}}; }
 };
 
-TEST_F(DocumentListTest, AFullTextQueryTheDatabaseRefusesListsNothing) {
-  RawConditionList list;
-  list.condition = "d.id IN (SELECT rowid FROM tblDocumentNotes WHERE sDocumentNotes MATCH 'review AND')";
-  EXPECT_EQ(list.Count(), 0);
+TEST_F(DocumentListTest, ASearchTheDatabaseRefusesListsNothing) {
+  const QString refused[] = {
+      "d.id IN (SELECT rowid FROM tblDocumentNotes WHERE sDocumentNotes MATCH 'review AND')",
+      "d.id IN (SELECT rowid FROM tblDocumentNotes WHERE sDocumentNotes MATCH '" + Words("w", 5000) + "')",
+      "d.sTitle LIKE '%" + QString(60000, QChar('x')) + "%'",
+  };
+  for (const QString& condition : refused) {
+    SCOPED_TRACE(condition.left(80).toStdString());
+    RawConditionList list;
+    list.condition = condition;
+    EXPECT_EQ(list.Count(), 0);
+  }
 
   RawConditionList broken;
   broken.condition = "d.nosuchcolumn=1";

@@ -12,6 +12,7 @@
 #include "library/clsDocumentList.h"
 #include "library/clsIndexUpdateThread.h"
 #include "library/clsPdfImportThread.h"
+#include "support/MessageRecorder.h"
 #include "support/TestPdf.h"
 
 namespace {
@@ -265,6 +266,58 @@ TEST_F(IndexThreadTest, UnreadablePdfIsPassedOverAndTriedAgainLater) {
   testsupport::WritePdf(copy, {QStringLiteral("repaired")});
   ASSERT_TRUE(WaitIndexed(damaged->ID()));
   EXPECT_EQ(Pages(damaged->ID()), QStringList({"0:repaired"}));
+}
+
+// A failure that recurs pass after pass is logged once, with its cause, and
+// once more when it ends.
+TEST_F(IndexThreadTest, RecurringFailuresAreLoggedOnceWithTheirCause) {
+  const DocumentPtr damaged = Import(QStringLiteral("damaged.pdf"), {QStringLiteral("x")});
+  const DocumentPtr good = Import(QStringLiteral("good.pdf"), {QStringLiteral("good")});
+  testsupport::WriteBytes(m_library->Files()->GetFile(damaged), "%PDF-1.4\nbroken\n");
+  MessageRecorder recorder;
+  const auto lines = [&](const char* text) {
+    return recorder.Of("sheafwell.library").filter(QString::fromLatin1(text)).size();
+  };
+
+  clsIndexUpdateThread::Settings settings = FastSettings();
+  settings.iRetryAfterMs = 20;  // tried again and again
+  StartIndexer(settings);
+  ASSERT_TRUE(WaitIndexed(good->ID()));
+  QTest::qWait(300);
+  EXPECT_EQ(lines("cannot index"), 1) << recorder.Messages().join('\n').toStdString();
+  EXPECT_TRUE(recorder.Of("sheafwell.library").filter("cannot index").value(0).contains(damaged->sFileName()));
+
+  Exec(QStringLiteral("ALTER TABLE tblDocument RENAME TO tblDocumentAway"));
+  QTest::qWait(300);
+  Exec(QStringLiteral("ALTER TABLE tblDocumentAway RENAME TO tblDocument"));
+  ASSERT_TRUE(WaitFor([&] { return lines("no longer a pass failed") == 1; }));
+  EXPECT_EQ(lines("a pass failed (tried again in each pass): no such table: tblDocument"), 1)
+      << recorder.Messages().join('\n').toStdString();
+  EXPECT_EQ(lines("cannot index"), 1);
+}
+
+TEST_F(IndexThreadTest, ALibraryItCannotOpenOrAnUnreachablePubMedIsLoggedOnce) {
+  const QString notADatabase = SourcePath(QStringLiteral("Library.rsd"));
+  testsupport::WriteBytes(notADatabase, "not a database");
+  MessageRecorder recorder;
+  m_indexer = std::make_unique<clsIndexUpdateThread>();
+  m_indexer->setSettings(FastSettings());
+  m_indexer->Initialize(m_library, notADatabase);
+  m_indexer->Run();
+  QTest::qWait(200);
+  m_indexer.reset();
+  EXPECT_EQ(recorder.Of("sheafwell.library").filter("cannot open the library database").size(), 1)
+      << recorder.Messages().join('\n').toStdString();
+
+  // PubMed answers nothing readable to the lookups of two documents.
+  m_server.Serve(pubmed::kSearchPath, HttpResponse::Ok("<not xml"));
+  const DocumentPtr first = Import(QStringLiteral("first.pdf"), {kDoiPage});
+  const DocumentPtr second = Import(QStringLiteral("second.pdf"), {kDoiPage});
+  StartIndexer();
+  ASSERT_TRUE(WaitIndexed(first->ID()));
+  ASSERT_TRUE(WaitIndexed(second->ID()));
+  EXPECT_EQ(recorder.Of("sheafwell.library").filter("cannot look documents up at PubMed").size(), 1)
+      << recorder.Messages().join('\n').toStdString();
 }
 
 TEST_F(IndexThreadTest, ReplacedPdfIsIndexedAnew) {

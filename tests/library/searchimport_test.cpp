@@ -242,7 +242,8 @@ TEST_F(SearchImportTest, SingleImportCommitsReloadsAndUndoesAFailure) {
 }
 
 TEST_F(SearchImportTest, StoredResultIsFoundByIdentifierButNeverByAnEmptyOne) {
-  clsSearchResult quoted = Result(QStringLiteral("O'Brien's paper"));
+  // Downloaded text, NUL included, reaches the query only as a bound value.
+  clsSearchResult quoted = Result(QString::fromUtf16(u"O'Brien's\u0000 paper", 17));
   const DocumentPtr stored = Stored(quoted);
   clsSearchResult blank = Result(QStringLiteral("no id"));
   blank.sDocumentIdentifier.clear();

@@ -67,9 +67,11 @@ TEST(SearchTerms, FullTextQueryKeepsExclusionsAndSearchesOperatorWordsAsWords) {
   const QueryCase cases[] = {
       {"heart failure", "heart failure", "heart failure"},
       {"heart -failure", "heart NOT failure", "heart -failure"},
-      {"-failure heart -mice*", "heart NOT failure NOT mice*", "heart -failure -mice*"},
+      {"-failure heart -mice*", "heart NOT (failure OR mice*)", "heart -failure -mice*"},
       {"cats AND dogs OR NOT", "cats and dogs or not", "cats and dogs or not"},
       {"NEAR NEAR* heart -OR", "near near* heart NOT or", "near near* heart -or"},
+      {"a -b -AND \"c d\"", "a \"c d\" NOT (b OR and)", "a \"c d\" -b -and"},
+      {"a b a -c -c \"d\" \"d\"", "a b \"d\" NOT c", "a b \"d\" -c"},
       {"and Or", "and Or", "and Or"},
       {"\"heart AND failure\" -x", "\"heart AND failure\" NOT x", "\"heart AND failure\" -x"},
       // Nothing that must occur: nothing can match.
@@ -86,6 +88,18 @@ TEST(SearchTerms, FullTextQueryKeepsExclusionsAndSearchesOperatorWordsAsWords) {
     EXPECT_EQ(mSqliteSearch::FullTextQuery(tokens, true), QString::fromUtf8(c.enhanced));
     EXPECT_EQ(mSqliteSearch::FullTextQuery(tokens, false), QString::fromUtf8(c.standard));
   }
+}
+
+// What a search uses of a long pasted text, and of NUL characters typed
+// inside a phrase (which SQL text cannot carry).
+TEST(SearchTerms, SearchTokensDropNulsAndKeepTheFirstTerms) {
+  EXPECT_EQ(mSqliteSearch::SearchTokens(QString::fromUtf16(u"\"he\u0000art fail\" mi\u0000ce", 20)),
+            QStringList({"\"heart fail\"", "mice"}));
+  QStringList words;
+  for (int i = 0; i < 1600; ++i) words << QString("w%1").arg(i);
+  const QStringList used = mSqliteSearch::SearchTokens(words.join(", "));
+  ASSERT_EQ(used.size(), mSqliteSearch::kMaxSearchTerms);
+  EXPECT_EQ(used, words.mid(0, mSqliteSearch::kMaxSearchTerms));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_FolderItemExtends.h"
+#include "support/MessageRecorder.h"
 #include "support/QtPrinters.h"
 #include "pdf/PDFViewer.h"
 #include "support/TestEnvironment.h"
@@ -171,6 +172,62 @@ TEST(OpenDocument, HandMadeFileWithOnePageOpens) {
   testsupport::WriteBytes(
       path, MakePdf({kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>", kPage, kContents}));
   EXPECT_EQ(PDFViewer::OpenDocument(path)->PageCount(), 1);
+}
+
+// One page whose boxes and rotation are given, with the content stream.
+QByteArray OnePagePdf(const QByteArray& mediaBox, const QByteArray& cropBox, int rotate,
+                      const QByteArray& content) {
+  return MakePdf({kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                  "<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox + "] /CropBox [" + cropBox +
+                      "] /Rotate " + QByteArray::number(rotate) +
+                      " /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
+                  "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+                  "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content +
+                      "\nendstream"});
+}
+
+// Text is read from the whole visible page, wherever its crop box lies.
+TEST(OpenDocument, PageTextCoversTheCropBoxWhereverItLies) {
+  const struct {
+    const char* name;
+    const char* media;
+    const char* crop;
+    int rotate;
+    const char* at;  // where the text starts, inside the crop box
+  } cases[] = {
+      {"at the origin", "0 0 600 800", "0 0 600 800", 0, "100 700"},
+      {"offset", "0 0 2000 2000", "1000 1000 1600 1800", 0, "1100 1700"},
+      {"below the origin", "-500 -500 600 800", "-500 -500 100 100", 0, "-400 0"},
+      {"offset and turned", "0 0 2000 2000", "1000 1000 1600 1800", 90, "1100 1700"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = testsupport::MakeTempFolder() + "/boxed.pdf";
+    testsupport::WriteBytes(path, OnePagePdf(c.media, c.crop, c.rotate,
+                                             QByteArray("BT /F1 12 Tf ") + c.at + " Td (Text in the box) Tj ET"));
+    EXPECT_EQ(PDFViewer::OpenDocument(path)->PageText(0).trimmed(), "Text in the box");
+  }
+}
+
+// A damaged file can make the PDF library report thousands of errors; they
+// leave one line, under the PDF layer's category, naming the file.
+TEST(OpenDocument, TheLibrarysErrorsOnAFileAreLoggedOnceWithTheirCount) {
+  QByteArray content = "BT /F1 12 Tf 100 700 Td (Readable) Tj ET ";
+  for (int i = 0; i < 500; ++i) content += "BT /F9 12 Tf 10 10 Td (x) Tj ET ";
+  const QString path = testsupport::MakeTempFolder() + "/damaged.pdf";
+  testsupport::WriteBytes(path, OnePagePdf("0 0 600 800", "0 0 600 800", 0, content));
+
+  MessageRecorder recorder;
+  {
+    const auto document = PDFViewer::OpenDocument(path);
+    EXPECT_EQ(document->PageText(0).trimmed(), "Readable");
+    EXPECT_EQ(document->PageText(0).trimmed(), "Readable");
+    EXPECT_TRUE(recorder.Messages().isEmpty()) << "logged when the document is let go";
+  }
+  const QStringList messages = recorder.Messages();
+  ASSERT_EQ(messages.size(), 1) << messages.mid(0, 3).join("\n").toStdString();
+  EXPECT_TRUE(messages[0].startsWith("sheafwell.pdf: damaged.pdf ")) << messages[0].toStdString();
+  EXPECT_TRUE(messages[0].contains("2000 errors")) << messages[0].toStdString();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QThread>
 
 #include <functional>
@@ -185,6 +186,22 @@ TEST(Search, DocumentsOnOneFileSearchIndependently) {
   other->CancelSearch();
   ASSERT_TRUE(WaitUntil([&] { return receiver->Ended(); }));
   EXPECT_EQ(receiver->hits.size(), 1);
+}
+
+// The search reads the document that was opened, not whatever the file on
+// disk has become since.
+TEST(Search, SearchesTheDocumentAsOpenedAfterItsFileIsRenamedOrReplaced) {
+  const QString folder = testsupport::MakeTempFolder();
+  const QString path = folder + "/opened.pdf";
+  testsupport::WritePdf(path, {"needle one", "nothing", "needle three"});
+  const auto document = PDFViewer::OpenDocument(path);
+  ASSERT_TRUE(QFile::rename(path, folder + "/renamed.pdf"));
+  testsupport::WritePdf(path, ManyPagesWithTheWord(8));
+
+  const auto receiver = std::make_shared<Recorder>();
+  document->BeginSearch("needle", receiver);
+  ASSERT_TRUE(WaitUntil([&] { return receiver->Ended(); }));
+  EXPECT_EQ(receiver->events, QStringList({"begin", "hit 1: needle one ", "hit 3: needle three ", "end"}));
 }
 
 TEST(Search, ReleasingTheDocumentEndsItsSearchQuietly) {

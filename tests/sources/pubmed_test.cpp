@@ -239,6 +239,8 @@ TEST_F(PubMedTest, ReportsEveryBrokenAnswerAsFailure) {
     m_server.ClearRequests();
     pubmed.setQuery(QStringLiteral("later"));
     EXPECT_EQ(pubmed.RunQuery(), c.ok);
+    // Each failure says why; the index thread logs it.
+    EXPECT_EQ(pubmed.LastError().isEmpty(), c.ok) << pubmed.LastError().toStdString();
     EXPECT_EQ(pubmed.ResultsCount(), c.total);
     EXPECT_EQ(pubmed.Results()->size(), c.records);
     EXPECT_TRUE(earlier->isEmpty());

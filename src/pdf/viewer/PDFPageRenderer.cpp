@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "foundation/AppServices.h"
+#include "pdf/PopplerDocument.h"
+#include "pdf/PopplerErrors.h"
 
 PDFPageRenderer::PDFPageRenderer(QObject* parent) : QObject(parent) {
   m_oThread = std::thread([this] { Run(); });
@@ -21,13 +23,15 @@ PDFPageRenderer::~PDFPageRenderer() {
   m_oThread.join();
 }
 
-void PDFPageRenderer::Request(quint64 generation, const QString& path, const QList<Job>& jobs,
+void PDFPageRenderer::Request(quint64 generation, const QByteArray& bytes,
+                              const std::shared_ptr<PopplerErrors::Tally>& errors, const QList<Job>& jobs,
                               int received) {
   {
     std::lock_guard lock(m_mutex);
     if (generation != m_quGeneration) m_arInFlight.clear();
     m_quGeneration = generation;
-    m_sPath = path;
+    m_arBytes = bytes;
+    m_oErrors = errors;
     m_arInFlight.removeIf([received](const auto& sent) { return sent.second <= received; });
     m_arJobs.clear();
     for (const Job& job : jobs) {
@@ -52,13 +56,14 @@ int PDFPageRenderer::RenderedCount() const {
 
 void PDFPageRenderer::Run() {
   // This thread's own document; no other thread touches it.
-  std::unique_ptr<Poppler::Document> document;
+  std::unique_ptr<PopplerDocument> document;
+  std::shared_ptr<PopplerErrors::Tally> errors;
   quint64 openGeneration = 0;
   bool open = false;
   for (;;) {
     Job job;
     quint64 generation = 0;
-    QString path;
+    QByteArray bytes;
     {
       std::unique_lock lock(m_mutex);
       m_bBusy = false;
@@ -66,25 +71,30 @@ void PDFPageRenderer::Run() {
       if (m_bStop) return;
       job = m_arJobs.takeFirst();
       generation = m_quGeneration;
-      path = m_sPath;
+      if (!open || generation != openGeneration) {
+        bytes = m_arBytes;
+        errors = m_oErrors;
+      }
       m_oInHand = job;
       m_quInHandGeneration = generation;
       m_bBusy = true;
     }
     AppServices::Guard(QStringLiteral("PDFPageRenderer"), [&] {
+      const PopplerErrors::Scope counted(errors);
       if (!open || generation != openGeneration) {
-        document = Poppler::Document::load(path);
+        document = std::make_unique<PopplerDocument>(bytes);
         openGeneration = generation;
         open = true;
+        if (!document->IsOpen()) document.reset();
         if (document) {
-          document->setRenderHint(Poppler::Document::Antialiasing);
-          document->setRenderHint(Poppler::Document::TextAntialiasing);
-          document->setRenderHint(Poppler::Document::TextHinting);
-          document->setRenderHint(Poppler::Document::TextSlightHinting);
+          (*document)->setRenderHint(Poppler::Document::Antialiasing);
+          (*document)->setRenderHint(Poppler::Document::TextAntialiasing);
+          (*document)->setRenderHint(Poppler::Document::TextHinting);
+          (*document)->setRenderHint(Poppler::Document::TextSlightHinting);
         }
       }
       if (!document) return;
-      const std::unique_ptr<Poppler::Page> page = document->page(job.iPage);
+      const std::unique_ptr<Poppler::Page> page = (*document)->page(job.iPage);
       if (!page) return;
       const QImage image = page->renderToImage(job.dDpi, job.dDpi);
       if (image.isNull()) return;

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QObject>
 #include <QString>
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
-// Renders pages of a PDF file on a thread of its own, which opens its own
-// Poppler document on the file. Finished pages come back through
+namespace PopplerErrors {
+class Tally;
+}
+
+// Renders pages of a PDF document on a thread of its own, which opens its own
+// Poppler document on the document's bytes. Finished pages come back through
 // PageRendered on the thread that owns the renderer.
 class PDFPageRenderer : public QObject {
   Q_OBJECT
@@ -26,12 +32,14 @@ class PDFPageRenderer : public QObject {
   // Stops the thread and waits for it; pages in hand are dropped.
   ~PDFPageRenderer() override;
 
-  // Replaces the waiting jobs: renders these pages of `path` in order. Each
-  // generation stands for one document shown: a new one opens the file anew.
+  // Replaces the waiting jobs: renders these pages of the document read as
+  // `bytes` in order, counting Poppler's errors in `errors`. Each generation
+  // stands for one document shown: a new one opens its bytes anew.
   // `received` is the sequence number of the last PageRendered handled:
   // pages rendered after it, on their way to the caller, are not rendered
   // again, nor is the page in hand.
-  void Request(quint64 generation, const QString& path, const QList<Job>& jobs, int received);
+  void Request(quint64 generation, const QByteArray& bytes,
+               const std::shared_ptr<PopplerErrors::Tally>& errors, const QList<Job>& jobs, int received);
   // Drops the waiting jobs.
   void Cancel();
 
@@ -49,7 +57,8 @@ class PDFPageRenderer : public QObject {
   std::condition_variable m_wake;
   bool m_bStop = false;
   quint64 m_quGeneration = 0;
-  QString m_sPath;
+  QByteArray m_arBytes;
+  std::shared_ptr<PopplerErrors::Tally> m_oErrors;
   QList<Job> m_arJobs;
   Job m_oInHand;
   quint64 m_quInHandGeneration = 0;  // the document the page in hand is of

@@ -20,6 +20,8 @@
 #include "foundation/widgets/ZNT_MoveTo.h"
 #include "pdf/viewer/PDFPageRenderer.h"
 #include "pdf/PDFViewer.h"
+#include "pdf/PopplerDocument.h"
+#include "pdf/PopplerErrors.h"
 #include "pdf/clsPopplerPDFDocument.h"
 #include "pdf/clsPopplerPDFSearchResult.h"
 
@@ -195,7 +197,8 @@ std::shared_ptr<IPDFDocument> ccPopplerPDFViewer::Document() const { return m_oD
 
 void ccPopplerPDFViewer::setDocument(std::shared_ptr<IPDFDocument> document) {
   if (document == m_oDocument) return;
-  std::unique_ptr<Poppler::Document> opened;
+  std::unique_ptr<PopplerDocument> opened;
+  std::shared_ptr<PopplerErrors::Tally> errors;
   QList<QSizeF> sizes;
   QString path;
   if (document) {
@@ -204,12 +207,15 @@ void ccPopplerPDFViewer::setDocument(std::shared_ptr<IPDFDocument> document) {
       throw ZNT_ArgumentException(
           QStringLiteral("clsPDFViewer.Document takes documents of PDFViewer.OpenDocument"));
     path = poppler->FilePath();
-    opened = Poppler::Document::load(path);
-    if (!opened || opened->isLocked() || opened->numPages() == 0)
+    errors = poppler->ErrorTally();
+    const PopplerErrors::Scope counted(errors);
+    // The bytes the document was opened from: the file may have changed since.
+    opened = std::make_unique<PopplerDocument>(poppler->FileContents());
+    if (!opened->IsOpen() || (*opened)->isLocked() || (*opened)->numPages() == 0)
       throw RuntimeException(QStringLiteral("Unable to open file (") +
                              QFileInfo(path).fileName() + QStringLiteral(")"));
-    for (int i = 0; i < opened->numPages(); ++i) {
-      const std::unique_ptr<Poppler::Page> page = opened->page(i);
+    for (int i = 0; i < (*opened)->numPages(); ++i) {
+      const std::unique_ptr<Poppler::Page> page = (*opened)->page(i);
       const QSizeF size = page ? page->pageSizeF() : QSizeF();
       sizes.append(size.isEmpty() ? QSizeF(612, 792) : size);
     }
@@ -221,6 +227,7 @@ void ccPopplerPDFViewer::setDocument(std::shared_ptr<IPDFDocument> document) {
   m_arRequested.clear();
   m_oDocument = std::move(document);
   m_oPoppler = std::move(opened);
+  m_oErrors = std::move(errors);
   m_sPath = path;
   m_arPageSizes = sizes;
   m_bSelectionShown = false;
@@ -255,7 +262,7 @@ void ccPopplerPDFViewer::Print() {
     accepted = m_fnPrintSetup(printer);
   } else {
     QPrintDialog dialog(&printer, this);
-    dialog.setMinMax(1, m_oPoppler->numPages());
+    dialog.setMinMax(1, (*m_oPoppler)->numPages());
     dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, true);
     accepted = dialog.exec() == QDialog::Accepted;
   }
@@ -264,8 +271,9 @@ void ccPopplerPDFViewer::Print() {
 
 void ccPopplerPDFViewer::PrintTo(QPrinter& printer) {
   if (!m_oPoppler) return;
+  const PopplerErrors::Scope counted(m_oErrors);
   int first = 0;
-  int last = m_oPoppler->numPages() - 1;
+  int last = (*m_oPoppler)->numPages() - 1;
   if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
     first = std::max(first, printer.fromPage() - 1);
     last = std::min(last, std::max(printer.toPage(), printer.fromPage()) - 1);
@@ -280,7 +288,7 @@ void ccPopplerPDFViewer::PrintTo(QPrinter& printer) {
   const double dpi = std::min(printer.resolution(), kPrintDpiLimit);
   for (int index = first; index <= last; ++index) {
     if (index > first) printer.newPage();
-    const std::unique_ptr<Poppler::Page> page = m_oPoppler->page(index);
+    const std::unique_ptr<Poppler::Page> page = (*m_oPoppler)->page(index);
     if (!page) continue;
     const QImage image = page->renderToImage(dpi, dpi);
     // Fitted to the printable area, centred, never rotated.
@@ -499,7 +507,8 @@ void ccPopplerPDFViewer::ScheduleRenders() {
   for (const auto& job : jobs) requested.append({job.iPage, job.dDpi});
   if (requested == m_arRequested) return;
   m_arRequested = requested;
-  m_pRenderer->Request(m_quGeneration, m_sPath, jobs, m_iReceived);
+  const auto* poppler = static_cast<const clsPopplerPDFDocument*>(m_oDocument.get());
+  m_pRenderer->Request(m_quGeneration, poppler->FileContents(), m_oErrors, jobs, m_iReceived);
 }
 
 void ccPopplerPDFViewer::OnPageRendered(quint64 generation, int page, double dpi,

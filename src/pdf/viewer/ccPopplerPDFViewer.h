@@ -14,6 +14,10 @@
 class QPrinter;
 class PDFPageRenderer;
 class clsPopplerPDFSearchResult;
+class PopplerDocument;
+namespace PopplerErrors {
+class Tally;
+}
 namespace Poppler {
 class Document;
 }
@@ -112,7 +116,9 @@ class ccPopplerPDFViewer : public clsPDFViewer {
 
   std::shared_ptr<IPDFDocument> m_oDocument;
   QString m_sPath;
-  std::unique_ptr<Poppler::Document> m_oPoppler;  // this thread's, for sizes and printing
+  // This thread's, for sizes and printing, made from the document's bytes.
+  std::unique_ptr<PopplerDocument> m_oPoppler;
+  std::shared_ptr<PopplerErrors::Tally> m_oErrors;
   QList<QSizeF> m_arPageSizes;
   std::shared_ptr<clsPDFSearchResult> m_oSelection;
   bool m_bSelectionShown = false;

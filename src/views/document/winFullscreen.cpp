@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScreen>
 
 #include "controls/Pictures.h"
 #include "database/DataFile.h"
@@ -160,6 +161,8 @@ void winFullscreen::DisplayPDF(const QString& file) {
 }
 
 void winFullscreen::Show() {
+  // Covers the screen also where no window manager applies the full-screen state.
+  if (QScreen* display = screen()) setGeometry(display->geometry());
   showFullScreen();
   activateWindow();
   Viewer()->setFocus();

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,11 @@
 using namespace viewertest;
 
 namespace {
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 struct Rendered {
   quint64 generation = 0;
@@ -30,6 +36,8 @@ TEST(PDFPageRenderer, APageInHandForTheLastDocumentDoesNotStandInForTheNextOne) 
   const QString second = folder + QStringLiteral("/second.pdf");
   WritePdf(first, 1);
   WritePdf(second, 1);
+  const QByteArray firstBytes = ReadBytes(first);
+  const QByteArray secondBytes = ReadBytes(second);
 
   PDFPageRenderer renderer;
   QList<Rendered> rendered;
@@ -39,15 +47,15 @@ TEST(PDFPageRenderer, APageInHandForTheLastDocumentDoesNotStandInForTheNextOne) 
                    });
 
   // The first document is opened, so that the next job starts at once.
-  renderer.Request(1, first, {{0, 72}}, 0);
+  renderer.Request(1, firstBytes, nullptr, {{0, 72}}, 0);
   ASSERT_TRUE(WaitFor([&] { return !rendered.isEmpty(); }));
   const int received = rendered.last().sequence;
 
   // A slow render is in hand when the second document asks for that page.
   constexpr double kSlowDpi = 900;
-  renderer.Request(1, first, {{0, kSlowDpi}}, received);
+  renderer.Request(1, firstBytes, nullptr, {{0, kSlowDpi}}, received);
   std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  renderer.Request(2, second, {{0, kSlowDpi}}, received);
+  renderer.Request(2, secondBytes, nullptr, {{0, kSlowDpi}}, received);
 
   // Two renders at 900 dpi: allow for a busy machine.
   EXPECT_TRUE(WaitFor(

@@ -183,6 +183,22 @@ TEST_F(ViewerTest, PagesForwardAndBackInEveryDisplayMode) {
   }
 }
 
+// The viewer shows the document as it was opened, even when its file was
+// replaced since.
+TEST_F(ViewerTest, ShowsTheDocumentAsOpenedAfterItsFileIsReplaced) {
+  const QString path = m_sFolder + QStringLiteral("/replaced.pdf");
+  WritePdf(path, 5);
+  const auto document = PDFViewer::OpenDocument(path);
+  WritePdf(path, 1);
+  m_pViewer->setDocument(document);
+  int last = m_pViewer->CurrentPageNumber();
+  while (m_pViewer->CanGoToNextPage()) {
+    m_pViewer->GoToNextPage();
+    last = m_pViewer->CurrentPageNumber();
+  }
+  EXPECT_EQ(last, 5);
+}
+
 TEST_F(ViewerTest, DisplayModeReadsBackIgnoresUnknownValuesAndKeepsThePage) {
   Open(6);
   m_pViewer->GoToNextPage();

@@ -424,9 +424,12 @@ TEST_F(InspectorTest, ARenameThatFailsIsShownAndTheSaveStillCounts) {
   const QString folder = DeepFolder(testsupport::MakeTempFolder("deep"), 4095 - 6);
   auto library = std::make_shared<clsDocumentLibrary>(folder);
   const DocumentPtr document = AddBareDocument("Deep");
-  ASSERT_TRUE(library->Files()->ImportPDF(document, WriteSourcePdf("deep.pdf", {"p"}),
-                                          QDateTime::currentDateTime()));
-  ASSERT_EQ(document->sFileName(), "0.pdf");
+  // Put in place by hand: an import also needs room for its pending mark.
+  ASSERT_TRUE(QFile::copy(WriteSourcePdf("deep.pdf", {"p"}), folder + "/0.pdf"));
+  document->setsFileName("0.pdf");
+  document->setdtImported(QDateTime::currentDateTime());
+  document->Save();
+  ASSERT_TRUE(library->Files()->HasFile(document));
   m_inspector->setDocumentLibrary(library);
   testsupport::AlertAnswerer dialogs;
   Show(document);

@@ -1,0 +1,104 @@
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+
+#include "database/DataFile.h"
+#include "indexer_fixture.h"
+#include "library/clsDocumentFiles.h"
+#include "library/clsDocumentLibrary.h"
+
+namespace {
+
+using DocumentPtr = std::shared_ptr<DataFile::Document>;
+
+// An import killed (as by kill -9) at any point leaves, once the library
+// object is made on the reopened library, no copy without its row and no row
+// without its copy; and the import can simply be run again.
+class ImportCrashTest : public indexertest::LibraryObjectTest {
+ protected:
+  void SetUp() override {
+    LibraryObjectTest::SetUp();
+    for (const char* name : {"one.pdf", "two.pdf", "three.pdf"}) {
+      m_arsSources << SourcePdf(QString::fromLatin1(name), {QString::fromLatin1(name)});
+    }
+  }
+
+  // Runs the child with the arguments after the library folder; true when it
+  // was killed.
+  bool RunKilledChild(const QStringList& arguments) {
+    const QString file = DataFile::LibraryFile();
+    m_library.reset();
+    DataFile::Close();
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QStringLiteral(IMPORT_CHILD), QStringList{m_sFolder} + arguments);
+    const bool ended = child.waitForFinished(60000);
+    // The library reopened, and the library object made on it again.
+    EXPECT_TRUE(DataFile::Open(file));
+    m_library = std::make_shared<clsDocumentLibrary>(m_sFolder);
+    return ended && child.exitStatus() == QProcess::CrashExit;
+  }
+
+  QSet<QString> NamedFiles() {
+    const QStringList names = Column(QStringLiteral("SELECT sFileName FROM tblDocument WHERE sFileName<>''"));
+    return QSet<QString>(names.begin(), names.end());
+  }
+  QSet<QString> FilesOnDisk() const {
+    const QStringList names = QDir(m_sFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files | QDir::Hidden);
+    return QSet<QString>(names.begin(), names.end());
+  }
+  // Every copy has its row and every row its copy; nothing is left pending.
+  void ExpectConsistent() {
+    EXPECT_EQ(NamedFiles(), FilesOnDisk());
+    EXPECT_EQ(NamedFiles().size(), Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocument")).toInt());
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + QStringLiteral("/.sheafwell-pending")));
+  }
+
+  QStringList m_arsSources;
+};
+
+TEST_F(ImportCrashTest, ABatchKilledAtAnyStepLeavesFilesAndRowsInStep) {
+  const struct {
+    const char* step;
+    int occurrence;
+  } cases[] = {
+      {"written", 1}, {"placed", 1}, {"saved", 1}, {"committed", 1},
+      {"written", 2}, {"placed", 3}, {"saved", 3}, {"committed", 3},
+  };
+  int imported = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.occurrence));
+    ASSERT_TRUE(RunKilledChild(QStringList{c.step, QString::number(c.occurrence)} + m_arsSources));
+    ExpectConsistent();
+    const int before = NamedFiles().size();
+    EXPECT_GE(before, imported);
+
+    // Importing again completes the batch.
+    EXPECT_EQ(ImportFiles(m_arsSources).size(), 3u);
+    ExpectConsistent();
+    imported = NamedFiles().size();
+    EXPECT_EQ(imported, before + 3);
+  }
+}
+
+TEST_F(ImportCrashTest, AReplacementKilledAtAnyStepLeavesOneCopyNamedByItsRow) {
+  const QString replacement = SourcePdf(QStringLiteral("replacement.pdf"), {QStringLiteral("new")});
+  for (const char* step : {"written", "placed", "marked", "saved", "committed"}) {
+    SCOPED_TRACE(step);
+    const DocumentPtr document = ImportFiles({m_arsSources[0]}).front();
+    const QString oldHash = document->sFileHash();
+    ASSERT_TRUE(RunKilledChild({QString::fromLatin1(step), QStringLiteral("1"), QStringLiteral("attach"),
+                                QString::number(document->ID()), replacement}));
+    ExpectConsistent();
+    DataFile::Document stored;
+    ASSERT_TRUE(stored.Load(document->ID()));
+    EXPECT_TRUE(QFileInfo::exists(m_library->Files()->GetFile(stored.sFileName())));
+    // Only a committed replacement names the new file.
+    EXPECT_EQ(stored.sFileHash() == oldHash, QByteArray(step) != "committed");
+    Exec(QStringLiteral("DELETE FROM tblDocument"));
+    for (const QString& name : FilesOnDisk()) QFile::remove(m_library->Files()->GetFile(name));
+  }
+}
+
+}  // namespace
