@@ -236,8 +236,9 @@ class winManager : public WindowMenuWindow,
 
  protected:
   // ---- Operations of the collection, document, author and journal commands
-  // that the source list and the hosted views reach. Each is an entry point
-  // that later work fills in; until then it beeps and does nothing.
+  // that the source list and the hosted views reach (tests record them).
+  // The collection, match, author and journal commands are entry points that
+  // later work fills in; until then they beep and do nothing.
   virtual void AddCollectionAction();
   virtual void BeginRenameCollectionAction(const CollectionPtr& collection);
   virtual void RenameCollectionAction(const CollectionPtr& collection, const QString& name);
