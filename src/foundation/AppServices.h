@@ -22,8 +22,9 @@ void HandleUnhandledException(std::exception_ptr error, const QString& location)
 bool Guard(const QString& location, const std::function<void()>& fn);
 
 // Tells the user something they must know, in plain words: a message and an
-// explanation below it. Any thread may call it; the application shell shows
-// the words on the main thread, tests record them. Unset, they go to stderr.
+// explanation below it. Any thread may call it. Without a notifier set (tests
+// set one to record the words), the main thread shows them with Alert, or,
+// before there is an application object, they go to stderr.
 using UserNotifier = std::function<void(const QString& message, const QString& explanation)>;
 void SetUserNotifier(UserNotifier notifier);
 void TellUser(const QString& message, const QString& explanation);

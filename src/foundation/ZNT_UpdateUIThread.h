@@ -62,6 +62,9 @@ class ZNT_UpdateUIThread : public QThread {
 
  private:
   void run() final;
+  // Waits for the worker thread to end, visibly to the thread sanitizer:
+  // the worker's last step is taking m_mutex.
+  void JoinWorker();
   void ProcessWorkerNotice();
   void UpdateTimerAction();
 

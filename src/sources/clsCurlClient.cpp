@@ -5,11 +5,17 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <mutex>
 
 #include "foundation/AppServices.h"
+#include "sources/SourcesLog.h"
 
 namespace {
 
@@ -28,6 +34,21 @@ void InitialiseCurl() {
 struct CurlHandleDeleter {
   void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
+
+// The cookie file holds session cookies: only its owner may read it. Made
+// before libcurl writes it (libcurl keeps the mode of a file that exists).
+void KeepPrivate(const QByteArray& path) {
+  const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+  if (fd < 0) {
+    qCWarning(lcSources, "Cookie file \"%s\" cannot be made: %s", path.constData(), std::strerror(errno));
+    return;
+  }
+  if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+    qCWarning(lcSources, "Cookie file \"%s\" cannot be made private: %s", path.constData(),
+              std::strerror(errno));
+  }
+  ::close(fd);
+}
 
 }  // namespace
 
@@ -94,6 +115,7 @@ bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& c
   const QByteArray cookiePath =
       folder.isEmpty() ? QByteArray() : QFile::encodeName(QDir(folder).filePath(cookieFileName));
 
+  if (!cookiePath.isEmpty()) KeepPrivate(cookiePath);
   std::unique_ptr<CURL, CurlHandleDeleter> handle(curl_easy_init());
   if (!handle) return Failed(QStringLiteral("the transfer could not be set up"));
   CURL* curl = handle.get();
@@ -101,7 +123,17 @@ bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& c
   curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  // A request begun over https is never downgraded: its cookies and answers
+  // stay encrypted.
+  const bool secure = url.left(6).toLower() == "https:";
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+  curl_blob trusted{};
+  if (!m_sTrustedCertificates.isEmpty()) {
+    trusted.data = const_cast<char*>(m_sTrustedCertificates.constData());
+    trusted.len = static_cast<size_t>(m_sTrustedCertificates.size());
+    trusted.flags = CURL_BLOB_COPY;
+    curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &trusted);
+  }
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   // An empty path turns the cookie engine on without a file; only a real
   // file is used as the jar that the cookies are written back to.

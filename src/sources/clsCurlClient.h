@@ -31,6 +31,10 @@ class clsCurlClient {
   // flag turns true; the flag must outlive the client. Null: never.
   void setAbortFlag(const std::atomic<bool>* flag) { m_pAbort = flag; }
 
+  // Trusts only these certificates (PEM) for https instead of the system's
+  // store, for a server with a certificate of its own. Empty: the system's.
+  void setTrustedCertificates(const QByteArray& pem) { m_sTrustedCertificates = pem; }
+
   // Why the last request or the reading of its answer failed; empty after
   // one that succeeded.
   const QString& LastError() const { return m_sLastError; }
@@ -50,8 +54,9 @@ class clsCurlClient {
   void ClearResults();
 
   // GETs BaseAddress() + pathAndQuery with the named cookie file of the
-  // application-data folder (read and written back). True when the answer
-  // arrived whole with an HTTP status below 400. The cookie folder's lookup
+  // application-data folder (read and written back; only its owner may read
+  // it). True when the answer arrived whole with an HTTP status below 400.
+  // A request begun over https follows redirects over https only. The cookie folder's lookup
   // may raise ZNT_FileException, which passes to the caller.
   bool PerformRequest(const QString& pathAndQuery, const QString& cookieFileName);
 
@@ -70,6 +75,7 @@ class clsCurlClient {
 
   QString m_sBaseAddress;
   int m_iStallTimeout = 30;
+  QByteArray m_sTrustedCertificates;
   const std::atomic<bool>* m_pAbort = nullptr;
   QString m_sLastError;
 };

@@ -12,10 +12,18 @@
 #include "sources/clsGoogleScholar.h"
 #include "sources/clsPubMed.h"
 #include "sources_fixture.h"
+#include "support/TestCertificate.h"
 
 namespace {
 
 using testsupport::HttpResponse;
+
+const QFileDevice::Permissions kEveryone =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser |
+    QFileDevice::WriteUser | QFileDevice::ExeUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+    QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+const QFileDevice::Permissions kOwnerOnly =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
 
 const QByteArray kPage = R"(<div class="gs_r"><h3 class="gs_rt"><a href="u">Hit</a></h3></div>)";
 
@@ -106,8 +114,15 @@ TEST_F(HttpRequestTest, KeepsEachClientsCookiesInItsFileOfTheDataFolder) {
     HttpResponse withCookie = HttpResponse::Status(404);
     withCookie.headers.append({"Set-Cookie", QByteArray("sid=") + c.file + "; Path=/"});
     m_server.Serve(c.path, withCookie);
+    // A file left readable by others from before is made private too.
+    QFile cookies(m_sDataFolder + "/" + c.file);
+    ASSERT_TRUE(cookies.open(QIODevice::WriteOnly));
+    cookies.close();
+    cookies.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                           QFileDevice::ReadOther);
     c.make(m_server.BaseAddress())->RunQuery();
-    EXPECT_TRUE(QFile(m_sDataFolder + "/" + c.file).exists());
+    EXPECT_TRUE(cookies.exists());
+    EXPECT_EQ(cookies.permissions() & kEveryone, kOwnerOnly);
 
     // Another object, as the index thread makes one for every look-up.
     m_server.ClearRequests();
@@ -115,6 +130,45 @@ TEST_F(HttpRequestTest, KeepsEachClientsCookiesInItsFileOfTheDataFolder) {
     c.make(m_server.BaseAddress())->RunQuery();
     ASSERT_FALSE(m_server.Requests().isEmpty());
     EXPECT_EQ(m_server.Requests().first().Header("Cookie"), QByteArray("sid=") + c.file);
+  }
+}
+
+TEST_F(HttpRequestTest, NewCookieFilesAreReadableByTheirOwnerOnly) {
+  HttpResponse withCookie = HttpResponse::Ok(kPage);
+  withCookie.headers.append({QByteArray("Set-Cookie"), QByteArray("sid=secret; Path=/")});
+  m_server.Serve("/scholar", withCookie);
+  clsGoogleScholar scholar(m_server.BaseAddress());
+  ASSERT_TRUE(scholar.RunQuery());
+  const QFile cookies(m_sDataFolder + "/scholar_cookie.txt");
+  ASSERT_TRUE(cookies.exists());
+  EXPECT_EQ(cookies.permissions() & kEveryone, kOwnerOnly);
+}
+
+// A request begun over https follows a redirect to another https address,
+// never to plain http, where its cookies would travel in the clear.
+TEST_F(HttpRequestTest, RequestsBegunOverHttpsStayOnHttps) {
+  testsupport::LocalHttpServer secure(testsupport::LocalHttpServer::Scheme::kHttps);
+  secure.Serve("/moved", HttpResponse::Ok(kPage));
+  m_server.Serve("/plain", HttpResponse::Ok(kPage));
+  const struct {
+    const char* name;
+    QByteArray location;
+    bool followed;
+  } cases[] = {
+      {"to https", secure.BaseAddress().toUtf8() + "/moved", true},
+      {"to http", m_server.BaseAddress().toUtf8() + "/plain", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HttpResponse redirect = HttpResponse::Redirect(c.location);
+    redirect.headers.append({QByteArray("Set-Cookie"), QByteArray("sid=secret; Path=/")});
+    secure.Serve("/scholar", redirect);
+    secure.ClearRequests();
+    clsGoogleScholar scholar(secure.BaseAddress());
+    scholar.setTrustedCertificates(testsupport::TestCertificate());
+    EXPECT_EQ(scholar.RunQuery(), c.followed);
+    EXPECT_EQ(secure.Requests().size(), c.followed ? 2 : 1);
+    EXPECT_TRUE(m_server.Requests().isEmpty());
   }
 }
 

@@ -5,6 +5,10 @@
 #include <QHostAddress>
 #include <QPointer>
 #include <QQueue>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -14,6 +18,8 @@
 #include <future>
 #include <mutex>
 #include <thread>
+
+#include "support/TestCertificate.h"
 
 namespace testsupport {
 
@@ -81,6 +87,7 @@ HttpResponse HttpResponse::Redirect(const QByteArray& location, int status) {
 // the test thread reaches it only through a std::mutex: every hand-over is
 // visible to ThreadSanitizer, which cannot see Qt's own locks.
 struct LocalHttpServer::State {
+  Scheme scheme = Scheme::kHttp;
   std::thread thread;
   std::atomic<bool> stopping{false};
   quint16 port = 0;  // set before the constructor returns, read-only afterwards
@@ -98,9 +105,20 @@ struct LocalHttpServer::State {
     QEventLoop loop;
     QObject owner;
     context = &owner;
-    auto* server = new QTcpServer(&owner);
+    QTcpServer* server = nullptr;
+    if (scheme == Scheme::kHttps) {
+      auto* tls = new QSslServer(&owner);
+      QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+      configuration.setLocalCertificate(QSslCertificate(TestCertificate()));
+      configuration.setPrivateKey(QSslKey(TestPrivateKey(), QSsl::Rsa));
+      tls->setSslConfiguration(configuration);
+      server = tls;
+    } else {
+      server = new QTcpServer(&owner);
+    }
     server->listen(QHostAddress::LocalHost, 0);
-    QObject::connect(server, &QTcpServer::newConnection, server, [this, server] {
+    // A TLS connection is pending once its handshake is done.
+    QObject::connect(server, &QTcpServer::pendingConnectionAvailable, server, [this, server] {
       while (QTcpSocket* socket = server->nextPendingConnection()) {
         socket->setParent(context);
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { Read(socket); });
@@ -108,6 +126,8 @@ struct LocalHttpServer::State {
           buffers.remove(socket);
           socket->deleteLater();
         });
+        // Bytes that arrived with the handshake.
+        if (socket->bytesAvailable() > 0) Read(socket);
       }
     });
     QTimer stopCheck;
@@ -190,7 +210,8 @@ struct LocalHttpServer::State {
   }
 };
 
-LocalHttpServer::LocalHttpServer() : m_state(std::make_unique<State>()) {
+LocalHttpServer::LocalHttpServer(Scheme scheme) : m_state(std::make_unique<State>()) {
+  m_state->scheme = scheme;
   std::promise<quint16> listening;
   std::future<quint16> port = listening.get_future();
   m_state->thread = std::thread([state = m_state.get(), &listening] { state->Run(listening); });
@@ -205,7 +226,8 @@ LocalHttpServer::~LocalHttpServer() {
 quint16 LocalHttpServer::Port() const { return m_state->port; }
 
 QString LocalHttpServer::BaseAddress() const {
-  return QStringLiteral("http://127.0.0.1:") + QString::number(m_state->port);
+  return (m_state->scheme == Scheme::kHttps ? QStringLiteral("https") : QStringLiteral("http")) +
+         QStringLiteral("://127.0.0.1:") + QString::number(m_state->port);
 }
 
 void LocalHttpServer::Serve(const QString& path, const HttpResponse& response) {

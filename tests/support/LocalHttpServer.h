@@ -46,15 +46,18 @@ struct HttpResponse {
 // own thread so that clients that block the calling thread can reach it.
 // Every request is recorded; answers are served by path: one-shot answers
 // first, in the order queued, then the path's standing answer, else 404.
+// An https server shows TestCertificate(), which clients must be told to trust.
 class LocalHttpServer {
  public:
-  LocalHttpServer();
+  enum class Scheme { kHttp, kHttps };
+
+  explicit LocalHttpServer(Scheme scheme = Scheme::kHttp);
   ~LocalHttpServer();
   LocalHttpServer(const LocalHttpServer&) = delete;
   LocalHttpServer& operator=(const LocalHttpServer&) = delete;
 
   quint16 Port() const;
-  // "http://127.0.0.1:<port>"
+  // "http://127.0.0.1:<port>", or "https://..." for an https server
   QString BaseAddress() const;
 
   // The standing answer for every request to path.

@@ -18,6 +18,7 @@
 #include "controls/Listbox.h"
 #include "database/Document.h"
 #include "foundation/AppServices.h"
+#include "foundation/Exceptions.h"
 #include "foundation/widgets/AppMenuBar.h"
 #include "foundation/widgets/ManagerMenuBar.h"
 #include "foundation/widgets/MenuBarItems.h"
@@ -31,6 +32,7 @@
 #include "pdf/viewer/ccPdfViewer.h"
 #include "pdf/viewer/ccPopplerPDFViewer.h"
 #include "support/QtPrinters.h"
+#include "support/TestPdf.h"
 #include "support/UrlRecorder.h"
 #include "toolbar/PaneToolBar.h"
 #include "views/document/ccDocumentInspector.h"
@@ -170,6 +172,31 @@ TEST_F(DocumentViewTest, OpensUnderItsToolbarAndDrivesTheInspectorWhenActive) {
   m_host->SwitchTabView(tab);
   EXPECT_EQ(StatusText(), QStringLiteral("Page 3 of 3"));
   EXPECT_EQ(m_inspector->Document(), document);
+}
+
+TEST_F(DocumentViewTest, APdfThatCannotBeOpenedLeavesAnEmptyViewer) {
+  DocumentPtr shown = AddDocument(QStringLiteral("Shown"), {"page"});
+  DocumentPtr damaged = AddBareDocument(QStringLiteral("Damaged"));
+  damaged->setsFileName(QStringLiteral("Damaged.pdf"));
+  damaged->Save();
+  testsupport::WriteBytes(LibraryFile(damaged), "%PDF-1.4\nnot a PDF body\n");
+
+  auto* view = new ccDocumentView(&m_host->window);
+  view->setDocumentLibrary(m_library);
+  view->setDocument(shown);
+  view->OpenView();
+  ASSERT_TRUE(view->Viewer()->Document());
+  // The creator learns of the failure; the tab is left on an empty viewer,
+  // never on another document's pages.
+  view->setDocument(damaged);
+  try {
+    view->OpenView();
+    ADD_FAILURE() << "the damaged PDF opened";
+  } catch (const RuntimeException& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Unable to open file ("))) << e.Message().toStdString();
+  }
+  EXPECT_EQ(view->Viewer()->Document(), nullptr);
+  EXPECT_TRUE(view->ctlPdfViewer()->CurrentCopy().isEmpty());
 }
 
 TEST_F(DocumentViewTest, LayoutButtonsSetTheContinuousLayouts) {
