@@ -10,6 +10,7 @@
 #include "app/winGettingStarted.h"
 #include "database/DataFile.h"
 #include "foundation/AppServices.h"
+#include "foundation/MainThread.h"
 #include "foundation/ZNT_Preferences.h"
 #include "foundation/widgets/AppGettingStarted.h"
 #include "foundation/widgets/AppMenuBar.h"
@@ -75,9 +76,7 @@ QString App::RightsLine() {
 
 void App::BugReport(std::exception_ptr error, const QString& location, const QString& message) {
   if (QThread::currentThread() != thread()) {
-    QMetaObject::invokeMethod(
-        this, [this, error, location, message] { BugReport(error, location, message); },
-        Qt::QueuedConnection);
+    PostToMainThread(this, [this, error, location, message] { BugReport(error, location, message); });
     return;
   }
   ZNT_clsBugReporter reporter;

@@ -1,6 +1,7 @@
 #include "controls/ListCells.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 #include <algorithm>
 
@@ -42,11 +43,21 @@ void clsRatingCell::CellPaint(CustomCellListbox& listbox, QPainter& g, const QSi
   g.setPen(grey);
   const QFont saved = g.font();
   g.setFont(ControlFonts::Font(QStringLiteral("arial"), 24));
+  // The asterisk sits high above its baseline, by an amount that differs from
+  // font to font: its baseline is placed so that its ink is centred on the
+  // cell, whatever the font and the row height.
+  const QString asterisk = QStringLiteral("*");
+  // (The outline gives the ink exactly; the font's tight bounding box of this
+  // glyph may reach down to the baseline.)
+  QPainterPath outline;
+  outline.addText(0, 0, g.font(), asterisk);
+  const QRectF ink = outline.boundingRect();
+  const int baseline = qRound(cell.height() / 2.0 - ink.center().y());
   const bool selected = listbox.Selected(row);
   for (int k = 1; k <= 5; ++k) {
     const int x = 13 * k;
     if (k <= iRating) {
-      g.drawText(x - 4, cell.height() + 7, QStringLiteral("*"));
+      g.drawText(x - 4, baseline, asterisk);
     } else if (selected) {
       // A 2 x 2 oval covers exactly these four pixels.
       g.fillRect(QRect(x, cell.height() / 2, 2, 2), grey);

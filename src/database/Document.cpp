@@ -5,6 +5,7 @@
 #include "database/Author.h"
 #include "database/DataFile.h"
 #include "database/DocumentCollection.h"
+#include "database/DocumentPage.h"
 #include "database/Journal.h"
 #include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
@@ -191,10 +192,7 @@ void Document::AfterDelete() {
   SQLExecuteRaiseOnError(db, QStringLiteral("DELETE FROM tblCollectionDocument WHERE idDocument = ") + id);
   LoadAuthorsIfNeeded();
   SQLExecuteRaiseOnError(db, QStringLiteral("DELETE FROM tblDocumentAuthor WHERE idDocument=") + id);
-  SQLExecuteRaiseOnError(db, QStringLiteral("DELETE FROM tblDocumentPageText WHERE docid IN (SELECT id "
-                                            "FROM tblDocumentPage WHERE idDocument=") +
-                                 id + QLatin1Char(')'));
-  SQLExecuteRaiseOnError(db, QStringLiteral("DELETE FROM tblDocumentPage WHERE idDocument=") + id);
+  DocumentPage::DeleteOfDocument(db, ID());
   SQLExecuteRaiseOnError(db, QStringLiteral("DELETE FROM tblDocumentNotes WHERE rowid=") + id);
 }
 

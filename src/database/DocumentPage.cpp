@@ -16,6 +16,15 @@ const ZNT_ActiveRecord::ClassInfo& DocumentPage::StaticClassInfo() {
   return info;
 }
 
+void DocumentPage::DeleteOfDocument(SQLiteDatabase& db, int idDocument) {
+  // The text rows first: they are found through the page rows.
+  ZNT_Database::SQLExecuteRaiseOnError(
+      db, QStringLiteral("DELETE FROM tblDocumentPageText WHERE docid IN (SELECT id FROM tblDocumentPage WHERE idDocument=?)"),
+      {idDocument});
+  ZNT_Database::SQLExecuteRaiseOnError(db, QStringLiteral("DELETE FROM tblDocumentPage WHERE idDocument=?"),
+                                       {idDocument});
+}
+
 QString DocumentPage::ExtractPageText() {
   if (!m_bPageLoaded) {
     const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(

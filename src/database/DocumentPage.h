@@ -4,6 +4,8 @@
 
 #include "database/ActiveRecord.h"
 
+class SQLiteDatabase;
+
 namespace DataFile {
 
 // One page of a document that has text (tblDocumentPage). Its text lies in the
@@ -11,6 +13,11 @@ namespace DataFile {
 class DocumentPage : public ActiveRecord {
  public:
   static const ZNT_ActiveRecord::ClassInfo& StaticClassInfo();
+
+  // Deletes the document's page rows and their full-text rows on the given
+  // connection; DatabaseException on failure. The caller's transaction keeps
+  // the two together.
+  static void DeleteOfDocument(SQLiteDatabase& db, int idDocument);
   const ZNT_ActiveRecord::ClassInfo& Type() const override { return StaticClassInfo(); }
 
   int idDocument() const { return idDocument_; }

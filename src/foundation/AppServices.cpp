@@ -9,6 +9,7 @@
 #include "foundation/AlertCodes.h"
 #include "foundation/Exceptions.h"
 #include "foundation/FoundationLog.h"
+#include "foundation/MainThread.h"
 #include "foundation/ZNT_ProgressThread.h"
 
 namespace AppServices {
@@ -84,12 +85,9 @@ void TellUser(const QString& message, const QString& explanation) {
     return;
   }
   // The message dialog belongs to the main thread.
-  QMetaObject::invokeMethod(
-      app,
-      [message, explanation] {
-        Guard(QStringLiteral("AppServices::TellUser"), [&] { Alert(ZNT::kAlertStop, message, explanation); });
-      },
-      Qt::QueuedConnection);
+  PostToMainThread(app, [message, explanation] {
+    Guard(QStringLiteral("AppServices::TellUser"), [&] { Alert(ZNT::kAlertStop, message, explanation); });
+  });
 }
 
 void SetDataFolderProvider(FolderProvider provider) {

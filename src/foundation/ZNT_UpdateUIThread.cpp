@@ -1,15 +1,13 @@
 #include "foundation/ZNT_UpdateUIThread.h"
 
 #include "foundation/AppServices.h"
+#include "foundation/MainThread.h"
 #include "foundation/ZNT_DelegateTimer.h"
 
 ZNT_UpdateUIThread::ZNT_UpdateUIThread(QObject* parent)
     : QThread(parent),
       m_oUpdateTimer(new ZNT_DelegateTimer([this](ZNT_DelegateTimer&) { UpdateTimerAction(); },
-                                           this)) {
-  connect(this, &ZNT_UpdateUIThread::WorkerNotice, this, &ZNT_UpdateUIThread::ProcessWorkerNotice,
-          Qt::QueuedConnection);
-}
+                                           this)) {}
 
 ZNT_UpdateUIThread::~ZNT_UpdateUIThread() { JoinWorker(); }
 
@@ -51,7 +49,7 @@ void ZNT_UpdateUIThread::run() {
       m_iWantedPeriod = 0;
       m_pendingError = std::current_exception();
     }
-    emit WorkerNotice(QPrivateSignal());
+    NotifyMainThread();
     std::lock_guard lock(m_mutex);  // the worker's last step (see JoinWorker)
     return;
   }
@@ -61,7 +59,7 @@ void ZNT_UpdateUIThread::run() {
     m_bArmed = true;  // later requests have nothing left to show
     m_iWantedPeriod = kFinalPeriod;
   }
-  emit WorkerNotice(QPrivateSignal());
+  NotifyMainThread();
   std::lock_guard lock(m_mutex);  // the worker's last step (see JoinWorker)
 }
 
@@ -72,7 +70,11 @@ void ZNT_UpdateUIThread::UpdateUI() {
     m_bArmed = true;
     m_iWantedPeriod = kUpdatePeriod;
   }
-  emit WorkerNotice(QPrivateSignal());
+  NotifyMainThread();
+}
+
+void ZNT_UpdateUIThread::NotifyMainThread() {
+  PostToMainThread(this, [this] { ProcessWorkerNotice(); });
 }
 
 void ZNT_UpdateUIThread::ProcessWorkerNotice() {

@@ -39,8 +39,6 @@ class ZNT_UpdateUIThread : public QThread {
   void ThreadFinished();
   // After ThreadFailedEvent(), once per run whose work threw.
   void ThreadFailed();
-  // Internal: wakes the main thread for the worker's requests.
-  void WorkerNotice(QPrivateSignal);
 
  protected:
   // Requests a refresh of the user interface: UpdateUIEvent() follows on the
@@ -62,6 +60,8 @@ class ZNT_UpdateUIThread : public QThread {
 
  private:
   void run() final;
+  // Has ProcessWorkerNotice() called on the main thread (PostToMainThread).
+  void NotifyMainThread();
   // Waits for the worker thread to end, visibly to the thread sanitizer:
   // the worker's last step is taking m_mutex.
   void JoinWorker();

@@ -5,7 +5,7 @@
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
-#include "database/ZNT_Database.h"
+#include "database/DocumentPage.h"
 #include "foundation/Exceptions.h"
 #include "library/ImportDate.h"
 #include "database/Savepoint.h"
@@ -73,14 +73,7 @@ bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr
     DataFile::Savepoint transaction;
     if (!isNew && !document->IsNew()) {
       // The old file's pages go with it.
-      SQLiteDatabase& db = DataFile::Db();
-      ZNT_Database::SQLExecuteRaiseOnError(
-          db,
-          QStringLiteral("DELETE FROM tblDocumentPageText WHERE docid IN "
-                         "(SELECT id FROM tblDocumentPage WHERE idDocument=?)"),
-          {document->ID()});
-      ZNT_Database::SQLExecuteRaiseOnError(
-          db, QStringLiteral("DELETE FROM tblDocumentPage WHERE idDocument=?"), {document->ID()});
+      DataFile::DocumentPage::DeleteOfDocument(DataFile::Db(), document->ID());
     }
     if (!files.ImportPDF(document, fPDF(), m_dtImport, batch)) return false;
     if (isNew && idCollection > 0) {

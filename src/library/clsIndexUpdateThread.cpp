@@ -9,10 +9,12 @@
 #include "database/Author.h"
 #include "database/Document.h"
 #include "database/Journal.h"
+#include "database/DocumentPage.h"
 #include "database/SQLiteDatabase.h"
 #include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
+#include "foundation/MainThread.h"
 #include "foundation/ZNT_Debug.h"
 #include "database/Savepoint.h"
 #include "library/clsAuthorList.h"
@@ -258,12 +260,7 @@ bool clsIndexUpdateThread::HasTextIndex(SQLiteDatabase& db, int id) {
 }
 
 int clsIndexUpdateThread::SavePageText(SQLiteDatabase& db, int id, const QStringList& pageTexts) {
-  SQLExecuteRaiseOnError(db,
-                         QStringLiteral("DELETE FROM tblDocumentPageText WHERE docid IN "
-                                        "(SELECT id FROM tblDocumentPage WHERE idDocument=?)"),
-                         {id});
-  SQLExecuteRaiseOnError(db, QStringLiteral("DELETE FROM tblDocumentPage WHERE idDocument=?"),
-                         {id});
+  DataFile::DocumentPage::DeleteOfDocument(db, id);
   int stored = 0;
   for (qsizetype i = 0; i < pageTexts.size(); ++i) {
     const QString& text = pageTexts.at(i);
@@ -309,13 +306,10 @@ void clsIndexUpdateThread::RequestTimer() {
     if (m_aroIndexItem.empty() || m_bTimerRequested) return;
     m_bTimerRequested = true;
   }
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        // A stopped thread's results wait for the next Run().
-        if (!m_bStop.load() && !m_tmr->isActive()) m_tmr->start();
-      },
-      Qt::QueuedConnection);
+  PostToMainThread(this, [this] {
+    // A stopped thread's results wait for the next Run().
+    if (!m_bStop.load() && !m_tmr->isActive()) m_tmr->start();
+  });
 }
 
 void clsIndexUpdateThread::UpdateTimerAction() {

@@ -2,15 +2,9 @@
 
 #include <QCoreApplication>
 #include <QPointer>
-#include <QSocketNotifier>
-
-#include <cerrno>
-#include <cstdint>
-#include <system_error>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include "foundation/AppServices.h"
+#include "foundation/MainThread.h"
 #include "pdf/clsPopplerPDFDocumentDelegate.h"
 
 PDFSearchEventQueue* PDFSearchEventQueue::Instance() {
@@ -19,17 +13,9 @@ PDFSearchEventQueue* PDFSearchEventQueue::Instance() {
   return instance;
 }
 
-PDFSearchEventQueue::PDFSearchEventQueue(QObject* parent)
-    : QObject(parent), m_iWakeFd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-  if (m_iWakeFd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
-  m_oWakeNotifier = new QSocketNotifier(m_iWakeFd, QSocketNotifier::Read, this);
-  connect(m_oWakeNotifier, &QSocketNotifier::activated, this, &PDFSearchEventQueue::Deliver);
-}
+PDFSearchEventQueue::PDFSearchEventQueue(QObject* parent) : QObject(parent) {}
 
-PDFSearchEventQueue::~PDFSearchEventQueue() {
-  delete m_oWakeNotifier;
-  ::close(m_iWakeFd);
-}
+PDFSearchEventQueue::~PDFSearchEventQueue() = default;
 
 void PDFSearchEventQueue::Post(Event event) {
   bool wake = false;
@@ -39,16 +25,11 @@ void PDFSearchEventQueue::Post(Event event) {
     wake = m_arEvents.empty();
     m_arEvents.push_back(std::move(event));
   }
-  if (wake) {
-    const std::uint64_t one = 1;
-    // Cannot fail short of a counter overflow, and one wake-up is enough.
-    [[maybe_unused]] const ssize_t written = ::write(m_iWakeFd, &one, sizeof one);
-  }
+  // One call takes all that is queued until then.
+  if (wake) PostToMainThread(this, [this] { Deliver(); });
 }
 
 void PDFSearchEventQueue::Deliver() {
-  std::uint64_t wakeUps = 0;
-  [[maybe_unused]] const ssize_t read = ::read(m_iWakeFd, &wakeUps, sizeof wakeUps);
   for (;;) {
     Event event;
     {

@@ -10,13 +10,10 @@
 class clsPDFSearchResult;
 class clsPopplerPDFDocumentDelegate;
 
-class QSocketNotifier;
-
 // Carries the events of in-document searches from their worker threads to the
 // main thread, in the order they were posted. The events wait in a queue of
-// our own under a mutex; a worker wakes the main thread through an event
-// file descriptor that a socket notifier there watches, so that no object
-// made on a worker thread is used or freed on the main thread.
+// our own under a mutex; the worker that finds it empty posts the call that
+// delivers them (PostToMainThread).
 class PDFSearchEventQueue : public QObject {
   Q_OBJECT
 
@@ -45,8 +42,6 @@ class PDFSearchEventQueue : public QObject {
   // nested event loop in a receiver keeps them in order.
   void Deliver();
 
-  int m_iWakeFd = -1;
-  QSocketNotifier* m_oWakeNotifier = nullptr;
   std::mutex m_mutex;
   std::deque<Event> m_arEvents;
 };

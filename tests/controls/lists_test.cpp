@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <memory>
+#include <utility>
 
 #include "controls/AlternatingList.h"
 #include "controls/CustomCellListbox.h"
@@ -365,6 +366,53 @@ TEST_F(LibraryListTest, RatingShowsFilledPositionsAndDotsOnTheSelectedRow) {
   clsRatingCell many(9);
   clsRatingCell five(5);
   EXPECT_EQ(look(1, many), look(1, five));
+}
+
+// The first and last rows of pixels where the two pictures differ; (-1, -1)
+// when they are alike.
+std::pair<int, int> DifferingRows(const QImage& a, const QImage& b) {
+  int top = -1;
+  int bottom = -1;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (a.pixel(x, y) == b.pixel(x, y)) continue;
+      if (top < 0) top = y;
+      bottom = y;
+      break;
+    }
+  }
+  return {top, bottom};
+}
+
+// In the list itself each row's asterisks stand inside that row, centred on
+// it, whatever the row's height and the screen's density.
+TEST_F(LibraryListTest, RatingAsterisksAreCentredInTheirOwnRow) {
+  const auto shoot = [&](int rating) {
+    m_list.setCustomCell(1, 1, std::make_shared<clsRatingCell>(rating));
+    return m_list.viewport()->grab().toImage();
+  };
+  for (const int height : {18, 26, 40}) {
+    SCOPED_TRACE(height);
+    m_list.setRowHeight(height);
+    for (const int r : {0, 2}) m_list.setCustomCell(r, 1, nullptr);
+    const QImage blank = shoot(0);
+    const auto [top, bottom] = DifferingRows(shoot(5), blank);
+    const QRect row = m_list.CellRect(1, 1);
+    ASSERT_GE(top, 0);
+    EXPECT_GE(top, row.top());
+    EXPECT_LE(bottom, row.bottom());
+    EXPECT_NEAR(top + bottom, row.top() + row.bottom(), 2)
+        << "ink " << top << "-" << bottom << ", row " << row.top() << "-" << row.bottom();
+  }
+
+  const QSize size(80, 18);
+  clsRatingCell five(5);
+  const QImage sharp = ctltest::Render(
+      size, [&](QPainter& g) { five.CellPaint(m_list, g, size, 0, 1); }, kBackground, 2);
+  const QImage blank = ctltest::Render(size, [](QPainter&) {}, kBackground, 2);
+  const auto [top, bottom] = DifferingRows(sharp, blank);
+  ASSERT_GE(top, 0);
+  EXPECT_NEAR(top + bottom, sharp.height() - 1, 3) << "ink " << top << "-" << bottom;
 }
 
 TEST_F(LibraryListTest, RatingPaintLeavesTheFontAsItWasAndThePenGrey) {

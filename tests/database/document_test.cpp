@@ -336,6 +336,25 @@ TEST_F(DocumentTest, FullTextAndPageTextComeFromTheIndex) {
   EXPECT_EQ(textless.ExtractPageText(), "");  // read once
 }
 
+// Record delete, attaching a new PDF and the index thread all drop a
+// document's pages this way; the other documents keep theirs.
+TEST_F(DocumentTest, DeletingADocumentsPagesTakesTheirTextAndNothingElse) {
+  auto doomed = NewDocument("doomed");
+  auto kept = NewDocument("kept");
+  dbtest::AddPage(*doomed, 0, "alpha");
+  dbtest::AddPage(*doomed, 3, "beta");
+  dbtest::AddPage(*kept, 0, "alpha gamma");
+
+  DataFile::DocumentPage::DeleteOfDocument(db(), doomed->ID());
+  EXPECT_EQ(Rows("tblDocumentPage", QString("idDocument=%1").arg(doomed->ID())), 0);
+  EXPECT_EQ(Rows("tblDocumentPage", "1"), 1);
+  EXPECT_EQ(Rows("tblDocumentPageText", "1"), 1);
+  EXPECT_EQ(Scalar("SELECT count(*) FROM tblDocumentPageText WHERE sPageText MATCH 'alpha'").toInt(), 1);
+  EXPECT_EQ(doomed->GetFullText(), "");
+  EXPECT_EQ(kept->GetFullText(), "alpha gamma");
+  DataFile::DocumentPage::DeleteOfDocument(db(), doomed->ID());  // nothing left: no error
+}
+
 TEST_F(DocumentTest, SearchReportsEachHitWithPageAndContext) {
   auto doc = NewDocument("paper");
   dbtest::AddPage(*doc, 0, "The cell's wall\nand the cell's membrane");

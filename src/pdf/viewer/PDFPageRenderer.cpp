@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "foundation/AppServices.h"
+#include "foundation/MainThread.h"
 #include "pdf/PopplerDocument.h"
 #include "pdf/PopplerErrors.h"
 
@@ -104,7 +105,9 @@ void PDFPageRenderer::Run() {
         sequence = ++m_iRendered;
         if (generation == m_quGeneration) m_arInFlight.append({job, sequence});
       }
-      emit PageRendered(generation, job.iPage, job.dDpi, image, sequence);
+      PostToMainThread(this, [this, generation, job, image, sequence] {
+        emit PageRendered(generation, job.iPage, job.dDpi, image, sequence);
+      });
     });
   }
 }

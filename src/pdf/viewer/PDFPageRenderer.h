@@ -17,7 +17,7 @@ class Tally;
 
 // Renders pages of a PDF document on a thread of its own, which opens its own
 // Poppler document on the document's bytes. Finished pages come back through
-// PageRendered on the thread that owns the renderer.
+// PageRendered, emitted on the thread that owns the renderer.
 class PDFPageRenderer : public QObject {
   Q_OBJECT
 

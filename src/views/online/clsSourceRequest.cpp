@@ -1,9 +1,8 @@
 #include "views/online/clsSourceRequest.h"
 
-#include <QMetaObject>
-
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
+#include "foundation/MainThread.h"
 #include "sources/IExternalDataSource.h"
 #include "sources/clsCurlClient.h"
 #include "views/online/OnlineViewsLog.h"
@@ -38,7 +37,7 @@ void clsSourceRequest::Start(SourcePtr source, Page page) {
     }
     // The answer travels in the job; the call only says that one is there.
     running->done.store(true, std::memory_order_release);
-    QMetaObject::invokeMethod(this, "CollectAnswers", Qt::QueuedConnection);
+    PostToMainThread(this, [this] { CollectAnswers(); });
   });
 }
 

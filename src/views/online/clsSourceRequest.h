@@ -56,7 +56,7 @@ class clsSourceRequest : public QObject {
 
   // Takes in the answers of the workers that have ended; the latest one's
   // is delivered. Called through the event queue.
-  Q_INVOKABLE void CollectAnswers();
+  void CollectAnswers();
   void Deliver(bool success, const std::exception_ptr& error);
 
   std::list<std::unique_ptr<Job>> m_aroJob;
