@@ -12,25 +12,10 @@ void winManager::NotYetBuilt(const char* operation) {
   ZNT::Beep();
 }
 
-void winManager::AddToCollectionAction(const CollectionPtr&, const std::vector<DocumentPtr>&) {
-  NotYetBuilt("AddToCollectionAction");
-}
-
-void winManager::DocumentDeleteAction(const std::vector<DocumentPtr>&) {
-  NotYetBuilt("DocumentDeleteAction");
-}
-
-bool winManager::HandleEmptyTrash(ZNT_MenuItem*) {
-  NotYetBuilt("HandleEmptyTrash");
-  return true;
-}
-
-void winManager::DocumentReadFullscreen(const DocumentPtr&) { NotYetBuilt("DocumentReadFullscreen"); }
-
 void winManager::ctlLibraryView_DocumentDeleteAction(const std::vector<DocumentPtr>& documents) {
   // Within a collection the documents only leave the collection.
-  if (DocumentLibrary()->Documents()->oCollection) {
-    NotYetBuilt("RemoveFromCollectionAction");
+  if (const CollectionPtr collection = DocumentLibrary()->Documents()->oCollection) {
+    for (const DocumentPtr& document : documents) RemoveFromCollectionAction(collection, document);
     return;
   }
   DocumentDeleteAction(documents);

@@ -54,16 +54,17 @@ class RecordingWindow : public winManager {
   // Makes the library's store of PDF copies; unset, the library's own.
   std::function<std::unique_ptr<clsDocumentFiles>(const QString& folder)> fileStore;
 
+  void AddToCollectionAction(const CollectionPtr& collection,
+                             const std::vector<DocumentPtr>& documents) override;
+  void DocumentDeleteAction(const std::vector<DocumentPtr>& documents) override;
+  bool HandleEmptyTrash(ZNT_MenuItem* item) override;
+
  protected:
   LibraryPtr MakeDocumentLibrary(const QString& libraryFolder) override;
   void AddCollectionAction() override;
   void BeginRenameCollectionAction(const CollectionPtr& collection) override;
   void RenameCollectionAction(const CollectionPtr& collection, const QString& name) override;
   void RemoveCollectionAction(const CollectionPtr& collection) override;
-  void AddToCollectionAction(const CollectionPtr& collection,
-                             const std::vector<DocumentPtr>& documents) override;
-  void DocumentDeleteAction(const std::vector<DocumentPtr>& documents) override;
-  bool HandleEmptyTrash(ZNT_MenuItem* item) override;
   QAction* RunPopupMenu(QMenu& menu, const QPoint& screenPoint) override;
 };
 
