@@ -1,6 +1,8 @@
-#include <cstdio>
+#include <QApplication>
 
-int main() {
-  std::puts("Sheafwell is built. The application shell is not part of this build yet.");
-  return 0;
+#include "app/App.h"
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  return App::Main();
 }

@@ -8,6 +8,7 @@
 #include "app/ZNT_clsBugReporter.h"
 #include "app/winAboutBox.h"
 #include "app/winGettingStarted.h"
+#include "database/DataFile.h"
 #include "foundation/AppServices.h"
 #include "foundation/MainThread.h"
 #include "foundation/ZNT_Preferences.h"
@@ -18,6 +19,7 @@
 #include "foundation/widgets/StandardMenuCommands.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/widgets/ZNT_winProgress.h"
+#include "mainwindow/winManager.h"
 
 namespace {
 App* g_app = nullptr;
@@ -35,6 +37,7 @@ App::App() {
   // The layers without widgets show their dialogs through these.
   AppServices::SetAlertPresenter(&ZNT::Alert);
   AppServices::SetProgressPresenter(&ZNT_winProgress::RunModal);
+  AppServices::SetDataFolderProvider(&App::DataFolder);
 
   AppServices::SetUnhandledExceptionHandler(
       [this](std::exception_ptr error, const QString& location) {
@@ -47,10 +50,14 @@ App::App() {
 }
 
 App::~App() {
+  // The window and its threads go before the library database closes.
+  m_wManager.reset();
+  DataFile::Close();
   if (g_app != this) return;
   g_app = nullptr;
   AppServices::SetGettingStarted({});
   AppServices::SetUnhandledExceptionHandler({});
+  AppServices::SetDataFolderProvider(nullptr);
   AppServices::SetAlertPresenter(nullptr);
   AppServices::SetProgressPresenter(nullptr);
   MenuHandlers::Unbind(nullptr, kAboutItem);

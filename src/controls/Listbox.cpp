@@ -1,8 +1,11 @@
 #include "controls/Listbox.h"
 
 #include <QHeaderView>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmap>
 #include <QPainter>
 #include <QStyleOption>
 #include <QStyledItemDelegate>
@@ -15,8 +18,9 @@
 
 namespace {
 
-// The role under which a cell keeps its tag.
+// The role under which a cell keeps its tag, and the first cell its row's tag.
 constexpr int kCellTagRole = Qt::UserRole + 100;
+constexpr int kRowTagRole = Qt::UserRole + 101;
 // The default inset of a cell's text inside its text area.
 constexpr int kTextInset = 4;
 // The room around a row picture.
@@ -97,6 +101,12 @@ Listbox::Listbox(QWidget* parent) : QTreeWidget(parent) {
   });
   connect(this, &QTreeWidget::itemSelectionChanged, this,
           [this] { AppServices::Guard(QStringLiteral("Listbox.Change"), [this] { Event_Change(); }); });
+  connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem* item) {
+    AppServices::Guard(QStringLiteral("Listbox.ExpandRow"), [&] { ItemExpanded(item); });
+  });
+  connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
+    AppServices::Guard(QStringLiteral("Listbox.CollapseRow"), [&] { ItemCollapsed(item); });
+  });
 }
 
 int Listbox::ListCount() const {
@@ -111,9 +121,90 @@ int Listbox::ListCount() const {
 
 int Listbox::AddRow(const QString& text) { return AddRow(QStringList{text}); }
 
-int Listbox::AddRow(const QStringList& cells) {
-  addTopLevelItem(new ListboxRow(cells));
-  return ListCount() - 1;
+int Listbox::AddRow(const QStringList& cells) { return RowOf(AppendItem(cells)); }
+
+int Listbox::AddFolder(const QString& text) {
+  QTreeWidgetItem* item = AppendItem(QStringList{text});
+  item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  return RowOf(item);
+}
+
+QTreeWidgetItem* Listbox::AppendItem(const QStringList& cells) {
+  auto* item = new ListboxRow(cells);
+  if (m_aroExpanding.empty()) {
+    addTopLevelItem(item);
+  } else {
+    m_aroExpanding.back()->addChild(item);
+  }
+  m_lastAdded = QPersistentModelIndex(indexFromItem(item));
+  return item;
+}
+
+void Listbox::InsertRow(int row, const QString& text) {
+  InsertItem(row, new ListboxRow(QStringList{text}));
+}
+
+void Listbox::InsertFolder(int row, const QString& text) {
+  auto* item = new ListboxRow(QStringList{text});
+  item->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
+  InsertItem(row, item);
+}
+
+void Listbox::InsertItem(int row, QTreeWidgetItem* item) {
+  if (row == ListCount()) {
+    addTopLevelItem(item);
+  } else {
+    QTreeWidgetItem* at = CheckedItem(row);
+    QTreeWidgetItem* parent = at->parent() ? at->parent() : invisibleRootItem();
+    parent->insertChild(parent->indexOfChild(at), item);
+  }
+  m_lastAdded = QPersistentModelIndex(indexFromItem(item));
+}
+
+int Listbox::LastIndex() const {
+  return m_lastAdded.isValid() ? RowOf(itemFromIndex(m_lastAdded)) : -1;
+}
+
+bool Listbox::RowIsFolder(int row) const {
+  return CheckedItem(row)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+}
+
+bool Listbox::Expanded(int row) const { return CheckedItem(row)->isExpanded(); }
+
+void Listbox::setExpanded(int row, bool expanded) {
+  QTreeWidgetItem* item = CheckedItem(row);
+  if (item->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator) return;
+  item->setExpanded(expanded);
+}
+
+void Listbox::ItemExpanded(QTreeWidgetItem* item) {
+  const int row = RowOf(item);
+  if (row < 0) return;
+  m_aroExpanding.push_back(item);
+  try {
+    emit ExpandRow(row);
+  } catch (...) {
+    m_aroExpanding.pop_back();
+    throw;
+  }
+  m_aroExpanding.pop_back();
+}
+
+void Listbox::ItemCollapsed(QTreeWidgetItem* item) {
+  const int row = RowOf(item);
+  if (row >= 0) emit CollapseRow(row);
+  const QList<QTreeWidgetItem*> children = item->takeChildren();
+  qDeleteAll(children);
+}
+
+QVariant Listbox::RowTag(int row) const { return CheckedItem(row)->data(0, kRowTagRole); }
+
+void Listbox::setRowTag(int row, const QVariant& tag) {
+  CheckedItem(row)->setData(0, kRowTagRole, tag);
+}
+
+void Listbox::setRowPicture(int row, const QImage& picture) {
+  CheckedItem(row)->setIcon(0, picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture)));
 }
 
 void Listbox::RemoveRow(int row) { delete CheckedItem(row); }

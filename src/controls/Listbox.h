@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
+
+#include <vector>
 
 class QPainter;
 class ListboxRow;
@@ -13,6 +16,13 @@ class ListboxRow;
 //
 // Mouse presses, keys, selection changes and the first showing reach the
 // Event_ hooks; the list raises Change, DoubleClick and Open to its owner.
+//
+// Hierarchical rows (Hierarchical() on): a folder row shows its disclosure
+// triangle also while nothing lies beneath it. Expanding a folder, by the
+// user or through setExpanded, raises ExpandRow at once, and the rows added
+// while that event runs go beneath the folder in the order added (each
+// followed by its own rows when it is expanded in turn). Collapsing raises
+// CollapseRow and then removes every row beneath the folder.
 //
 // A click on a shown column heading sorts the rows by that column, a second
 // click on the same heading reverses the order. Rows are compared through
@@ -28,6 +38,22 @@ class Listbox : public QTreeWidget {
   int ListCount() const;
   int AddRow(const QString& text);
   int AddRow(const QStringList& cells);
+  int AddFolder(const QString& text);
+  // A new row in the place of the row shown at that index, at its level; that
+  // row and the rows after it move down. At ListCount() the row is appended.
+  void InsertRow(int row, const QString& text);
+  void InsertFolder(int row, const QString& text);
+  // The row added or inserted last; -1 when it is not shown (or none was).
+  int LastIndex() const;
+  bool RowIsFolder(int row) const;
+  bool Expanded(int row) const;
+  // Expands or collapses a folder row; nothing for another row.
+  void setExpanded(int row, bool expanded);
+  // A value the owner keeps with a row.
+  QVariant RowTag(int row) const;
+  void setRowTag(int row, const QVariant& tag);
+  // The picture drawn before the row's text in the first column.
+  void setRowPicture(int row, const QImage& picture);
   void RemoveRow(int row);
   void DeleteAllRows();
   // The item shown as the row; nullptr outside 0 .. ListCount() - 1.
@@ -88,6 +114,9 @@ class Listbox : public QTreeWidget {
  signals:
   void Open();
   void Change();
+  // A folder row was expanded or collapsed (see above).
+  void ExpandRow(int row);
+  void CollapseRow(int row);
   // A double click anywhere in the list, after it has moved the selection;
   // not raised when the press was swallowed.
   void DoubleClick();
@@ -124,11 +153,20 @@ class Listbox : public QTreeWidget {
  private:
   friend class ListboxRow;
   QTreeWidgetItem* CheckedItem(int row) const;
+  // Adds a new row where rows go now: at the end, or beneath the folder
+  // being expanded.
+  QTreeWidgetItem* AppendItem(const QStringList& cells);
+  void InsertItem(int row, QTreeWidgetItem* item);
+  void ItemExpanded(QTreeWidgetItem* item);
+  void ItemCollapsed(QTreeWidgetItem* item);
   void HeadingClicked(int column);
   bool SortsBefore(const QTreeWidgetItem& a, const QTreeWidgetItem& b);
   void PaintCells(QPainter& painter, int row, int top, int height);
   bool PressSwallowed(QMouseEvent* event);
 
+  // The folders whose expand events run, innermost last.
+  std::vector<QTreeWidgetItem*> m_aroExpanding;
+  QPersistentModelIndex m_lastAdded;
   int m_iRowHeight = 0;
   bool m_bOpened = false;
   bool m_bPressSwallowed = false;

@@ -1,9 +1,7 @@
 #include "foundation/AppServices.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QEventLoop>
-#include <QStandardPaths>
 
 #include <cstdio>
 #include <mutex>
@@ -98,11 +96,8 @@ void SetDataFolderProvider(FolderProvider provider) {
 }
 
 QString DataFolder() {
-  if (const FolderProvider provider = Installed(g_dataFolder)) return provider();
-  const QString folder =
-      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Sheafwell";
-  QDir().mkpath(folder);
-  return folder;
+  const FolderProvider provider = Installed(g_dataFolder);
+  return provider ? provider() : QString();
 }
 
 void SetAlertPresenter(AlertPresenter presenter) {

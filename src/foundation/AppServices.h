@@ -29,7 +29,10 @@ using UserNotifier = std::function<void(const QString& message, const QString& e
 void SetUserNotifier(UserNotifier notifier);
 void TellUser(const QString& message, const QString& explanation);
 
-// The application-data folder (cookie files live there).
+// The application-data folder (cookie files live there), as the installed
+// provider gives it: the application installs App.DataFolder, which makes the
+// folder when it is missing and raises ZNT_FileException when it cannot.
+// Without a provider there is no data folder ("").
 using FolderProvider = std::function<QString()>;
 void SetDataFolderProvider(FolderProvider provider);
 QString DataFolder();

@@ -16,6 +16,11 @@ void clsCollectionNode::AddCollection(const CollectionPtr& collection) {
   m_aroNode = SortNodes(nodes);
 }
 
+clsCollectionNode::NodePtr clsCollectionNode::Create(const CollectionPtr& collection) {
+  std::set<int> ancestors;
+  return CreateCollectionNode(collection, ancestors);
+}
+
 clsCollectionNode::NodePtr clsCollectionNode::CreateCollectionNode(const CollectionPtr& collection,
                                                                    std::set<int>& ancestors) {
   const int id = collection->ID();

@@ -19,6 +19,9 @@ class clsCollectionNode {
 
   // A node for the collection whose children are the nodes, in name order.
   clsCollectionNode(CollectionPtr collection, const std::vector<NodePtr>& nodes);
+  // A node for the collection with its whole subtree read from the library;
+  // a sub-collection that is one of its own ancestors is passed over.
+  static NodePtr Create(const CollectionPtr& collection);
 
   // Adds a child for the collection, with its whole subtree read from the
   // library, in name order. A database error leaves the children unchanged.

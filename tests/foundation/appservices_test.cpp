@@ -17,6 +17,8 @@ using Worker = testsupport::ProgressWorker;
 TEST(AppServices, DialogServicesWithoutAnApplication) {
   EXPECT_EQ(AppServices::Alert(ZNT::kAlertCaution, "Cannot start", "xdg-open is missing"),
             ZNT::kAlertNone);
+  // No data folder is made behind the application's back.
+  EXPECT_EQ(AppServices::DataFolder(), QString());
 
   QStringList unhandled;
   AppServices::SetUnhandledExceptionHandler(

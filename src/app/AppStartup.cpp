@@ -1,0 +1,74 @@
+// The application's start-up and end, and the folders it keeps its files in.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+#include <cstdlib>
+
+#include "app/App.h"
+#include "app/AppFolders.h"
+#include "database/DataFile.h"
+#include "foundation/AlertCodes.h"
+#include "foundation/AppServices.h"
+#include "foundation/ZNT_Preferences.h"
+#include "foundation/widgets/ZNT_Alert.h"
+#include "mainwindow/winManager.h"
+
+namespace {
+
+void DatabaseError(const QString& explanation) {
+  ZNT::Alert(ZNT::kAlertStop, QStringLiteral("Database Error"), explanation, QString(), QString(),
+             QString());
+}
+
+}  // namespace
+
+int App::Main() {
+  App app;
+  if (!app.Event_Open()) return EXIT_FAILURE;
+  const int status = QApplication::exec();
+  app.Event_Close();
+  return status;
+}
+
+bool App::Event_Open() {
+  // A start-up that fails ends the program before any window is made.
+  bool started = false;
+  AppServices::Guard(QStringLiteral("App.Open"), [this, &started] {
+    ZNT_Preferences::Load(QString::fromLatin1(ZNT_Preferences::kFileName));
+    if (!CreateDataFolderIfRequired()) return;
+    m_wManager = std::make_unique<winManager>(m_fLibrary);
+    m_wManager->show();
+    started = true;
+    m_wManager->ShowGettingStarted(true);
+  });
+  return started;
+}
+
+void App::Event_Close() {
+  AppServices::Guard(QStringLiteral("App.Close"), [] {
+    ZNT_Preferences::Save(QString::fromLatin1(ZNT_Preferences::kFileName));
+  });
+}
+
+bool App::CreateDataFolderIfRequired() {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  m_fLibrary = QDir(documents).filePath(QStringLiteral("Sheafwell"));
+  // A folder that cannot be made shows when its database cannot be created.
+  QDir().mkpath(m_fLibrary);
+
+  const QString file = QDir(m_fLibrary).filePath(QStringLiteral("Library.rsd"));
+  if (!QFileInfo::exists(file) && !DataFile::Create(file)) {
+    DatabaseError(QStringLiteral("Could not create data file. Please contact technical support"));
+    return false;
+  }
+  if (!DataFile::Open(file)) {
+    DatabaseError(QStringLiteral("Could not open the data file. Please contact technical support"));
+    return false;
+  }
+  return true;
+}
+
+QString App::DataFolder() { return AppFolders::DataFolder(); }

@@ -1,0 +1,183 @@
+// The views behind the tabs: which one shows, the base views of tab 0, the
+// document tabs, and a changed document shown again everywhere.
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "controls/CustomTabPanelTabs.h"
+#include "controls/ccRoundedTextField.h"
+#include "database/DataFile.h"
+#include "database/Document.h"
+#include "foundation/Exceptions.h"
+#include "foundation/widgets/Beep.h"
+#include "foundation/widgets/MenuUpdater.h"
+#include "foundation/widgets/ZNT_MoveTo.h"
+#include "library/clsDocumentFiles.h"
+#include "library/clsDocumentLibrary.h"
+#include "mainwindow/winManager.h"
+#include "views/document/ccPreview.h"
+#include "views/document/ccStatusBar.h"
+#include "views/lists/ccRecordView.h"
+#include "views/online/ccMatchInspector.h"
+#include "views/online/ccMatchView.h"
+
+namespace {
+
+// Views that are not shown wait hidden, out of sight.
+constexpr int kParkedLeft = -5000;
+
+void Park(QWidget* view) {
+  view->hide();
+  ZNT_MoveTo::MoveTo(view, kParkedLeft, view->y());
+}
+
+}  // namespace
+
+void winManager::SwitchTabView(int index) {
+  if (index < 0 || index >= static_cast<int>(m_arccView.size())) return;
+  clsView* view = m_arccView[static_cast<size_t>(index)];
+  if (!view || view == m_ccActiveView) return;
+
+  if (clsView* old = m_ccActiveView) {
+    old->setctlStatusBar(nullptr);
+    old->DeactivateView();
+  }
+  view->setctlStatusBar(m_ctlStatusBar);
+  m_ccActiveView = view;
+
+  ccInspector* inspector = view->ctlInspector();
+  if (m_ctlInspector && m_ctlInspector != inspector) m_ctlInspector->hide();
+  m_ctlInspector = inspector;
+  if (inspector && m_bInspectorVisible) inspector->show();
+
+  view->ActivateView();
+  PositionControls();
+  if (view->isHidden()) view->show();
+  for (const QPointer<clsView>& other : m_arccView) {
+    if (other && other != view && !other->isHidden()) Park(other);
+  }
+  ShowPreviewControls(view->HasPreview() ? PreviewVisible() : false);
+  ctlSearch()->setVisible(!view->HideDocumentSearch());
+  cvDocumentTabs()->setValue(index);
+}
+
+void winManager::SwitchBaseView(int code) {
+  if (m_arccView.empty()) return;
+  if (code == m_iBaseView) {
+    cvDocumentTabs()->setCaption(0, m_arccView.front()->Caption());
+    return;
+  }
+  clsView* view = nullptr;
+  switch (code) {
+    case kLibraryView: view = ctlLibraryView(); break;
+    case kAuthorView: view = ctlAuthorView(); break;
+    case kJournalView: view = ctlJournalView(); break;
+    case kOnlineView: view = ctlExternalDataView(); break;
+    case kMatchView: view = MatchViewFor(DocumentLibrary()->SelectedDocument()); break;
+    default: return;
+  }
+  m_iBaseView = code;
+  MenuUpdater::RequestUpdate();
+
+  if (view != m_arccView.front()) {
+    Park(m_arccView.front());
+    m_arccView.front() = view;
+  }
+  cvDocumentTabs()->setCaption(0, view->Caption());
+  SwitchTabView(0);
+}
+
+ccMatchView* winManager::MatchViewFor(const DocumentPtr& document) {
+  if (!m_ctlMatchView) {
+    // The pair is made once, waiting out of sight in its designed size.
+    auto* view = new ccMatchView(m_client);
+    view->setObjectName(QStringLiteral("ctlMatchView"));
+    ZNT_MoveTo::MoveTo(view, kParkedLeft, 0);
+    view->hide();
+    auto* inspector = new ccMatchInspector(m_client);
+    inspector->setObjectName(QStringLiteral("ctlMatchInspector"));
+    ZNT_MoveTo::MoveTo(inspector, kParkedLeft, 0);
+    inspector->hide();
+    inspector->setctlMatchView(view);
+    view->setctlInspector(inspector);
+    m_ctlMatchView = view;
+  }
+  m_ctlMatchView->setDocumentLibrary(DocumentLibrary());
+  m_ctlMatchView->setDocument(document);
+  return m_ctlMatchView;
+}
+
+void winManager::cvDocumentTabs_Open() {
+  cvDocumentTabs()->BackColor = 0xFFFFFF;
+  cvDocumentTabs()->HasBackColor = true;
+}
+
+void winManager::cvDocumentTabs_TabChanged(int index) { SwitchTabView(index); }
+
+void winManager::cvDocumentTabs_TabRemoved(int index) {
+  if (index > 0 && index < static_cast<int>(m_arccView.size())) {
+    const QPointer<clsView> view = m_arccView[static_cast<size_t>(index)];
+    m_arccView.erase(m_arccView.begin() + index);
+    if (view) {
+      if (view == m_ccActiveView) {
+        view->DeactivateView();
+        m_ccActiveView = nullptr;
+      }
+      view->close();
+      view->deleteLater();
+    }
+  }
+  SwitchTabView(cvDocumentTabs()->value());
+}
+
+void winManager::OpenDocumentAction(const DocumentPtr& document) {
+  if (!document) return;
+  if (DocumentLibrary()->Files()->HasFile(document)) {
+    OpenDocumentPDF(document);
+  } else if (!document->sURL().isEmpty()) {
+    OpenDocumentURL(document);
+  } else {
+    ZNT::Beep();
+  }
+}
+
+void winManager::OpenDocumentPDF(const DocumentPtr& document) {
+  if (!document) return;
+  NotYetBuilt("the document tab");
+}
+
+void winManager::CloseDocumentTabIfOpen(const DocumentPtr&) {}
+
+bool winManager::IsDocumentTab(const clsView*) { return false; }
+
+void winManager::SearchInDocumentTab(clsView*) {}
+
+void winManager::OpenDocumentURL(const DocumentPtr& document) {
+  // The address comes from the web: only a web page is opened, never a
+  // local file or another program's scheme.
+  const QUrl url(document ? document->sURL() : QString(), QUrl::StrictMode);
+  const QString scheme = url.scheme().toLower();
+  if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
+    ZNT::Beep();
+    return;
+  }
+  QDesktopServices::openUrl(url);
+}
+
+void winManager::DocumentUpdate(const DocumentPtr& document) {
+  if (clsView* view = m_ccActiveView) view->DocumentUpdate(document);
+  if (PreviewVisible()) ctlPreview()->Display(document);
+  if (ccInspector* inspector = m_ctlInspector) inspector->Update();
+}
+
+void winManager::UpdateDocumentRead(const DocumentPtr& document, const QDateTime& when) {
+  try {
+    document->setdtLastRead(when);
+    document->Save();
+    DataFile::Commit();
+    DocumentUpdate(document);
+  } catch (const RuntimeException&) {
+    DataFile::Rollback();
+    throw;
+  }
+}

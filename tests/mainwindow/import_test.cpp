@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include "database/Document.h"
+#include "foundation/AppServices.h"
+#include "foundation/Exceptions.h"
+#include "foundation/widgets/ZNT_Alert.h"
+#include "foundation/widgets/ZNT_Modal.h"
+#include "library/clsIndexUpdateThread.h"
+#include "mainwindow/ChooseObjectDialog.h"
+#include "support/TestPdf.h"
+#include "window_fixture.h"
+
+namespace {
+
+using wintest::RecordingWindow;
+using wintest::WindowTest;
+
+// Source files for imports: PDFs, things that are no PDF, hidden items and
+// links, and the answers given to the dialogs.
+class ImportTest : public WindowTest {
+ protected:
+  void SetUp() override {
+    WindowTest::SetUp();
+    a = WriteSourcePdf("a.pdf", {"alpha"});
+    QDir(m_sSourceFolder).mkpath("folder/sub");
+    b = WriteSourcePdf("folder/sub/b.pdf", {"beta"});
+    c = WriteSourcePdf("folder/c.PDF", {"gamma"});
+    WriteSourcePdf("folder/.hidden.pdf", {"hidden"});
+    QDir(m_sSourceFolder).mkpath("folder/.secret");
+    WriteSourcePdf("folder/.secret/d.pdf", {"delta"});
+    QFile::link(a, m_sSourceFolder + "/folder/link.pdf");
+    QFile::link(a, m_sSourceFolder + "/alias.pdf");
+    testsupport::WriteBytes(m_sSourceFolder + "/notes.txt", "plain text");
+    testsupport::WriteBytes(m_sSourceFolder + "/fake.pdf", "not a pdf at all");
+
+    ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
+      m_alerts << box.text() + "|" + box.informativeText();
+      for (QAbstractButton* button : box.buttons()) {
+        if (button->text() == m_sAnswer) return button;
+      }
+      return nullptr;
+    });
+  }
+
+  void TearDown() override {
+    ZNT::SetAlertResponder({});
+    ZNT::SetModalResponder({});
+    AppServices::SetProgressPresenter(nullptr);
+    WindowTest::TearDown();
+  }
+
+  // The titles of the library's documents, in the order they were made.
+  static QStringList Titles() {
+    QStringList titles;
+    for (const auto& document : DataFile::Document::List(QString(), QStringLiteral("d.id"))) {
+      titles << document->sTitle();
+    }
+    return titles;
+  }
+
+  // Works the open dialog in place of a person.
+  static void Answer(const std::function<void(ChooseObjectDialog&)>& work) {
+    ZNT::SetModalResponder([work](QDialog& dialog) {
+      auto* choose = dynamic_cast<ChooseObjectDialog*>(&dialog);
+      ASSERT_NE(choose, nullptr);
+      work(*choose);
+    });
+  }
+
+  // Chooses the items (names in the source folder) in the open dialog.
+  void Choose(const QStringList& names) {
+    Answer([this, names](ChooseObjectDialog& dialog) {
+      dialog.setDirectory(m_sSourceFolder);
+      QStringList quoted;
+      for (const QString& name : names) quoted << '"' + name + '"';
+      dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(quoted.join(' '));
+      dialog.accept();
+    });
+  }
+
+  QString a, b, c;
+  QStringList m_alerts;
+  QString m_sAnswer = QStringLiteral("Skip");
+};
+
+// Files and folders in one choice: a folder gives every file below it but
+// its hidden items and links; a chosen link is dropped; what is no PDF is
+// left out without a word.
+TEST_F(ImportTest, ImportsTheChosenFilesAndFolders) {
+  RecordingWindow& window = OpenWindow();
+  Choose({"folder", "a.pdf", "alias.pdf", "notes.txt", "fake.pdf"});
+  window.ImportPdfAction();
+  EXPECT_EQ(Titles(), (QStringList{"c", "b", "a"}));
+  EXPECT_EQ(m_alerts, QStringList());
+  EXPECT_FALSE(window.thUpdateIndex()->Paused());
+  const auto documents = DataFile::Document::List(QString(), QString());
+  for (const auto& document : documents) {
+    EXPECT_EQ(document->dtImported(), documents.front()->dtImported());  // one import date
+  }
+
+  // A cancelled dialog imports nothing.
+  Answer([](ChooseObjectDialog& dialog) { dialog.reject(); });
+  window.ImportPdfAction();
+  EXPECT_EQ(Titles().size(), 3);
+}
+
+TEST_F(ImportTest, ImportsAChosenFolder) {
+  RecordingWindow& window = OpenWindow();
+  Answer([this](ChooseObjectDialog& dialog) {
+    dialog.setDirectory(m_sSourceFolder + "/folder");
+    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(m_sSourceFolder + "/folder/sub");
+    dialog.accept();
+  });
+  window.ImportDirectoryAction();
+  EXPECT_EQ(Titles(), QStringList{"b"});
+}
+
+// The screening: an unreadable file with ".pdf" in its name asks whether to
+// skip it; one without is left out without a word.
+TEST_F(ImportTest, AsksAboutUnreadablePdfFiles) {
+  RecordingWindow& window = OpenWindow();
+  const QString gone = m_sSourceFolder + "/gone.PDF";
+  const QStringList files{a, m_sSourceFolder + "/notes.txt", m_sSourceFolder + "/fake.pdf",
+                          m_sSourceFolder + "/gone.txt", gone, b};
+  struct Case {
+    const char* answer;
+    QStringList kept;
+    bool cancelled;
+  };
+  const Case cases[] = {{"Skip", {a, b}, false}, {"Cancel Import", {}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.answer);
+    m_sAnswer = c.answer;
+    m_alerts.clear();
+    bool cancelled = !c.cancelled;
+    EXPECT_EQ(window.ScreenImportFiles(files, &cancelled), c.kept);
+    EXPECT_EQ(cancelled, c.cancelled);
+    EXPECT_EQ(m_alerts, QStringList{"An error occurred while trying to import|The file could not be "
+                                    "read. Do you want to skip this file?\nFile Name: gone.PDF\n"
+                                    "Error Code: 2"});
+  }
+}
+
+// The index thread is paused exactly while an import runs, also when the
+// import fails; an empty list still runs the import.
+TEST_F(ImportTest, PausesTheIndexThreadWhileItImports) {
+  RecordingWindow& window = OpenWindow();
+  QList<bool> pausedDuring;
+  AppServices::SetProgressPresenter([&](ZNT_ProgressThread& thread) {
+    pausedDuring << window.thUpdateIndex()->Paused();
+    AppServices::SetProgressPresenter(nullptr);
+    AppServices::RunWithProgress(thread);
+  });
+  window.ImportPdfAction(QStringList{});
+  EXPECT_EQ(pausedDuring, QList<bool>{true});
+  EXPECT_FALSE(window.thUpdateIndex()->Paused());
+  EXPECT_EQ(Titles(), QStringList());
+
+  EXPECT_THROW(window.ImportPdfAction(QStringList{m_sSourceFolder + "/missing.pdf"}), RuntimeException);
+  EXPECT_FALSE(window.thUpdateIndex()->Paused());
+}
+
+}  // namespace

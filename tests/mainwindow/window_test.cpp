@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include "controls/CategoryListbox.h"
+#include "controls/CustomTabPanelTabs.h"
+#include "controls/UtilityButton.h"
+#include "controls/UtilityButtonBar.h"
+#include "controls/ccRoundedTextField.h"
+#include "foundation/ZNT_Preferences.h"
+#include "library/clsIndexUpdateThread.h"
+#include "mainwindow/WindowCanvas.h"
+#include "mainwindow/WindowSplitter.h"
+#include "views/document/ccPreview.h"
+#include "views/document/ccStatusBar.h"
+#include "views/lists/ccRecordInspector.h"
+#include "views/lists/ccRecordView.h"
+#include "window_fixture.h"
+
+namespace {
+
+using wintest::WindowTest;
+
+int Pref(const char* key) { return ZNT_Preferences::IntegerValue(QString::fromLatin1(key), -1); }
+
+// The 23 designed controls: names, classes and order, and how they start.
+TEST_F(WindowTest, BuildsItsControlsInOrder) {
+  winManager& window = MakeWindow();
+  struct Control {
+    const char* name;
+    const char* className;
+    bool visible;
+  };
+  const Control expected[] = {
+      {"lbViewList", "CategoryListbox", true},
+      {"cvLeftBorder", "WindowCanvas", true},
+      {"leftSplitter", "WindowSplitter", true},
+      {"cvRightBorder", "WindowCanvas", true},
+      {"rightSplitter", "WindowSplitter", true},
+      {"cvDocumentTabs", "CustomTabPanelTabs", true},
+      {"ctlLibraryView", "ccLibraryView", true},
+      {"ctlDocumentInspector", "ccDocumentInspector", true},
+      {"tmrSearch", "QTimer", false},
+      {"cvAdd", "UtilityButton", true},
+      {"cvDelete", "UtilityButton", true},
+      {"cvBlank", "UtilityButtonBar", true},
+      {"ctlAuthorInspector", "ccAuthorInspector", false},
+      {"ctlAuthorView", "ccAuthorView", false},
+      {"ctlJournalView", "ccJournalView", false},
+      {"ctlJournalInspector", "ccJournalInspector", false},
+      {"ctlPreview", "ccPreview", true},
+      {"cvPreviewBorder", "WindowCanvas", true},
+      {"previewSplitter", "WindowSplitter", true},
+      {"ctlExternalDataView", "ccExternalDataView", false},
+      {"ctlSearch", "ccRoundedTextField", true},
+      {"cvRightTabBorder", "WindowCanvas", true},
+      {"thUpdateIndex", "clsIndexUpdateThread", false},
+  };
+  const QObjectList children = window.ClientArea()->children();
+  ASSERT_EQ(children.size(), std::size(expected));
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(expected[i].name);
+    const QObject* child = children.at(static_cast<qsizetype>(i));
+    EXPECT_EQ(child->objectName(), expected[i].name);
+    EXPECT_STREQ(child->metaObject()->className(), expected[i].className);
+    if (const auto* widget = qobject_cast<const QWidget*>(child)) {
+      EXPECT_EQ(!widget->isHidden(), expected[i].visible);
+    }
+  }
+  // The accessors find them by name.
+  EXPECT_EQ(window.lbViewList(), children.at(0));
+  EXPECT_EQ(window.thUpdateIndex(), children.at(22));
+
+  EXPECT_TRUE(window.cvAdd()->isEnabled());
+  EXPECT_FALSE(window.cvDelete()->isEnabled());
+  EXPECT_FALSE(window.cvBlank()->isEnabled());
+  EXPECT_EQ(window.cvAdd()->toolTip(), "Add a New Collection");
+  EXPECT_EQ(window.cvDelete()->toolTip(), "Remove the Collection");
+  EXPECT_FALSE(window.tmrSearch()->isActive());
+  EXPECT_FALSE(window.thUpdateIndex()->isRunning());
+  EXPECT_EQ(window.ctlStatusBar(), nullptr);
+  EXPECT_EQ(window.BaseView(), -1);
+  EXPECT_EQ(window.windowTitle(), "Sheafwell");
+  EXPECT_EQ(window.ClientArea()->minimumSize(), QSize(790, 400));
+  EXPECT_EQ(Rows(), (QStringList{"~LIBRARY", "Documents", "Last Import", "Authors", "Journals", "Trash",
+                                 "~REPOSITORIES", "~COLLECTIONS"}));
+}
+
+// Opening wires the window up and starts on "Documents" with the library view.
+TEST_F(WindowTest, OpensOnTheLibrary) {
+  winManager& window = OpenWindow();
+  ASSERT_NE(window.ctlStatusBar(), nullptr);
+  EXPECT_EQ(window.ctlStatusBar()->height(), 23);
+  EXPECT_EQ(window.leftSplitter()->MinBeforeArea, 125);
+  EXPECT_EQ(window.leftSplitter()->MinAfterArea, 665);
+  EXPECT_EQ(window.rightSplitter()->MinBeforeArea, 585);
+  EXPECT_EQ(window.rightSplitter()->MinAfterArea, 205);
+  EXPECT_EQ(window.previewSplitter()->MinBeforeArea, 140);
+  EXPECT_EQ(window.previewSplitter()->MinAfterArea, 190);
+  EXPECT_EQ(window.leftSplitter()->MacStyle, 2);
+  EXPECT_EQ(window.previewSplitter()->MacStyle, 3);
+  EXPECT_EQ(window.lbViewList()->BackColor(), QColor(217, 223, 231));
+
+  EXPECT_EQ(window.cvDocumentTabs()->tabCount(), 1);
+  EXPECT_EQ(window.cvDocumentTabs()->caption(0), "Library");
+  EXPECT_FALSE(window.cvDocumentTabs()->closeBox(0));
+  EXPECT_TRUE(window.cvDocumentTabs()->HasBackColor);
+  EXPECT_EQ(window.BaseView(), winManager::kLibraryView);
+  EXPECT_EQ(window.ActiveView(), window.ctlLibraryView());
+  EXPECT_EQ(window.ctlLibraryView()->ctlStatusBar(), window.ctlStatusBar());
+  EXPECT_EQ(window.CurrentInspector(), window.ctlDocumentInspector());
+  EXPECT_TRUE(window.ctlDocumentInspector()->isVisible());
+  EXPECT_TRUE(window.ctlPreview()->isVisible());
+  EXPECT_TRUE(window.ctlSearch()->isVisible());
+  EXPECT_EQ(window.lbViewList()->ListIndex(), winManager::kDocumentsRow);
+  EXPECT_EQ(window.DragRow(), -1);
+  EXPECT_EQ(window.DragTargetRow(), -1);
+  EXPECT_TRUE(window.thUpdateIndex()->isRunning());
+  EXPECT_EQ(Rows(), (QStringList{"~LIBRARY", "Documents", "Last Import", "Authors", "Journals", "Trash",
+                                 "~REPOSITORIES", "Google Scholar", "PubMed", "~COLLECTIONS"}));
+  // No preferences: 850 by 600, splits 175, 250 and 175, corrected by the first layout.
+  EXPECT_EQ(window.ClientArea()->size(), QSize(850, 600));
+  EXPECT_EQ(window.LeftSplit(), 140);
+  EXPECT_EQ(window.RightSplit(), 250);
+  EXPECT_EQ(window.PreviewSplit(), 190);
+  EXPECT_EQ(window.ctlLibraryView()->geometry(), QRect(141, 40, 459, 347));
+  EXPECT_EQ(window.ctlDocumentInspector()->geometry(), QRect(601, 40, 249, 537));
+}
+
+TEST_F(WindowTest, RestoresItsPlaceAndSplitsWithinLimits) {
+  struct Case {
+    const char* name;
+    int left, top, width, height;
+    QSize size;
+  };
+  const Case cases[] = {
+      {"too small a size", 0, 0, 500, 300, QSize(790, 400)},
+      {"a stored size", 40, 30, 1000, 700, QSize(1000, 700)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetPreferences();
+    ZNT_Preferences::setIntegerValue("winManager/Left", c.left);
+    ZNT_Preferences::setIntegerValue("winManager/Top", c.top);
+    ZNT_Preferences::setIntegerValue("winManager/Width", c.width);
+    ZNT_Preferences::setIntegerValue("winManager/Height", c.height);
+    ZNT_Preferences::setIntegerValue("winManager/LeftSplit", 200);
+    ZNT_Preferences::setStringValue("winManager/RightSplit", "wide");  // mistyped: the default
+    ZNT_Preferences::setIntegerValue("winManager/PreviewSplit", 220);
+    winManager& window = OpenWindow();
+    EXPECT_EQ(window.ClientArea()->size(), c.size);
+    if (c.left > 0) {
+      EXPECT_EQ(window.pos(), QPoint(c.left, c.top));
+    }
+    EXPECT_EQ(window.RightSplit(), c.width >= 1000 ? 250 : 205);
+    CloseWindow();
+  }
+}
+
+TEST_F(WindowTest, ClosingSavesThePlaceAndStopsTheIndexThread) {
+  ZNT_Preferences::setIntegerValue("winManager/Width", 1000);
+  ZNT_Preferences::setIntegerValue("winManager/Height", 700);
+  winManager& window = OpenWindow();
+  window.leftSplitter()->DragTo(window.leftSplitter()->x() + 30);
+  const int left = window.LeftSplit();
+  clsIndexUpdateThread* thread = window.thUpdateIndex();
+  window.close();
+  EXPECT_FALSE(thread->isRunning());
+  EXPECT_TRUE(window.ctlLibraryView()->IsClosed());
+  EXPECT_EQ(Pref("winManager/Width"), 1000);
+  EXPECT_EQ(Pref("winManager/Height"), 700);
+  EXPECT_EQ(Pref("winManager/LeftSplit"), left);
+  EXPECT_EQ(Pref("winManager/RightSplit"), 250);
+  EXPECT_EQ(Pref("winManager/PreviewSplit"), 190);
+  EXPECT_EQ(Pref("winManager/Left"), window.x());
+}
+
+// The splitters change the splits by what they report, and the layout keeps
+// the least sizes.
+TEST_F(WindowTest, SplittersMoveTheColumnsAndThePreview) {
+  ZNT_Preferences::setIntegerValue("winManager/Width", 1200);
+  ZNT_Preferences::setIntegerValue("winManager/Height", 800);
+  winManager& window = OpenWindow();
+  ASSERT_EQ(window.LeftSplit(), 175);
+  window.leftSplitter()->DragTo(window.leftSplitter()->x() + 30);
+  EXPECT_EQ(window.LeftSplit(), 205);
+  EXPECT_EQ(window.lbViewList()->width(), 205);
+  window.leftSplitter()->DragTo(0);  // stops at 125 before it
+  EXPECT_EQ(window.LeftSplit(), 125);
+
+  window.rightSplitter()->DragTo(window.rightSplitter()->x() - 40);
+  EXPECT_EQ(window.RightSplit(), 290);
+  EXPECT_EQ(window.CurrentInspector()->width(), 289);
+
+  const int preview = window.PreviewSplit();
+  window.previewSplitter()->DragTo(window.previewSplitter()->y() - 50);
+  EXPECT_EQ(window.PreviewSplit(), preview + 50);
+  EXPECT_EQ(window.ctlPreview()->height(), preview + 50 - 14);
+}
+
+// Before the window has opened, a change of size lays nothing out.
+TEST_F(WindowTest, EarlyResizesLayNothingOut) {
+  winManager& window = MakeWindow();
+  const QRect designed = window.lbViewList()->geometry();
+  window.resize(1100, 800);
+  QApplication::sendPostedEvents();
+  EXPECT_EQ(window.lbViewList()->geometry(), designed);
+  EXPECT_FALSE(window.IsLoaded());
+}
+
+// The border canvases draw their grey lines.
+TEST_F(WindowTest, BordersDrawTheirLines) {
+  winManager& window = OpenWindow();
+  const QImage left = static_cast<WindowCanvas*>(window.cvLeftBorder())->Render(2.0);
+  EXPECT_EQ(left.pixelColor(0, 10), QColor(0xC5, 0xC5, 0xC5));
+  EXPECT_EQ(left.pixelColor(1, 10), QColor(0xC5, 0xC5, 0xC5));
+  EXPECT_EQ(left.pixelColor(2, 10).alpha(), 0);
+  const QImage bands = static_cast<WindowCanvas*>(window.cvRightTabBorder())->Render();
+  const QColor expected[] = {QColor(0xB0, 0xB0, 0xB0), QColor(0xF5, 0xF5, 0xF5),
+                             QColor(0xE1, 0xE1, 0xE1), QColor(0xE1, 0xE1, 0xE1),
+                             QColor(0xE1, 0xE1, 0xE1), QColor(0xDB, 0xDB, 0xDB),
+                             QColor(0xB7, 0xB7, 0xB7)};
+  for (int y = 0; y < 7; ++y) EXPECT_EQ(bands.pixelColor(5, y), expected[y]) << y;
+  const QImage preview = static_cast<WindowCanvas*>(window.cvPreviewBorder())->Render();
+  EXPECT_EQ(preview.pixelColor(3, 0), QColor(0xC5, 0xC5, 0xC5));
+  EXPECT_EQ(preview.pixelColor(3, 13), QColor(0xC5, 0xC5, 0xC5));
+  EXPECT_EQ(preview.pixelColor(3, 6).alpha(), 0);
+}
+
+}  // namespace
