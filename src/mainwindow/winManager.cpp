@@ -29,6 +29,7 @@
 #include "mainwindow/WindowSplitter.h"
 #include "views/document/ccPreview.h"
 #include "views/document/ccStatusBar.h"
+#include "views/document/winFullscreen.h"
 #include "views/lists/ccRecordInspector.h"
 #include "views/lists/ccRecordView.h"
 
@@ -493,6 +494,12 @@ void winManager::Event_Open() {
 void winManager::closeEvent(QCloseEvent* event) {
   WindowMenuWindow::closeEvent(event);
   if (!event->isAccepted() || m_bClosed) return;
+  // The full-screen readers go first, each storing its notes; one whose
+  // notes could not be stored stays open, and so does the window.
+  if (!winFullscreen::CloseReaders(this)) {
+    event->ignore();
+    return;
+  }
   Handle("Close", [this] { Event_Close(); });
 }
 

@@ -12,6 +12,7 @@
 #include "library/IDocumentLibraryObserver.h"
 #include "mainwindow/HostedViews.h"
 #include "sources/clsSearchResult.h"
+#include "views/document/IManagerWindow.h"
 #include "views/online/IMatchWindow.h"
 #include "views/online/ccMatchView.h"
 
@@ -63,7 +64,10 @@ class Journal;
 // views, lets the library go and saves its position.
 //
 // Main thread only.
-class winManager : public WindowMenuWindow, public IDocumentLibraryObserver, public IMatchWindow {
+class winManager : public WindowMenuWindow,
+                   public IDocumentLibraryObserver,
+                   public IMatchWindow,
+                   public IManagerWindow {
   Q_OBJECT
 
  public:
@@ -93,10 +97,10 @@ class winManager : public WindowMenuWindow, public IDocumentLibraryObserver, pub
   // ---- What the hosted views and the application call.
   void DocumentMatchCancelled(const DocumentPtr& document) override;
   void DocumentMatchCompleted(const DocumentPtr& document, const clsSearchResultPtr& record) override;
-  void DocumentReadFullscreen(const DocumentPtr& document);
+  void DocumentReadFullscreen(const DocumentPtr& document) override;
   // After a document record changed: the active view, the preview and the
   // current inspector show it again.
-  void DocumentUpdate(const DocumentPtr& document);
+  void DocumentUpdate(const DocumentPtr& document) override;
   // Opens the document's web page; only http and https addresses are opened.
   void OpenDocumentURL(const DocumentPtr& document);
   // The Getting Started assistant; at start-up not when the user asked not
@@ -287,6 +291,8 @@ class winManager : public WindowMenuWindow, public IDocumentLibraryObserver, pub
   // The document tabs: whether a view is one, and its search for the library's term.
   static bool IsDocumentTab(const clsView* view);
   void SearchInDocumentTab(clsView* view);
+  // The index of the document's tab; -1 when it has none.
+  int DocumentTabIndex(const DocumentPtr& document) const;
 
   // A command whose work is not built yet.
   void NotYetBuilt(const char* operation);
