@@ -3,9 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
+
+#include "app/clsPDFSearchThread.h"
+#include "app/winGettingStarted.h"
 
 namespace apptest {
 
@@ -17,6 +24,29 @@ void WriteFile(const QString& path, const QByteArray& content) {
 }
 
 void WritePdf(const QString& path) { WriteFile(path, "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n"); }
+
+namespace {
+QString UserDirsFile() {
+  return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+         QStringLiteral("/user-dirs.dirs");
+}
+}  // namespace
+
+void UseDocumentsFolder(const QString& folder) {
+  WriteFile(UserDirsFile(), "XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(folder) + "\"\n");
+}
+
+void ForgetDocumentsFolder() { QFile::remove(UserDirsFile()); }
+
+void GoToPage3(winGettingStarted& window) {
+  while (window.PagePanel1()->currentIndex() < 2) window.pbNext()->click();
+}
+
+void FindDocuments(winGettingStarted& window) {
+  QSignalSpy completed(window.thSearch(), &clsPDFSearchThread::Completed);
+  window.pbSearch()->click();
+  ASSERT_TRUE(completed.wait(20000));
+}
 
 FinderTree::FinderTree(const QString& parent)
     : m_dir(parent.isEmpty() ? QDir::tempPath() + "/finder-XXXXXX" : parent + "/finder-XXXXXX") {

@@ -4,12 +4,24 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+class winGettingStarted;
+
 namespace apptest {
 
 // Writes a file holding text, making its folders.
 void WriteFile(const QString& path, const QByteArray& content);
 // Writes a file that begins as a PDF file does.
 void WritePdf(const QString& path);
+
+// Makes folder the user's Documents folder, where the program keeps its
+// library, until ForgetDocumentsFolder().
+void UseDocumentsFolder(const QString& folder);
+void ForgetDocumentsFolder();
+
+// The Getting Started assistant's road to its list: Next up to page 3; then
+// "Find Documents", waiting for the list.
+void GoToPage3(winGettingStarted& window);
+void FindDocuments(winGettingStarted& window);
 
 // A folder tree for the PDF finder, in a temporary folder (below parent when
 // given) that every user may enter, so that it can be searched as an

@@ -21,6 +21,8 @@
 namespace {
 
 using apptest::FinderTree;
+using apptest::FindDocuments;
+using apptest::GoToPage3;
 
 const QString kPreference = QStringLiteral("DoNotShowGettingStarted");
 
@@ -38,17 +40,6 @@ class ModalAnswerer {
   ~ModalAnswerer() { ZNT::SetModalResponder({}); }
   int shown = 0;
 };
-
-void GoToPage3(winGettingStarted& window) {
-  while (window.PagePanel1()->currentIndex() < 2) window.pbNext()->click();
-}
-
-// Presses "Find Documents" and waits for the list.
-void FindDocuments(winGettingStarted& window) {
-  QSignalSpy completed(window.thSearch(), &clsPDFSearchThread::Completed);
-  window.pbSearch()->click();
-  ASSERT_TRUE(completed.wait(20000));
-}
 
 QStringList Rows(const winGettingStarted& window) {
   QStringList rows;

@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "app/App.h"
+#include "app_fixture.h"
 #include "controls/CategoryListbox.h"
 #include "database/DataFile.h"
 #include "database/DocumentCollection.h"
@@ -31,7 +32,7 @@ class StartUp : public ::testing::Test {
  protected:
   void SetUp() override {
     m_documents = testsupport::MakeTempFolder(QStringLiteral("documents"));
-    UseDocumentsFolder(m_documents);
+    apptest::UseDocumentsFolder(m_documents);
     QFile::remove(ZNT_Preferences::Folder() + "/" + ZNT_Preferences::kFileName);
     ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
       m_alerts << box.text() + "|" + box.informativeText();
@@ -47,17 +48,7 @@ class StartUp : public ::testing::Test {
   void TearDown() override {
     ZNT::SetAlertResponder({});
     ZNT::SetModalResponder({});
-    QFile::remove(UserDirsFile());
-  }
-
-  static QString UserDirsFile() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/user-dirs.dirs";
-  }
-
-  static void UseDocumentsFolder(const QString& folder) {
-    QFile dirs(UserDirsFile());
-    ASSERT_TRUE(dirs.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(folder) + "\"\n");
+    apptest::ForgetDocumentsFolder();
   }
 
   static QStringList SourceRows(const winManager& window) {
@@ -136,7 +127,7 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
        "Could not open the data file. Please contact technical support"},
       // A folder no one may write, not even the system's administrator.
       {"a Documents folder that cannot be written",
-       [] { UseDocumentsFolder(QStringLiteral("/proc/sheafwell-documents")); },
+       [] { apptest::UseDocumentsFolder(QStringLiteral("/proc/sheafwell-documents")); },
        "Could not create data file. Please contact technical support"},
   };
   for (const Case& c : cases) {
