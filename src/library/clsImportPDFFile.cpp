@@ -34,6 +34,12 @@ bool clsImportPDFFile::Import(clsDocumentLibrary& library, int idCollection) {
 
 bool clsImportPDFFile::Import(clsDocumentLibrary& library, int idCollection,
                               clsDocumentFiles::ImportBatch& batch) {
+  Imported = ImportOnce(library, idCollection, batch);
+  return Imported;
+}
+
+bool clsImportPDFFile::ImportOnce(clsDocumentLibrary& library, int idCollection,
+                                  clsDocumentFiles::ImportBatch& batch) {
   if (!m_oDocument) {
     auto document = std::make_shared<DataFile::Document>();
     if (!ImportInto(library, document, true, idCollection, batch)) return false;

@@ -49,9 +49,12 @@ class clsImportPDFFile {
 
   // Whether Import made the document.
   bool NewDocument = false;
+  // Whether the last Import gave the document the file.
+  bool Imported = false;
 
  private:
   const QString& fPDF() const { return m_fPDF; }
+  bool ImportOnce(clsDocumentLibrary& library, int idCollection, clsDocumentFiles::ImportBatch& batch);
   bool ImportInto(clsDocumentLibrary& library, const DocumentPtr& document, bool isNew,
                   int idCollection, clsDocumentFiles::ImportBatch& batch);
 

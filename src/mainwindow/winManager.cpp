@@ -20,6 +20,7 @@
 #include "foundation/widgets/Beep.h"
 #include "foundation/widgets/ManagerMenuBar.h"
 #include "foundation/widgets/MenuHandlers.h"
+#include "foundation/widgets/MenuUpdater.h"
 #include "foundation/widgets/WindowExtensions.h"
 #include "library/clsCollectionNode.h"
 #include "library/clsDocumentLibrary.h"
@@ -245,12 +246,17 @@ void winManager::CreateControls() {
   connect(libraryView, &ccLibraryView::DocumentImportPdfAction, this, [this](const QStringList& files) {
     Handle("ctlLibraryView_DocumentImportPdfAction", [&] { ImportPdfAction(files); });
   });
-  connect(libraryView, &ccLibraryView::DocumentFlagAction, this, [this] {
-    Handle("ctlLibraryView_DocumentFlagAction", [this] { NotYetBuilt("DocumentFlagAction"); });
+  connect(libraryView, &ccLibraryView::DocumentFlagAction, this, [this](const DocumentPtr& document) {
+    Handle("ctlLibraryView_DocumentFlagAction", [&] { DocumentFlagAction(document); });
   });
-  connect(libraryView, &ccLibraryView::DocumentRatingAction, this, [this] {
-    Handle("ctlLibraryView_DocumentRatingAction", [this] { NotYetBuilt("DocumentRatingAction"); });
+  connect(libraryView, &ccLibraryView::DocumentRatingAction, this, [this](const DocumentPtr& document, int rating) {
+    Handle("ctlLibraryView_DocumentRatingAction", [&] { DocumentRatingAction(document, rating); });
   });
+  libraryView->onConstructContextualMenu = [this](QMenu& base, int x, int y) {
+    bool shown = false;
+    Handle("ctlLibraryView_ConstructContextualMenu", [&] { shown = ctlLibraryView_ConstructContextualMenu(base, x, y); });
+    return shown;
+  };
   connect(libraryView, &ccLibraryView::DocumentDeleteAction, this,
           [this](const std::vector<DocumentPtr>& documents) {
             Handle("ctlLibraryView_DocumentDeleteAction", [&] { ctlLibraryView_DocumentDeleteAction(documents); });
@@ -270,8 +276,8 @@ void winManager::CreateControls() {
     Handle("ctlDocumentInspector_DocumentImport",
            [&] { DocumentLibrary()->ImportSearchResult(document, nullptr); });
   });
-  connect(documentInspector, &ccDocumentInspector::DocumentRestore, this, [this] {
-    Handle("ctlDocumentInspector_DocumentRestore", [this] { NotYetBuilt("DocumentRestore"); });
+  connect(documentInspector, &ccDocumentInspector::DocumentRestore, this, [this](const DocumentPtr& document) {
+    Handle("ctlDocumentInspector_DocumentRestore", [&] { DocumentRestoreAction(document); });
   });
   connect(documentInspector, &ccDocumentInspector::DocumentMatch, this, [this](const DocumentPtr& document) {
     Handle("ctlDocumentInspector_DocumentMatch", [&] { DocumentMatch(document); });
@@ -352,9 +358,9 @@ void winManager::CreateControls() {
   auto* preview = new ccPreview(m_client);
   Design(preview, "ctlPreview", 231, 343, 403, 159);
   connect(preview, &ccPreview::DocumentNext, this,
-          [this] { Handle("ctlPreview_DocumentNext", [this] { NotYetBuilt("DocumentNext"); }); });
+          [this] { Handle("ctlPreview_DocumentNext", [this] { ctlPreview_DocumentNext(); }); });
   connect(preview, &ccPreview::DocumentPrevious, this,
-          [this] { Handle("ctlPreview_DocumentPrevious", [this] { NotYetBuilt("DocumentPrevious"); }); });
+          [this] { Handle("ctlPreview_DocumentPrevious", [this] { ctlPreview_DocumentPrevious(); }); });
   connect(preview, &ccPreview::DocumentEmail, this, [this](const DocumentPtr& document) {
     Handle("ctlPreview_DocumentEmail", [&] { DocumentLibrary()->Email({document}); });
   });
@@ -387,9 +393,10 @@ void winManager::CreateControls() {
   connect(externalView, &ccExternalDataView::DocumentOpenAction, this, [this](const DocumentPtr& document) {
     Handle("ctlExternalDataView_DocumentOpenAction", [&] { OpenDocumentAction(document); });
   });
-  connect(externalView, &ccExternalDataView::DocumentRatingAction, this, [this] {
-    Handle("ctlExternalDataView_DocumentRatingAction", [this] { NotYetBuilt("DocumentRatingAction"); });
-  });
+  connect(externalView, &ccExternalDataView::DocumentRatingAction, this,
+          [this](const DocumentPtr& document, int rating) {
+            Handle("ctlExternalDataView_DocumentRatingAction", [&] { DocumentRatingAction(document, rating); });
+          });
   connect(externalView, &ccExternalDataView::DocumentImportAction, this,
           [this](const std::vector<DocumentPtr>& documents) {
             Handle("ctlExternalDataView_DocumentImportAction",
@@ -492,14 +499,14 @@ void winManager::Event_Open() {
 }
 
 void winManager::closeEvent(QCloseEvent* event) {
-  WindowMenuWindow::closeEvent(event);
-  if (!event->isAccepted() || m_bClosed) return;
-  // The full-screen readers go first, each storing its notes; one whose
-  // notes could not be stored stays open, and so does the window.
-  if (!winFullscreen::CloseReaders(this)) {
+  // Full-screen readers close first, storing their notes; one that could not
+  // store them stays open, and so does this window.
+  if (!m_bClosed && !winFullscreen::CloseReaders(this)) {
     event->ignore();
     return;
   }
+  WindowMenuWindow::closeEvent(event);
+  if (!event->isAccepted() || m_bClosed) return;
   Handle("Close", [this] { Event_Close(); });
 }
 
@@ -543,28 +550,15 @@ bool winManager::eventFilter(QObject* watched, QEvent* event) {
   return WindowMenuWindow::eventFilter(watched, event);
 }
 
-void winManager::BindMenuHandlers() {
-  MenuHandlers::Bind(this, QStringLiteral("FileImportPdf"), [this] {
-    ImportPdfAction();
-    return true;
-  });
-  MenuHandlers::Bind(this, QStringLiteral("FileImportDirectory"), [this] {
-    ImportDirectoryAction();
-    return true;
-  });
-  MenuHandlers::Bind(this, QStringLiteral("HelpGettingStarted"), [this] {
-    ShowGettingStarted(false);
-    return true;
-  });
-}
-
 void winManager::Event_Resized() {
   if (m_bLoaded) PositionControls();
 }
 
 void winManager::LibraryUpdate(Notification code) {
-  if (code != kSelectionChanged || !m_bPreviewVisible) return;
-  ctlPreview()->Display(DocumentLibrary()->SelectedDocument());
+  if (code != kSelectionChanged) return;
+  // The menus follow the selection, so that a shortcut finds them up to date.
+  MenuUpdater::RequestUpdate();
+  if (m_bPreviewVisible) ctlPreview()->Display(DocumentLibrary()->SelectedDocument());
 }
 
 void winManager::RestorePosition() {

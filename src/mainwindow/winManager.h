@@ -71,7 +71,7 @@ class winManager : public WindowMenuWindow,
   Q_OBJECT
 
  public:
-  using DocumentPtr = std::shared_ptr<DataFile::Document>;
+  using DocumentPtr = IManagerWindow::DocumentPtr;
   using CollectionPtr = std::shared_ptr<DataFile::DocumentCollection>;
   using LibraryPtr = std::shared_ptr<clsDocumentLibrary>;
   using NodePtr = std::shared_ptr<clsCollectionNode>;
@@ -97,6 +97,7 @@ class winManager : public WindowMenuWindow,
   // ---- What the hosted views and the application call.
   void DocumentMatchCancelled(const DocumentPtr& document) override;
   void DocumentMatchCompleted(const DocumentPtr& document, const clsSearchResultPtr& record) override;
+  // Opens a new full-screen reader on the document.
   void DocumentReadFullscreen(const DocumentPtr& document) override;
   // After a document record changed: the active view, the preview and the
   // current inspector show it again.
@@ -200,10 +201,44 @@ class winManager : public WindowMenuWindow,
   void AttachPdfAction(const DocumentPtr& document, const QString& file);
   void SearchAction(const QString& term);
 
+  // ---- Menus.
+  // The enabling step of every menu update while the window is in front.
+  void Event_EnableMenuItems();
+  // The two collection submenus of the Document menu, built afresh each time
+  // one is about to show.
+  void RebuildAddToCollectionMenu();
+  void RebuildShowInCollectionMenu();
+
+  // ---- Collection submenus. Each row carries its collection as its tag.
+  // Rows for the collections and, beneath each, its sub-collections; a
+  // collection with sub-collections lists itself first in its own submenu.
+  void CreateAddToCollectionMenu(MenuItem* parent, const std::vector<CollectionPtr>& collections);
+  // One row for each collection that holds the document directly, or the
+  // disabled row "Not in Any Collection".
+  void CreateShowInCollectionMenu(MenuItem* parent, const DocumentPtr& document);
+  bool HandleAddToCollectionAction(ZNT_MenuItem* item);
+  bool HandleShowInCollectionAction(ZNT_MenuItem* item);
+  bool HandleRemoveFromCollectionAction(ZNT_MenuItem* item);
+  // Takes the document out of the collection (not out of its sub-collections).
+  void RemoveFromCollectionAction(const CollectionPtr& collection, const DocumentPtr& document);
+  // Shows the collection in the library view with the document selected.
+  void ShowInCollectionAction(const CollectionPtr& collection, const DocumentPtr& document);
+
+  // ---- Document commands.
+  void DocumentRestoreAction(const DocumentPtr& document);
+  void DocumentFlagAction(const DocumentPtr& document);
+  void DocumentRatingAction(const DocumentPtr& document, int rating);
+  void DocumentToggleReadAction(const DocumentPtr& document);
+  void NewDocumentAction();
+  bool HandleDeleteAction(ZNT_MenuItem* item);
+  bool HandleToggleFlagAction(ZNT_MenuItem* item);
+  bool HandleToggleReadAction(ZNT_MenuItem* item);
+
  protected:
   // ---- Operations of the collection, document, author and journal commands
-  // that the source list and the hosted views reach. Each is an entry point
-  // that later work fills in; until then it beeps and does nothing.
+  // that the source list and the hosted views reach (tests record them).
+  // The collection, match, author and journal commands are entry points that
+  // later work fills in; until then they beep and do nothing.
   virtual void AddCollectionAction();
   virtual void BeginRenameCollectionAction(const CollectionPtr& collection);
   virtual void RenameCollectionAction(const CollectionPtr& collection, const QString& name);
@@ -213,6 +248,7 @@ class winManager : public WindowMenuWindow,
   virtual void DocumentDeleteAction(const std::vector<DocumentPtr>& documents);
   virtual bool HandleEmptyTrash(ZNT_MenuItem* item);
   virtual void DocumentMatch(const DocumentPtr& document);
+  virtual void DocumentUnmatchAction(const DocumentPtr& document);
   virtual void AuthorUpdate(const std::shared_ptr<DataFile::Author>& author);
   virtual void JournalUpdate(const std::shared_ptr<DataFile::Journal>& journal);
 
@@ -234,6 +270,41 @@ class winManager : public WindowMenuWindow,
   void Layout();
   void CreateControls();
   void BindMenuHandlers();
+  MenuItem* Item(const char* name) const;
+
+  // The menu bar's handlers, by item name. Each checks what the enabling
+  // step checked, since a shortcut can come before the step has run.
+  bool DocumentAttachPDF_Action();
+  bool DocumentCreateaCollection_Action();
+  bool DocumentDelete_Action();
+  bool DocumentEditDocument_Action();
+  bool DocumentEmail_Action();
+  bool DocumentMarkasFlagged_Action();
+  bool DocumentMarkasRead_Action();
+  bool DocumentMatchDocument_Action();
+  bool DocumentOpenPDFinTab_Action();
+  bool DocumentOpenURLinBrowser_Action();
+  bool DocumentRestorefromTrash_Action();
+  bool DocumentShowPDFonDisk_Action();
+  bool FileImportDirectory_Action();
+  bool FileImportPdf_Action();
+  bool FileNew_Action();
+  bool HelpGettingStarted_Action();
+  bool ViewReadFullScreen_Action();
+  bool ViewToggleInspector_Action();
+  bool ViewTogglePreview_Action();
+  // The one selected document while the library view is the base view.
+  DocumentPtr CommandDocument();
+  // Whether the document's PDF is in the library folder.
+  bool HasPdf(const DocumentPtr& document);
+
+  // Document commands: a question asked within this window, brought to the
+  // front first; true when the user chose the action button.
+  bool AskWithin(const QString& message, const QString& explanation, const QString& action,
+                 const QString& cancel);
+  // Removes the PDF copies of deleted documents and names, in one dialog,
+  // those that could not be removed.
+  void RemoveDeletedFiles(const std::vector<DocumentPtr>& documents);
   template <class Control>
   Control* Child(const char* name) const;
 
@@ -285,6 +356,9 @@ class winManager : public WindowMenuWindow,
   void ctlSearch_ShowSearchMenu(int x, int y);
   void ctlExternalDataView_SearchComplete(bool newCollection);
   void ctlLibraryView_DocumentDeleteAction(const std::vector<DocumentPtr>& documents);
+  bool ctlLibraryView_ConstructContextualMenu(QMenu& base, int x, int y);
+  void ctlPreview_DocumentNext();
+  void ctlPreview_DocumentPrevious();
 
   // The match view, made on first use, given the library and the document.
   ccMatchView* MatchViewFor(const DocumentPtr& document);

@@ -24,28 +24,15 @@ void winManager::RenameCollectionAction(const CollectionPtr&, const QString&) {
 
 void winManager::RemoveCollectionAction(const CollectionPtr&) { NotYetBuilt("RemoveCollectionAction"); }
 
-void winManager::AddToCollectionAction(const CollectionPtr&, const std::vector<DocumentPtr>&) {
-  NotYetBuilt("AddToCollectionAction");
-}
-
-void winManager::DocumentDeleteAction(const std::vector<DocumentPtr>&) {
-  NotYetBuilt("DocumentDeleteAction");
-}
-
-bool winManager::HandleEmptyTrash(ZNT_MenuItem*) {
-  NotYetBuilt("HandleEmptyTrash");
-  return true;
-}
-
 void winManager::DocumentMatch(const DocumentPtr&) { NotYetBuilt("DocumentMatch"); }
+
+void winManager::DocumentUnmatchAction(const DocumentPtr&) { NotYetBuilt("DocumentUnmatchAction"); }
 
 void winManager::DocumentMatchCancelled(const DocumentPtr&) { SwitchBaseView(kLibraryView); }
 
 void winManager::DocumentMatchCompleted(const DocumentPtr&, const clsSearchResultPtr&) {
   NotYetBuilt("DocumentMatchCompleted");
 }
-
-void winManager::DocumentReadFullscreen(const DocumentPtr&) { NotYetBuilt("DocumentReadFullscreen"); }
 
 void winManager::AuthorUpdate(const std::shared_ptr<DataFile::Author>&) { NotYetBuilt("AuthorUpdate"); }
 
@@ -61,8 +48,8 @@ void winManager::cvDelete_Action(int, int) {
 
 void winManager::ctlLibraryView_DocumentDeleteAction(const std::vector<DocumentPtr>& documents) {
   // Within a collection the documents only leave the collection.
-  if (DocumentLibrary()->Documents()->oCollection) {
-    NotYetBuilt("RemoveFromCollectionAction");
+  if (const CollectionPtr collection = DocumentLibrary()->Documents()->oCollection) {
+    for (const DocumentPtr& document : documents) RemoveFromCollectionAction(collection, document);
     return;
   }
   DocumentDeleteAction(documents);

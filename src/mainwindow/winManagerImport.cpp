@@ -71,11 +71,6 @@ void winManager::ImportPdfAction(const QStringList& files) {
   AppServices::RunWithProgress(thread);
 }
 
-void winManager::AttachPdfAction(const DocumentPtr& document, const QString& file) {
-  clsPdfImportThread thread(DocumentLibrary(), document, file);
-  AppServices::RunWithProgress(thread);
-}
-
 void winManager::ShowGettingStarted(bool atStartUp) {
   // The assistant keeps the user's wish not to see it at start-up again, and
   // hands over the files the user picked in it as they are.

@@ -1,13 +1,11 @@
 // The views behind the tabs: which one shows, the base views of tab 0, the
 // document tabs, and a changed document shown again everywhere.
 
-#include <QDesktopServices>
-#include <QUrl>
-
 #include "controls/CustomTabPanelTabs.h"
 #include "controls/ccRoundedTextField.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
+#include "foundation/DesktopUrl.h"
 #include "foundation/Exceptions.h"
 #include "foundation/widgets/Beep.h"
 #include "foundation/widgets/MenuUpdater.h"
@@ -52,6 +50,7 @@ void winManager::SwitchTabView(int index) {
   if (inspector && m_bInspectorVisible) inspector->show();
 
   view->ActivateView();
+  MenuUpdater::RequestUpdate();
   PositionControls();
   if (view->isHidden()) view->show();
   for (const QPointer<clsView>& other : m_arccView) {
@@ -200,13 +199,7 @@ void winManager::SearchInDocumentTab(clsView* view) {
 void winManager::OpenDocumentURL(const DocumentPtr& document) {
   // The address comes from the web: only a web page is opened, never a
   // local file or another program's scheme.
-  const QUrl url(document ? document->sURL() : QString(), QUrl::StrictMode);
-  const QString scheme = url.scheme().toLower();
-  if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https")) {
-    ZNT::Beep();
-    return;
-  }
-  QDesktopServices::openUrl(url);
+  if (document) DesktopUrl::OpenWebAddress(document->sURL());
 }
 
 void winManager::DocumentUpdate(const DocumentPtr& document) {

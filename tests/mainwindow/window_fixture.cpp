@@ -48,15 +48,17 @@ void RecordingWindow::RemoveCollectionAction(const CollectionPtr& collection) {
 void RecordingWindow::AddToCollectionAction(const CollectionPtr& collection,
                                             const std::vector<DocumentPtr>& documents) {
   calls << "AddToCollection " + Name(collection) + " " + Ids(documents);
+  if (runCommands) winManager::AddToCollectionAction(collection, documents);
 }
 
 void RecordingWindow::DocumentDeleteAction(const std::vector<DocumentPtr>& documents) {
   calls << "Delete " + Ids(documents);
+  if (runCommands) winManager::DocumentDeleteAction(documents);
 }
 
-bool RecordingWindow::HandleEmptyTrash(ZNT_MenuItem*) {
+bool RecordingWindow::HandleEmptyTrash(ZNT_MenuItem* item) {
   calls << "EmptyTrash";
-  return true;
+  return runCommands ? winManager::HandleEmptyTrash(item) : true;
 }
 
 QAction* RecordingWindow::RunPopupMenu(QMenu& menu, const QPoint&) {

@@ -27,18 +27,22 @@ class RecordingWindow : public winManager {
 
   // "Rename <id> <name>", "AddToCollection <id> <document ids>" and so on.
   QStringList calls;
+  // Whether the built document and collection-menu commands also run after
+  // their call is recorded.
+  bool runCommands = false;
   // Answers a pop-up menu in place of a person; nullptr dismisses it.
   std::function<QAction*(QMenu& menu)> menuAnswer;
+
+  void AddToCollectionAction(const CollectionPtr& collection,
+                             const std::vector<DocumentPtr>& documents) override;
+  void DocumentDeleteAction(const std::vector<DocumentPtr>& documents) override;
+  bool HandleEmptyTrash(ZNT_MenuItem* item) override;
 
  protected:
   void AddCollectionAction() override;
   void BeginRenameCollectionAction(const CollectionPtr& collection) override;
   void RenameCollectionAction(const CollectionPtr& collection, const QString& name) override;
   void RemoveCollectionAction(const CollectionPtr& collection) override;
-  void AddToCollectionAction(const CollectionPtr& collection,
-                             const std::vector<DocumentPtr>& documents) override;
-  void DocumentDeleteAction(const std::vector<DocumentPtr>& documents) override;
-  bool HandleEmptyTrash(ZNT_MenuItem* item) override;
   QAction* RunPopupMenu(QMenu& menu, const QPoint& screenPoint) override;
 };
 

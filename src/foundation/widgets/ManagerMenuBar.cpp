@@ -36,7 +36,8 @@ void ManagerMenuBar::AddMenu(const char* name, const char* caption,
     MenuItem* item = row.kind == Kind::Quit ? new QuitMenuItem(menu) : new MenuItem(menu);
     item->setName(QString::fromLatin1(row.name));
     item->setAutoEnable(row.autoEnable);
-    item->setText(QString::fromLatin1(row.caption));
+    // A separator is drawn as a line alone: its caption "-" would be drawn beside it.
+    if (row.kind != Kind::Separator) item->setText(QString::fromLatin1(row.caption));
     if (row.shortcut) item->setKeyboardShortcut(QString::fromLatin1(row.shortcut));
     switch (row.kind) {
       case Kind::Separator:

@@ -35,14 +35,11 @@ void SetIcon(QMessageBox& box, int iconCode) {
   }
 }
 
-}  // namespace
-
-void SetAlertResponder(AlertResponder responder) { Responder() = std::move(responder); }
-
-int Alert(int iconCode, const QString& message, const QString& explanation,
-          const QString& actionCaption, const QString& cancelCaption,
-          const QString& alternateCaption) {
-  QMessageBox box(QApplication::activeWindow());
+int RunAlert(QWidget* parent, Qt::WindowModality modality, int iconCode, const QString& message,
+             const QString& explanation, const QString& actionCaption, const QString& cancelCaption,
+             const QString& alternateCaption) {
+  QMessageBox box(parent);
+  if (modality != Qt::ApplicationModal) box.setWindowModality(modality);
   SetIcon(box, iconCode);
 
   QPushButton* action = box.addButton(
@@ -75,6 +72,29 @@ int Alert(int iconCode, const QString& message, const QString& explanation,
   if (pressed == alternate) return kAlertAlternate;
   if (pressed == cancel) return kAlertCancel;
   return kAlertNone;
+}
+
+}  // namespace
+
+void SetAlertResponder(AlertResponder responder) { Responder() = std::move(responder); }
+
+int Alert(int iconCode, const QString& message, const QString& explanation,
+          const QString& actionCaption, const QString& cancelCaption,
+          const QString& alternateCaption) {
+  return RunAlert(QApplication::activeWindow(), Qt::ApplicationModal, iconCode, message, explanation,
+                  actionCaption, cancelCaption, alternateCaption);
+}
+
+int AlertWithin(QWidget* window, int iconCode, const QString& message, const QString& explanation,
+                const QString& actionCaption, const QString& cancelCaption,
+                const QString& alternateCaption) {
+  if (window) {
+    window->show();
+    window->raise();
+    window->activateWindow();
+  }
+  return RunAlert(window, window ? Qt::WindowModal : Qt::ApplicationModal, iconCode, message, explanation,
+                  actionCaption, cancelCaption, alternateCaption);
 }
 
 }  // namespace ZNT

@@ -8,6 +8,7 @@
 
 class QAbstractButton;
 class QMessageBox;
+class QWidget;
 
 namespace ZNT {
 
@@ -19,6 +20,12 @@ namespace ZNT {
 int Alert(int iconCode, const QString& message, const QString& explanation,
           const QString& actionCaption, const QString& cancelCaption,
           const QString& alternateCaption);
+
+// The same dialog, modal within the window only: the window is brought to
+// the front first and the other windows stay usable.
+int AlertWithin(QWidget* window, int iconCode, const QString& message, const QString& explanation,
+                const QString& actionCaption, const QString& cancelCaption,
+                const QString& alternateCaption);
 
 // Answers dialogs in place of a person: when set, Alert hands it the dialog
 // it built instead of showing it, and takes the returned button (nullptr for

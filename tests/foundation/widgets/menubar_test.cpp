@@ -114,8 +114,8 @@ TEST(MenuBarTree, ItemsByNameWithCaptionsShortcutsAndEnabling) {
       auto* item = qobject_cast<MenuItem*>(title->Item(static_cast<int>(i)));
       ASSERT_TRUE(item);
       EXPECT_EQ(item->Name(), row.name);
-      EXPECT_EQ(item->text(), row.caption);
       EXPECT_EQ(item->isSeparator(), QString(row.caption) == "-");
+      EXPECT_EQ(item->text(), item->isSeparator() ? QString() : QString(row.caption));
       EXPECT_EQ(item->shortcut(), QKeySequence(row.keys));
       EXPECT_EQ(item->AutoEnable(), row.autoEnable);
       EXPECT_EQ(MenuItem::Find(bar, row.name), item);

@@ -1,0 +1,132 @@
+// The collection submenus ("Add To Collection", "Show In Collection") of the
+// Document menu and the document context menu, and the three operations
+// behind their rows: add documents to a collection, take a document out of
+// one, and show a collection with a document selected in it.
+
+#include "database/DataFile.h"
+#include "database/Document.h"
+#include "database/DocumentCollection.h"
+#include "database/Savepoint.h"
+#include "foundation/widgets/ZNT_MenuItem.h"
+#include "library/clsDocumentLibrary.h"
+#include "library/clsDocumentList.h"
+#include "library/clsDocumentSelection.h"
+#include "mainwindow/MainWindowLog.h"
+#include "mainwindow/SourceListTags.h"
+#include "mainwindow/winManager.h"
+
+namespace {
+
+using CollectionPtr = winManager::CollectionPtr;
+
+// A menu caption shows "&" as itself.
+QString Caption(const QString& name) {
+  QString caption = name;
+  return caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+// The collection a row was made for, read again: nullptr when it is gone.
+CollectionPtr StoredCollection(const QAction* item) {
+  const CollectionPtr tag = item ? item->data().value<CollectionPtr>() : nullptr;
+  if (!tag) return nullptr;
+  auto stored = std::make_shared<DataFile::DocumentCollection>();
+  if (!stored->Load(tag->ID())) {
+    qCInfo(lcMainWindow) << "collection" << tag->ID() << "is gone; the menu row does nothing";
+    return nullptr;
+  }
+  return stored;
+}
+
+bool SameCollection(const CollectionPtr& a, const CollectionPtr& b) { return a && b && a->ID() == b->ID(); }
+
+}  // namespace
+
+void winManager::CreateAddToCollectionMenu(MenuItem* parent, const std::vector<CollectionPtr>& collections) {
+  if (!parent) return;
+  const auto handler = [this](ZNT_MenuItem* item) { return HandleAddToCollectionAction(item); };
+  for (const CollectionPtr& collection : collections) {
+    const QString caption = Caption(collection->sName());
+    const QVariant tag = QVariant::fromValue(collection);
+    auto* row = new ZNT_MenuItem(caption, tag, handler);
+    const std::vector<CollectionPtr> children = collection->SubCollections();
+    if (!children.empty()) {
+      // The row opens its submenu instead of acting, so the collection itself
+      // comes first there.
+      row->Append(new ZNT_MenuItem(caption, tag, handler));
+      CreateAddToCollectionMenu(row, children);
+    }
+    parent->Append(row);
+  }
+}
+
+void winManager::CreateShowInCollectionMenu(MenuItem* parent, const DocumentPtr& document) {
+  if (!parent || !document) return;
+  const std::vector<CollectionPtr> collections = document->Collections();
+  if (collections.empty()) {
+    auto* none = new MenuItem(QStringLiteral("Not in Any Collection"), QVariant());
+    none->setAutoEnable(false);
+    none->setEnabled(false);
+    parent->Append(none);
+    return;
+  }
+  for (const CollectionPtr& collection : collections) {
+    parent->Append(new ZNT_MenuItem(Caption(collection->sName()), QVariant::fromValue(collection),
+                                    [this](ZNT_MenuItem* item) { return HandleShowInCollectionAction(item); }));
+  }
+}
+
+bool winManager::HandleAddToCollectionAction(ZNT_MenuItem* item) {
+  if (const CollectionPtr collection = StoredCollection(item)) {
+    AddToCollectionAction(collection, DocumentLibrary()->SelectedDocuments()->Documents());
+  }
+  return true;
+}
+
+bool winManager::HandleShowInCollectionAction(ZNT_MenuItem* item) {
+  if (const CollectionPtr collection = StoredCollection(item)) {
+    ShowInCollectionAction(collection, DocumentLibrary()->SelectedDocument());
+  }
+  return true;
+}
+
+bool winManager::HandleRemoveFromCollectionAction(ZNT_MenuItem* item) {
+  const DocumentPtr document = DocumentLibrary()->SelectedDocument();
+  const CollectionPtr collection = StoredCollection(item);
+  if (document && collection) RemoveFromCollectionAction(collection, document);
+  return true;
+}
+
+void winManager::AddToCollectionAction(const CollectionPtr& collection, const std::vector<DocumentPtr>& documents) {
+  if (!collection || documents.empty()) return;
+  try {
+    // All the links or none.
+    DataFile::Savepoint savepoint;
+    for (const DocumentPtr& document : documents) {
+      if (document) collection->AppendDocument(document);
+    }
+    savepoint.Release();
+    DataFile::Commit();
+  } catch (...) {
+    DataFile::Rollback();
+    throw;
+  }
+}
+
+void winManager::RemoveFromCollectionAction(const CollectionPtr& collection, const DocumentPtr& document) {
+  if (!collection || !document || !collection->HasDocument(document)) return;
+  try {
+    collection->RemoveDocument(document);
+    DataFile::Commit();
+  } catch (...) {
+    DataFile::Rollback();
+    throw;
+  }
+  clsDocumentList& list = *DocumentLibrary()->Documents();
+  if (SameCollection(list.oCollection, collection)) list.Remove(document);
+}
+
+void winManager::ShowInCollectionAction(const CollectionPtr& collection, const DocumentPtr& document) {
+  if (!collection) return;
+  SwitchFilter(clsDocumentList::kCollection, collection);
+  DocumentLibrary()->setSelectedDocument(document);
+}
