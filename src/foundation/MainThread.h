@@ -37,9 +37,50 @@
 
 #include <utility>
 
+namespace MainThread {
+
+// Takes and drops the hand-over lock. Qt's event queue orders what the
+// posting thread wrote before the call that reads it, but with a lock that
+// the thread sanitizer cannot see; this one it sees.
+void HandOver();
+// Held while a call is posted.
+class HandOverScope {
+ public:
+  HandOverScope();
+  ~HandOverScope();
+  HandOverScope(const HandOverScope&) = delete;
+  HandOverScope& operator=(const HandOverScope&) = delete;
+};
+
+// A posted call: it takes the hand-over lock before it reads what it carries,
+// when it runs and when it is dropped unrun.
+template <typename Call>
+class Posted {
+ public:
+  explicit Posted(Call&& call) : m_call(std::forward<Call>(call)) {}
+  Posted(Posted&& other) noexcept : m_call(std::move(other.m_call)) { other.m_bOwner = false; }
+  Posted(const Posted&) = delete;
+  Posted& operator=(const Posted&) = delete;
+  Posted& operator=(Posted&&) = delete;
+  ~Posted() {
+    if (m_bOwner) HandOver();
+  }
+  void operator()() {
+    HandOver();
+    m_call();
+  }
+
+ private:
+  std::decay_t<Call> m_call;
+  bool m_bOwner = true;
+};
+
+}  // namespace MainThread
+
 // Runs `call` on the thread of `context` (a main-thread object), from its
 // event loop; dropped when `context` is destroyed first. Any thread.
 template <typename Call>
 void PostToMainThread(QObject* context, Call&& call) {
-  QMetaObject::invokeMethod(context, std::forward<Call>(call), Qt::QueuedConnection);
+  const MainThread::HandOverScope scope;
+  QMetaObject::invokeMethod(context, MainThread::Posted<Call>(std::forward<Call>(call)), Qt::QueuedConnection);
 }

@@ -382,6 +382,8 @@ class winManager : public WindowMenuWindow,
   // The document tabs: whether a view is one, and its search for the library's term.
   static bool IsDocumentTab(const clsView* view);
   void SearchInDocumentTab(clsView* view);
+  // The index of the document's tab; -1 when it has none.
+  int DocumentTabIndex(const DocumentPtr& document) const;
 
   // A command whose work is not built yet.
   void NotYetBuilt(const char* operation);

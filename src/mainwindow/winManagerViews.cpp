@@ -13,6 +13,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "mainwindow/winManager.h"
+#include "views/document/ccDocumentView.h"
 #include "views/document/ccPreview.h"
 #include "views/document/ccStatusBar.h"
 #include "views/lists/ccRecordView.h"
@@ -142,14 +143,58 @@ void winManager::OpenDocumentAction(const DocumentPtr& document) {
 
 void winManager::OpenDocumentPDF(const DocumentPtr& document) {
   if (!document) return;
-  NotYetBuilt("the document tab");
+  // A document with a tab already is brought to the front, its reading date
+  // left alone; a record of it loaded again counts as the same document.
+  const int open = DocumentTabIndex(document);
+  if (open > 0) {
+    SwitchTabView(open);
+    return;
+  }
+  UpdateDocumentRead(document, QDateTime::currentDateTime());
+
+  auto* view = new ccDocumentView(m_client);
+  view->setObjectName(QStringLiteral("ctlDocumentView"));
+  view->hide();
+  ZNT_MoveTo::MoveTo(view, kParkedLeft, 0);
+  view->setDocumentLibrary(DocumentLibrary());
+  view->setDocument(document);
+  view->setctlInspector(ctlDocumentInspector());
+  try {
+    view->OpenView();
+  } catch (...) {
+    // A PDF that cannot be shown gets no tab; the failure goes to the caller.
+    view->close();
+    delete view;
+    throw;
+  }
+  m_arccView.emplace_back(view);
+  cvDocumentTabs()->appendTab(view->Caption(), true);
+  SwitchTabView(static_cast<int>(m_arccView.size()) - 1);
 }
 
-void winManager::CloseDocumentTabIfOpen(const DocumentPtr&) {}
+int winManager::DocumentTabIndex(const DocumentPtr& document) const {
+  for (size_t index = 1; index < m_arccView.size(); ++index) {
+    const auto* tab = qobject_cast<const ccDocumentView*>(m_arccView[index].data());
+    if (tab && tab->Document() && tab->Document()->Operator_Compare(document.get()) == 0) {
+      return static_cast<int>(index);
+    }
+  }
+  return -1;
+}
 
-bool winManager::IsDocumentTab(const clsView*) { return false; }
+void winManager::CloseDocumentTabIfOpen(const DocumentPtr& document) {
+  if (!document) return;
+  const int open = DocumentTabIndex(document);
+  if (open > 0) cvDocumentTabs()->removeTab(open);
+}
 
-void winManager::SearchInDocumentTab(clsView*) {}
+bool winManager::IsDocumentTab(const clsView* view) {
+  return qobject_cast<const ccDocumentView*>(view) != nullptr;
+}
+
+void winManager::SearchInDocumentTab(clsView* view) {
+  if (auto* tab = qobject_cast<ccDocumentView*>(view)) tab->SearchAction();
+}
 
 void winManager::OpenDocumentURL(const DocumentPtr& document) {
   // The address comes from the web: only a web page is opened, never a

@@ -12,6 +12,7 @@
 
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
+#include "foundation/MainThread.h"
 #include "foundation/ZNT_ProgressThread.h"
 #include "foundation/eventloop_fixture.h"
 #include "foundation/progressworker_fixture.h"
@@ -190,13 +191,10 @@ TEST(ProgressWindow, CancelStopsTheWork) {
     cancelledAtStart = w.IsCancelled();
     // The user presses Cancel once the work is under way, whenever the
     // worker thread happens to start.
-    QMetaObject::invokeMethod(
-        &window,
-        [&] {
-          parts.cancel->click();
-          openAfterCancel = window.isVisible() && !parts.cancel->isEnabled();
-        },
-        Qt::QueuedConnection);
+    PostToMainThread(&window, [&] {
+      parts.cancel->click();
+      openAfterCancel = window.isVisible() && !parts.cancel->isEnabled();
+    });
     AwaitFlag([&] {
       ++steps;
       return w.IsCancelled();

@@ -1,0 +1,230 @@
+// The main window as the user meets it, through the application's start-up:
+// - start-up: from the application object to the library view listing every
+//   document, on a library of 50,000 documents (two authors each, 500
+//   journals), 200 collections (50 top-level ones with three below each) and
+//   100 saved searches. Target: under 3 s.
+// - import: the longest time the main thread does not get to turn its event
+//   loop while 200 ten-page PDFs (no DOI, so no lookups) are imported through
+//   the window and then indexed in the background. Target: 100 ms.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "app/App.h"
+#include "database/Author.h"
+#include "database/DataFile.h"
+#include "database/Document.h"
+#include "database/DocumentCollection.h"
+#include "database/Journal.h"
+#include "database/ZNT_Database.h"
+#include "foundation/ZNT_Preferences.h"
+#include "library/clsIndexUpdateThread.h"
+#include "mainwindow/winManager.h"
+#include "support/TestEnvironment.h"
+#include "support/TestPdf.h"
+#include "views/lists/ccLibraryView.h"
+#include "views/lists/clsDocumentListbox.h"
+
+namespace {
+
+constexpr int kDocuments = 50000;
+constexpr int kAuthors = 8000;
+constexpr int kJournals = 500;
+constexpr int kTopCollections = 50;
+constexpr int kSubCollections = 3;
+constexpr int kSavedSearches = 100;
+constexpr int kFiles = 200;
+constexpr int kPagesPerFile = 10;
+
+QString LibraryFolder() {
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Sheafwell";
+}
+
+// A fresh library where the application looks for it.
+bool NewLibrary() {
+  QDir(LibraryFolder()).removeRecursively();
+  QDir().mkpath(LibraryFolder());
+  const QString file = LibraryFolder() + "/Library.rsd";
+  return DataFile::Create(file) && DataFile::Open(file);
+}
+
+void FillLibrary() {
+  DataFile::BeginTransaction();
+  std::vector<std::shared_ptr<DataFile::Journal>> journals;
+  for (int i = 0; i < kJournals; ++i) {
+    auto journal = std::make_shared<DataFile::Journal>();
+    journal->setsName(QStringLiteral("Journal of Things %1").arg(i));
+    journal->Save();
+    journals.push_back(std::move(journal));
+  }
+  std::vector<std::shared_ptr<DataFile::Author>> authors;
+  for (int i = 0; i < kAuthors; ++i) {
+    auto author = std::make_shared<DataFile::Author>();
+    author->setsFirstname(QStringLiteral("Given%1").arg(i));
+    author->setsLastname(QStringLiteral("Family%1").arg(i));
+    author->Save();
+    authors.push_back(std::move(author));
+  }
+  const QDateTime imported = QDateTime::currentDateTime();
+  for (int i = 0; i < kDocuments; ++i) {
+    DataFile::Document doc;
+    doc.setsTitle(QStringLiteral("A study of item %1").arg(i));
+    doc.setsFileName(QStringLiteral("file%1.pdf").arg(i));
+    doc.setiYear(1990 + i % 30);
+    doc.setdtImported(imported);
+    doc.setJournal(journals[static_cast<size_t>(i % kJournals)]);
+    doc.Save();
+    doc.AppendAuthor(authors[static_cast<size_t>((i * 7) % kAuthors)]);
+    doc.AppendAuthor(authors[static_cast<size_t>((i * 7 + 1013) % kAuthors)]);
+  }
+  for (int i = 0; i < kTopCollections; ++i) {
+    auto top = std::make_shared<DataFile::DocumentCollection>();
+    top->setsName(QStringLiteral("Collection %1").arg(i));
+    top->Save();
+    for (int k = 0; k < kSubCollections; ++k) {
+      DataFile::DocumentCollection sub;
+      sub.setsName(QStringLiteral("Part %1.%2").arg(i).arg(k));
+      sub.SetParent(top);
+      sub.Save();
+    }
+  }
+  for (int i = 0; i < kSavedSearches; ++i) {
+    DataFile::DocumentCollection search;
+    search.setsName(QStringLiteral("query %1").arg(i));
+    search.setbSearch(true);
+    search.setsCollectionSource(i % 2 ? QStringLiteral("PubMed") : QStringLiteral("Google Scholar"));
+    search.Save();
+  }
+  // An indexed library: the index thread has nothing to do.
+  ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblDocument SET bIndexed=1"));
+  DataFile::Commit();
+}
+
+int ListedRows(const winManager& window) { return window.ctlLibraryView()->lbDocuments()->ListCount(); }
+
+void BM_StartUpToAFilledDocumentList(benchmark::State& state) {
+  if (!NewLibrary()) {
+    state.SkipWithError("cannot create the library");
+    return;
+  }
+  FillLibrary();
+  DataFile::Close();
+  QElapsedTimer clock;
+  int listed = 0;
+  for (auto _ : state) {
+    clock.start();
+    App app;
+    if (!app.Event_Open()) {
+      state.SkipWithError("start-up failed");
+      break;
+    }
+    if (!QTest::qWaitFor([&] { return ListedRows(*app.MainWindow()) == kDocuments; }, 60000)) {
+      state.SkipWithError("the document list was not filled");
+      break;
+    }
+    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    listed = ListedRows(*app.MainWindow());
+    app.MainWindow()->close();
+    app.Event_Close();
+  }
+  state.counters["documents_listed"] = listed;
+}
+BENCHMARK(BM_StartUpToAFilledDocumentList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+QStringList WriteSampleFiles() {
+  QStringList files;
+  const QString folder = testsupport::MakeTempFolder(QStringLiteral("sources"));
+  for (int f = 0; f < kFiles; ++f) {
+    QStringList pages;
+    for (int p = 1; p <= kPagesPerFile; ++p) {
+      QStringList lines{QString("Article %1, section %2").arg(f).arg(p)};
+      for (int l = 1; l <= 44; ++l) {
+        lines << QString("Line %1: the measured values of sample %2 agree with the model").arg(l).arg(f * 1000 + p);
+      }
+      pages << lines.join('\n');
+    }
+    const QString path = QDir(folder).filePath(QString("article%1.pdf").arg(f));
+    testsupport::WritePdf(path, pages);
+    files << path;
+  }
+  return files;
+}
+
+int DocumentsLeft() {
+  const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
+      DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE bIndexed=0"));
+  return rs.IdxField(1).toInt();
+}
+
+void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
+  const QStringList files = WriteSampleFiles();
+  double longestMs = 0;
+  QElapsedTimer clock;
+  for (auto _ : state) {
+    if (!NewLibrary()) {
+      state.SkipWithError("cannot create the library");
+      break;
+    }
+    DataFile::Close();
+    App app;
+    if (!app.Event_Open()) {
+      state.SkipWithError("start-up failed");
+      break;
+    }
+    winManager& window = *app.MainWindow();
+    // The gaps between the turns of the main thread's event loop.
+    QElapsedTimer gap;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+      longest = std::max(longest, gap.nsecsElapsed());
+      gap.start();
+    });
+    clock.start();
+    gap.start();
+    ticker.start();
+    window.ImportPdfAction(files);
+    const bool indexed = QTest::qWaitFor([] { return DocumentsLeft() == 0; }, 600000);
+    ticker.stop();
+    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    if (!indexed) {
+      state.SkipWithError("indexing did not finish");
+      break;
+    }
+    longestMs = std::max(longestMs, double(longest) / 1e6);
+    window.close();
+    app.Event_Close();
+  }
+  state.counters["longest_stall_ms"] = longestMs;  // target <= 100
+}
+BENCHMARK(BM_LongestStallWhileImportingAndIndexing)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testsupport::IsolateHome();
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication application(argc, argv);
+  // The assistant is not offered at start-up.
+  ZNT_Preferences::setBooleanValue(QStringLiteral("DoNotShowGettingStarted"), true);
+  QDir().mkpath(ZNT_Preferences::Folder());
+  ZNT_Preferences::Save(ZNT_Preferences::kFileName);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
