@@ -27,6 +27,8 @@
 #include "database/Journal.h"
 #include "database/SQLiteDatabase.h"
 
+#include "BenchLibrary.h"
+
 namespace {
 
 constexpr int kDocuments = 10000;
@@ -37,21 +39,8 @@ constexpr int kDocumentsPerImport = 40;
 
 void FillLibrary() {
   DataFile::BeginTransaction();
-  std::vector<std::shared_ptr<DataFile::Journal>> journals;
-  for (int i = 0; i < kJournals; ++i) {
-    auto journal = std::make_shared<DataFile::Journal>();
-    journal->setsName(QStringLiteral("Journal of Things %1").arg(i));
-    journal->Save();
-    journals.push_back(std::move(journal));
-  }
-  std::vector<std::shared_ptr<DataFile::Author>> authors;
-  for (int i = 0; i < kAuthors; ++i) {
-    auto author = std::make_shared<DataFile::Author>();
-    author->setsFirstname(QStringLiteral("Given%1").arg(i));
-    author->setsLastname(QStringLiteral("Family%1").arg(i));
-    author->Save();
-    authors.push_back(std::move(author));
-  }
+  const auto journals = bench::MakeJournals(kJournals);
+  const auto authors = bench::MakeAuthors(kAuthors);
   // Imports in batches over six years; reading on any day since, at any hour.
   const QDateTime first(QDate(2015, 1, 5), QTime(9, 30));
   for (int i = 0; i < kDocuments; ++i) {
@@ -145,8 +134,7 @@ int main(int argc, char** argv) {
   // The time zone as most desktops leave it: unset, so /etc/localtime rules.
   unsetenv("TZ");
   QTemporaryDir folder;
-  const QString file = folder.path() + QStringLiteral("/Library.rsd");
-  if (!folder.isValid() || !DataFile::Create(file) || !DataFile::Open(file)) {
+  if (!bench::OpenNewLibrary(folder)) {
     std::fprintf(stderr, "cannot create the library\n");
     return 1;
   }

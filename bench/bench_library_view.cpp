@@ -26,6 +26,8 @@
 #include "views/lists/ccLibraryView.h"
 #include "views/lists/clsDocumentListbox.h"
 
+#include "BenchLibrary.h"
+
 namespace {
 
 constexpr int kDocuments = 10000;
@@ -39,21 +41,8 @@ ccLibraryView* gView = nullptr;
 
 void FillLibrary() {
   DataFile::BeginTransaction();
-  std::vector<std::shared_ptr<DataFile::Journal>> journals;
-  for (int i = 0; i < kJournals; ++i) {
-    auto journal = std::make_shared<DataFile::Journal>();
-    journal->setsName(QStringLiteral("Journal of Matters %1").arg(i));
-    journal->Save();
-    journals.push_back(std::move(journal));
-  }
-  std::vector<std::shared_ptr<DataFile::Author>> authors;
-  for (int i = 0; i < kAuthors; ++i) {
-    auto author = std::make_shared<DataFile::Author>();
-    author->setsFirstname(QStringLiteral("First%1").arg(i));
-    author->setsLastname(QStringLiteral("Last%1").arg(i));
-    author->Save();
-    authors.push_back(std::move(author));
-  }
+  const auto journals = bench::MakeJournals(kJournals);
+  const auto authors = bench::MakeAuthors(kAuthors);
   const QDateTime imported(QDate(2020, 5, 1), QTime(10, 0));
   for (int i = 0; i < kDocuments; ++i) {
     DataFile::Document document;
@@ -109,8 +98,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   QTemporaryDir folder;
-  const QString file = folder.path() + QStringLiteral("/Library.rsd");
-  if (!folder.isValid() || !DataFile::Create(file) || !DataFile::Open(file)) {
+  if (!bench::OpenNewLibrary(folder)) {
     std::fprintf(stderr, "cannot create the library\n");
     return 1;
   }

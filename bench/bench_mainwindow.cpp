@@ -34,6 +34,8 @@
 #include "views/lists/ccLibraryView.h"
 #include "views/lists/clsDocumentListbox.h"
 
+#include "BenchLibrary.h"
+
 namespace {
 
 constexpr int kDocuments = 50000;
@@ -59,21 +61,8 @@ bool NewLibrary() {
 
 void FillLibrary() {
   DataFile::BeginTransaction();
-  std::vector<std::shared_ptr<DataFile::Journal>> journals;
-  for (int i = 0; i < kJournals; ++i) {
-    auto journal = std::make_shared<DataFile::Journal>();
-    journal->setsName(QStringLiteral("Journal of Things %1").arg(i));
-    journal->Save();
-    journals.push_back(std::move(journal));
-  }
-  std::vector<std::shared_ptr<DataFile::Author>> authors;
-  for (int i = 0; i < kAuthors; ++i) {
-    auto author = std::make_shared<DataFile::Author>();
-    author->setsFirstname(QStringLiteral("Given%1").arg(i));
-    author->setsLastname(QStringLiteral("Family%1").arg(i));
-    author->Save();
-    authors.push_back(std::move(author));
-  }
+  const auto journals = bench::MakeJournals(kJournals);
+  const auto authors = bench::MakeAuthors(kAuthors);
   const QDateTime imported = QDateTime::currentDateTime();
   for (int i = 0; i < kDocuments; ++i) {
     DataFile::Document doc;

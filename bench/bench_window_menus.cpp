@@ -27,6 +27,8 @@
 #include "library/clsDocumentSelection.h"
 #include "mainwindow/winManager.h"
 
+#include "BenchLibrary.h"
+
 namespace {
 
 constexpr int kCollections = 1000;
@@ -102,8 +104,7 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   QTemporaryDir folder;
-  const QString file = folder.path() + QStringLiteral("/Library.rsd");
-  if (!folder.isValid() || !DataFile::Create(file) || !DataFile::Open(file)) {
+  if (!bench::OpenNewLibrary(folder)) {
     std::fprintf(stderr, "cannot create the library\n");
     return 1;
   }
