@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Configures and builds Sheafwell into ./build (extra CMake options may follow).
+# Configures and builds Sheafwell into ./build. SHEAFWELL_TARGET names one
+# target to build (the default builds everything, tests and benchmarks too);
+# extra CMake options may follow.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${SHEAFWELL_BUILD_DIR:-build}"
@@ -13,4 +15,6 @@ find "$build_dir" -name AutogenInfo.json -path '*/CMakeFiles/*_autogen.dir/*' 2>
     stamp="$target_dir/$name/timestamp"
     if [ -f "$stamp" ] && [ "$info" -nt "$stamp" ]; then rm -f "$stamp"; fi
   done
-cmake --build "$build_dir" --parallel "$(nproc)"
+target_args=()
+if [ -n "${SHEAFWELL_TARGET:-}" ]; then target_args=(--target "$SHEAFWELL_TARGET"); fi
+cmake --build "$build_dir" --parallel "$(nproc)" "${target_args[@]}"

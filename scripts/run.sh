@@ -3,5 +3,5 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+SHEAFWELL_TARGET=sheafwell bash scripts/build.sh
 exec "${SHEAFWELL_BUILD_DIR:-build}/src/sheafwell" "$@"
