@@ -37,9 +37,10 @@ void SetIcon(QMessageBox& box, int iconCode) {
 
 int RunAlert(QWidget* parent, Qt::WindowModality modality, int iconCode, const QString& message,
              const QString& explanation, const QString& actionCaption, const QString& cancelCaption,
-             const QString& alternateCaption) {
+             const QString& alternateCaption, const QString& title) {
   QMessageBox box(parent);
   if (modality != Qt::ApplicationModal) box.setWindowModality(modality);
+  if (!title.isEmpty()) box.setWindowTitle(title);
   SetIcon(box, iconCode);
 
   QPushButton* action = box.addButton(
@@ -82,19 +83,19 @@ int Alert(int iconCode, const QString& message, const QString& explanation,
           const QString& actionCaption, const QString& cancelCaption,
           const QString& alternateCaption) {
   return RunAlert(QApplication::activeWindow(), Qt::ApplicationModal, iconCode, message, explanation,
-                  actionCaption, cancelCaption, alternateCaption);
+                  actionCaption, cancelCaption, alternateCaption, QString());
 }
 
 int AlertWithin(QWidget* window, int iconCode, const QString& message, const QString& explanation,
                 const QString& actionCaption, const QString& cancelCaption,
-                const QString& alternateCaption) {
+                const QString& alternateCaption, const QString& title) {
   if (window) {
     window->show();
     window->raise();
     window->activateWindow();
   }
   return RunAlert(window, window ? Qt::WindowModal : Qt::ApplicationModal, iconCode, message, explanation,
-                  actionCaption, cancelCaption, alternateCaption);
+                  actionCaption, cancelCaption, alternateCaption, title);
 }
 
 }  // namespace ZNT

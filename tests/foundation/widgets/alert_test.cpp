@@ -71,6 +71,27 @@ TEST(Alert, IconCodes) {
   }
 }
 
+// Within a window: the window comes to the front and the dialog is modal
+// for it alone; the title, when given, names the dialog. Without a window
+// the dialog is modal for the whole application.
+TEST(Alert, WithinAWindow) {
+  QWidget window;
+  AlertAnswerer answerer(QStringList{"Keep", "OK"});
+  EXPECT_EQ(ZNT::AlertWithin(&window, ZNT::kAlertQuestion, "Unmatch", "Clear it too?", "Keep",
+                             "Cancel", "Clear", "Unmatch Document"),
+            ZNT::kAlertAction);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(ZNT::AlertWithin(nullptr, ZNT::kAlertNote, "Done", "", "", "", ""), ZNT::kAlertAction);
+  ASSERT_EQ(answerer.Shown().size(), 2);
+  const auto& within = answerer.Shown()[0];
+  EXPECT_TRUE(within.windowModal);
+  EXPECT_EQ(within.title, "Unmatch Document");
+  EXPECT_EQ(within.roles, (QStringList{"accept", "reject", "destructive"}));
+  EXPECT_EQ(within.icon, QMessageBox::Question);
+  EXPECT_FALSE(answerer.Shown()[1].windowModal);
+  EXPECT_NE(answerer.Shown()[1].title, "Unmatch Document");
+}
+
 // Text from files or the web is shown as it is, never as markup or links.
 TEST(Alert, TextIsPlain) {
   QList<Qt::TextFormat> formats;
