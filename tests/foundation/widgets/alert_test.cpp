@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -90,6 +91,44 @@ TEST(Alert, WithinAWindow) {
   EXPECT_EQ(within.icon, QMessageBox::Question);
   EXPECT_FALSE(answerer.Shown()[1].windowModal);
   EXPECT_NE(answerer.Shown()[1].title, "Unmatch Document");
+}
+
+// A short message over a longer explanation: the explanation keeps a reading
+// width instead of wrapping at nearly every word; a short explanation asks
+// for no more room than its own line.
+TEST(Alert, TheExplanationKeepsAReadingWidth) {
+  struct Case {
+    const char* name;
+    QString explanation;
+    int maxLines;
+  };
+  const Case cases[] = {
+      {"sentence", "Could not connect to PubMed. Please check your internet connection.", 2},
+      {"short", "Try again.", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int lines = 0;
+    int boxWidth = 0;
+    ZNT::SetAlertResponder([&](QMessageBox& box) -> QAbstractButton* {
+      box.show();
+      auto* info = box.findChild<QLabel*>("qt_msgbox_informativelabel");
+      if (info) {
+        // The lines the explanation takes at the width it was given.
+        const QFontMetrics metrics(info->font());
+        lines = metrics.boundingRect(QRect(0, 0, info->width(), 10000), Qt::TextWordWrap, info->text())
+                    .height() /
+                metrics.lineSpacing();
+      }
+      boxWidth = box.width();
+      box.hide();
+      return nullptr;
+    });
+    ZNT::Alert(ZNT::kAlertStop, "Connection Error", c.explanation, "", "", "");
+    ZNT::SetAlertResponder({});
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, c.maxLines) << "box " << boxWidth << " wide";
+  }
 }
 
 // Text from files or the web is shown as it is, never as markup or links.
