@@ -1,9 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "controls/CustomTabPanelTabs.h"
+#include "controls/Listbox.h"
+#include "controls/ccRoundedTextField.h"
 #include "database/Document.h"
 #include "library/clsDocumentLibrary.h"
+#include "pdf/IPDFDocument.h"
+#include "pdf/viewer/clsPDFViewer.h"
+#include "views/document/ccDocumentInspector.h"
 #include "views/document/ccDocumentView.h"
+#include "views/document/ccInspectorSearchPanel.h"
+#include "views/document/ccStatusBar.h"
 #include "window_fixture.h"
 
 namespace {
@@ -70,6 +79,50 @@ TEST_F(TabsTest, ADocumentOpensInOneTab) {
   window.SearchAction(QStringLiteral("beta"));
   EXPECT_EQ(window.DocumentLibrary()->sSearchTerm(), "beta");
   EXPECT_EQ(ShownDocument(), "alpha");
+}
+
+// The inspector beside a document tab shows that tab's document whatever the
+// library behind it does: a search for a word of the PDF reloads the library
+// (here to an empty list), clearing the field reloads it again and selects
+// its first row. The inspector keeps the tab's document with its three tabs,
+// and the status line the page shown.
+TEST_F(TabsTest, ATabKeepsItsInspectorWhileTheLibraryReloadsBehindIt) {
+  RecordingWindow& window = *m_window;
+  QStringList pages;
+  for (int page = 1; page <= 20; ++page)
+    pages << (page == 17 ? QStringLiteral("the word zymurgy") : QStringLiteral("page %1").arg(page));
+  window.ImportPdfAction(QStringList{WriteSourcePdf("gamma.pdf", pages)});
+  DocumentPtr gamma;
+  for (const auto& document : DataFile::Document::List(QString(), QStringLiteral("d.id")))
+    if (document->sTitle() == QLatin1String("gamma")) gamma = document;
+  ASSERT_TRUE(gamma);
+  window.OpenDocumentPDF(gamma);
+  auto* tab = qobject_cast<ccDocumentView*>(window.ActiveView());
+  ASSERT_TRUE(tab);
+  ccDocumentInspector& inspector = *window.ctlDocumentInspector();
+  const auto inspectorShowsTheTab = [&] {
+    ASSERT_TRUE(inspector.Document());
+    EXPECT_EQ(inspector.Document()->sTitle(), "gamma");
+    EXPECT_EQ(inspector.Document(), tab->Document());
+    EXPECT_FALSE(inspector.cvTabs()->isHidden());
+    EXPECT_EQ(inspector.cvTabs()->tabCount(), 3);
+  };
+
+  window.ctlSearch()->setText(QStringLiteral("zymurgy"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.DocumentLibrary()->sSearchTerm() == "zymurgy"; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->Viewer()->Document()->IsSearching(); }, 10000));
+  inspectorShowsTheTab();
+  Listbox& hits = *inspector.ctlSearchPanel()->lbSearchResults();
+  ASSERT_EQ(hits.ListCount(), 1);
+  hits.setListIndex(0);
+  EXPECT_EQ(window.ctlStatusBar()->Text(), "Page 17 of 20");
+
+  window.ctlSearch()->setText(QString());
+  EXPECT_EQ(window.DocumentLibrary()->sSearchTerm(), "");
+  EXPECT_EQ(ListedIds().size(), 3);
+  inspectorShowsTheTab();
+  EXPECT_EQ(window.ctlStatusBar()->Text(), "Page 17 of 20");
+  EXPECT_EQ(tab->Viewer()->CurrentPageNumber(), 17);
 }
 
 // Closing a hidden tab keeps the shown one; closing the shown tab shows the
