@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTextEdit>
 
 #include "controls/CustomTabPanelTabs.h"
 #include "controls/Listbox.h"
@@ -8,6 +9,7 @@
 #include "database/Document.h"
 #include "library/clsDocumentLibrary.h"
 #include "pdf/IPDFDocument.h"
+#include "support/QtPrinters.h"
 #include "pdf/viewer/clsPDFViewer.h"
 #include "views/document/ccDocumentInspector.h"
 #include "views/document/ccDocumentView.h"
@@ -123,6 +125,37 @@ TEST_F(TabsTest, ATabKeepsItsInspectorWhileTheLibraryReloadsBehindIt) {
   inspectorShowsTheTab();
   EXPECT_EQ(window.ctlStatusBar()->Text(), "Page 17 of 20");
   EXPECT_EQ(tab->Viewer()->CurrentPageNumber(), 17);
+}
+
+// A tab's caption follows its document's title as soon as an edit is saved:
+// in the inspector beside the tab, or beside the library for another record
+// of the same document, which the tab then shows.
+TEST_F(TabsTest, TheCaptionFollowsAnEditedTitle) {
+  RecordingWindow& window = *m_window;
+  window.OpenDocumentPDF(m_documents[0]);
+  window.OpenDocumentPDF(m_documents[1]);
+  ccDocumentInspector& inspector = *window.ctlDocumentInspector();
+  const auto retitle = [&](const QString& title) {
+    inspector.BeginEditing();
+    auto* field = inspector.findChild<QTextEdit*>(QStringLiteral("efTitleEdit"));
+    ASSERT_TRUE(field);
+    field->setPlainText(title);
+    inspector.EditAction();
+    ASSERT_FALSE(inspector.IsEditing());
+  };
+
+  retitle(QStringLiteral("beta, revised"));
+  EXPECT_EQ(Captions(), (QStringList{"Library", "alpha", "beta, revised"}));
+
+  window.SwitchTabView(0);
+  window.DocumentLibrary()->setSelectedDocument(Reloaded(m_documents[0]));
+  ASSERT_EQ(inspector.Document()->ID(), m_documents[0]->ID());
+  ASSERT_NE(inspector.Document(), m_documents[0]);
+  retitle(QStringLiteral("alpha, revised"));
+  EXPECT_EQ(Captions(), (QStringList{"Library", "alpha, revised", "beta, revised"}));
+  window.SwitchTabView(1);
+  EXPECT_EQ(ShownDocument(), "alpha, revised");
+  EXPECT_EQ(inspector.Document()->sTitle(), "alpha, revised");
 }
 
 // Closing a hidden tab keeps the shown one; closing the shown tab shows the
