@@ -85,8 +85,8 @@ TEST_F(TabsTest, ADocumentOpensInOneTab) {
 
 // The inspector beside a document tab shows that tab's document whatever the
 // library behind it does: a search for a word of the PDF reloads the library
-// (here to an empty list), clearing the field reloads it again and selects
-// its first row. The inspector keeps the tab's document with its three tabs,
+// (to the documents holding it), a word in no document empties it, and
+// clearing the field reloads it again and selects its first row. The inspector keeps the tab's document with its three tabs,
 // and the status line the page shown.
 TEST_F(TabsTest, ATabKeepsItsInspectorWhileTheLibraryReloadsBehindIt) {
   RecordingWindow& window = *m_window;
@@ -118,6 +118,13 @@ TEST_F(TabsTest, ATabKeepsItsInspectorWhileTheLibraryReloadsBehindIt) {
   ASSERT_EQ(hits.ListCount(), 1);
   hits.setListIndex(0);
   EXPECT_EQ(window.ctlStatusBar()->Text(), "Page 17 of 20");
+
+  // A word in no document empties the library's list.
+  window.ctlSearch()->setText(QStringLiteral("nowhere"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.DocumentLibrary()->sSearchTerm() == "nowhere"; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->Viewer()->Document()->IsSearching(); }, 10000));
+  EXPECT_TRUE(ListedIds().isEmpty());
+  inspectorShowsTheTab();
 
   window.ctlSearch()->setText(QString());
   EXPECT_EQ(window.DocumentLibrary()->sSearchTerm(), "");
