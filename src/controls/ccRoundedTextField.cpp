@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -39,11 +40,11 @@ ccRoundedTextField::ccRoundedTextField(QWidget* parent)
   m_ef->setFrame(false);
   m_ef->setAttribute(Qt::WA_MacShowFocusRect, false);
   m_ef->setFont(ControlFonts::Font(QStringLiteral("System"), 0));
+  // The text stands on the frame, which the field paints behind it.
   QPalette palette = m_ef->palette();
-  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-    palette.setColor(group, QPalette::Base, QColor(255, 255, 255));
+  palette.setBrush(QPalette::All, QPalette::Base, Qt::transparent);
+  for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
     palette.setColor(group, QPalette::Text, QColor(0, 0, 0));
-  }
   m_ef->setPalette(palette);
   m_ef->installEventFilter(this);
 
@@ -78,6 +79,12 @@ bool ccRoundedTextField::eventFilter(QObject* watched, QEvent* event) {
     return swallowed;
   }
   return QWidget::eventFilter(watched, event);
+}
+
+void ccRoundedTextField::paintEvent(QPaintEvent*) {
+  QPainter g(this);
+  g.translate(m_ef->pos());
+  cvRoundedTextFieldBorder::RenderMiddleRows(g, m_ef->width(), kTopEdgeHeight, m_ef->height());
 }
 
 void ccRoundedTextField::resizeEvent(QResizeEvent* event) {

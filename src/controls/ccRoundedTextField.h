@@ -8,7 +8,7 @@ class QLineEdit;
 class cvRoundedTextFieldBorder;
 
 // A search box with rounded ends: a borderless text field framed by four
-// pieces. The left cap asks the owner for the search menu; the right cap
+// pieces, standing on the frame's middle rows, which the box paints itself. The left cap asks the owner for the search menu; the right cap
 // turns into a clear button while the owner says a search is active.
 class ccRoundedTextField : public QWidget {
   Q_OBJECT
@@ -42,6 +42,7 @@ class ccRoundedTextField : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

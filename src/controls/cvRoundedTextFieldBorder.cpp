@@ -91,7 +91,12 @@ void cvRoundedTextFieldBorder::paintEvent(QPaintEvent*) {
 void cvRoundedTextFieldBorder::Render(QPainter& g, const QSize& size) {
   SetColors();
   const int w = size.width();
-  if (w >= 1 && BlueType >= kLabel && BlueType <= kRightCap) {
+  if (BlueType == kTopEdge) {
+    RenderMiddleRows(g, w, 0, size.height());
+  } else if (BlueType == kBottomEdge) {
+    // The frame's rows from kBottomEdgeRow down, at the top.
+    RenderMiddleRows(g, w, kBottomEdgeRow, kFrameHeight - kBottomEdgeRow);
+  } else if (w >= 1 && BlueType >= kLabel && BlueType <= kRightCap) {
     QImage frame = PixelRatio::Canvas(QSize(w, kFrameHeight), PixelRatio::Of(g));
     QPainter p(&frame);
     const auto drawPicture = [&p](int x, const QImage& picture) {
@@ -118,12 +123,6 @@ void cvRoundedTextFieldBorder::Render(QPainter& g, const QSize& size) {
         drawPicture(w - PixelRatio::SizeOf(cap).width(), cap);
         break;
       }
-      case kTopEdge:
-      case kBottomEdge: {
-        const QImage middle = ControlPictures::Picture(QStringLiteral("picRoundMiddle"));
-        for (int i = 0; i <= w && !middle.isNull(); ++i) drawPicture(i, middle);
-        break;
-      }
       case kRightCap: {
         QString name = QStringLiteral("picRoundRight");
         if (SearchActive) {
@@ -135,15 +134,20 @@ void cvRoundedTextFieldBorder::Render(QPainter& g, const QSize& size) {
       }
     }
     p.end();
-    if (BlueType == kBottomEdge) {
-      // The frame's rows from kBottomEdgeRow down, at the top.
-      g.save();
-      g.setClipRect(QRect(0, 0, w, kFrameHeight - kBottomEdgeRow), Qt::IntersectClip);
-      g.drawImage(0, -kBottomEdgeRow, frame);
-      g.restore();
-    } else {
-      g.drawImage(0, 0, frame);
-    }
+    g.drawImage(0, 0, frame);
   }
   emit Paint(g);
+}
+
+void cvRoundedTextFieldBorder::RenderMiddleRows(QPainter& g, int width, int firstRow, int height) {
+  if (width < 1 || height < 1) return;
+  QImage frame = PixelRatio::Canvas(QSize(width, kFrameHeight), PixelRatio::Of(g));
+  QPainter p(&frame);
+  const QImage middle = ControlPictures::Picture(QStringLiteral("picRoundMiddle"));
+  for (int i = 0; i <= width && !middle.isNull(); ++i) p.drawImage(i, kPictureTop, middle);
+  p.end();
+  g.save();
+  g.setClipRect(QRect(0, 0, width, height), Qt::IntersectClip);
+  g.drawImage(0, -firstRow, frame);
+  g.restore();
 }

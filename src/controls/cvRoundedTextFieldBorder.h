@@ -30,6 +30,10 @@ class cvRoundedTextFieldBorder : public QWidget {
 
   // Paints the piece into g at (0, 0) and then raises Paint.
   void Render(QPainter& g, const QSize& size);
+  // Paints `height` rows of the frame's middle, from its row `firstRow` on,
+  // `width` wide, into g at (0, 0): what the edges show, and what stands
+  // behind the field's text between them.
+  static void RenderMiddleRows(QPainter& g, int width, int firstRow, int height);
 
   // The shadow colour of the label for an appearance theme identifier.
   static QColor ShadowColorFor(const QString& themeIdentifier);

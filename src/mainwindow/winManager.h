@@ -99,8 +99,9 @@ class winManager : public WindowMenuWindow,
   void DocumentMatchCompleted(const DocumentPtr& document, const clsSearchResultPtr& record) override;
   // Opens a new full-screen reader on the document.
   void DocumentReadFullscreen(const DocumentPtr& document) override;
-  // After a document record changed: the active view, the preview and the
-  // current inspector show it again.
+  // After a document record changed: its document tab takes the record and
+  // its title as caption, and the active view, the preview and the current
+  // inspector show it again.
   void DocumentUpdate(const DocumentPtr& document) override;
   // Opens the document's web page; only http and https addresses are opened.
   void OpenDocumentURL(const DocumentPtr& document);
@@ -384,6 +385,8 @@ class winManager : public WindowMenuWindow,
   void SearchInDocumentTab(clsView* view);
   // The index of the document's tab; -1 when it has none.
   int DocumentTabIndex(const DocumentPtr& document) const;
+  // The document's tab, if it has one, shows this record of it and its title.
+  void FollowInDocumentTab(const DocumentPtr& document);
 
   // A command whose work is not built yet.
   void NotYetBuilt(const char* operation);

@@ -6,7 +6,7 @@
 #include "database/Savepoint.h"
 #include "foundation/AlertCodes.h"
 #include "foundation/Exceptions.h"
-#include "foundation/widgets/MessageDialog.h"
+#include "foundation/widgets/ZNT_Alert.h"
 #include "library/clsCollectionNode.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
@@ -82,14 +82,13 @@ void winManager::RenameCollectionAction(const CollectionPtr& collection, const Q
 void winManager::RemoveCollectionAction(const CollectionPtr& collection) {
   if (!collection) return;
 
-  MessageDialog dialog;
-  dialog.Icon = MessageDialog::kQuestion;
-  dialog.Message = QStringLiteral("Are you sure you want to delete the collection \"") +
-                   collection->sName() + QStringLiteral("\"?");
-  dialog.ActionButton = {QStringLiteral("Delete"), true};
-  dialog.CancelButton = {QStringLiteral("Cancel"), true};
   // Only the Delete button deletes.
-  if (dialog.ShowModalWithin(this) != ZNT::kAlertAction) return;
+  if (ZNT::AlertWithin(this, ZNT::kAlertQuestion,
+                       QStringLiteral("Are you sure you want to delete the collection \"") +
+                           collection->sName() + QStringLiteral("\"?"),
+                       QString(), QStringLiteral("Delete"), QStringLiteral("Cancel"),
+                       QString()) != ZNT::kAlertAction)
+    return;
 
   // A repository's own collection was never stored: there is no record to
   // delete, and no sub-collection can be looked up by its id.

@@ -8,7 +8,7 @@
 #include "database/Savepoint.h"
 #include "foundation/AlertCodes.h"
 #include "foundation/Exceptions.h"
-#include "foundation/widgets/MessageDialog.h"
+#include "foundation/widgets/ZNT_Alert.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsSearchImportThread.h"
@@ -97,18 +97,14 @@ void winManager::DocumentMatchCancelled(const DocumentPtr&) {
 bool winManager::DocumentUnmatchAction(const DocumentPtr& document) {
   if (!document || !document->HasBeenMatched()) return true;
 
-  MessageDialog dialog;
-  dialog.Icon = MessageDialog::kQuestion;
-  dialog.Title = QStringLiteral("Unmatch Document");
-  dialog.Message = QStringLiteral("Unmatch Document");
-  dialog.Explanation = QStringLiteral(
-      "Do you want to clear the metadata (title, authors, etc.) in addition to unmatching the "
-      "document?");
-  dialog.ActionButton = {QStringLiteral("Keep Metadata"), true};
-  dialog.AlternateActionButton = {QStringLiteral("Clear Metadata"), true};
-  dialog.CancelButton = {QStringLiteral("Cancel"), true};
-
-  switch (dialog.ShowModalWithin(this)) {
+  const QString unmatch = QStringLiteral("Unmatch Document");
+  const int answer = ZNT::AlertWithin(
+      this, ZNT::kAlertQuestion, unmatch,
+      QStringLiteral("Do you want to clear the metadata (title, authors, etc.) in addition to "
+                     "unmatching the document?"),
+      QStringLiteral("Keep Metadata"), QStringLiteral("Cancel"), QStringLiteral("Clear Metadata"),
+      unmatch);
+  switch (answer) {
     case ZNT::kAlertAction:
       DocumentUnmatch(document, false);
       return true;
@@ -146,12 +142,12 @@ bool winManager::UpdateDocumentFilename(const DocumentPtr& document) {
   try {
     return DocumentLibrary()->Files()->UpdateFilename(document);
   } catch (const ZNT_FileException& e) {
-    MessageDialog dialog;
-    dialog.Message = QStringLiteral("An error occurred while trying to update the file name");
-    dialog.Explanation = QStringLiteral("Document: ") + document->sTitle() + QLatin1Char('\n') +
+    ZNT::AlertWithin(this, ZNT::kAlertNoIcon,
+                     QStringLiteral("An error occurred while trying to update the file name"),
+                     QStringLiteral("Document: ") + document->sTitle() + QLatin1Char('\n') +
                          QStringLiteral("Error Message: ") + e.Message() + QStringLiteral(" (") +
-                         QString::number(e.ErrorCode()) + QLatin1Char(')');
-    dialog.ShowModalWithin(this);
+                         QString::number(e.ErrorCode()) + QLatin1Char(')'),
+                     QString(), QString(), QString());
     return false;
   }
 }

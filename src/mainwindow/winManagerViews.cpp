@@ -182,6 +182,16 @@ int winManager::DocumentTabIndex(const DocumentPtr& document) const {
   return -1;
 }
 
+void winManager::FollowInDocumentTab(const DocumentPtr& document) {
+  const int index = document ? DocumentTabIndex(document) : -1;
+  if (index <= 0) return;
+  auto* tab = qobject_cast<ccDocumentView*>(m_arccView[static_cast<size_t>(index)].data());
+  // The record just saved is the freshest: another record of the same
+  // document (one the library's list loaded) replaces the tab's.
+  tab->setDocument(document);
+  cvDocumentTabs()->setCaption(index, tab->Caption());
+}
+
 void winManager::CloseDocumentTabIfOpen(const DocumentPtr& document) {
   if (!document) return;
   const int open = DocumentTabIndex(document);
@@ -203,6 +213,7 @@ void winManager::OpenDocumentURL(const DocumentPtr& document) {
 }
 
 void winManager::DocumentUpdate(const DocumentPtr& document) {
+  FollowInDocumentTab(document);
   if (clsView* view = m_ccActiveView) view->DocumentUpdate(document);
   if (PreviewVisible()) ctlPreview()->Display(document);
   if (ccInspector* inspector = m_ctlInspector) inspector->Update();

@@ -184,6 +184,8 @@ void PTBStyleOSX::DrawButton(QPainter& g, PTBButton& button, PaneToolBar& toolba
   const int iconWidth = button.Icon ? PixelRatio::SizeOf(*button.Icon).width() : 0;
   const QSize pictureSize = PixelRatio::SizeOf(picture);
   const QColor black(0, 0, 0);
+  // A disabled caption keeps the grey its painter chose, as its icon is greyed.
+  const QColor captionColor = state == kDisabled ? g.pen().color() : black;
 
   if (toolbar.UseIcon() && toolbar.UseCaption() && iconWidth > 16) {
     // Big icon, caption under it.
@@ -192,7 +194,7 @@ void PTBStyleOSX::DrawButton(QPainter& g, PTBButton& button, PaneToolBar& toolba
         SetForeColor(g, QColor(128, 128, 128));
         toolbar.DrawMultiLineText(g, caption, x + 1, y + height - gap + 2, w - gap, w);
       }
-      SetForeColor(g, black);
+      SetForeColor(g, captionColor);
       toolbar.DrawMultiLineText(g, caption, x, y + height - gap + 1, w - gap, w);
     } else {
       if (pressed) {
@@ -200,7 +202,7 @@ void PTBStyleOSX::DrawButton(QPainter& g, PTBButton& button, PaneToolBar& toolba
         DrawString(g, caption, ToInt(x + 1 + (w - captionWidth) / 2), y + height - gap + 2,
                    w - 2 * gap, false);
       }
-      SetForeColor(g, black);
+      SetForeColor(g, captionColor);
       DrawString(g, caption, ToInt(x + (w - captionWidth) / 2), y + height - gap + 1, w - 2 * gap,
                  false);
     }

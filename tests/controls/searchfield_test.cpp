@@ -167,6 +167,24 @@ TEST_F(SearchFieldTest, EdgesShowTheirOwnRowsOfTheFrame) {
   EXPECT_EQ(bottom.pixelColor(114, 7), MiddleRow(26));
 }
 
+// Behind the text the frame goes on between its top and bottom edges, at 1x
+// and at twice the density: no rectangle of the text field's own colour.
+TEST_F(SearchFieldTest, TheTextStandsOnTheFrame) {
+  m_field.resize(160, 31);
+  m_field.show();
+  for (const qreal ratio : {1.0, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const QImage look = ctltest::Render(
+        m_field.size(), [&](QPainter& g) { m_field.render(&g); }, kBackground, ratio);
+    for (const int x : {24, 80, 136}) {
+      for (int y = 7; y < 23; ++y) {
+        const QPoint device(int(x * ratio), int(y * ratio));
+        ASSERT_EQ(look.pixelColor(device), MiddleRow(y - 4)) << x << "," << y;
+      }
+    }
+  }
+}
+
 TEST_F(SearchFieldTest, TextChangesComeFromTheFieldAndKeysGoThroughTheOwner) {
   const ctltest::Counter changed(&m_field, &ccRoundedTextField::TextChange);
   m_field.setText("abc");

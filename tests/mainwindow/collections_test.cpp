@@ -12,7 +12,7 @@
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/ZNT_Database.h"
-#include "dialog_fixture.h"
+#include "alert_fixture.h"
 #include "foundation/widgets/MenuItem.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
@@ -20,7 +20,7 @@
 
 namespace {
 
-using wintest::DialogAnswerer;
+using testsupport::AlertAnswerer;
 using wintest::RecordingWindow;
 using wintest::RecordsTest;
 
@@ -139,12 +139,14 @@ TEST_F(CollectionsTest, DeletingACollectionTakesItsSubtreeAndKeepsTheDocuments) 
   cells->AppendDocument(document);
   RecordingWindow& window = OpenRealWindow();
   ShowRow(window, "Biology");
-  DialogAnswerer answerer({"Delete"});
+  AlertAnswerer answerer(QStringList{"Delete"});
   Click(window.cvDelete());
 
   ASSERT_EQ(answerer.Shown().size(), 1);
   EXPECT_EQ(answerer.Shown().first().text, "Are you sure you want to delete the collection \"Biology\"?");
-  EXPECT_EQ(answerer.Shown().first().buttons, (QStringList{"Delete/accept", "Cancel/reject"}));
+  EXPECT_EQ(answerer.Shown().first().buttons, (QStringList{"Delete", "Cancel"}));
+  EXPECT_EQ(answerer.Shown().first().roles, (QStringList{"accept", "reject"}));
+  EXPECT_TRUE(answerer.Shown().first().windowModal);
   EXPECT_EQ(answerer.Shown().first().icon, QMessageBox::Question);
   EXPECT_EQ(Tree(), (QStringList{"Alpha<", "p53<", "BRCA1<", "cancer<"}));
   EXPECT_EQ(Count("SELECT COUNT(*) FROM tblCollectionDocument"), 0);
@@ -178,7 +180,7 @@ TEST_F(CollectionsTest, DeletingASavedSearchPurgesItsResultsAndShowsItsRepositor
 
   RecordingWindow& window = OpenRealWindow();
   window.SelectCollectionFromList(p53);
-  DialogAnswerer answerer({"Delete"});
+  AlertAnswerer answerer(QStringList{"Delete"});
   ChooseFromMenu("p53", "Delete");
 
   EXPECT_EQ(answerer.Texts(), QStringList{"Are you sure you want to delete the collection \"p53\"?"});
@@ -208,7 +210,7 @@ TEST_F(CollectionsTest, DeletingARepositoryRowAsksAndTouchesNothing) {
     return Rows();
   }();
 
-  DialogAnswerer answerer({"Delete"});
+  AlertAnswerer answerer(QStringList{"Delete"});
   ChooseFromMenu("PubMed", "Delete");
 
   EXPECT_EQ(answerer.Texts(), QStringList{"Are you sure you want to delete the collection \"PubMed\"?"});
@@ -224,7 +226,7 @@ TEST_F(CollectionsTest, CancelChangesNothing) {
   ShowRow(window, "Biology");
   const QStringList before = Tree();
   const QStringList rows = Rows();
-  DialogAnswerer answerer({"Cancel"});
+  AlertAnswerer answerer(QStringList{"Cancel"});
   Click(window.cvDelete());
 
   EXPECT_EQ(answerer.Shown().size(), 1);

@@ -4,7 +4,7 @@
 
 #include "database/Document.h"
 #include "database/ZNT_ActiveRecordList.h"
-#include "dialog_fixture.h"
+#include "alert_fixture.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "records_fixture.h"
@@ -12,7 +12,7 @@
 
 namespace {
 
-using wintest::DialogAnswerer;
+using testsupport::AlertAnswerer;
 using wintest::RecordingWindow;
 using wintest::ReloadCounter;
 using wintest::RecordsTest;
@@ -79,7 +79,7 @@ TEST_F(FollowUpTest, AJournalsNewNameRenamesAllItsFilesAndNumbersAClash) {
 TEST_F(FollowUpTest, ABlockedMoveIsReportedAndTheOthersAreRenamed) {
   m_blocked = {"Nature 2010 Jones.pdf"};
   RecordingWindow& window = Open();
-  DialogAnswerer answerer({"OK"});
+  AlertAnswerer answerer(QStringList{"OK"});
   nature->setsName("Science");
   nature->Save();
   window.JournalUpdate(nature);

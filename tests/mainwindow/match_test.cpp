@@ -14,7 +14,7 @@
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/ZNT_Database.h"
-#include "dialog_fixture.h"
+#include "alert_fixture.h"
 #include "foundation/Exceptions.h"
 #include "library/clsDocumentLibrary.h"
 #include "records_fixture.h"
@@ -27,7 +27,7 @@
 
 namespace {
 
-using wintest::DialogAnswerer;
+using testsupport::AlertAnswerer;
 using wintest::RecordingWindow;
 using wintest::RecordsTest;
 
@@ -183,11 +183,11 @@ TEST_F(MatchCommandTest, TheNewFileNameSkipsANameTaken) {
 
 TEST_F(MatchCommandTest, AFileThatCannotMoveIsReportedAndTheMatchStands) {
   m_blocked = {"old.pdf"};
-  DialogAnswerer answerer({"OK"});
+  AlertAnswerer answerer(QStringList{"OK"});
   RecordingWindow& window = Match(FullRecord());
 
   ASSERT_EQ(answerer.Shown().size(), 1);
-  const wintest::ShownDialog& shown = answerer.Shown().first();
+  const testsupport::ShownAlert& shown = answerer.Shown().first();
   EXPECT_EQ(shown.text, "An error occurred while trying to update the file name");
   EXPECT_TRUE(shown.explanation.startsWith("Document: New title\nError Message: ")) << shown.explanation.toStdString();
   EXPECT_TRUE(shown.explanation.contains(QRegularExpression(R"( \(\d+\)$)"))) << shown.explanation.toStdString();
@@ -315,7 +315,7 @@ class Unmatch : public MatchCommandTest, public ::testing::WithParamInterface<Un
 TEST_P(Unmatch, TheDialogsAnswerDecides) {
   const UnmatchCase& c = GetParam();
   RecordingWindow& window = OpenRealWindow();
-  DialogAnswerer answerer({c.press});
+  AlertAnswerer answerer(QStringList{c.press});
   if (c.path == Path::kInspector) {
     emit window.ctlDocumentInspector()->DocumentMatch(document);
   } else {
@@ -323,13 +323,14 @@ TEST_P(Unmatch, TheDialogsAnswerDecides) {
   }
 
   ASSERT_EQ(answerer.Shown().size(), 1);
-  const wintest::ShownDialog& shown = answerer.Shown().first();
+  const testsupport::ShownAlert& shown = answerer.Shown().first();
   EXPECT_EQ(shown.title, "Unmatch Document");
   EXPECT_EQ(shown.text, "Unmatch Document");
   EXPECT_EQ(shown.explanation,
             "Do you want to clear the metadata (title, authors, etc.) in addition to unmatching the document?");
   EXPECT_EQ(shown.icon, QMessageBox::Question);
-  QStringList buttons = shown.buttons;
+  QStringList buttons;
+  for (int i = 0; i < shown.buttons.size(); ++i) buttons << shown.buttons[i] + "/" + shown.roles.value(i);
   buttons.sort();
   EXPECT_EQ(buttons, (QStringList{"Cancel/reject", "Clear Metadata/destructive", "Keep Metadata/accept"}));
   EXPECT_EQ(shown.defaultButton, "Keep Metadata");
@@ -368,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MatchCommandTest, ADocumentNotMatchedOpensTheMatchViewWithoutADialog) {
   RecordingWindow& window = OpenRealWindow();
-  DialogAnswerer answerer({});
+  AlertAnswerer answerer(QStringList{});
   emit window.ctlDocumentInspector()->DocumentMatch(document);
   EXPECT_TRUE(answerer.Shown().isEmpty());
   EXPECT_EQ(window.BaseView(), winManager::kMatchView);

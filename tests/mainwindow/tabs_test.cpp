@@ -1,9 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <QTextEdit>
+
 #include "controls/CustomTabPanelTabs.h"
+#include "controls/Listbox.h"
+#include "controls/ccRoundedTextField.h"
 #include "database/Document.h"
 #include "library/clsDocumentLibrary.h"
+#include "pdf/IPDFDocument.h"
+#include "support/QtPrinters.h"
+#include "pdf/viewer/clsPDFViewer.h"
+#include "views/document/ccDocumentInspector.h"
 #include "views/document/ccDocumentView.h"
+#include "views/document/ccInspectorSearchPanel.h"
+#include "views/document/ccStatusBar.h"
 #include "window_fixture.h"
 
 namespace {
@@ -70,6 +81,88 @@ TEST_F(TabsTest, ADocumentOpensInOneTab) {
   window.SearchAction(QStringLiteral("beta"));
   EXPECT_EQ(window.DocumentLibrary()->sSearchTerm(), "beta");
   EXPECT_EQ(ShownDocument(), "alpha");
+}
+
+// The inspector beside a document tab shows that tab's document whatever the
+// library behind it does: a search for a word of the PDF reloads the library
+// (to the documents holding it), a word in no document empties it, and
+// clearing the field reloads it again and selects its first row. The inspector keeps the tab's document with its three tabs,
+// and the status line the page shown.
+TEST_F(TabsTest, ATabKeepsItsInspectorWhileTheLibraryReloadsBehindIt) {
+  RecordingWindow& window = *m_window;
+  QStringList pages;
+  for (int page = 1; page <= 20; ++page)
+    pages << (page == 17 ? QStringLiteral("the word zymurgy") : QStringLiteral("page %1").arg(page));
+  window.ImportPdfAction(QStringList{WriteSourcePdf("gamma.pdf", pages)});
+  DocumentPtr gamma;
+  for (const auto& document : DataFile::Document::List(QString(), QStringLiteral("d.id")))
+    if (document->sTitle() == QLatin1String("gamma")) gamma = document;
+  ASSERT_TRUE(gamma);
+  window.OpenDocumentPDF(gamma);
+  auto* tab = qobject_cast<ccDocumentView*>(window.ActiveView());
+  ASSERT_TRUE(tab);
+  ccDocumentInspector& inspector = *window.ctlDocumentInspector();
+  const auto inspectorShowsTheTab = [&] {
+    ASSERT_TRUE(inspector.Document());
+    EXPECT_EQ(inspector.Document()->sTitle(), "gamma");
+    EXPECT_EQ(inspector.Document(), tab->Document());
+    EXPECT_FALSE(inspector.cvTabs()->isHidden());
+    EXPECT_EQ(inspector.cvTabs()->tabCount(), 3);
+  };
+
+  window.ctlSearch()->setText(QStringLiteral("zymurgy"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.DocumentLibrary()->sSearchTerm() == "zymurgy"; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->Viewer()->Document()->IsSearching(); }, 10000));
+  inspectorShowsTheTab();
+  Listbox& hits = *inspector.ctlSearchPanel()->lbSearchResults();
+  ASSERT_EQ(hits.ListCount(), 1);
+  hits.setListIndex(0);
+  EXPECT_EQ(window.ctlStatusBar()->Text(), "Page 17 of 20");
+
+  // A word in no document empties the library's list.
+  window.ctlSearch()->setText(QStringLiteral("nowhere"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window.DocumentLibrary()->sSearchTerm() == "nowhere"; }));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !tab->Viewer()->Document()->IsSearching(); }, 10000));
+  EXPECT_TRUE(ListedIds().isEmpty());
+  inspectorShowsTheTab();
+
+  window.ctlSearch()->setText(QString());
+  EXPECT_EQ(window.DocumentLibrary()->sSearchTerm(), "");
+  EXPECT_EQ(ListedIds().size(), 3);
+  inspectorShowsTheTab();
+  EXPECT_EQ(window.ctlStatusBar()->Text(), "Page 17 of 20");
+  EXPECT_EQ(tab->Viewer()->CurrentPageNumber(), 17);
+}
+
+// A tab's caption follows its document's title as soon as an edit is saved:
+// in the inspector beside the tab, or beside the library for another record
+// of the same document, which the tab then shows.
+TEST_F(TabsTest, TheCaptionFollowsAnEditedTitle) {
+  RecordingWindow& window = *m_window;
+  window.OpenDocumentPDF(m_documents[0]);
+  window.OpenDocumentPDF(m_documents[1]);
+  ccDocumentInspector& inspector = *window.ctlDocumentInspector();
+  const auto retitle = [&](const QString& title) {
+    inspector.BeginEditing();
+    auto* field = inspector.findChild<QTextEdit*>(QStringLiteral("efTitleEdit"));
+    ASSERT_TRUE(field);
+    field->setPlainText(title);
+    inspector.EditAction();
+    ASSERT_FALSE(inspector.IsEditing());
+  };
+
+  retitle(QStringLiteral("beta, revised"));
+  EXPECT_EQ(Captions(), (QStringList{"Library", "alpha", "beta, revised"}));
+
+  window.SwitchTabView(0);
+  window.DocumentLibrary()->setSelectedDocument(Reloaded(m_documents[0]));
+  ASSERT_EQ(inspector.Document()->ID(), m_documents[0]->ID());
+  ASSERT_NE(inspector.Document(), m_documents[0]);
+  retitle(QStringLiteral("alpha, revised"));
+  EXPECT_EQ(Captions(), (QStringList{"Library", "alpha, revised", "beta, revised"}));
+  window.SwitchTabView(1);
+  EXPECT_EQ(ShownDocument(), "alpha, revised");
+  EXPECT_EQ(inspector.Document()->sTitle(), "alpha, revised");
 }
 
 // Closing a hidden tab keeps the shown one; closing the shown tab shows the

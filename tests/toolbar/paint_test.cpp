@@ -84,6 +84,35 @@ TEST(ToolbarPaint, ButtonLooks) {
   EXPECT_EQ(screen.pixelColor(3 * s, 20), Grey(247));
 }
 
+// A disabled button's caption is grey like its icon, in every mode that
+// shows captions; an enabled one is black.
+TEST(ToolbarPaint, DisabledCaptionsAreGrey) {
+  for (const int mode : {0, 1, 4}) {
+    SCOPED_TRACE(mode);
+    Host host(400, mode);
+    AddButton(*host.bar, "normal", "Open");
+    AddButton(*host.bar, "disabled", "Open", false);
+    host.bar->Update();
+    host.bar->Event_Paint();
+    const QImage& screen = host.bar->Screen();
+    // The darkest grey of a button: its caption's strokes (the icon is blue).
+    const auto caption = [&](const PTBButton& button) {
+      int darkest = 255;
+      for (int x = button.x; x < button.x + button.Width; ++x) {
+        for (int y = button.y; y < button.y + button.Height; ++y) {
+          const QColor c = screen.pixelColor(x, y);
+          if (c.red() == c.green() && c.green() == c.blue()) darkest = std::min(darkest, c.red());
+        }
+      }
+      return darkest;
+    };
+    const auto& buttons = host.bar->ButtonsUsed();
+    ASSERT_GE(buttons.size(), 2u);
+    EXPECT_LT(caption(*buttons[0]), 40) << "the enabled caption is black";
+    EXPECT_GE(caption(*buttons[1]), 100) << "the disabled caption is grey";
+  }
+}
+
 TEST(ToolbarPaint, LostFocusPaintsEveryButtonDisabled) {
   Host host(400);
   PaneToolBar& bar = *host.bar;

@@ -1,12 +1,19 @@
 #include "foundation/widgets/ZNT_Alert.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace ZNT {
 namespace {
+
+// The widest an explanation is laid out before it wraps, in average
+// characters of its font.
+constexpr int kReadingWidth = 50;
 
 AlertResponder& Responder() {
   static AlertResponder responder;
@@ -35,11 +42,26 @@ void SetIcon(QMessageBox& box, int iconCode) {
   }
 }
 
+// The box takes the width of its message and wraps the explanation at its
+// longest word to fit under a short one: the explanation gets a reading
+// width of its own, no wider than its longest line.
+void GiveExplanationRoom(QMessageBox& box) {
+  auto* info = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
+  if (!info) return;
+  info->setTextFormat(Qt::PlainText);
+  const QFontMetrics metrics(info->font());
+  int longest = 0;
+  for (const QString& line : info->text().split(QLatin1Char('\n')))
+    longest = std::max(longest, metrics.horizontalAdvance(line));
+  info->setMinimumWidth(std::min(longest, metrics.averageCharWidth() * kReadingWidth));
+}
+
 int RunAlert(QWidget* parent, Qt::WindowModality modality, int iconCode, const QString& message,
              const QString& explanation, const QString& actionCaption, const QString& cancelCaption,
-             const QString& alternateCaption) {
+             const QString& alternateCaption, const QString& title) {
   QMessageBox box(parent);
   if (modality != Qt::ApplicationModal) box.setWindowModality(modality);
+  if (!title.isEmpty()) box.setWindowTitle(title);
   SetIcon(box, iconCode);
 
   QPushButton* action = box.addButton(
@@ -56,8 +78,7 @@ int RunAlert(QWidget* parent, Qt::WindowModality modality, int iconCode, const Q
   box.setTextFormat(Qt::PlainText);
   box.setText(message);
   box.setInformativeText(explanation);
-  if (auto* info = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
-    info->setTextFormat(Qt::PlainText);
+  GiveExplanationRoom(box);
 
   QAbstractButton* pressed = nullptr;
   if (const AlertResponder responder = Responder()) {
@@ -82,19 +103,19 @@ int Alert(int iconCode, const QString& message, const QString& explanation,
           const QString& actionCaption, const QString& cancelCaption,
           const QString& alternateCaption) {
   return RunAlert(QApplication::activeWindow(), Qt::ApplicationModal, iconCode, message, explanation,
-                  actionCaption, cancelCaption, alternateCaption);
+                  actionCaption, cancelCaption, alternateCaption, QString());
 }
 
 int AlertWithin(QWidget* window, int iconCode, const QString& message, const QString& explanation,
                 const QString& actionCaption, const QString& cancelCaption,
-                const QString& alternateCaption) {
+                const QString& alternateCaption, const QString& title) {
   if (window) {
     window->show();
     window->raise();
     window->activateWindow();
   }
   return RunAlert(window, window ? Qt::WindowModal : Qt::ApplicationModal, iconCode, message, explanation,
-                  actionCaption, cancelCaption, alternateCaption);
+                  actionCaption, cancelCaption, alternateCaption, title);
 }
 
 }  // namespace ZNT

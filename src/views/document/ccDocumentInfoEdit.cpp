@@ -152,6 +152,10 @@ ccDocumentInfoEdit::ccDocumentInfoEdit(QWidget* parent) : QWidget(parent) {
   efJournalNameEdit->setPlainText(QStringLiteral("<journal name>"));
   efAbstract->setPlainText(QStringLiteral("<abstract>"));
   efURL->setPlainText(QStringLiteral("<url>"));
+  // The areas whose height follows their text keep up with the typing, so
+  // that no line scrolls out of sight while the text still fits.
+  for (QTextEdit* area : {efTitleEdit, efAbstract, efJournalNameEdit, efURL})
+    connect(area, &QTextEdit::textChanged, this, [this] { PositionControls(); });
 
   // The keyboard visits the abstract after the pages, although it is shown second.
   const QList<QWidget*> tabOrder = {efTitleEdit, lbAuthors, efJournalNameEdit, efYear, efVolume,

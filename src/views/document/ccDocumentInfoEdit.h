@@ -57,7 +57,8 @@ class ccDocumentInfoEdit : public QWidget {
   // ZNT_ArgumentException before anything is written; database errors pass on.
   void FinishEditing();
   // Lays the controls out at the current width and takes the height of the
-  // content.
+  // content; also each time the text of the title, the abstract, the journal
+  // or the web address changes.
   void PositionControls();
 
  private:

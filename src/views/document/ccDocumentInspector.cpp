@@ -29,8 +29,8 @@ namespace {
 const QString kNoDocument = QStringLiteral("No Document Selected");
 const QString kMultipleDocuments = QStringLiteral("Multiple Documents Selected");
 
-void ShowError(const QString& message, const QString& explanation) {
-  ZNT::Alert(ZNT::kAlertCaution, message, explanation, QString(), QString(), QString());
+void ShowError(QWidget* window, const QString& message, const QString& explanation) {
+  ZNT::AlertWithin(window, ZNT::kAlertCaution, message, explanation, QString(), QString(), QString());
 }
 
 }  // namespace
@@ -280,7 +280,7 @@ bool ccDocumentInspector::SaveDocument() {
     DataFile::Commit();
   } catch (const ZNT_ArgumentException& e) {
     ForgetFailedSave(document);
-    ShowError(QStringLiteral("The document could not be saved"), e.Message());
+    ShowError(window(), QStringLiteral("The document could not be saved"), e.Message());
     return false;
   } catch (...) {
     ForgetFailedSave(document);
@@ -291,7 +291,7 @@ bool ccDocumentInspector::SaveDocument() {
   try {
     m_oDocumentLibrary->Files()->UpdateFilename(document);
   } catch (const ZNT_FileException& e) {
-    ShowError(QStringLiteral("An error occurred while trying to update the file name"),
+    ShowError(window(), QStringLiteral("An error occurred while trying to update the file name"),
               QStringLiteral("Document: ") + document->sTitle() + QLatin1Char('\n') +
                   QStringLiteral("Error Message: ") + e.Message() + QStringLiteral(" (") +
                   QString::number(e.ErrorCode()) + QLatin1Char(')'));

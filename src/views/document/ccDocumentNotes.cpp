@@ -15,6 +15,8 @@ ccDocumentNotes::ccDocumentNotes(QWidget* parent) : QWidget(parent) {
   m_efNotes->setObjectName(QStringLiteral("efNotes"));
   m_efNotes->setGeometry(kMargin, kMargin, 213, 310);
   m_efNotes->setReadOnly(true);
+  // Read-only, the area takes no focus: no caret, no focus frame.
+  m_efNotes->setFocusPolicy(Qt::NoFocus);
   m_efNotes->setLineWrapMode(QPlainTextEdit::WidgetWidth);
   m_efNotes->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   m_efNotes->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -56,6 +58,8 @@ void ccDocumentNotes::setIsEditing(bool editing) {
   if (editing == m_bIsEditing) return;
   m_bIsEditing = editing;
   m_efNotes->setReadOnly(!editing);
+  m_efNotes->setFocusPolicy(editing ? Qt::StrongFocus : Qt::NoFocus);
+  if (!editing && m_efNotes->hasFocus()) m_efNotes->clearFocus();
   PanelStyle::SetBackColor(m_efNotes, editing ? QColor(Qt::white) : palette().color(QPalette::Window));
 }
 

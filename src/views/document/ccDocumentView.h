@@ -49,7 +49,8 @@ class ccDocumentView : public clsView {
   ~ccDocumentView() override;
 
   // The document shown and the library that holds it; the creator sets both
-  // before OpenView. Both are let go when the view closes.
+  // before OpenView. The window hands the tab a fresher record of the same
+  // document after it was changed. Both are let go when the view closes.
   const DocumentPtr& Document() const { return m_oDocument; }
   void setDocument(DocumentPtr document) { m_oDocument = std::move(document); }
   const LibraryPtr& DocumentLibrary() const { return m_oLibrary; }
@@ -65,7 +66,7 @@ class ccDocumentView : public clsView {
   // good when the document has a web address. A missing PDF leaves the viewer
   // empty; one that cannot be copied or opened raises, the viewer empty.
   void OpenView();
-  // The document's title, read once for the tab.
+  // The document's title, the tab's caption.
   QString Caption() const override;
   // The viewer fills the view under the toolbar.
   void PositionControls() override;

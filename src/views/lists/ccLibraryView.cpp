@@ -137,6 +137,9 @@ void ccLibraryView::SelectionChanged() {
   m_lbDocuments->SelectDocuments(
       [&selection](const DataFile::Document& document) { return selection.HasDocument(document); });
   m_bLoading = false;
+  // The inspector belongs to the view in front: behind a document tab the
+  // list keeps up with the library, and activation shows its selection.
+  if (!IsActive()) return;
   if (IDocumentInspectorLink* inspector = DocumentInspector()) {
     inspector->setMultipleDocuments(selection.Count() > 1);
     inspector->setDocument(DocumentLibrary()->SelectedDocument());
@@ -149,6 +152,7 @@ void ccLibraryView::Event_ActivateView() {
   ReloadList();
   if (IDocumentInspectorLink* inspector = DocumentInspector()) {
     inspector->ClearDocumentView();
+    inspector->setMultipleDocuments(DocumentLibrary()->SelectedDocuments()->Count() > 1);
     inspector->setDocument(DocumentLibrary()->SelectedDocument());
     inspector->Display();
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -68,6 +69,65 @@ TEST(Alert, IconCodes) {
     ZNT::Alert(code, "m", "e", "", "", "");
     ASSERT_EQ(answerer.Shown().size(), 1);
     EXPECT_EQ(answerer.Shown().front().icon, icon);
+  }
+}
+
+// Within a window: the window comes to the front and the dialog is modal
+// for it alone; the title, when given, names the dialog. Without a window
+// the dialog is modal for the whole application.
+TEST(Alert, WithinAWindow) {
+  QWidget window;
+  AlertAnswerer answerer(QStringList{"Keep", "OK"});
+  EXPECT_EQ(ZNT::AlertWithin(&window, ZNT::kAlertQuestion, "Unmatch", "Clear it too?", "Keep",
+                             "Cancel", "Clear", "Unmatch Document"),
+            ZNT::kAlertAction);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_EQ(ZNT::AlertWithin(nullptr, ZNT::kAlertNote, "Done", "", "", "", ""), ZNT::kAlertAction);
+  ASSERT_EQ(answerer.Shown().size(), 2);
+  const auto& within = answerer.Shown()[0];
+  EXPECT_TRUE(within.windowModal);
+  EXPECT_EQ(within.title, "Unmatch Document");
+  EXPECT_EQ(within.roles, (QStringList{"accept", "reject", "destructive"}));
+  EXPECT_EQ(within.icon, QMessageBox::Question);
+  EXPECT_FALSE(answerer.Shown()[1].windowModal);
+  EXPECT_NE(answerer.Shown()[1].title, "Unmatch Document");
+}
+
+// A short message over a longer explanation: the explanation keeps a reading
+// width instead of wrapping at nearly every word; a short explanation asks
+// for no more room than its own line.
+TEST(Alert, TheExplanationKeepsAReadingWidth) {
+  struct Case {
+    const char* name;
+    QString explanation;
+    int maxLines;
+  };
+  const Case cases[] = {
+      {"sentence", "Could not connect to PubMed. Please check your internet connection.", 2},
+      {"short", "Try again.", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int lines = 0;
+    int boxWidth = 0;
+    ZNT::SetAlertResponder([&](QMessageBox& box) -> QAbstractButton* {
+      box.show();
+      auto* info = box.findChild<QLabel*>("qt_msgbox_informativelabel");
+      if (info) {
+        // The lines the explanation takes at the width it was given.
+        const QFontMetrics metrics(info->font());
+        lines = metrics.boundingRect(QRect(0, 0, info->width(), 10000), Qt::TextWordWrap, info->text())
+                    .height() /
+                metrics.lineSpacing();
+      }
+      boxWidth = box.width();
+      box.hide();
+      return nullptr;
+    });
+    ZNT::Alert(ZNT::kAlertStop, "Connection Error", c.explanation, "", "", "");
+    ZNT::SetAlertResponder({});
+    EXPECT_GE(lines, 1);
+    EXPECT_LE(lines, c.maxLines) << "box " << boxWidth << " wide";
   }
 }
 

@@ -2,6 +2,8 @@
 // texts, year) and its layout.
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
 #include <QTextEdit>
 
 #include <optional>
@@ -240,6 +242,39 @@ TEST_F(DocumentInfoEditTest, LaysItselfOutToItsContent) {
   EXPECT_EQ(list->height(), std::max(80, 6 * list->RowHeight()));
   EXPECT_EQ(Child<QWidget>(&editor, "stURL")->y(), Bottom(Area("efJournalNameEdit")) + 5);
   EXPECT_EQ(editor.height(), Bottom(Field("efPage")) + 6);
+}
+
+// Typing grows an area whose height follows its text at once, up to its
+// limit, so that no line scrolls out of sight while the text fits, and the
+// rows below move down with it.
+TEST_F(DocumentInfoEditTest, AreasGrowAsTheUserTypes) {
+  Edit(AddDocument({}));
+  editor.resize(300, 999);
+  editor.show();
+  editor.PositionControls();
+  QTextEdit* abstract = Area("efAbstract");
+  const QFont font = abstract->document()->defaultFont();
+  const int oneLine = 2 * LineHeight(font) + 6;
+  EXPECT_EQ(abstract->height(), oneLine);
+
+  abstract->setFocus();
+  QTest::keyClicks(abstract, "A first sentence of the abstract,");
+  QTest::keyClick(abstract, Qt::Key_Return);
+  QTest::keyClicks(abstract, "a second line");
+  QTest::keyClick(abstract, Qt::Key_Return);
+  QTest::keyClicks(abstract, "and a third.");
+  EXPECT_EQ(abstract->height(), std::min(70, 4 * LineHeight(font) + 6));
+  EXPECT_EQ(abstract->verticalScrollBar()->value(), 0) << "the first line stays in sight";
+  EXPECT_EQ(Child<QWidget>(&editor, "stAuthors")->y(), Bottom(abstract) + 5);
+  EXPECT_EQ(editor.height(), Bottom(Field("efPage")) + 6);
+
+  QTextEdit* journal = Area("efJournalNameEdit");
+  const int journalHeight = journal->height();
+  journal->setFocus();
+  QTest::keyClicks(journal, "Journal");
+  QTest::keyClick(journal, Qt::Key_Return);
+  QTest::keyClicks(journal, "of Cells");
+  EXPECT_EQ(journal->height(), journalHeight + LineHeight(ControlFonts::Font("SmallSystem", 0)));
 }
 
 TEST_F(DocumentInfoEditTest, TheKeyboardVisitsTheFieldsInTabOrder) {

@@ -45,6 +45,27 @@ TEST_F(NotesPanelTest, EditModeMakesTheAreaEditableOnWhiteAndBack) {
   }
 }
 
+// Outside edit mode the area looks and behaves read-only: a click gives it
+// no focus, so it shows no caret and no focus frame; in edit mode a click
+// gives it the focus, and leaving edit mode takes the focus away again.
+TEST_F(NotesPanelTest, OnlyTheEditableAreaTakesTheFocus) {
+  QPlainTextEdit& area = *m_panel.efNotes();
+  m_panel.show();
+  m_panel.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m_panel));
+  QTest::mouseClick(area.viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+  EXPECT_FALSE(area.hasFocus());
+  EXPECT_EQ(area.focusPolicy(), Qt::NoFocus);
+
+  m_panel.setIsEditing(true);
+  QTest::mouseClick(area.viewport(), Qt::LeftButton, {}, QPoint(20, 10));
+  EXPECT_TRUE(area.hasFocus());
+
+  m_panel.setIsEditing(false);
+  EXPECT_FALSE(area.hasFocus());
+  EXPECT_EQ(area.focusPolicy(), Qt::NoFocus);
+}
+
 TEST_F(NotesPanelTest, TypingReachesTheAreaOnlyWhileEditing) {
   DocumentPtr document = AddBareDocument("Paper");
   document->setNotes("stored");

@@ -154,6 +154,35 @@ TEST_F(LibraryViewTest, LibrarySelectionIsMirroredWithoutPassingBack) {
   m_library->UnregisterObserver(&observer);
 }
 
+// While another view is in front (a document tab drives the inspector), the
+// list still follows the library's selection and reloads, but the inspector
+// is left to the view in front; coming back shows the selection.
+TEST_F(LibraryViewTest, BehindAnotherViewTheInspectorIsLeftAlone) {
+  const int tab = m_host->AddView(new clsView);
+  m_host->SwitchTabView(tab);
+  m_inspector->setDocument(m_docs[7]);
+  m_inspector->Display();
+  const QStringList before = m_inspector->calls;
+
+  m_library->setSelectedDocument(m_docs[5]);
+  EXPECT_EQ(SelectedRows(), std::vector<int>({5}));
+  m_library->Documents()->ReloadList();
+  m_library->SelectedDocuments()->setDocuments({m_docs[2], m_docs[3]});
+  EXPECT_EQ(SelectedRows(), std::vector<int>({2, 3}));
+  EXPECT_EQ(m_inspector->calls, before);
+  EXPECT_EQ(m_inspector->shownDocument, m_docs[7]);
+  EXPECT_FALSE(m_inspector->shownMultiple);
+
+  // Back in front, the reload narrows the selection to row 0, which the
+  // inspector shows.
+  m_host->SwitchTabView(0);
+  EXPECT_EQ(SelectedRows(), std::vector<int>({0}));
+  EXPECT_EQ(m_inspector->shownDocument, m_library->SelectedDocument());
+  EXPECT_FALSE(m_inspector->shownMultiple);
+  m_library->setSelectedDocument(m_docs[4]);
+  EXPECT_EQ(m_inspector->shownDocument, m_docs[4]);
+}
+
 TEST_F(LibraryViewTest, ReloadWithSeveralSelectedNarrowsToRowZero) {
   m_library->SelectedDocuments()->setDocuments({m_docs[2], m_docs[3]});
   m_library->Documents()->ReloadList();
