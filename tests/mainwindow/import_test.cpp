@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
 #include "database/Document.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
+#include "foundation/widgets/FileDialogs.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/widgets/ZNT_Modal.h"
 #include "library/clsIndexUpdateThread.h"
@@ -119,6 +121,37 @@ TEST_F(ImportTest, ImportsAChosenFolder) {
   });
   window.ImportDirectoryAction();
   EXPECT_EQ(Titles(), QStringList{"b"});
+}
+
+// The import dialogs open where the user last chose from, never in the
+// program's working folder, and offer PDF files first, all files second.
+TEST_F(ImportTest, DialogsOpenWhereTheUserLastChose) {
+  RecordingWindow& window = OpenWindow();
+  QDir::setCurrent(m_sSourceFolder + "/folder/sub");
+  {
+    // Whatever an earlier test chose: the home folder.
+    QFileDialog home(nullptr, QString(), QDir::homePath());
+    FileDialogs::Remember(home);
+  }
+  QStringList folders;
+  QList<QStringList> filters;
+  Answer([&](ChooseObjectDialog& dialog) {
+    folders << dialog.directory().absolutePath();
+    filters << dialog.nameFilters();
+    dialog.setDirectory(m_sSourceFolder + "/folder");
+    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("\"c.PDF\"");
+    dialog.accept();
+  });
+  window.ImportPdfAction();
+  Answer([&](ChooseObjectDialog& dialog) {
+    folders << dialog.directory().absolutePath();
+    dialog.reject();
+  });
+  window.ImportDirectoryAction();
+  window.ImportPdfAction();
+  EXPECT_EQ(Titles(), QStringList{"c"});
+  EXPECT_EQ(folders, (QStringList{QDir::homePath(), m_sSourceFolder + "/folder", m_sSourceFolder + "/folder"}));
+  EXPECT_EQ(filters, (QList<QStringList>{{"PDF Files (*.pdf *.PDF)", "All Files (*)"}}));
 }
 
 // Files that cannot be imported are named in one message after the import,
