@@ -591,6 +591,7 @@ void winManager::RestorePosition() {
     // No place yet: the middle of the screen, known before the window shows,
     // so that what opens over the window at start-up opens over it.
     frame.moveCenter(screen->availableGeometry().center());
+    frame = WindowPlacement::KeepWithin(frame, screen->availableGeometry());
   }
   // A place on a screen no longer there comes back onto one.
   setGeometry(WindowPlacement::Reachable(frame).marginsRemoved(margins));
