@@ -224,7 +224,7 @@ bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& sou
     QFile in(source);
     if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
     if (!in.isOpen() || in.error() != QFileDevice::NoError) {
-      return refuse(QCoreApplication::translate("clsDocumentFiles", "The file could not be read (%1).")
+      return refuse(QCoreApplication::translate("clsDocumentFiles", "could not be read (%1)")
                         .arg(in.errorString()),
                     QStringLiteral("cannot be read: ") + in.errorString());
     }
@@ -234,7 +234,7 @@ bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& sou
     pageCount = PDFViewer::OpenDocument(source, bytes)->PageCount();
   } catch (const RuntimeException& e) {
     return refuse(QCoreApplication::translate("clsDocumentFiles",
-                                              "The file is damaged, or it is no PDF document."),
+                                              "damaged, or not a PDF file"),
                   QStringLiteral("is no PDF that can be read: ") + e.Message());
   }
   const QString hash = ComputeFileHashCode(bytes);

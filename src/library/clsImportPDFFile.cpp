@@ -52,7 +52,7 @@ bool clsImportPDFFile::ImportOnce(clsDocumentLibrary& library, int idCollection,
   if (m_oDocument->IsNew()) return ImportInto(library, m_oDocument, false, idCollection, batch);
   auto copy = std::make_shared<DataFile::Document>();
   if (!copy->Load(m_oDocument->ID())) {
-    sFailure = QCoreApplication::translate("clsImportPDFFile", "The document is no longer in the library.");
+    sFailure = QCoreApplication::translate("clsImportPDFFile", "the document is no longer in the library");
     return false;
   }
   const bool imported = ImportInto(library, copy, false, idCollection, batch);

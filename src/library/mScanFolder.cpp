@@ -65,7 +65,7 @@ QStringList KeepPDFFiles(const QStringList& files, const UnreadableHandler& onUn
       result.append(file);
     } else if (named && notPdf) {
       notPdf->push_back(
-          {file, QCoreApplication::translate("mScanFolder", "The file is no PDF document.")});
+          {file, QCoreApplication::translate("mScanFolder", "not a PDF file")});
     }
   }
   return result;

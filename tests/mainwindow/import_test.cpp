@@ -164,8 +164,8 @@ TEST_F(ImportTest, OneMessageNamesTheFilesLeftOut) {
   window.ImportPdfAction();
   EXPECT_EQ(Titles(), (QStringList{"a", "c", "b"}));
   EXPECT_EQ(m_alerts, QStringList{"2 files could not be imported.|"
-                                  "\u201cfake.pdf\u201d: The file is no PDF document.\n"
-                                  "\u201cdamaged.pdf\u201d: The file is damaged, or it is no PDF document."});
+                                  "\u201cfake.pdf\u201d: not a PDF file\n"
+                                  "\u201cdamaged.pdf\u201d: damaged, or not a PDF file"});
 
   // A batch of damaged files names a handful of them and counts the rest;
   // a single one is named on its own.
@@ -179,7 +179,7 @@ TEST_F(ImportTest, OneMessageNamesTheFilesLeftOut) {
     QString message;
   };
   const Case cases[] = {
-      {1, "1 file could not be imported.|\u201cbad1.pdf\u201d: The file is damaged, or it is no PDF document."},
+      {1, "1 file could not be imported.|\u201cbad1.pdf\u201d: damaged, or not a PDF file"},
       {6, "6 files could not be imported."},
       {8, "8 files could not be imported."},
   };
