@@ -27,12 +27,15 @@ QSet<QProcess*>& Running() {
   return *running;
 }
 
-// The last line that says something.
+// The last line that says something, cut short where it runs on (helpers
+// repeat whole addresses with every attachment in them).
 QString LastLine(const QByteArray& output) {
+  constexpr qsizetype kLongestLine = 100;
   const QStringList lines = QString::fromLocal8Bit(output).split(QLatin1Char('\n'));
   for (auto line = lines.crbegin(); line != lines.crend(); ++line) {
     const QString text = line->trimmed();
-    if (!text.isEmpty()) return text;
+    if (text.isEmpty()) continue;
+    return text.size() > kLongestLine ? text.left(kLongestLine) + QChar(0x2026) : text;
   }
   return QString();
 }

@@ -83,12 +83,20 @@ void winManager::ImportPdfAction(const QStringList& files, SkippedFiles skipped)
 void winManager::ReportSkippedFiles(const SkippedFiles& skipped) {
   // A handful by name; a long list would run off the screen.
   constexpr int kNamed = 5;
+  constexpr int kLongestName = 60;
   if (skipped.empty()) return;
   const int count = static_cast<int>(skipped.size());
   QStringList lines;
   for (int i = 0; i < std::min(count, kNamed); ++i) {
     const SkippedFile& file = skipped[static_cast<size_t>(i)];
-    lines << QStringLiteral("\u201c%1\u201d: %2").arg(QFileInfo(file.sFile).fileName(), file.sReason);
+    QString name = QFileInfo(file.sFile).fileName();
+    if (name.size() > kLongestName) {
+      name = name.left(kLongestName / 2) + QChar(0x2026) + name.right(kLongestName / 2);
+    }
+    // One line a file: the dialog grows to the longest rather than breaking them.
+    lines << QStringLiteral("\u201c%1\u201d: %2")
+                 .arg(name, file.sReason)
+                 .replace(QLatin1Char(' '), QChar(QChar::Nbsp));
   }
   if (count == kNamed + 1) lines << tr("And 1 more file.");
   if (count > kNamed + 1) lines << tr("And %1 more files.").arg(count - kNamed);

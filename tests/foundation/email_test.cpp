@@ -107,7 +107,9 @@ TEST(Email, XdgEmailEndingWithAnErrorIsReported) {
     QByteArray said;
   };
   const Case cases[] = {
-      {"no method", 3, "some noise\nxdg-email: no method available for opening mailto\n\n"},
+      {"no method", 3,
+       "some noise\nxdg-email: no method available for opening mailto?subject=" + QByteArray(500, 'x') +
+           "\n\n"},
       {"silent failure", 1, ""},
       {"success", 0, "a warning that is no failure\n"},
   };
@@ -129,6 +131,7 @@ TEST(Email, XdgEmailEndingWithAnErrorIsReported) {
     EXPECT_TRUE(explanation.contains(QStringLiteral("\u201cxdg-email\u201d ended with an error (%1)").arg(c.exitCode)));
     EXPECT_EQ(explanation.contains("xdg-email: no method available for opening mailto"), !c.said.isEmpty());
     EXPECT_FALSE(explanation.contains("some noise"));
+    EXPECT_LT(explanation.size(), 200);
   }
 }
 

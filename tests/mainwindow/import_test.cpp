@@ -163,6 +163,7 @@ TEST_F(ImportTest, OneMessageNamesTheFilesLeftOut) {
   Choose({"a.pdf", "damaged.pdf", "notes.txt", "fake.pdf", "folder"});
   window.ImportPdfAction();
   EXPECT_EQ(Titles(), (QStringList{"a", "c", "b"}));
+  for (QString& alert : m_alerts) alert.replace(QChar(QChar::Nbsp), ' ');
   EXPECT_EQ(m_alerts, QStringList{"2 files could not be imported.|"
                                   "\u201cfake.pdf\u201d: not a PDF file\n"
                                   "\u201cdamaged.pdf\u201d: damaged, or not a PDF file"});
@@ -188,6 +189,7 @@ TEST_F(ImportTest, OneMessageNamesTheFilesLeftOut) {
     m_alerts.clear();
     window.ImportPdfAction(damaged.mid(0, c.files));
     ASSERT_EQ(m_alerts.size(), 1);
+    m_alerts[0].replace(QChar(QChar::Nbsp), ' ');
     EXPECT_TRUE(m_alerts[0].startsWith(c.message));
     const QStringList lines = m_alerts[0].split('\n');
     EXPECT_EQ(lines.size(), std::min(c.files, 6));
