@@ -585,13 +585,20 @@ void winManager::RestorePosition() {
   // it: the frame the window manager draws round it is no part of it.
   const QMargins margins = WindowPlacement::FrameMargins(this);
   QRect frame = geometry().marginsAdded(margins);
-  if (left > 0 || top > 0) {
+  const bool placed = left > 0 || top > 0;
+  if (placed) {
     frame.moveTo(left > 0 ? left - margins.left() : frame.x(), top > 0 ? top - margins.top() : frame.y());
-  } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-    // No place yet: the middle of the screen, known before the window shows,
-    // so that what opens over the window at start-up opens over it.
-    frame.moveCenter(screen->availableGeometry().center());
-    frame = WindowPlacement::KeepWithin(frame, screen->availableGeometry());
+  }
+  // A window larger than its screen (a small one, or a large scale) shrinks
+  // to fit it, down to its least size.
+  frame = WindowPlacement::ShrinkToScreen(frame, (kMinimumSize + chrome).grownBy(margins));
+  if (!placed) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      // No place yet: the middle of the screen, known before the window
+      // shows, so that what opens over the window at start-up opens over it.
+      frame.moveCenter(screen->availableGeometry().center());
+      frame = WindowPlacement::KeepWithin(frame, screen->availableGeometry());
+    }
   }
   // A place on a screen no longer there comes back onto one.
   setGeometry(WindowPlacement::Reachable(frame).marginsRemoved(margins));

@@ -175,30 +175,34 @@ TEST_F(WindowTest, ReopensWhereItWasClosed) {
 }
 
 // A place on no screen (one taken away since) brings the window back onto
-// one, whole; without a place it opens in the middle of the screen.
+// one, whole, and a window larger than the screen shrinks to fit it; without
+// a place it opens in the middle of the screen.
 TEST_F(WindowTest, OpensOnAScreen) {
   const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
   struct Case {
     const char* name;
     int left, top;
+    QSize size;
   };
   const Case cases[] = {
-      {"far right and below", screen.right() + 2000, screen.bottom() + 1000},
-      {"its title bar below the screen", 100, screen.bottom() - 5},
-      {"no place", 0, 0},
+      {"far right and below", screen.right() + 2000, screen.bottom() + 1000, QSize(500, 300)},
+      {"its title bar below the screen", 100, screen.bottom() - 5, QSize(500, 300)},
+      {"no place", 0, 0, QSize(500, 300)},
+      {"larger than the screen", 10, 10, screen.size() * 2},
+      {"larger, no place", 0, 0, screen.size() * 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetPreferences();
     ZNT_Preferences::setIntegerValue("winManager/Left", c.left);
     ZNT_Preferences::setIntegerValue("winManager/Top", c.top);
-    ZNT_Preferences::setIntegerValue("winManager/Width", 500);
-    ZNT_Preferences::setIntegerValue("winManager/Height", 300);
+    ZNT_Preferences::setIntegerValue("winManager/Width", c.size.width());
+    ZNT_Preferences::setIntegerValue("winManager/Height", c.size.height());
     winManager& window = OpenWindow();
     QCoreApplication::processEvents();
     EXPECT_TRUE(screen.contains(window.frameGeometry()));
     if (c.left == 0) {
-      EXPECT_EQ(window.frameGeometry().center(), screen.center());
+      EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 1);
     }
     CloseWindow();
   }

@@ -1,6 +1,8 @@
 #include "foundation/widgets/WindowPlacement.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QStyle>
 #include <QScreen>
 #include <QWidget>
 
@@ -44,9 +46,11 @@ QMargins FrameMargins(const QWidget* window, const QWidget* reference) {
   }
   if (reference && reference->window()->isVisible()) {
     const QWidget* other = reference->window();
-    return Between(other->frameGeometry(), other->geometry());
+    const QMargins theirs = Between(other->frameGeometry(), other->geometry());
+    if (!theirs.isNull()) return theirs;
   }
-  return {};
+  const QStyle* style = window ? window->style() : QApplication::style();
+  return QMargins(0, style ? style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window) : 0, 0, 0);
 }
 
 QScreen* ScreenFor(const QRect& rect) {
@@ -89,6 +93,14 @@ bool IsReachable(const QRect& frame) {
     if (shown.height() == strip.height() && shown.width() >= grip) return true;
   }
   return false;
+}
+
+QRect ShrinkToScreen(const QRect& frame, const QSize& least) {
+  const QScreen* screen = ScreenFor(frame);
+  if (!screen) return frame;
+  const QRect area = screen->availableGeometry();
+  if (area.width() >= frame.width() && area.height() >= frame.height()) return frame;
+  return KeepWithin(QRect(frame.topLeft(), frame.size().boundedTo(area.size()).expandedTo(least)), area);
 }
 
 QRect Reachable(const QRect& frame) {

@@ -18,7 +18,7 @@ class QWidget;
 namespace WindowPlacement {
 
 // The frame round the window: its own once it has one, else that of the
-// reference window, else none.
+// reference window, else a title bar as high as the style draws one.
 QMargins FrameMargins(const QWidget* window, const QWidget* reference = nullptr);
 
 // The screen that shows the most of the rectangle; when none shows any of
@@ -33,6 +33,10 @@ QRect KeepWithin(const QRect& rect, const QRect& area);
 // strip of the frame lies on the usable part of a screen, over at least
 // 100 pixels of its width (all of it when narrower).
 bool IsReachable(const QRect& frame);
+
+// A frame larger than the usable part of its screen (ScreenFor) shrunk to
+// it, though never below least, and moved onto it; any other as it is.
+QRect ShrinkToScreen(const QRect& frame, const QSize& least);
 
 // The frame rectangle brought wholly onto the usable part of its screen
 // (ScreenFor), unless it is reachable where it stands.
