@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QThread>
@@ -17,6 +18,7 @@
 #include "foundation/widgets/ManagerMenuBar.h"
 #include "foundation/widgets/MenuHandlers.h"
 #include "foundation/widgets/StandardMenuCommands.h"
+#include "foundation/widgets/WindowPlacement.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/widgets/ZNT_winProgress.h"
 #include "mainwindow/winManager.h"
@@ -93,6 +95,13 @@ bool App::_HelpAboutSheafwell_Action() {
   box->Name()->setText(QString::fromLatin1(AppVersion::kName));
   box->Information()->setText(tr("Build: ") + QString::number(AppVersion::NonReleaseVersion()));
   box->Credits()->setText(RightsLine());
+  // A new box opens over the window the user works in, wholly on its screen;
+  // one already open stays where the user put it.
+  if (!box->isVisible()) {
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner || owner == box) owner = MainWindow();
+    WindowPlacement::PlaceOver(box, owner);
+  }
   box->show();
   box->raise();
   box->activateWindow();

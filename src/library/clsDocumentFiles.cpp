@@ -1,5 +1,6 @@
 #include "library/clsDocumentFiles.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -211,27 +212,30 @@ bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& sou
 }
 
 bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& source, const QDateTime& importDate,
-                                 ImportBatch& batch) {
+                                 ImportBatch& batch, QString* failure) {
+  const auto refuse = [&source, failure](const QString& reason, const QString& detail) {
+    qCInfo(lcLibrary).noquote() << "Not imported:" << source << "-" << detail;
+    if (failure) *failure = reason;
+    return false;
+  };
   // The source is read once: the bytes serve the page count, the hash and the copy.
   QByteArray bytes;
   {
     QFile in(source);
-    if (!in.open(QIODevice::ReadOnly)) {
-      qCInfo(lcLibrary).noquote() << "Not imported:" << source << "cannot be read:" << in.errorString();
-      return false;
-    }
-    bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-      qCInfo(lcLibrary).noquote() << "Not imported:" << source << "cannot be read:" << in.errorString();
-      return false;
+    if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
+    if (!in.isOpen() || in.error() != QFileDevice::NoError) {
+      return refuse(QCoreApplication::translate("clsDocumentFiles", "could not be read (%1)")
+                        .arg(in.errorString()),
+                    QStringLiteral("cannot be read: ") + in.errorString());
     }
   }
   int pageCount = 0;
   try {
     pageCount = PDFViewer::OpenDocument(source, bytes)->PageCount();
   } catch (const RuntimeException& e) {
-    qCInfo(lcLibrary).noquote() << "Not imported:" << source << "is no PDF that can be read:" << e.Message();
-    return false;
+    return refuse(QCoreApplication::translate("clsDocumentFiles",
+                                              "damaged, or not a PDF file"),
+                  QStringLiteral("is no PDF that can be read: ") + e.Message());
   }
   const QString hash = ComputeFileHashCode(bytes);
 

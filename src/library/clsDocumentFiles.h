@@ -75,7 +75,8 @@ class clsDocumentFiles {
   // Copies the PDF in under a name built from the document's metadata, fills
   // its file name, hash, import date and page range, clears bIndexed and
   // saves it; the source is read once. False, with nothing changed, when the
-  // source cannot be read or opened as a PDF. A document that had a copy
+  // source cannot be read or opened as a PDF; failure, when given, then
+  // tells why in words for the user. A document that had a copy
   // keeps it until FinishImport; re-attaching the document's own copy copies
   // nothing. When placing or saving fails, the copy just made is removed,
   // the document keeps its fields and the exception is raised.
@@ -83,7 +84,7 @@ class clsDocumentFiles {
   // The caller commits the save and then calls FinishImport, or, when it
   // rolls the save back, AbandonImport.
   bool ImportPDF(const DocumentPtr& document, const QString& source, const QDateTime& importDate,
-                 ImportBatch& batch);
+                 ImportBatch& batch, QString* failure = nullptr);
   // The same, finished at once: for a save that stands on its own (no
   // transaction open), which is committed when it returns.
   bool ImportPDF(const DocumentPtr& document, const QString& source, const QDateTime& importDate);

@@ -1,5 +1,6 @@
 #include "library/clsImportPDFFile.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include "database/DataFile.h"
@@ -34,6 +35,7 @@ bool clsImportPDFFile::Import(clsDocumentLibrary& library, int idCollection) {
 
 bool clsImportPDFFile::Import(clsDocumentLibrary& library, int idCollection,
                               clsDocumentFiles::ImportBatch& batch) {
+  sFailure.clear();
   Imported = ImportOnce(library, idCollection, batch);
   return Imported;
 }
@@ -49,7 +51,10 @@ bool clsImportPDFFile::ImportOnce(clsDocumentLibrary& library, int idCollection,
   }
   if (m_oDocument->IsNew()) return ImportInto(library, m_oDocument, false, idCollection, batch);
   auto copy = std::make_shared<DataFile::Document>();
-  if (!copy->Load(m_oDocument->ID())) return false;
+  if (!copy->Load(m_oDocument->ID())) {
+    sFailure = QCoreApplication::translate("clsImportPDFFile", "the document is no longer in the library");
+    return false;
+  }
   const bool imported = ImportInto(library, copy, false, idCollection, batch);
   m_bRefresh = m_bRefresh || imported;
   return imported;
@@ -75,7 +80,7 @@ bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr
       // The old file's pages go with it.
       DataFile::DocumentPage::DeleteOfDocument(DataFile::Db(), document->ID());
     }
-    if (!files.ImportPDF(document, fPDF(), m_dtImport, batch)) return false;
+    if (!files.ImportPDF(document, fPDF(), m_dtImport, batch, &sFailure)) return false;
     if (isNew && idCollection > 0) {
       auto collection = std::make_shared<DataFile::DocumentCollection>();
       if (collection->Load(idCollection)) collection->AppendDocument(document);

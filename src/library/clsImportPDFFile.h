@@ -27,6 +27,8 @@ class clsImportPDFFile {
   // A new document is made on import.
   clsImportPDFFile(const QString& file, const QDateTime& importDate);
 
+  // The file to import.
+  const QString& fPDF() const { return m_fPDF; }
   const QDateTime& dtImport() const { return m_dtImport; }
   // The document that received the file: the one given or the one made.
   DocumentPtr oDocument() const { return m_oDocument; }
@@ -51,9 +53,10 @@ class clsImportPDFFile {
   bool NewDocument = false;
   // Whether the last Import gave the document the file.
   bool Imported = false;
+  // When the last Import returned false: why, in words for the user.
+  QString sFailure;
 
  private:
-  const QString& fPDF() const { return m_fPDF; }
   bool ImportOnce(clsDocumentLibrary& library, int idCollection, clsDocumentFiles::ImportBatch& batch);
   bool ImportInto(clsDocumentLibrary& library, const DocumentPtr& document, bool isNew,
                   int idCollection, clsDocumentFiles::ImportBatch& batch);

@@ -64,6 +64,16 @@ void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
   }
 }
 
+SkippedFiles clsPdfImportThread::Skipped() const {
+  SkippedFiles skipped;
+  for (const auto& file : m_aroImportFile) {
+    if (!file->Imported && !file->sFailure.isEmpty()) {
+      skipped.push_back({file->fPDF(), file->sFailure});
+    }
+  }
+  return skipped;
+}
+
 void clsPdfImportThread::ThreadEnded() {
   // A failure here must not keep the end of the run from the slots after
   // this one (the progress window closes in one of them).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/ZNT_ProgressThread.h"
+#include "library/SkippedFile.h"
 #include "library/clsImportPDFFile.h"
 
 class clsDocumentLibrary;
@@ -43,6 +44,9 @@ class clsPdfImportThread : public ZNT_ProgressThread {
   const std::vector<std::unique_ptr<clsImportPDFFile>>& ImportFiles() const {
     return m_aroImportFile;
   }
+  // Once the run has ended: the files it could not import, in order, with
+  // the reason. Files a cancelled run did not reach are not among them.
+  SkippedFiles Skipped() const;
 
  protected:
   void RunEvent() override;

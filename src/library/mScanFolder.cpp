@@ -1,5 +1,6 @@
 #include "library/mScanFolder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -44,16 +45,15 @@ void GetAllChildren(const QString& item, QStringList& result) {
 }
 
 QStringList KeepPDFFiles(const QStringList& files, const UnreadableHandler& onUnreadable,
-                         bool* cancelled) {
+                         bool* cancelled, SkippedFiles* notPdf) {
   if (cancelled) *cancelled = false;
   QStringList result;
   for (const QString& file : files) {
+    const bool named = QFileInfo(file).fileName().contains(QStringLiteral(".pdf"), Qt::CaseInsensitive);
     bool isPdf = false;
     try {
       isPdf = PDFViewer::IsPDF(file);
     } catch (const IOException& e) {
-      const bool named =
-          QFileInfo(file).fileName().contains(QStringLiteral(".pdf"), Qt::CaseInsensitive);
       const int code = e.SystemError() != 0 ? e.SystemError() : e.ErrorNumber();
       if (named && onUnreadable && !onUnreadable(file, code)) {
         if (cancelled) *cancelled = true;
@@ -61,7 +61,12 @@ QStringList KeepPDFFiles(const QStringList& files, const UnreadableHandler& onUn
       }
       continue;
     }
-    if (isPdf) result.append(file);
+    if (isPdf) {
+      result.append(file);
+    } else if (named && notPdf) {
+      notPdf->push_back(
+          {file, QCoreApplication::translate("mScanFolder", "not a PDF file")});
+    }
   }
   return result;
 }

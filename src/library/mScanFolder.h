@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "library/SkippedFile.h"
+
 // Expands the files and folders the user chose for an import into the list
 // of files to import.
 namespace mScanFolder {
@@ -29,8 +31,9 @@ using UnreadableHandler = std::function<bool(const QString& file, int errorCode)
 // The files that are PDF files (PDFViewer::IsPDF), in order. A file that
 // cannot be read is left out; when its name holds ".pdf" (letter case
 // ignored) the handler decides first, and cancelling gives an empty list and
-// sets *cancelled.
+// sets *cancelled. A file with ".pdf" in its name that is no PDF is left
+// out too, and added to *notPdf when given.
 QStringList KeepPDFFiles(const QStringList& files, const UnreadableHandler& onUnreadable,
-                         bool* cancelled = nullptr);
+                         bool* cancelled = nullptr, SkippedFiles* notPdf = nullptr);
 
 }  // namespace mScanFolder

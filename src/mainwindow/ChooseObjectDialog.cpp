@@ -3,6 +3,8 @@
 #include <QAbstractItemView>
 #include <QFileInfo>
 
+#include "foundation/ImportFileTypes.h"
+#include "foundation/widgets/FileDialogs.h"
 #include "foundation/widgets/ZNT_Modal.h"
 
 ChooseObjectDialog::ChooseObjectDialog(Kind kind, QWidget* parent)
@@ -13,8 +15,10 @@ ChooseObjectDialog::ChooseObjectDialog(Kind kind, QWidget* parent)
   if (kind == kFolder) {
     setFileMode(QFileDialog::Directory);
     setOption(QFileDialog::ShowDirsOnly, true);
+    FileDialogs::Prepare(*this);
   } else {
     setFileMode(QFileDialog::ExistingFiles);
+    FileDialogs::Prepare(*this, &ImportFileTypes::Pdf());
     // Files and folders may be picked together.
     for (QAbstractItemView* view : findChildren<QAbstractItemView*>()) {
       view->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -27,6 +31,7 @@ void ChooseObjectDialog::accept() {
     const QStringList folders = selectedFiles();
     if (folders.isEmpty() || !QFileInfo(folders.first()).isDir()) return;
     m_arsChosen = {folders.first()};
+    FileDialogs::Remember(*this);
     QDialog::accept();
     return;
   }
@@ -36,6 +41,7 @@ void ChooseObjectDialog::accept() {
   }
   if (chosen.isEmpty()) return;
   m_arsChosen = chosen;
+  FileDialogs::Remember(*this);
   QDialog::accept();
 }
 

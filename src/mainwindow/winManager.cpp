@@ -2,7 +2,9 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
@@ -22,6 +24,7 @@
 #include "foundation/widgets/MenuHandlers.h"
 #include "foundation/widgets/MenuUpdater.h"
 #include "foundation/widgets/WindowExtensions.h"
+#include "foundation/widgets/WindowPlacement.h"
 #include "library/clsCollectionNode.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsIndexUpdateThread.h"
@@ -574,11 +577,31 @@ void winManager::RestorePosition() {
   const int top = ZNT_Preferences::IntegerValue(Key(kTopKey), 0);
   const int width = ZNT_Preferences::IntegerValue(Key(kWidthKey), 850);
   const int height = ZNT_Preferences::IntegerValue(Key(kHeightKey), 600);
-  move(left > 0 ? left : x(), top > 0 ? top : y());
   // The stored size is that of the area the window lays out, below its menu bar.
   const QSize chrome = size() - m_client->size();
   resize(std::max(width, kMinimumSize.width()) + chrome.width(),
          std::max(height, kMinimumSize.height()) + chrome.height());
+  // The stored place is that of the window's content, as SavePosition takes
+  // it: the frame the window manager draws round it is no part of it.
+  const QMargins margins = WindowPlacement::FrameMargins(this);
+  QRect frame = geometry().marginsAdded(margins);
+  const bool placed = left > 0 || top > 0;
+  if (placed) {
+    frame.moveTo(left > 0 ? left - margins.left() : frame.x(), top > 0 ? top - margins.top() : frame.y());
+  }
+  // A window larger than its screen (a small one, or a large scale) shrinks
+  // to fit it, down to its least size.
+  frame = WindowPlacement::ShrinkToScreen(frame, (kMinimumSize + chrome).grownBy(margins));
+  if (!placed) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+      // No place yet: the middle of the screen, known before the window
+      // shows, so that what opens over the window at start-up opens over it.
+      frame.moveCenter(screen->availableGeometry().center());
+      frame = WindowPlacement::KeepWithin(frame, screen->availableGeometry());
+    }
+  }
+  // A place on a screen no longer there comes back onto one.
+  setGeometry(WindowPlacement::Reachable(frame).marginsRemoved(margins));
   m_iLeftSplit = ZNT_Preferences::IntegerValue(Key(kLeftSplitKey), 175);
   m_iRightSplit = ZNT_Preferences::IntegerValue(Key(kRightSplitKey), 250);
   m_iPreviewSplit = ZNT_Preferences::IntegerValue(Key(kPreviewSplitKey), 175);
@@ -586,8 +609,9 @@ void winManager::RestorePosition() {
 
 void winManager::SavePosition() {
   if (WindowExtensions::IsMinimized(this)) showNormal();
-  ZNT_Preferences::setIntegerValue(Key(kLeftKey), x());
-  ZNT_Preferences::setIntegerValue(Key(kTopKey), y());
+  // The place of the content, as RestorePosition applies it.
+  ZNT_Preferences::setIntegerValue(Key(kLeftKey), geometry().x());
+  ZNT_Preferences::setIntegerValue(Key(kTopKey), geometry().y());
   ZNT_Preferences::setIntegerValue(Key(kWidthKey), m_client->width());
   ZNT_Preferences::setIntegerValue(Key(kHeightKey), m_client->height());
   ZNT_Preferences::setIntegerValue(Key(kLeftSplitKey), m_iLeftSplit);

@@ -10,6 +10,7 @@
 
 #include "foundation/widgets/WindowMenuWindow.h"
 #include "library/IDocumentLibraryObserver.h"
+#include "library/SkippedFile.h"
 #include "mainwindow/HostedViews.h"
 #include "sources/clsSearchResult.h"
 #include "views/document/IManagerWindow.h"
@@ -196,8 +197,10 @@ class winManager : public WindowMenuWindow,
   void ImportPdfAction();
   // "Import Directory...".
   void ImportDirectoryAction();
-  // Imports the files with the index thread paused.
-  void ImportPdfAction(const QStringList& files);
+  // Imports the files with the index thread paused. Afterwards one message
+  // names the files that were left out: those given as skipped by the
+  // screening before, and those the import could not read.
+  void ImportPdfAction(const QStringList& files, SkippedFiles skipped = {});
   // Gives the document the PDF file, which is copied into the library.
   void AttachPdfAction(const DocumentPtr& document, const QString& file);
   void SearchAction(const QString& term);
@@ -272,8 +275,12 @@ class winManager : public WindowMenuWindow,
 
   // The screening of an import: answers the files that are PDF files, asking
   // what to do with an unreadable one; an empty list and *cancelled when the
-  // user cancelled the import.
-  QStringList ScreenImportFiles(const QStringList& files, bool* cancelled);
+  // user cancelled the import. Files named as PDF files that are none are
+  // added to *skipped when given.
+  QStringList ScreenImportFiles(const QStringList& files, bool* cancelled,
+                                SkippedFiles* skipped = nullptr);
+  // Tells the user in one message which files an import left out, and why.
+  void ReportSkippedFiles(const SkippedFiles& skipped);
 
   // Pops a menu up at a screen point and answers the action chosen.
   virtual QAction* RunPopupMenu(QMenu& menu, const QPoint& screenPoint);

@@ -1,5 +1,7 @@
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QScreen>
 #include <QTest>
 #include <QTranslator>
 
@@ -55,6 +57,40 @@ TEST(AboutBox, ShortFormLongFormOnAClickAndShortAgain) {
   box = winAboutBox::Instance();
   EXPECT_EQ(box->appVer()->text(), kShort);
   box->close();
+}
+
+// The box opens over the window in front, whole on its screen, also when
+// that window hangs over the screen's edge.
+TEST(AboutBox, OpensOverTheWindowInFront) {
+  App app;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* name;
+    QRect owner;
+  };
+  const Case cases[] = {
+      {"in the middle", QRect(100, 120, 600, 500)},
+      {"over the bottom right corner", QRect(screen.right() - 150, screen.bottom() - 100, 600, 500)},
+      {"over the top left corner", QRect(-400, -300, 500, 400)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget owner;
+    owner.setGeometry(c.owner);
+    owner.show();
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    ASSERT_TRUE(MenuHandlers::Dispatch("HelpAboutSheafwell"));
+    QPointer<winAboutBox> box = winAboutBox::Instance();
+    QCoreApplication::processEvents();
+    const QRect frame = box->frameGeometry();
+    EXPECT_TRUE(screen.contains(frame));
+    if (screen.contains(owner.frameGeometry())) {
+      EXPECT_LE(std::abs(frame.center().x() - owner.frameGeometry().center().x()), 1);
+      EXPECT_TRUE(owner.frameGeometry().contains(frame));
+    }
+    delete box;
+  }
 }
 
 // Translates the box's two words.

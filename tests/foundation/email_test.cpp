@@ -6,6 +6,7 @@
 #include <QUrlQuery>
 
 #include "alertrecorder_fixture.h"
+#include "eventloop_fixture.h"
 #include "foundation/ZNT_Email.h"
 #include "standin_fixture.h"
 #include "support/TestEnvironment.h"
@@ -95,6 +96,43 @@ TEST(Email, AttachmentsGoToXdgEmail) {
     EXPECT_TRUE(alerts.Shown().isEmpty());
   }
   EXPECT_FALSE(QFile::exists(folder + "/pwned"));
+}
+
+// A mail program that starts but ends with an error is reported as one that
+// cannot start, with what it said; one that ends well is not.
+TEST(Email, XdgEmailEndingWithAnErrorIsReported) {
+  struct Case {
+    const char* name;
+    int exitCode;
+    QByteArray said;
+  };
+  const Case cases[] = {
+      {"no method", 3,
+       "some noise\nxdg-email: no method available for opening mailto?subject=" + QByteArray(500, 'x') +
+           "\n\n"},
+      {"silent failure", 1, ""},
+      {"success", 0, "a warning that is no failure\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordingProgram xdgEmail("xdg-email", c.exitCode, c.said);
+    AlertRecorder alerts;
+    ZNT_Email::CreateMessage("s", "b", {"/tmp/a.pdf"});
+    ASSERT_TRUE(xdgEmail.WaitForCalls(1));
+    if (c.exitCode == 0) {
+      testsupport::SpinFor(300);
+      EXPECT_TRUE(alerts.Shown().isEmpty());
+      continue;
+    }
+    ASSERT_TRUE(testsupport::SpinUntil([&] { return !alerts.Shown().isEmpty(); }));
+    EXPECT_EQ(alerts.Shown().size(), 1);
+    EXPECT_EQ(alerts.Shown()[0].text, "The mail message could not be created.");
+    const QString explanation = alerts.Shown()[0].explanation;
+    EXPECT_TRUE(explanation.contains(QStringLiteral("\u201cxdg-email\u201d ended with an error (%1)").arg(c.exitCode)));
+    EXPECT_EQ(explanation.contains("xdg-email: no method available for opening mailto"), !c.said.isEmpty());
+    EXPECT_FALSE(explanation.contains("some noise"));
+    EXPECT_LT(explanation.size(), 200);
+  }
 }
 
 TEST(Email, MissingXdgEmailIsReported) {

@@ -8,7 +8,7 @@
 
 namespace testsupport {
 
-RecordingProgram::RecordingProgram(const QString& name)
+RecordingProgram::RecordingProgram(const QString& name, int exitCode, const QByteArray& errorOutput)
     : m_sLogFolder(MakeTempFolder(QStringLiteral("calls"))), m_sOldPath(qgetenv("PATH")) {
   const QString bin = MakeTempFolder(QStringLiteral("bin"));
   QFile script(bin + "/" + name);
@@ -19,7 +19,9 @@ RecordingProgram::RecordingProgram(const QString& name)
                "log='" + m_sLogFolder.toUtf8() + "'\n"
                "tmp=$(mktemp \"$log/.call.XXXXXX\") || exit 1\n"
                "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$tmp\"\n"
-               "mv \"$tmp\" \"$log/call.$(date +%s%N).$$\"\n");
+               "mv \"$tmp\" \"$log/call.$(date +%s%N).$$\"\n"
+               "printf '%s' '" + errorOutput + "' >&2\n"
+               "exit " + QByteArray::number(exitCode) + "\n");
   script.close();
   script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
   qputenv("PATH", bin.toUtf8() + ":" + m_sOldPath);

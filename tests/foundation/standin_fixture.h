@@ -8,10 +8,11 @@
 namespace testsupport {
 
 // A stand-in for a desktop helper program, put first on PATH while the object
-// lives. Each call records its arguments exactly, NUL-separated.
+// lives. Each call records its arguments exactly, NUL-separated, then writes
+// errorOutput to its error output and ends with exitCode.
 class RecordingProgram {
  public:
-  explicit RecordingProgram(const QString& name);
+  explicit RecordingProgram(const QString& name, int exitCode = 0, const QByteArray& errorOutput = {});
   ~RecordingProgram();
   RecordingProgram(const RecordingProgram&) = delete;
   RecordingProgram& operator=(const RecordingProgram&) = delete;

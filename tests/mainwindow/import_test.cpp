@@ -3,12 +3,14 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 
 #include "database/Document.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
+#include "foundation/widgets/FileDialogs.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/widgets/ZNT_Modal.h"
 #include "library/clsIndexUpdateThread.h"
@@ -90,11 +92,11 @@ class ImportTest : public WindowTest {
 };
 
 // Files and folders in one choice: a folder gives every file below it but
-// its hidden items and links; a chosen link is dropped; what is no PDF is
-// left out without a word.
+// its hidden items and links; a chosen link is dropped; a file that is no
+// PDF and not named as one is left out without a word.
 TEST_F(ImportTest, ImportsTheChosenFilesAndFolders) {
   RecordingWindow& window = OpenWindow();
-  Choose({"folder", "a.pdf", "alias.pdf", "notes.txt", "fake.pdf"});
+  Choose({"folder", "a.pdf", "alias.pdf", "notes.txt"});
   window.ImportPdfAction();
   EXPECT_EQ(Titles(), (QStringList{"c", "b", "a"}));
   EXPECT_EQ(m_alerts, QStringList());
@@ -119,6 +121,83 @@ TEST_F(ImportTest, ImportsAChosenFolder) {
   });
   window.ImportDirectoryAction();
   EXPECT_EQ(Titles(), QStringList{"b"});
+}
+
+// The import dialogs open where the user last chose from, never in the
+// program's working folder, and offer PDF files first, all files second.
+TEST_F(ImportTest, DialogsOpenWhereTheUserLastChose) {
+  RecordingWindow& window = OpenWindow();
+  QDir::setCurrent(m_sSourceFolder + "/folder/sub");
+  {
+    // Whatever an earlier test chose: the home folder.
+    QFileDialog home(nullptr, QString(), QDir::homePath());
+    FileDialogs::Remember(home);
+  }
+  QStringList folders;
+  QList<QStringList> filters;
+  Answer([&](ChooseObjectDialog& dialog) {
+    folders << dialog.directory().absolutePath();
+    filters << dialog.nameFilters();
+    dialog.setDirectory(m_sSourceFolder + "/folder");
+    dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText("\"c.PDF\"");
+    dialog.accept();
+  });
+  window.ImportPdfAction();
+  Answer([&](ChooseObjectDialog& dialog) {
+    folders << dialog.directory().absolutePath();
+    dialog.reject();
+  });
+  window.ImportDirectoryAction();
+  window.ImportPdfAction();
+  EXPECT_EQ(Titles(), QStringList{"c"});
+  EXPECT_EQ(folders, (QStringList{QDir::homePath(), m_sSourceFolder + "/folder", m_sSourceFolder + "/folder"}));
+  EXPECT_EQ(filters, (QList<QStringList>{{"PDF Files (*.pdf *.PDF)", "All Files (*)"}}));
+}
+
+// Files that cannot be imported are named in one message after the import,
+// with the reason: a damaged PDF, which only the import finds out, and a
+// file named as a PDF that is none. The others are imported.
+TEST_F(ImportTest, OneMessageNamesTheFilesLeftOut) {
+  RecordingWindow& window = OpenWindow();
+  testsupport::WriteBytes(m_sSourceFolder + "/damaged.pdf", "%PDF-1.4\n1 0 obj << /Type /Catalog");
+  Choose({"a.pdf", "damaged.pdf", "notes.txt", "fake.pdf", "folder"});
+  window.ImportPdfAction();
+  EXPECT_EQ(Titles(), (QStringList{"a", "c", "b"}));
+  for (QString& alert : m_alerts) alert.replace(QChar(QChar::Nbsp), ' ');
+  EXPECT_EQ(m_alerts, QStringList{"2 files could not be imported.|"
+                                  "\u201cfake.pdf\u201d: not a PDF file\n"
+                                  "\u201cdamaged.pdf\u201d: damaged, or not a PDF file"});
+
+  // A batch of damaged files names a handful of them and counts the rest;
+  // a single one is named on its own.
+  QStringList damaged;
+  for (int i = 1; i <= 8; ++i) {
+    damaged << m_sSourceFolder + QStringLiteral("/bad%1.pdf").arg(i);
+    testsupport::WriteBytes(damaged.last(), "%PDF-1.7 nothing more");
+  }
+  struct Case {
+    int files;
+    QString message;
+  };
+  const Case cases[] = {
+      {1, "1 file could not be imported.|\u201cbad1.pdf\u201d: damaged, or not a PDF file"},
+      {6, "6 files could not be imported."},
+      {8, "8 files could not be imported."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files);
+    m_alerts.clear();
+    window.ImportPdfAction(damaged.mid(0, c.files));
+    ASSERT_EQ(m_alerts.size(), 1);
+    m_alerts[0].replace(QChar(QChar::Nbsp), ' ');
+    EXPECT_TRUE(m_alerts[0].startsWith(c.message));
+    const QStringList lines = m_alerts[0].split('\n');
+    EXPECT_EQ(lines.size(), std::min(c.files, 6));
+    if (c.files > 5) {
+      EXPECT_EQ(lines.last(), c.files == 6 ? "And 1 more file." : "And 3 more files.");
+    }
+  }
+  EXPECT_EQ(Titles().size(), 3);
 }
 
 // The screening: an unreadable file with ".pdf" in its name asks whether to

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -129,21 +131,19 @@ TEST_F(WindowTest, OpensOnTheLibrary) {
   EXPECT_EQ(window.ctlDocumentInspector()->geometry(), QRect(601, 40, 249, 537));
 }
 
-TEST_F(WindowTest, RestoresItsPlaceAndSplitsWithinLimits) {
+TEST_F(WindowTest, RestoresItsSizeAndSplitsWithinLimits) {
   struct Case {
     const char* name;
-    int left, top, width, height;
+    int width, height;
     QSize size;
   };
   const Case cases[] = {
-      {"too small a size", 0, 0, 500, 300, QSize(790, 400)},
-      {"a stored size", 40, 30, 1000, 700, QSize(1000, 700)},
+      {"too small a size", 500, 300, QSize(790, 400)},
+      {"a stored size", 1000, 700, QSize(1000, 700)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetPreferences();
-    ZNT_Preferences::setIntegerValue("winManager/Left", c.left);
-    ZNT_Preferences::setIntegerValue("winManager/Top", c.top);
     ZNT_Preferences::setIntegerValue("winManager/Width", c.width);
     ZNT_Preferences::setIntegerValue("winManager/Height", c.height);
     ZNT_Preferences::setIntegerValue("winManager/LeftSplit", 200);
@@ -151,10 +151,59 @@ TEST_F(WindowTest, RestoresItsPlaceAndSplitsWithinLimits) {
     ZNT_Preferences::setIntegerValue("winManager/PreviewSplit", 220);
     winManager& window = OpenWindow();
     EXPECT_EQ(window.ClientArea()->size(), c.size);
-    if (c.left > 0) {
-      EXPECT_EQ(window.pos(), QPoint(c.left, c.top));
-    }
     EXPECT_EQ(window.RightSplit(), c.width >= 1000 ? 250 : 205);
+    CloseWindow();
+  }
+}
+
+// Left and Top are the place of the window's content, below the frame the
+// window manager draws: read and written alike, a window closed and opened
+// again stands where it stood, start after start.
+TEST_F(WindowTest, ReopensWhereItWasClosed) {
+  ZNT_Preferences::setIntegerValue("winManager/Left", 150);
+  ZNT_Preferences::setIntegerValue("winManager/Top", 80);
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE(start);
+    winManager& window = OpenWindow();
+    QCoreApplication::processEvents();
+    ASSERT_NE(window.frameGeometry(), window.geometry()) << "the platform draws no frame";
+    EXPECT_EQ(window.geometry().topLeft(), QPoint(150, 80));
+    CloseWindow();
+    EXPECT_EQ(Pref("winManager/Left"), 150);
+    EXPECT_EQ(Pref("winManager/Top"), 80);
+  }
+}
+
+// A place on no screen (one taken away since) brings the window back onto
+// one, whole, and a window larger than the screen shrinks to fit it; without
+// a place it opens in the middle of the screen.
+TEST_F(WindowTest, OpensOnAScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    const char* name;
+    int left, top;
+    QSize size;
+  };
+  const Case cases[] = {
+      {"far right and below", screen.right() + 2000, screen.bottom() + 1000, QSize(500, 300)},
+      {"its title bar below the screen", 100, screen.bottom() - 5, QSize(500, 300)},
+      {"no place", 0, 0, QSize(500, 300)},
+      {"larger than the screen", 10, 10, screen.size() * 2},
+      {"larger, no place", 0, 0, screen.size() * 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetPreferences();
+    ZNT_Preferences::setIntegerValue("winManager/Left", c.left);
+    ZNT_Preferences::setIntegerValue("winManager/Top", c.top);
+    ZNT_Preferences::setIntegerValue("winManager/Width", c.size.width());
+    ZNT_Preferences::setIntegerValue("winManager/Height", c.size.height());
+    winManager& window = OpenWindow();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(screen.contains(window.frameGeometry()));
+    if (c.left == 0) {
+      EXPECT_LE((window.frameGeometry().center() - screen.center()).manhattanLength(), 1);
+    }
     CloseWindow();
   }
 }
@@ -174,7 +223,8 @@ TEST_F(WindowTest, ClosingSavesThePlaceAndStopsTheIndexThread) {
   EXPECT_EQ(Pref("winManager/LeftSplit"), left);
   EXPECT_EQ(Pref("winManager/RightSplit"), 250);
   EXPECT_EQ(Pref("winManager/PreviewSplit"), 190);
-  EXPECT_EQ(Pref("winManager/Left"), window.x());
+  EXPECT_EQ(Pref("winManager/Left"), window.geometry().x());
+  EXPECT_EQ(Pref("winManager/Top"), window.geometry().y());
 }
 
 // The splitters change the splits by what they report, and the layout keeps

@@ -9,6 +9,12 @@ namespace testsupport {
 // application object exists; the folder is removed when the process ends.
 void IsolateHome();
 
+// Gives the offscreen platform one screen of a desktop's size (1280 by 1024)
+// in place of its small default, so that windows of their usual size fit on
+// it. Called by the widget test main before the application object exists;
+// another platform chosen by QT_QPA_PLATFORM is kept.
+void UseDesktopScreen();
+
 // The temporary home folder made by IsolateHome().
 QString HomeFolder();
 

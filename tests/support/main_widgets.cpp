@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   testsupport::IsolateHome();
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  testsupport::UseDesktopScreen();
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
   return RUN_ALL_TESTS();

@@ -1,6 +1,7 @@
 #include "views/document/winFullscreen.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QResizeEvent>
@@ -12,6 +13,7 @@
 #include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
+#include "foundation/widgets/WindowPlacement.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "pdf/IPDFDocument.h"
@@ -145,6 +147,9 @@ void winFullscreen::Event_Open() {
 
 void winFullscreen::Display(const DocumentPtr& document) {
   m_oDocument = document;
+  // Named in the task switcher and the window list by what is being read.
+  const QString title = m_oDocument ? m_oDocument->sTitle().simplified() : QString();
+  setWindowTitle(title.isEmpty() ? QCoreApplication::applicationName() : title);
   if (!m_oLibrary) throw NilObjectException(QStringLiteral("The reader has no library."));
   DisplayPDF(m_oLibrary->Files()->GetFile(m_oDocument));
   UpdateStatus();
@@ -268,6 +273,7 @@ void winFullscreen::ShowNoteWindow() {
     m_wNotes = notes;
     notes->setwFullscreen(this);
     notes->setNoteText(text);
+    PlaceFloatingWindow(notes, true);
   }
   // An open window comes to the front.
   if (m_wNotes->isVisible()) m_wNotes->raise();
@@ -281,9 +287,21 @@ void winFullscreen::ShowInfoWindow() {
     m_wInfo = info;
     info->setwFullscreen(this);
     info->Display(m_oDocument);
+    PlaceFloatingWindow(info, false);
   }
   if (m_wInfo->isVisible()) m_wInfo->raise();
   m_wInfo->show();
+}
+
+void winFullscreen::PlaceFloatingWindow(QWidget* window, bool atRight) {
+  constexpr int kGap = 16;
+  // The main window's frame tells how big the window manager draws frames.
+  const QMargins margins = WindowPlacement::FrameMargins(window, m_wManager.data());
+  const QRect reader(mapToGlobal(QPoint(0, 0)), size());
+  const int width = window->width() + margins.left() + margins.right();
+  const int left = atRight ? reader.right() + 1 - kGap - width : reader.left() + kGap;
+  const int top = mapToGlobal(QPoint(0, m_cvToolbar->height())).y() + kGap;
+  WindowPlacement::PlaceFrameAt(window, QPoint(left, top), margins);
 }
 
 void winFullscreen::closeEvent(QCloseEvent* event) {

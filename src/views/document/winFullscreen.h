@@ -101,6 +101,9 @@ class winFullscreen : public QWidget {
   void PositionControls();
   void ShowInfoWindow();
   void ShowNoteWindow();
+  // Places a new floating window below the toolbar, so that its buttons stay
+  // free: at the reader's left edge or at its right.
+  void PlaceFloatingWindow(QWidget* window, bool atRight);
   // Sets the page layout, keeping the other pair's choice.
   void SetLayout(bool single, bool continuous);
   void UpdateStatus();

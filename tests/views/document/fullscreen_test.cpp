@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 
@@ -115,6 +116,32 @@ TEST_F(FullscreenTest, OpensFullScreenOnTheLibrarysOwnFile) {
   ASSERT_TRUE(pdf);
   EXPECT_EQ(pdf->FilePath(), LibraryFile(document));
   EXPECT_TRUE(reader->ctlPDF()->CurrentCopy().isEmpty());
+}
+
+// The reader is named after its document, and its floating windows open
+// under its toolbar, the info window at the left, the notes at the right,
+// wholly on the screen.
+TEST_F(FullscreenTest, FloatingWindowsLeaveTheToolbarFree) {
+  DocumentPtr document = AddDocument(QStringLiteral("A Paper on Reading"), {"page"});
+  winFullscreen* reader = OpenReader(document);
+  EXPECT_EQ(reader->windowTitle(), QStringLiteral("A Paper on Reading"));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(reader));
+  Click(reader->cvToolbar(), QStringLiteral("btnInfo"));
+  Click(reader->cvToolbar(), QStringLiteral("btnNotes"));
+  ASSERT_TRUE(reader->wInfo() && reader->wNotes());
+  DrainEvents();
+
+  const QRect toolbar(reader->cvToolbar()->mapToGlobal(QPoint(0, 0)), reader->cvToolbar()->size());
+  const QRect screen = reader->screen()->availableGeometry();
+  const QRect info = reader->wInfo()->frameGeometry();
+  const QRect notes = reader->wNotes()->frameGeometry();
+  for (const QRect& window : {info, notes}) {
+    EXPECT_FALSE(window.intersects(toolbar));
+    EXPECT_TRUE(screen.contains(window));
+  }
+  EXPECT_LT(info.center().x(), reader->geometry().center().x());
+  EXPECT_GT(notes.center().x(), reader->geometry().center().x());
+  EXPECT_FALSE(info.intersects(notes));
 }
 
 TEST_F(FullscreenTest, TogglesPagesAndZoomThroughTheToolbar) {
