@@ -172,12 +172,7 @@ void ccDocumentInfoEdit::DisplayDocument(const DocumentPtr& document) {
   efTitleEdit->setPlainText(document->sTitle());
   efAbstract->setPlainText(document->sAbstract());
   efURL->setPlainText(document->sURL());
-  lbAuthors->DeleteAllRows();
-  for (const AuthorPtr& author : document->Authors()) {
-    lbAuthors->AddRow();
-    lbAuthors->setCell(lbAuthors->LastIndex(), 1, author->FullNameLastFirst());
-    lbAuthors->setRowTag(lbAuthors->LastIndex(), author);
-  }
+  DisplayAuthors(document);
   const auto journal = document->Journal();
   efJournalNameEdit->setPlainText(journal ? journal->sName() : QString());
   efYear->setText(document->iYear() > 0 ? QString::number(document->iYear()) : QString());
@@ -222,6 +217,15 @@ void ccDocumentInfoEdit::FinishEditing() {
   if (m_oDocumentLibrary) {
     if (journalCreated) m_oDocumentLibrary->Journals()->AppendCreated(journal);
     if (oldJournalDeleted) m_oDocumentLibrary->Journals()->Remove(oldJournal);
+  }
+}
+
+void ccDocumentInfoEdit::DisplayAuthors(const DocumentPtr& document) {
+  lbAuthors->DeleteAllRows();
+  for (const AuthorPtr& author : document->Authors()) {
+    lbAuthors->AddRow();
+    lbAuthors->setCell(lbAuthors->LastIndex(), 1, author->FullNameLastFirst());
+    lbAuthors->setRowTag(lbAuthors->LastIndex(), author);
   }
 }
 

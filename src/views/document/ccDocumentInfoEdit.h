@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -24,8 +25,9 @@ class Document;
 // address, year, volume, issue, pages).
 //
 // The author list writes through: each change made to it is stored and
-// committed at once, and the library's author list learns of the authors
-// created and deleted. The other fields stay in their controls until
+// committed at once, all of it or, when a write fails, none of it (the list
+// then shows the stored authors again), and the library's author list learns
+// of the authors created and deleted. The other fields stay in their controls until
 // FinishEditing writes them into the document and saves it, without a commit.
 class ccDocumentInfoEdit : public QWidget {
   Q_OBJECT
@@ -73,6 +75,12 @@ class ccDocumentInfoEdit : public QWidget {
   void ConnectHandlers();
   bool lbAuthors_CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column);
   void DisplayDocument(const DocumentPtr& document);
+  // Fills the author list with the document's authors, in their order.
+  void DisplayAuthors(const DocumentPtr& document);
+  // Stores and commits a change of Document's authors as a whole. When it
+  // fails, nothing of it is stored, Document reads its authors again and the
+  // list shows them; the exception passes on.
+  void ChangeAuthors(const std::function<void()>& change);
   void AuthorReorder(const AuthorPtr& author, int position);
   void DocumentRemoveAuthor(const DocumentPtr& document, const AuthorPtr& author);
   AuthorPtr DocumentSaveAuthor(const DocumentPtr& document, const QString& name,
