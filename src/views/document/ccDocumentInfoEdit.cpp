@@ -77,16 +77,18 @@ int Right(const QWidget* control) { return control->x() + control->width(); }
 // An area's height for its text: its lines and one spare line, plus 6.
 int ContentHeight(const QTextEdit* area) { return TextAreas::MeasuredHeight(area, 1, 6); }
 
-// The stored year of the year field: 0 for an empty field. Keys that make no
-// number are filtered out while typing, but a pasted text is not.
+// The stored year of the year field: 0 (no year) for an empty field, else a
+// year above 0; anything else is refused. Keys that make no number are
+// filtered out while typing, but a pasted text is not, and the minus sign
+// gets through.
 int YearFromText(const QString& text) {
   if (text.isEmpty()) return 0;
   static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
   bool ok = false;
   const int year = text.toInt(&ok);
-  if (!ok || !wholeNumber.match(text).hasMatch()) {
+  if (!ok || year <= 0 || !wholeNumber.match(text).hasMatch()) {
     throw ZNT_ArgumentException(
-        QStringLiteral("The year \"%1\" is not a whole number.").arg(text.left(40)),
+        QStringLiteral("The year \"%1\" is not a valid year.").arg(text.left(40)),
         QStringLiteral("efYear"));
   }
   return year;

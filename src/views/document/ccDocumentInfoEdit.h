@@ -55,8 +55,9 @@ class ccDocumentInfoEdit : public QWidget {
   // Writes the fields into Document: the journal found by its trimmed name or
   // created, then the texts and the year, and saves the document; the old
   // journal is deleted when no document refers to it any more. Does not
-  // commit. A year that is not a whole number within 32 bits raises
-  // ZNT_ArgumentException before anything is written; database errors pass on.
+  // commit. An empty year field stores 0 (no year); a year that is not a
+  // whole number from 1 within 32 bits raises ZNT_ArgumentException before
+  // anything is written; database errors pass on.
   void FinishEditing();
   // Lays the controls out at the current width and takes the height of the
   // content.
