@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -88,9 +89,13 @@ class Document : public ActiveRecord {
   // Deletes the row with everything hanging on it, all or nothing.
   void Delete() override;
 
-  // Authors, in position order. The link rows are written at once.
+  // Authors, in position order. The link rows are written at once, each
+  // change all or nothing: when one of its writes fails, the rows and the
+  // cached links are as they were before it.
   virtual void AppendAuthor(const std::shared_ptr<Author>& author);
   virtual std::vector<std::shared_ptr<Author>> Authors();
+  // Unlinks the author, closes the gap, and deletes the author record when no
+  // document links it any more.
   virtual void RemoveAuthor(const std::shared_ptr<Author>& author);
   // Moves the author to the position (from 0); ZNT_ArgumentException when the
   // position lies outside the list.
@@ -130,6 +135,9 @@ class Document : public ActiveRecord {
   void LoadAuthorsIfNeeded();
   // Position of the author's link in the cache, -1 when not linked.
   int FindAuthorLink(const Author& author);
+  // Runs a change of the link rows and the loaded cache in one savepoint;
+  // when it fails, the cache gets its links and their positions back.
+  void ChangeAuthorLinks(const std::function<void()>& change);
 
   int m_id = 0;
   QString sFileName_;

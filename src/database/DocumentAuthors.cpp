@@ -3,6 +3,7 @@
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/DocumentAuthor.h"
+#include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Debug.h"
@@ -56,21 +57,41 @@ std::vector<std::shared_ptr<Author>> Document::Authors() {
   return authors;
 }
 
+void Document::ChangeAuthorLinks(const std::function<void()>& change) {
+  // The links as they were, with their positions, to be put back when the
+  // rows are rolled back.
+  const std::vector<std::shared_ptr<DocumentAuthor>> links = m_aroAuthor;
+  std::vector<int> positions;
+  positions.reserve(links.size());
+  for (const auto& link : links) positions.push_back(link->iOrder());
+  try {
+    Savepoint savepoint(Db());
+    change();
+    savepoint.Release();
+  } catch (...) {
+    m_aroAuthor = links;
+    for (size_t i = 0; i < links.size(); ++i) links[i]->setiOrder(positions[i]);
+    throw;
+  }
+}
+
 void Document::RemoveAuthor(const std::shared_ptr<Author>& author) {
   LoadAuthorsIfNeeded();
-  const int position = FindAuthorLink(*author);
-  if (position >= 0) {
-    m_aroAuthor[static_cast<size_t>(position)]->Delete();
-    m_aroAuthor.erase(m_aroAuthor.begin() + position);
-    for (size_t i = static_cast<size_t>(position); i < m_aroAuthor.size(); ++i) {
-      m_aroAuthor[i]->setiOrder(static_cast<int>(i) + 1);
-      m_aroAuthor[i]->Save();
+  ChangeAuthorLinks([&] {
+    const int position = FindAuthorLink(*author);
+    if (position >= 0) {
+      m_aroAuthor[static_cast<size_t>(position)]->Delete();
+      m_aroAuthor.erase(m_aroAuthor.begin() + position);
+      for (size_t i = static_cast<size_t>(position); i < m_aroAuthor.size(); ++i) {
+        m_aroAuthor[i]->setiOrder(static_cast<int>(i) + 1);
+        m_aroAuthor[i]->Save();
+      }
     }
-  }
-  const RecordSet links = ZNT_Database::SQLSelectRaiseOnError(
-      Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocumentAuthor WHERE idAuthor=") +
-                QString::number(author->ID()));
-  if (links.IdxField(1).toInt() == 0) author->Delete();
+    const RecordSet links = ZNT_Database::SQLSelectRaiseOnError(
+        Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocumentAuthor WHERE idAuthor=") +
+                  QString::number(author->ID()));
+    if (links.IdxField(1).toInt() == 0) author->Delete();
+  });
   m_sAuthorNames.clear();
 }
 
@@ -85,14 +106,16 @@ void Document::ReorderAuthor(const std::shared_ptr<Author>& author, int index) {
     ZNT_Debug::Assert(false, QString());
     return;
   }
-  auto link = m_aroAuthor[static_cast<size_t>(position)];
-  m_aroAuthor.erase(m_aroAuthor.begin() + position);
-  m_aroAuthor.insert(m_aroAuthor.begin() + index, std::move(link));
-  for (size_t i = 0; i < m_aroAuthor.size(); ++i) {
-    if (m_aroAuthor[i]->iOrder() == static_cast<int>(i) + 1) continue;
-    m_aroAuthor[i]->setiOrder(static_cast<int>(i) + 1);
-    m_aroAuthor[i]->Save();
-  }
+  ChangeAuthorLinks([&] {
+    auto link = m_aroAuthor[static_cast<size_t>(position)];
+    m_aroAuthor.erase(m_aroAuthor.begin() + position);
+    m_aroAuthor.insert(m_aroAuthor.begin() + index, std::move(link));
+    for (size_t i = 0; i < m_aroAuthor.size(); ++i) {
+      if (m_aroAuthor[i]->iOrder() == static_cast<int>(i) + 1) continue;
+      m_aroAuthor[i]->setiOrder(static_cast<int>(i) + 1);
+      m_aroAuthor[i]->Save();
+    }
+  });
   m_sAuthorNames.clear();
 }
 

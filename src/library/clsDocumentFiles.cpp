@@ -2,7 +2,6 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -36,6 +35,9 @@ const QLatin1String kPendingFolder(".sheafwell-pending");
 constexpr int kDeleteAttempts = 3;
 // A name taken between the probe and the copy is probed again, this often.
 constexpr int kPlaceAttempts = 100;
+// A pending mark is tried again after its folder was made, or after a
+// leftover of that name was removed.
+constexpr int kMarkAttempts = 3;
 
 std::atomic<clsDocumentFiles::StepHook> g_fnStepHook{nullptr};
 
@@ -244,11 +246,13 @@ bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& sou
   const bool ownCopy = !oldCopy.isEmpty() && SameFile(oldCopy, source);
   const FileFields before(*document);
   try {
-    const QString copy = ownCopy ? oldCopy : PlaceCopy(batch, *document, bytes);
-    if (!oldCopy.isEmpty() && !ownCopy) {
-      batch.m_aroPending.push_back({oldCopy, MarkCopy(oldCopy), false});
-      Step("marked");
-    }
+    const QString base = document->BaseFileName();
+    const QString copy =
+        ownCopy ? oldCopy
+                : PlaceCopy(
+                      batch, [&] { return FindAvailableName(batch, base); },
+                      [&](const QString& mark) { return WriteFileOnDisk(mark, bytes); });
+    if (!oldCopy.isEmpty() && !ownCopy) MarkCopy(batch, oldCopy);
     document->setsFileHash(hash);
     document->setdtImported(importDate);
     document->setsFileName(QFileInfo(copy).fileName());
@@ -264,21 +268,17 @@ bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& sou
   return true;
 }
 
-QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, DataFile::Document& document, const QByteArray& bytes) {
-  if (!QDir().mkpath(PendingFolder())) RaiseExceptionOnError(FileErrorFromErrno(errno ? errno : EACCES));
-  const QString base = document.BaseFileName();
+QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, const std::function<QString()>& freeName,
+                                    const MarkMaker& makeMark) {
   for (int attempt = 1;; ++attempt) {
-    const QString name = FindAvailableName(batch, base);
+    const QString name = freeName();
     const QString copy = GetFile(name);
     if (copy.isEmpty()) RaiseExceptionOnError(ZNT_FolderItemExtends::kInvalidName);
-    // The bytes go to the mark first, so that a copy never stands under its
+    // The file goes to the mark first, so that a copy never stands under its
     // name without its mark, nor half written.
-    const QString mark = PendingFolder() + QLatin1Char('/') + name;
-    DeleteFileOnDisk(mark);  // one a run before could not remove marks nothing any more
-    int error = WriteFileOnDisk(mark, bytes);
-    if (error != 0) RaiseExceptionOnError(FileErrorFromErrno(error));
+    const QString mark = MakeMark(batch, name, makeMark);
     Step("written");
-    error = LinkFileOnDisk(mark, copy);
+    const int error = LinkFileOnDisk(mark, copy);
     batch.m_setTaken.insert(name);
     if (error == 0) {
       batch.m_aroPending.push_back({copy, mark, true});
@@ -291,13 +291,35 @@ QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, DataFile::Document& docu
   }
 }
 
-QString clsDocumentFiles::MarkCopy(const QString& file) {
-  if (!QDir().mkpath(PendingFolder())) RaiseExceptionOnError(FileErrorFromErrno(errno ? errno : EACCES));
-  const QString mark = PendingFolder() + QLatin1Char('/') + QFileInfo(file).fileName();
-  DeleteFileOnDisk(mark);
-  const int error = LinkFileOnDisk(file, mark);
-  if (error != 0) RaiseExceptionOnError(FileErrorFromErrno(error));
-  return mark;
+void clsDocumentFiles::MarkCopy(ImportBatch& batch, const QString& file) {
+  const QString mark = MakeMark(batch, QFileInfo(file).fileName(),
+                                [&](const QString& path) { return LinkFileOnDisk(file, path); });
+  batch.m_aroPending.push_back({file, mark, false});
+  Step("marked");
+}
+
+QString clsDocumentFiles::MakeMark(ImportBatch& batch, const QString& name, const MarkMaker& makeMark) {
+  const QString folder = PendingFolder();
+  const QString mark = folder + QLatin1Char('/') + name;
+  // The folder is looked for only when the mark cannot be made without it:
+  // a run of imports makes it once.
+  for (int attempt = 1;; ++attempt) {
+    int error = makeMark(mark);
+    if (error == 0) {
+      batch.m_fPendingFolder = folder;
+      return mark;
+    }
+    if (attempt < kMarkAttempts) {
+      if (error == ENOENT) {
+        if (::mkdir(Encoded(folder).constData(), 0755) == 0 || errno == EEXIST) continue;
+        error = errno;
+      } else if (error == EEXIST) {
+        // One that a run before could not remove marks nothing any more.
+        if (DeleteFileOnDisk(mark) == 0) continue;
+      }
+    }
+    RaiseExceptionOnError(FileErrorFromErrno(error));
+  }
 }
 
 void clsDocumentFiles::FinishImport(ImportBatch& batch) {
@@ -312,9 +334,9 @@ void clsDocumentFiles::FinishImport(ImportBatch& batch) {
     // A copy that cannot be deleted now keeps its mark, and goes when the
     // library is next opened.
     if (ItemExists(item.sFile)) DeletePath(item.sFile);
+    Step("removed");
     DeleteFileOnDisk(item.sMark);
   }
-  RemovePendingFolder();
 }
 
 void clsDocumentFiles::AbandonImport(ImportBatch& batch) {
@@ -332,15 +354,14 @@ void clsDocumentFiles::AbandonImport(ImportBatch& batch) {
     DeleteFileOnDisk(item.sMark);
   }
   batch.m_aroPending.clear();
-  RemovePendingFolder();
 }
 
-void clsDocumentFiles::RemovePendingFolder() const {
-  // Only when empty: marks of an import still under way stay.
-  ::rmdir(Encoded(PendingFolder()).constData());
+clsDocumentFiles::ImportBatch::~ImportBatch() {
+  // Only when empty: marks that could not be removed stay for the recovery.
+  if (!m_fPendingFolder.isEmpty()) ::rmdir(Encoded(m_fPendingFolder).constData());
 }
 
-void clsDocumentFiles::RecoverInterruptedImports() {
+void clsDocumentFiles::RecoverPendingFiles() {
   const QString folder = PendingFolder();
   if (!QFileInfo(folder).isDir()) return;
   try {
@@ -353,20 +374,20 @@ void clsDocumentFiles::RecoverInterruptedImports() {
                               .AtEnd();
       if (!file.isEmpty() && !named && ItemExists(file) && SameContent(mark, file)) {
         const int error = DeleteFileOnDisk(file);
-        qCInfo(lcLibrary).noquote() << "Interrupted import:" << name
+        qCInfo(lcLibrary).noquote() << "Interrupted import or rename:" << name
                                     << (error ? "has no record but cannot be deleted: " + QString::fromLocal8Bit(strerror(error))
                                               : QStringLiteral("had no record and was deleted"));
       } else if (!file.isEmpty() && named && !ItemExists(file)) {
         const int error = LinkFileOnDisk(mark, file);
-        qCInfo(lcLibrary).noquote() << "Interrupted import:" << name
+        qCInfo(lcLibrary).noquote() << "Interrupted import or rename:" << name
                                     << (error ? "is missing and cannot be put back: " + QString::fromLocal8Bit(strerror(error))
                                               : QStringLiteral("was missing and has been put back"));
       }
       DeleteFileOnDisk(mark);
     }
-    RemovePendingFolder();
+    ::rmdir(Encoded(folder).constData());
   } catch (const RuntimeException& e) {
-    qCWarning(lcLibrary).noquote() << "What an interrupted import left in" << folder
+    qCWarning(lcLibrary).noquote() << "What an interrupted import or rename left in" << folder
                                    << "could not be checked:" << e.Message();
   }
 }
@@ -385,30 +406,38 @@ bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
   const QString current = GetFile(document);
   if (current.isEmpty() || !QFileInfo::exists(current)) return false;
 
-  const QString moved = MoveFile(*document, current);
+  // The copy gets its new name as a second link; the old one goes once the
+  // row names the new one.
+  ImportBatch batch;
+  const QString renamed = PlaceCopy(
+      batch, [&] { return QFileInfo(FindAvailableFolderItem(*document)).fileName(); },
+      [&](const QString& mark) { return LinkFileOnDisk(current, mark); });
   try {
-    document->setsFileName(QFileInfo(moved).fileName());
+    MarkCopy(batch, current);
+  } catch (...) {
+    AbandonImport(batch);
+    throw;
+  }
+  try {
+    document->setsFileName(QFileInfo(renamed).fileName());
     document->Save();
+    Step("saved");
     DataFile::Commit();
   } catch (...) {
     document->setsFileName(fileName);
     DataFile::Rollback();
-    if (const int error = MoveFileOnDisk(moved, current)) {
-      qCWarning(lcLibrary).noquote() << "After a failed save the copy" << moved << "cannot be moved back to"
-                                     << current << ":" << QString::fromLocal8Bit(strerror(error));
-    }
+    AbandonImport(batch);
     throw;
   }
-  return true;
-}
-
-QString clsDocumentFiles::MoveFile(DataFile::Document& document, const QString& from) {
-  for (int attempt = 1;; ++attempt) {
-    const QString to = FindAvailableFolderItem(document);
-    const int error = MoveFileOnDisk(from, to);
-    if (error == 0) return to;
-    if (error != EEXIST || attempt == kPlaceAttempts) RaiseExceptionOnError(FileErrorFromErrno(error));
+  try {
+    FinishImport(batch);
+  } catch (const ZNT_FileException& e) {
+    // The rename stands; the old name keeps its mark and goes when the
+    // library is next opened.
+    qCWarning(lcLibrary).noquote() << "The old name" << current << "of a renamed copy cannot be removed now:"
+                                   << e.Message();
   }
+  return true;
 }
 
 QString clsDocumentFiles::FindAvailableFolderItem(DataFile::Document& document) const {
@@ -463,16 +492,6 @@ int clsDocumentFiles::LinkFileOnDisk(const QString& from, const QString& to) {
   // A file system without hard links gets a copy.
   if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK) return errno;
   return CopyExclusive(from, to);
-}
-
-int clsDocumentFiles::MoveFileOnDisk(const QString& from, const QString& to) {
-  const QByteArray source = QFile::encodeName(from);
-  const QByteArray target = QFile::encodeName(to);
-  if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) return 0;
-  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
-  // The file system cannot refuse to replace: look first.
-  if (ItemExists(to)) return EEXIST;
-  return ::rename(source.constData(), target.constData()) == 0 ? 0 : errno;
 }
 
 int clsDocumentFiles::DeleteFileOnDisk(const QString& path) {

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -17,14 +18,18 @@ class Document;
 // folder. A document's record names its copy in sFileName; the store keeps no
 // list of its own. Files are paths; an empty path stands for none.
 //
-// An import is safe against the program being killed at any point. The copy
-// is placed under its name together with a pending mark (a hard link in the
-// hidden folder ".sheafwell-pending", named like the copy), and so is a copy
-// that the import replaces; the marks go once the document's row is
-// committed. Whatever a killed import leaves is put right when the library
-// object is made again (RecoverInterruptedImports): a marked file that no
-// row names is deleted, a marked file that a row names stays, and the marks
-// go. So no copy is left without its row, and no row without its copy.
+// An import and a rename are safe against the program being killed at any
+// point. The copy is placed under its new name together with a pending mark
+// (a hard link in the hidden folder ".sheafwell-pending", named like the
+// copy), and the name it leaves (a replaced copy, or the copy's old name) is
+// marked too; the name left goes, and the marks with it, only once the
+// document's row is committed. A rename thus gives the copy its new name as a
+// second link and removes the old one after the commit. Whatever a killed
+// import or rename leaves is put right when the library object is made again
+// (RecoverPendingFiles): a marked file that no row names is deleted, a
+// marked file that a row names stays, and the marks go. So no copy is left
+// without its row, and no row without its copy. Nothing is synced to disk
+// beyond what the database's commit does.
 class clsDocumentFiles {
  public:
   using DocumentPtr = std::shared_ptr<DataFile::Document>;
@@ -33,10 +38,13 @@ class clsDocumentFiles {
   // the first copy is placed, and keeps them up to date as the run places
   // copies, so that a free name is found without a look at the disk for each
   // name taken. It also holds what the import in hand leaves to do once its
-  // row is committed (FinishImport) or rolled back (AbandonImport).
+  // row is committed (FinishImport) or rolled back (AbandonImport). The
+  // folder of pending marks, made for the first copy of the run, stays until
+  // the run ends, and goes then when it is empty.
   class ImportBatch {
    public:
     ImportBatch() = default;
+    ~ImportBatch();
     ImportBatch(const ImportBatch&) = delete;
     ImportBatch& operator=(const ImportBatch&) = delete;
 
@@ -45,8 +53,9 @@ class clsDocumentFiles {
     struct Pending {
       QString sFile;    // the copy
       QString sMark;    // its pending mark
-      bool bNew = false;  // placed by the import (else replaced by it)
+      bool bNew = false;  // the name placed (else the name given up)
     };
+    QString m_fPendingFolder;  // the folder of pending marks, once used
     bool m_bListed = false;
     QSet<QString> m_setTaken;
     QHash<QString, qint64> m_dictFirstFree;  // by base name: no free number below
@@ -89,33 +98,38 @@ class clsDocumentFiles {
   // transaction open), which is committed when it returns.
   bool ImportPDF(const DocumentPtr& document, const QString& source, const QDateTime& importDate);
   // After the import's row is committed: drops the pending marks and deletes
-  // a copy the import replaced (ZNT_FileException when that fails).
+  // a copy the import replaced (ZNT_FileException when that fails; the copy
+  // then keeps its mark and goes when the library is next opened).
   void FinishImport(ImportBatch& batch);
   // After the import's row is rolled back: removes the copy it placed and
   // keeps a copy it would have replaced. Never raises.
   void AbandonImport(ImportBatch& batch);
-  // Puts right what an import killed before its end left behind (see the
-  // class comment). Main thread, with the library open; logs what it did.
-  void RecoverInterruptedImports();
+  // Puts right what an import or a rename killed before its end left behind
+  // (see the class comment). Main thread, with the library open; logs what it
+  // did.
+  void RecoverPendingFiles();
 
-  // Moves the document's copy to a name that matches its metadata, saves and
-  // commits; true when it was moved. When the save fails the copy is moved
-  // back and the exception raised.
+  // Gives the document's copy a name that matches its metadata (the first
+  // free one), saves and commits; true when it was renamed. The copy keeps
+  // its old name until the commit. ZNT_FileException, with nothing changed,
+  // when the new name cannot be made; when the save or the commit fails, it
+  // is rolled back, the copy keeps its old name and the exception is raised.
   bool UpdateFilename(const DocumentPtr& document);
 
   const QString& LibraryFolder() const { return m_fLibrary; }
 
-  // Called with the name of each step of an import that a crash could
-  // interrupt ("written", "placed", "marked", "saved", "committed"); tests
-  // stop the process there. Unset in the program.
+  // Called with the name of each step of an import or a rename that a crash
+  // could interrupt: "written" (the new name's mark made), "placed" (the new
+  // name made), "marked" (the name given up marked), "saved", "committed"
+  // and "removed" (the name given up removed); tests stop the process there.
+  // Unset in the program.
   using StepHook = void (*)(const char* step);
   static void setStepHook(StepHook hook);
 
  protected:
-  // The disk operations, each returning 0 or an errno value. Write, link and
-  // move never replace an existing item (EEXIST).
+  // The disk operations, each returning 0 or an errno value. Write and link
+  // never replace an existing item (EEXIST).
   virtual int WriteFileOnDisk(const QString& to, const QByteArray& bytes);
-  virtual int MoveFileOnDisk(const QString& from, const QString& to);
   virtual int DeleteFileOnDisk(const QString& path);
   // Makes `to` a second name of the file `from`, or, where the file system
   // has no hard links, a copy of it.
@@ -130,17 +144,21 @@ class clsDocumentFiles {
   QString FindAvailableFolderItem(DataFile::Document& document) const;
   // The same from the batch's names.
   QString FindAvailableName(ImportBatch& batch, const QString& base) const;
-  // Places the bytes under the first free name for the document, with its
-  // pending mark, and returns the copy's path; ZNT_FileException on failure.
-  QString PlaceCopy(ImportBatch& batch, DataFile::Document& document, const QByteArray& bytes);
-  // Gives an existing copy its pending mark; ZNT_FileException on failure.
-  QString MarkCopy(const QString& file);
-  // Copies or moves the file to the first free name for the document and
-  // returns the new path; raises ZNT_FileException on failure.
-  QString MoveFile(DataFile::Document& document, const QString& from);
+  // Makes a file in the library under the first free name that freeName
+  // gives: makeMark first puts the file at the path of its pending mark
+  // (writing or linking it), then the name is linked to the mark. Returns
+  // the new path, noted in the batch; ZNT_FileException on failure.
+  using MarkMaker = std::function<int(const QString& mark)>;
+  QString PlaceCopy(ImportBatch& batch, const std::function<QString()>& freeName, const MarkMaker& makeMark);
+  // Gives an existing copy its pending mark, noted in the batch as a name
+  // given up; ZNT_FileException on failure.
+  void MarkCopy(ImportBatch& batch, const QString& file);
+  // Makes the pending mark of that name with makeMark and returns its path.
+  // The pending folder is made when it is missing, and a mark left over
+  // from before is replaced; ZNT_FileException on failure.
+  QString MakeMark(ImportBatch& batch, const QString& name, const MarkMaker& makeMark);
   void DeletePath(const QString& path);
   QString PendingFolder() const;
-  void RemovePendingFolder() const;
   static void Step(const char* step);
 
   QString m_fLibrary;

@@ -39,8 +39,9 @@ clsDocumentLibrary::clsDocumentLibrary(std::unique_ptr<clsDocumentFiles> files)
   m_oJournal = std::make_unique<clsJournalList>();
   m_oDocumentSelection =
       std::make_unique<clsDocumentSelection>([this] { DocumentSelectionChanged(); });
-  // Before anything reads the library: what an import killed half-way left.
-  m_oFiles->RecoverInterruptedImports();
+  // Before anything reads the library: what an import or a rename killed
+  // half-way left.
+  m_oFiles->RecoverPendingFiles();
 }
 
 clsDocumentLibrary::~clsDocumentLibrary() = default;

@@ -108,6 +108,31 @@ TEST_F(DocumentAuthorsTest, ReorderWritesOnlyTheLinksThatMove) {
   EXPECT_EQ(LinkWrites(), 3);
 }
 
+// A change whose write is refused halfway leaves the stored positions and
+// the cached ones as they were, so the next change starts from them.
+TEST_F(DocumentAuthorsTest, AChangeWithARefusedWriteLeavesThePositionsAsTheyWere) {
+  Exec(QString("CREATE TEMP TRIGGER refuse BEFORE UPDATE ON tblDocumentAuthor WHEN NEW.idAuthor=%1 "
+               "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+           .arg(c->ID()));
+  const QStringList before = {"Alpha=1", "Beta=2", "Gamma=3"};
+  // Beta is written as 1 before Gamma is refused.
+  EXPECT_THROW(doc->ReorderAuthor(a, 2), ZNT_Database::DatabaseException);
+  EXPECT_EQ(StoredOrder(), before);
+  EXPECT_EQ(Names(), (QStringList{"Alpha", "Beta", "Gamma"}));
+  // Beta's link is deleted before Gamma is refused.
+  EXPECT_THROW(doc->RemoveAuthor(b), ZNT_Database::DatabaseException);
+  EXPECT_EQ(StoredOrder(), before);
+  EXPECT_EQ(Names(), (QStringList{"Alpha", "Beta", "Gamma"}));
+  EXPECT_FALSE(b->IsDeleted());
+
+  Exec("DROP TRIGGER refuse");
+  doc->ReorderAuthor(b, 0);
+  EXPECT_EQ(StoredOrder(), (QStringList{"Beta=1", "Alpha=2", "Gamma=3"}));
+  doc->RemoveAuthor(a);
+  EXPECT_EQ(StoredOrder(), (QStringList{"Beta=1", "Gamma=2"}));
+  EXPECT_EQ(Names(), (QStringList{"Beta", "Gamma"}));
+}
+
 TEST_F(DocumentAuthorsTest, NamesComeFromTheListUntilTheLinksChange) {
   std::shared_ptr<Document> listed;
   for (const auto& d : Document::List("", "")) listed = d;

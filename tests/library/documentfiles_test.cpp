@@ -6,7 +6,12 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "database/DataFile.h"
@@ -27,7 +32,7 @@ class FaultyFiles : public clsDocumentFiles {
  public:
   using clsDocumentFiles::clsDocumentFiles;
   int copyError = 0;
-  int moveError = 0;
+  int linkError = 0;
   int deleteError = 0;
   int deleteCalls = 0;
   int waits = 0;
@@ -36,8 +41,8 @@ class FaultyFiles : public clsDocumentFiles {
   int WriteFileOnDisk(const QString& to, const QByteArray& bytes) override {
     return copyError ? copyError : clsDocumentFiles::WriteFileOnDisk(to, bytes);
   }
-  int MoveFileOnDisk(const QString& from, const QString& to) override {
-    return moveError ? moveError : clsDocumentFiles::MoveFileOnDisk(from, to);
+  int LinkFileOnDisk(const QString& from, const QString& to) override {
+    return linkError ? linkError : clsDocumentFiles::LinkFileOnDisk(from, to);
   }
   int DeleteFileOnDisk(const QString& path) override {
     ++deleteCalls;
@@ -127,23 +132,62 @@ TEST_F(DocumentFilesTest, ImportCopiesUnderFirstFreeNameAndFillsTheFileFields) {
 TEST_F(DocumentFilesTest, ABatchTakesTheFirstFreeNamesAsSingleImportsDo) {
   for (const char* name : {"2009.pdf", "2009-2.pdf", "2009-3.PDF"}) testsupport::WriteBytes(m_sFolder + '/' + name, "x");
   const QString source = WriteTestPdf(m_sSource, "paper.pdf", {"one"});
-  clsDocumentFiles::ImportBatch batch;
   QStringList names;
-  auto import = [&] {
-    auto document = std::make_shared<DataFile::Document>();
-    document->setsTitle(QStringLiteral("t"));
-    document->setiYear(2009);
-    ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime(), batch));
-    m_oFiles->FinishImport(batch);
-    names << document->sFileName();
-  };
-  import();
-  testsupport::WriteBytes(m_sFolder + "/2009-3.pdf", "taken meanwhile");
-  import();
-  import();
+  {
+    clsDocumentFiles::ImportBatch batch;
+    auto import = [&] {
+      auto document = std::make_shared<DataFile::Document>();
+      document->setsTitle(QStringLiteral("t"));
+      document->setiYear(2009);
+      ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime(), batch));
+      m_oFiles->FinishImport(batch);
+      names << document->sFileName();
+    };
+    import();
+    testsupport::WriteBytes(m_sFolder + "/2009-3.pdf", "taken meanwhile");
+    import();
+    import();
+  }
   EXPECT_EQ(names, QStringList({"2009-1.pdf", "2009-4.pdf", "2009-5.pdf"}));
   EXPECT_EQ(Read(m_sFolder + "/2009-3.pdf"), "taken meanwhile");
   EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+}
+
+// The folder of pending marks is made for the first copy of a run and
+// serves the whole run. Each copy placed notes the folder, held open so that
+// a folder made anew cannot take the same inode.
+std::vector<std::pair<ino_t, int>> g_aroPendingFolders;
+QString g_sPendingFolder;
+
+void NotePendingFolder(const char* step) {
+  if (std::strcmp(step, "placed") != 0) return;
+  const int fd = ::open(QFile::encodeName(g_sPendingFolder).constData(), O_RDONLY | O_DIRECTORY);
+  struct stat st {};
+  ::fstat(fd, &st);
+  g_aroPendingFolders.emplace_back(st.st_ino, fd);
+}
+
+TEST_F(DocumentFilesTest, ARunOfImportsMakesTheFolderOfPendingMarksOnce) {
+  g_sPendingFolder = m_sFolder + "/.sheafwell-pending";
+  const QString source = WriteTestPdf(m_sSource, "paper.pdf", {"one"});
+  clsDocumentFiles::setStepHook(&NotePendingFolder);
+  {
+    clsDocumentFiles::ImportBatch batch;
+    for (int i = 0; i < 3; ++i) {
+      auto document = std::make_shared<DataFile::Document>();
+      ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime(), batch));
+      m_oFiles->FinishImport(batch);
+    }
+  }
+  clsDocumentFiles::setStepHook(nullptr);
+  ASSERT_EQ(g_aroPendingFolders.size(), 3u);
+  for (const auto& [inode, fd] : g_aroPendingFolders) {
+    EXPECT_GE(fd, 0);
+    EXPECT_EQ(inode, g_aroPendingFolders.front().first);
+    ::close(fd);
+  }
+  EXPECT_FALSE(QFileInfo::exists(g_sPendingFolder));
+  EXPECT_EQ(FilesInLibrary().size(), 3);
 }
 
 // What a killed import leaves, made by hand: a copy no row names goes, one a
@@ -169,7 +213,7 @@ TEST_F(DocumentFilesTest, RecoveryDeletesOnlyMarkedCopiesThatNoRowNames) {
     document->Save();
   }
 
-  m_oFiles->RecoverInterruptedImports();
+  m_oFiles->RecoverPendingFiles();
   EXPECT_EQ(FilesInLibrary(), QStringList({"kept.pdf", "lost.pdf", "other.pdf"}));
   EXPECT_EQ(Read(m_sFolder + "/lost.pdf"), "row, file gone");
   EXPECT_FALSE(QFileInfo::exists(pending));
@@ -289,14 +333,40 @@ TEST_F(DocumentFilesTest, UpdateFilenameIgnoresLetterCaseAndMissingCopies) {
   EXPECT_TRUE(FilesInLibrary().isEmpty());
 }
 
-TEST_F(DocumentFilesTest, AFailedSaveAfterRenamingMovesTheCopyBack) {
+TEST_F(DocumentFilesTest, AFailedRenameLeavesTheCopyUnderItsOldName) {
   auto document = Imported<RefusingDocument>(2009);
   document->setiYear(2012);
+  auto expectUnchanged = [&] {
+    EXPECT_EQ(document->sFileName(), "2009.pdf");
+    EXPECT_EQ(StoredFileName(document->ID()), "2009.pdf");
+    EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+  };
+
   document->refuse = true;
   EXPECT_THROW(m_oFiles->UpdateFilename(document), RuntimeException);
-  EXPECT_EQ(document->sFileName(), "2009.pdf");
-  EXPECT_EQ(StoredFileName(document->ID()), "2009.pdf");
-  EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
+  expectUnchanged();
+
+  document->refuse = false;
+  m_oFiles->linkError = EACCES;
+  EXPECT_THROW(m_oFiles->UpdateFilename(document), ZNT_FileException);
+  expectUnchanged();
+}
+
+// A rename whose old name cannot be removed once the row names the new one
+// stands; the old name goes when the library is next opened.
+TEST_F(DocumentFilesTest, AnOldNameLeftAfterARenameGoesAtTheNextStart) {
+  auto document = Imported(2009);
+  document->setiYear(2012);
+  m_oFiles->deleteError = EACCES;
+  EXPECT_TRUE(m_oFiles->UpdateFilename(document));
+  EXPECT_EQ(StoredFileName(document->ID()), "2012.pdf");
+  EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf", "2012.pdf"}));
+
+  m_oFiles->deleteError = 0;
+  m_oFiles->RecoverPendingFiles();
+  EXPECT_EQ(FilesInLibrary(), QStringList({"2012.pdf"}));
+  EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
 }
 
 TEST_F(DocumentFilesTest, NamesFromMetadataStayInsideTheLibraryFolder) {

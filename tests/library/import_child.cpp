@@ -1,11 +1,12 @@
 // A child process of the import crash test: imports PDF files into a library
-// as the program does, and kills itself (SIGKILL, as kill -9 does) at the
-// chosen step of the import.
+// as the program does, or gives documents' copies the names of their
+// metadata, and kills itself (SIGKILL, as kill -9 does) at the chosen step.
 //
 //   library_import_child <library folder> <step> <occurrence> <files...>
 //   library_import_child <library folder> <step> <occurrence> attach <document id> <file>
+//   library_import_child <library folder> <step> <occurrence> rename <document ids...>
 //
-// Exits 0 when the step is never reached, 2 on a failed import.
+// Exits 0 when the step is never reached, 2 on a failed import or rename.
 #include <QCoreApplication>
 #include <QEventLoop>
 
@@ -15,6 +16,7 @@
 
 #include "database/DataFile.h"
 #include "database/Document.h"
+#include "foundation/Exceptions.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsPdfImportThread.h"
@@ -42,6 +44,19 @@ int main(int argc, char** argv) {
 
   if (!DataFile::Open(folder + QStringLiteral("/Library.rsd"))) return 3;
   const auto library = std::make_shared<clsDocumentLibrary>(folder);
+  if (args[4] == QLatin1String("rename")) {
+    // One after the other, as the follow-up of a journal's new name does.
+    for (const QString& id : args.mid(5)) {
+      auto document = std::make_shared<DataFile::Document>();
+      if (!document->Load(id.toInt())) return 3;
+      try {
+        library->Files()->UpdateFilename(document);
+      } catch (const RuntimeException&) {
+        return 2;
+      }
+    }
+    return 0;
+  }
   std::unique_ptr<clsPdfImportThread> thread;
   if (args[4] == QLatin1String("attach") && args.size() == 7) {
     auto document = std::make_shared<DataFile::Document>();

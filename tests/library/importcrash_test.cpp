@@ -1,3 +1,4 @@
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -12,9 +13,9 @@ namespace {
 
 using DocumentPtr = std::shared_ptr<DataFile::Document>;
 
-// An import killed (as by kill -9) at any point leaves, once the library
-// object is made on the reopened library, no copy without its row and no row
-// without its copy; and the import can simply be run again.
+// An import or a rename killed (as by kill -9) at any point leaves, once the
+// library object is made on the reopened library, no copy without its row and
+// no row without its copy; and the work can simply be done again.
 class ImportCrashTest : public indexertest::LibraryObjectTest {
  protected:
   void SetUp() override {
@@ -55,6 +56,16 @@ class ImportCrashTest : public indexertest::LibraryObjectTest {
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + QStringLiteral("/.sheafwell-pending")));
   }
 
+  // Every row names a copy with the bytes it was imported with.
+  void ExpectEachRowNamesItsCopy() {
+    for (const DocumentPtr& document : DataFile::Document::List(QString(), QString())) {
+      QFile copy(m_library->Files()->GetFile(document));
+      ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << document->sFileName().toStdString();
+      EXPECT_EQ(QCryptographicHash::hash(copy.readAll(), QCryptographicHash::Sha1).toBase64(),
+                document->sFileHash().toLatin1());
+    }
+  }
+
   QStringList m_arsSources;
 };
 
@@ -84,7 +95,7 @@ TEST_F(ImportCrashTest, ABatchKilledAtAnyStepLeavesFilesAndRowsInStep) {
 
 TEST_F(ImportCrashTest, AReplacementKilledAtAnyStepLeavesOneCopyNamedByItsRow) {
   const QString replacement = SourcePdf(QStringLiteral("replacement.pdf"), {QStringLiteral("new")});
-  for (const char* step : {"written", "placed", "marked", "saved", "committed"}) {
+  for (const char* step : {"written", "placed", "marked", "saved", "committed", "removed"}) {
     SCOPED_TRACE(step);
     const DocumentPtr document = ImportFiles({m_arsSources[0]}).front();
     const QString oldHash = document->sFileHash();
@@ -95,7 +106,49 @@ TEST_F(ImportCrashTest, AReplacementKilledAtAnyStepLeavesOneCopyNamedByItsRow) {
     ASSERT_TRUE(stored.Load(document->ID()));
     EXPECT_TRUE(QFileInfo::exists(m_library->Files()->GetFile(stored.sFileName())));
     // Only a committed replacement names the new file.
-    EXPECT_EQ(stored.sFileHash() == oldHash, QByteArray(step) != "committed");
+    EXPECT_EQ(stored.sFileHash() == oldHash, QByteArray(step) != "committed" && QByteArray(step) != "removed");
+    Exec(QStringLiteral("DELETE FROM tblDocument"));
+    for (const QString& name : FilesOnDisk()) QFile::remove(m_library->Files()->GetFile(name));
+  }
+}
+
+TEST_F(ImportCrashTest, ARenameKilledAtAnyStepLeavesEachCopyUnderTheNameItsRowHolds) {
+  const struct {
+    const char* step;
+    int occurrence;
+  } cases[] = {
+      {"written", 1}, {"placed", 1}, {"marked", 1}, {"saved", 1},   {"committed", 1},
+      {"removed", 1}, {"placed", 2}, {"saved", 3},  {"committed", 3}, {"removed", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + " " + std::to_string(c.occurrence));
+    // Three documents whose journal has just been named: their copies'
+    // names no longer match.
+    QStringList ids;
+    for (const DocumentPtr& document : ImportFiles(m_arsSources)) ids << QString::number(document->ID());
+    Exec(QStringLiteral("INSERT INTO tblJournal (sName) VALUES ('Nature')"));
+    Exec(QStringLiteral("UPDATE tblDocument SET idJournal=(SELECT max(id) FROM tblJournal)"));
+
+    ASSERT_TRUE(RunKilledChild(QStringList{c.step, QString::number(c.occurrence), QStringLiteral("rename")} + ids));
+    ExpectConsistent();
+    ExpectEachRowNamesItsCopy();
+    // The renames committed before the kill stand, the others are undone.
+    // With no transaction open, the save is committed when it returns.
+    const bool committed = QByteArray(c.step) != "written" && QByteArray(c.step) != "placed" &&
+                           QByteArray(c.step) != "marked";
+    int renamed = 0;
+    for (const QString& name : FilesOnDisk()) renamed += name.startsWith(QLatin1String("Nature ")) ? 1 : 0;
+    EXPECT_EQ(renamed, c.occurrence - 1 + (committed ? 1 : 0));
+    EXPECT_EQ(FilesOnDisk().size(), 3);
+
+    // Renaming again completes the run.
+    for (const DocumentPtr& document : DataFile::Document::List(QString(), QString())) {
+      m_library->Files()->UpdateFilename(document);
+    }
+    ExpectConsistent();
+    ExpectEachRowNamesItsCopy();
+    for (const QString& name : FilesOnDisk()) EXPECT_TRUE(name.startsWith(QLatin1String("Nature "))) << name.toStdString();
+
     Exec(QStringLiteral("DELETE FROM tblDocument"));
     for (const QString& name : FilesOnDisk()) QFile::remove(m_library->Files()->GetFile(name));
   }

@@ -12,9 +12,10 @@
 
 namespace wintest {
 
-int BlockingFiles::MoveFileOnDisk(const QString& from, const QString& to) {
+int BlockingFiles::LinkFileOnDisk(const QString& from, const QString& to) {
+  // A rename links the copy to its new name: the copy's own name is blocked.
   if (blocked.contains(QFileInfo(from).fileName())) return EACCES;
-  return clsDocumentFiles::MoveFileOnDisk(from, to);
+  return clsDocumentFiles::LinkFileOnDisk(from, to);
 }
 
 RecordingWindow& RecordsTest::OpenRealWindow() {

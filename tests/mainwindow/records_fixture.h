@@ -16,14 +16,14 @@
 
 namespace wintest {
 
-// A file store that cannot move the copies named in blocked.
+// A file store that cannot rename the copies named in blocked.
 class BlockingFiles : public clsDocumentFiles {
  public:
   using clsDocumentFiles::clsDocumentFiles;
   QSet<QString> blocked;
 
  protected:
-  int MoveFileOnDisk(const QString& from, const QString& to) override;
+  int LinkFileOnDisk(const QString& from, const QString& to) override;
 };
 
 class RecordsTest : public WindowTest {

@@ -77,16 +77,18 @@ int Right(const QWidget* control) { return control->x() + control->width(); }
 // An area's height for its text: its lines and one spare line, plus 6.
 int ContentHeight(const QTextEdit* area) { return TextAreas::MeasuredHeight(area, 1, 6); }
 
-// The stored year of the year field: 0 for an empty field. Keys that make no
-// number are filtered out while typing, but a pasted text is not.
+// The stored year of the year field: 0 (no year) for an empty field, else a
+// year above 0; anything else is refused. Keys that make no number are
+// filtered out while typing, but a pasted text is not, and the minus sign
+// gets through.
 int YearFromText(const QString& text) {
   if (text.isEmpty()) return 0;
   static const QRegularExpression wholeNumber(QStringLiteral("^-?[0-9]+$"));
   bool ok = false;
   const int year = text.toInt(&ok);
-  if (!ok || !wholeNumber.match(text).hasMatch()) {
+  if (!ok || year <= 0 || !wholeNumber.match(text).hasMatch()) {
     throw ZNT_ArgumentException(
-        QStringLiteral("The year \"%1\" is not a whole number.").arg(text.left(40)),
+        QStringLiteral("The year \"%1\" is not a valid year.").arg(text.left(40)),
         QStringLiteral("efYear"));
   }
   return year;
@@ -176,12 +178,7 @@ void ccDocumentInfoEdit::DisplayDocument(const DocumentPtr& document) {
   efTitleEdit->setPlainText(document->sTitle());
   efAbstract->setPlainText(document->sAbstract());
   efURL->setPlainText(document->sURL());
-  lbAuthors->DeleteAllRows();
-  for (const AuthorPtr& author : document->Authors()) {
-    lbAuthors->AddRow();
-    lbAuthors->setCell(lbAuthors->LastIndex(), 1, author->FullNameLastFirst());
-    lbAuthors->setRowTag(lbAuthors->LastIndex(), author);
-  }
+  DisplayAuthors(document);
   const auto journal = document->Journal();
   efJournalNameEdit->setPlainText(journal ? journal->sName() : QString());
   efYear->setText(document->iYear() > 0 ? QString::number(document->iYear()) : QString());
@@ -226,6 +223,15 @@ void ccDocumentInfoEdit::FinishEditing() {
   if (m_oDocumentLibrary) {
     if (journalCreated) m_oDocumentLibrary->Journals()->AppendCreated(journal);
     if (oldJournalDeleted) m_oDocumentLibrary->Journals()->Remove(oldJournal);
+  }
+}
+
+void ccDocumentInfoEdit::DisplayAuthors(const DocumentPtr& document) {
+  lbAuthors->DeleteAllRows();
+  for (const AuthorPtr& author : document->Authors()) {
+    lbAuthors->AddRow();
+    lbAuthors->setCell(lbAuthors->LastIndex(), 1, author->FullNameLastFirst());
+    lbAuthors->setRowTag(lbAuthors->LastIndex(), author);
   }
 }
 

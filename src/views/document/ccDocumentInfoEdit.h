@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -24,8 +25,9 @@ class Document;
 // address, year, volume, issue, pages).
 //
 // The author list writes through: each change made to it is stored and
-// committed at once, and the library's author list learns of the authors
-// created and deleted. The other fields stay in their controls until
+// committed at once, all of it or, when a write fails, none of it (the list
+// then shows the stored authors again), and the library's author list learns
+// of the authors created and deleted. The other fields stay in their controls until
 // FinishEditing writes them into the document and saves it, without a commit.
 class ccDocumentInfoEdit : public QWidget {
   Q_OBJECT
@@ -53,8 +55,9 @@ class ccDocumentInfoEdit : public QWidget {
   // Writes the fields into Document: the journal found by its trimmed name or
   // created, then the texts and the year, and saves the document; the old
   // journal is deleted when no document refers to it any more. Does not
-  // commit. A year that is not a whole number within 32 bits raises
-  // ZNT_ArgumentException before anything is written; database errors pass on.
+  // commit. An empty year field stores 0 (no year); a year that is not a
+  // whole number from 1 within 32 bits raises ZNT_ArgumentException before
+  // anything is written; database errors pass on.
   void FinishEditing();
   // Lays the controls out at the current width and takes the height of the
   // content; also each time the text of the title, the abstract, the journal
@@ -74,6 +77,12 @@ class ccDocumentInfoEdit : public QWidget {
   void ConnectHandlers();
   bool lbAuthors_CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int column);
   void DisplayDocument(const DocumentPtr& document);
+  // Fills the author list with the document's authors, in their order.
+  void DisplayAuthors(const DocumentPtr& document);
+  // Stores and commits a change of Document's authors as a whole. When it
+  // fails, nothing of it is stored, Document reads its authors again and the
+  // list shows them; the exception passes on.
+  void ChangeAuthors(const std::function<void()>& change);
   void AuthorReorder(const AuthorPtr& author, int position);
   void DocumentRemoveAuthor(const DocumentPtr& document, const AuthorPtr& author);
   AuthorPtr DocumentSaveAuthor(const DocumentPtr& document, const QString& name,

@@ -1,14 +1,17 @@
 // The author list of the metadata editor: each change is stored and
-// committed as it happens.
+// committed as it happens, whole or not at all.
 #include <QPainter>
 #include <QPushButton>
 
 #include "database/Author.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
+#include "database/Savepoint.h"
 #include "foundation/AppServices.h"
+#include "foundation/Exceptions.h"
 #include "library/clsAuthorList.h"
 #include "library/clsDocumentLibrary.h"
+#include "views/document/DocumentViewsLog.h"
 #include "views/document/ccAuthorListbox.h"
 #include "views/document/ccDocumentInfoEdit.h"
 
@@ -134,14 +137,31 @@ bool ccDocumentInfoEdit::lbAuthors_CellBackgroundPaint(QPainter& g, const QSize&
   return true;
 }
 
+void ccDocumentInfoEdit::ChangeAuthors(const std::function<void()>& change) {
+  try {
+    DataFile::Savepoint savepoint;
+    change();
+    savepoint.Release();
+    DataFile::Commit();
+  } catch (...) {
+    // Nothing of the change is stored: the document and the list show the
+    // authors as they are stored.
+    try {
+      m_oDocument->Reload();
+      DisplayAuthors(m_oDocument);
+    } catch (const RuntimeException& e) {
+      qCWarning(lcDocumentViews).noquote() << "The stored authors could not be shown again:" << e.Message();
+    }
+    throw;
+  }
+}
+
 void ccDocumentInfoEdit::AuthorReorder(const AuthorPtr& author, int position) {
-  m_oDocument->ReorderAuthor(author, position);
-  DataFile::Commit();
+  ChangeAuthors([&] { m_oDocument->ReorderAuthor(author, position); });
 }
 
 void ccDocumentInfoEdit::DocumentRemoveAuthor(const DocumentPtr& document, const AuthorPtr& author) {
-  document->RemoveAuthor(author);
-  DataFile::Commit();
+  ChangeAuthors([&] { document->RemoveAuthor(author); });
   ForgetDeletedAuthor(author);
   const int row = AuthorRow(author);
   if (row >= 0) lbAuthors->RemoveRow(row);
@@ -156,29 +176,32 @@ ccDocumentInfoEdit::AuthorPtr ccDocumentInfoEdit::DocumentSaveAuthor(const Docum
       current->sInitials() == initials) {
     return current;
   }
-  AuthorPtr author = DataFile::Author::LookupByName(first, last, initials);
-  const bool created = !author;
-  if (created) {
-    author = std::make_shared<DataFile::Author>();
-    author->setsFirstname(first);
-    author->setsLastname(last);
-    author->setsInitials(initials);
-    author->Save();
-  }
-  if (!current) {
-    document->AppendAuthor(author);
-  } else if (author->Operator_Compare(current.get()) != 0) {
-    // The new name takes the old one's place, unless the document names
-    // that author already; then the old link just goes.
-    const auto authors = document->Authors();
-    const int position = IndexOf(authors, *current);
-    if (IndexOf(authors, *author) < 0) {
-      document->AppendAuthor(author);
-      if (position >= 0) document->ReorderAuthor(author, position);
+  AuthorPtr author;
+  bool created = false;
+  ChangeAuthors([&] {
+    author = DataFile::Author::LookupByName(first, last, initials);
+    created = !author;
+    if (created) {
+      author = std::make_shared<DataFile::Author>();
+      author->setsFirstname(first);
+      author->setsLastname(last);
+      author->setsInitials(initials);
+      author->Save();
     }
-    document->RemoveAuthor(current);
-  }
-  DataFile::Commit();
+    if (!current) {
+      document->AppendAuthor(author);
+    } else if (author->Operator_Compare(current.get()) != 0) {
+      // The new name takes the old one's place, unless the document names
+      // that author already; then the old link just goes.
+      const auto authors = document->Authors();
+      const int position = IndexOf(authors, *current);
+      if (IndexOf(authors, *author) < 0) {
+        document->AppendAuthor(author);
+        if (position >= 0) document->ReorderAuthor(author, position);
+      }
+      document->RemoveAuthor(current);
+    }
+  });
   if (current) ForgetDeletedAuthor(current);
   if (created && m_oDocumentLibrary) m_oDocumentLibrary->Authors()->AppendCreated(author);
   return author;

@@ -13,6 +13,7 @@
 
 #include "database/DataFile.h"
 #include "database/ZNT_ActiveRecordList.h"
+#include "database/ZNT_Database.h"
 #include "infopanel_fixture.h"
 #include "library/clsAuthorList.h"
 #include "views/document/ccAuthorListbox.h"
@@ -256,6 +257,61 @@ TEST_F(AuthorListTest, ARowBeingTypedIsNotMoved) {
   List()->setListIndex(3);
   Drop(0);
   EXPECT_EQ(StoredAuthors(document->ID()), (QStringList{"Berg, Al", "Dunn, Cy", "Fox, Ed"}));
+}
+
+// A change whose write the database refuses halfway stores nothing of it, and
+// the list shows the authors as they are stored.
+TEST_F(AuthorListTest, AChangeWithARefusedWriteStoresNothingAndTheListShowsWhatIsStored) {
+  struct RefusedCase {
+    const char* name;
+    const char* refused;  // the trigger's event and condition, an author's last name for its id
+    std::function<void(AuthorListTest&)> change;
+  };
+  const RefusedCase cases[] = {
+      {"drag the last to the first place", "UPDATE ON tblDocumentAuthor WHEN NEW.idAuthor=Berg",
+       [](AuthorListTest& t) {
+         t.List()->setListIndex(2);
+         t.Drop(0);
+       }},
+      {"rename in the middle", "UPDATE ON tblDocumentAuthor WHEN NEW.idAuthor=Fox AND NEW.iOrder=3",
+       [](AuthorListTest& t) { t.Rename(1, "Gee, Hal"); }},
+      {"remove the first", "UPDATE ON tblDocumentAuthor WHEN NEW.idAuthor=Dunn",
+       [](AuthorListTest& t) {
+         t.List()->setListIndex(0);
+         t.Click("bbRemoveAuthor");
+       }},
+      {"add a new name", "INSERT ON tblDocumentAuthor", [](AuthorListTest& t) { t.Add("Ann Lee"); }},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Open(kThree);
+    ListSpy spy;
+    m_library->Authors()->Count();
+    m_library->Authors()->RegisterObserver(&spy);
+    QString condition = QString::fromLatin1(c.refused);
+    for (const auto& author : document->Authors()) {
+      condition.replace(author->sLastname(), QString::number(author->ID()));
+    }
+    ZNT_Database::SQLExecuteRaiseOnError(
+        DataFile::Db(), "CREATE TEMP TRIGGER refuse BEFORE " + condition +
+                            " BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    c.change(*this);
+    EXPECT_EQ(StoredAuthors(document->ID()), (QStringList{"Berg, Al", "Dunn, Cy", "Fox, Ed"}));
+    EXPECT_EQ(Rows(), (QStringList{"Berg, Al", "Dunn, Cy", "Fox, Ed"}));
+    EXPECT_EQ(CountRows("tblAuthor"), 3);
+    EXPECT_TRUE(spy.events.isEmpty());
+
+    // The next change starts from what is stored.
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DROP TRIGGER refuse");
+    List()->setListIndex(2);
+    Drop(1);
+    EXPECT_EQ(StoredAuthors(document->ID()), (QStringList{"Berg, Al", "Fox, Ed", "Dunn, Cy"}));
+    EXPECT_EQ(Rows(), (QStringList{"Berg, Al", "Fox, Ed", "Dunn, Cy"}));
+    m_library->Authors()->UnregisterObserver(&spy);
+    TearDown();
+  }
+  SetUp();
 }
 
 // Exposes the list's handling of a drop, which the application otherwise

@@ -168,10 +168,14 @@ struct YearCase {
   std::optional<int> stored;  // nullopt: refused
 };
 
-TEST_F(DocumentInfoEditTest, ReadsTheYearAsA32BitWholeNumberOrRefuses) {
+// An empty field is no year (0); a year that no display could show again,
+// 0 or below, is refused like a text that is no number.
+TEST_F(DocumentInfoEditTest, ReadsTheYearAsAPositive32BitWholeNumberOrRefuses) {
   const YearCase cases[] = {
-      {"", 0},         {"2005", 2005},      {"-12", -12},         {"0042", 42},
-      {"2147483647", 2147483647},           {"-2147483648", -2147483647 - 1},
+      {"", 0},         {"2005", 2005},      {"-12", std::nullopt}, {"0042", 42},
+      {"2147483647", 2147483647},           {"-2147483648", std::nullopt},
+      {"-44", std::nullopt},                {"0", std::nullopt},  {"-0", std::nullopt},
+      {"1", 1},
       {"2147483648", std::nullopt},         {"-2147483649", std::nullopt},
       {"99999999999999999999", std::nullopt}, {"20.5", std::nullopt},
       {"1,5", std::nullopt},                {"-", std::nullopt},
@@ -195,7 +199,12 @@ TEST_F(DocumentInfoEditTest, ReadsTheYearAsA32BitWholeNumberOrRefuses) {
     } else {
       // Nothing is written, not even a journal of a new name.
       Area("efJournalNameEdit")->setPlainText("Refused journal");
-      EXPECT_THROW(editor.FinishEditing(), ZNT_ArgumentException);
+      try {
+        editor.FinishEditing();
+        ADD_FAILURE() << "no exception";
+      } catch (const ZNT_ArgumentException& e) {
+        EXPECT_EQ(e.Message(), "The year \"" + typed + "\" is not a valid year.");
+      }
       const auto stored = Stored(document);
       EXPECT_EQ(stored->sTitle(), "Kept");
       EXPECT_EQ(stored->iYear(), 1999);
