@@ -28,6 +28,7 @@
 namespace {
 
 using ZNT_FolderItemExtends::FileErrorFromErrno;
+using ZNT_FolderItemExtends::RaiseExceptionOnErrno;
 using ZNT_FolderItemExtends::RaiseExceptionOnError;
 
 const QLatin1String kPdfExtension(".pdf");
@@ -261,7 +262,7 @@ bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& sou
 }
 
 QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, DataFile::Document& document, const QByteArray& bytes) {
-  if (!QDir().mkpath(PendingFolder())) RaiseExceptionOnError(FileErrorFromErrno(errno ? errno : EACCES));
+  if (!QDir().mkpath(PendingFolder())) RaiseExceptionOnErrno(errno ? errno : EACCES);
   const QString base = document.BaseFileName();
   for (int attempt = 1;; ++attempt) {
     const QString name = FindAvailableName(batch, base);
@@ -272,7 +273,7 @@ QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, DataFile::Document& docu
     const QString mark = PendingFolder() + QLatin1Char('/') + name;
     DeleteFileOnDisk(mark);  // one a run before could not remove marks nothing any more
     int error = WriteFileOnDisk(mark, bytes);
-    if (error != 0) RaiseExceptionOnError(FileErrorFromErrno(error));
+    if (error != 0) RaiseExceptionOnErrno(error);
     Step("written");
     error = LinkFileOnDisk(mark, copy);
     batch.m_setTaken.insert(name);
@@ -283,16 +284,16 @@ QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, DataFile::Document& docu
     }
     DeleteFileOnDisk(mark);
     // Taken meanwhile by another: the next name.
-    if (error != EEXIST || attempt == kPlaceAttempts) RaiseExceptionOnError(FileErrorFromErrno(error));
+    if (error != EEXIST || attempt == kPlaceAttempts) RaiseExceptionOnErrno(error);
   }
 }
 
 QString clsDocumentFiles::MarkCopy(const QString& file) {
-  if (!QDir().mkpath(PendingFolder())) RaiseExceptionOnError(FileErrorFromErrno(errno ? errno : EACCES));
+  if (!QDir().mkpath(PendingFolder())) RaiseExceptionOnErrno(errno ? errno : EACCES);
   const QString mark = PendingFolder() + QLatin1Char('/') + QFileInfo(file).fileName();
   DeleteFileOnDisk(mark);
   const int error = LinkFileOnDisk(file, mark);
-  if (error != 0) RaiseExceptionOnError(FileErrorFromErrno(error));
+  if (error != 0) RaiseExceptionOnErrno(error);
   return mark;
 }
 
