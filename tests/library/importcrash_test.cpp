@@ -5,6 +5,7 @@
 
 #include "database/DataFile.h"
 #include "indexer_fixture.h"
+#include "library/LibraryLock.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 
@@ -30,11 +31,15 @@ class ImportCrashTest : public indexertest::LibraryObjectTest {
     const QString file = DataFile::LibraryFile();
     m_library.reset();
     DataFile::Close();
+    m_lock.reset();
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start(QStringLiteral(IMPORT_CHILD), QStringList{m_sFolder} + arguments);
     const bool ended = child.waitForFinished(60000);
-    // The library reopened, and the library object made on it again.
+    // The library taken over from the killed child, reopened, and the library
+    // object made on it again.
+    m_lock = std::make_unique<LibraryLock>(m_sFolder);
+    EXPECT_TRUE(m_lock->TryLock()) << m_lock->Error().toStdString();
     EXPECT_TRUE(DataFile::Open(file));
     m_library = std::make_shared<clsDocumentLibrary>(m_sFolder);
     return ended && child.exitStatus() == QProcess::CrashExit;
@@ -56,6 +61,7 @@ class ImportCrashTest : public indexertest::LibraryObjectTest {
   }
 
   QStringList m_arsSources;
+  std::unique_ptr<LibraryLock> m_lock;
 };
 
 TEST_F(ImportCrashTest, ABatchKilledAtAnyStepLeavesFilesAndRowsInStep) {
@@ -99,6 +105,36 @@ TEST_F(ImportCrashTest, AReplacementKilledAtAnyStepLeavesOneCopyNamedByItsRow) {
     Exec(QStringLiteral("DELETE FROM tblDocument"));
     for (const QString& name : FilesOnDisk()) QFile::remove(m_library->Files()->GetFile(name));
   }
+}
+
+// A library object made while another program holds the library leaves that
+// program's import alone, though its copy is not committed yet; the import
+// then ends with its copy in place.
+TEST_F(ImportCrashTest, AnImportInHandOfAnotherProgramIsLeftAlone) {
+  QProcess child;
+  child.setProcessChannelMode(QProcess::SeparateChannels);
+  child.setReadChannel(QProcess::StandardOutput);
+  child.start(QStringLiteral(IMPORT_CHILD), QStringList{m_sFolder, QStringLiteral("wait:saved"),
+                                                        QStringLiteral("2")} + m_arsSources);
+  ASSERT_TRUE(child.waitForReadyRead(60000));
+  ASSERT_EQ(child.readLine().trimmed(), "waiting");
+  const QSet<QString> inHand = FilesOnDisk();
+  ASSERT_EQ(inHand.size(), 2);
+
+  LibraryLock second(m_sFolder);
+  EXPECT_FALSE(second.TryLock());
+  EXPECT_TRUE(second.InUse());
+  m_library = std::make_shared<clsDocumentLibrary>(m_sFolder);
+  EXPECT_EQ(FilesOnDisk(), inHand);
+  EXPECT_TRUE(QFileInfo::exists(m_sFolder + QStringLiteral("/.sheafwell-pending")));
+
+  child.write("go on\n");
+  child.closeWriteChannel();
+  ASSERT_TRUE(child.waitForFinished(60000));
+  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(child.exitCode(), 0);
+  ExpectConsistent();
+  EXPECT_EQ(NamedFiles().size(), 3);
 }
 
 }  // namespace
