@@ -181,6 +181,10 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
     const QByteArray bytes = ReadFile(file);
     {
       const testsupport::FileSizeLimit fullDisk(c.fileSizeLimit);
+      // A program that starts by mistake ends at once.
+      QTimer::singleShot(0, [] {
+        if (App::Instance() && App::Instance()->MainWindow()) App::Instance()->MainWindow()->close();
+      });
       EXPECT_EQ(App::Main(), EXIT_FAILURE);
     }
     ASSERT_EQ(m_alerts.size(), 1);
