@@ -113,8 +113,8 @@ QString ReadOnlyFile(const QString& file) {
 
 QString FullDisk(const QString& file, const QString& detail) {
   return QStringLiteral("The disk that holds the library file \"%1\" is full, or your share of "
-                        "it is used up (%2). Make room on the disk, then start Sheafwell again; "
-                        "the library file was left as it was.")
+                        "it is used up (%2). Make room on the disk, then start Sheafwell again: "
+                        "nothing was changed.")
       .arg(file, detail);
 }
 

@@ -29,26 +29,19 @@ Service Installed(const Service& service) {
   return service;
 }
 
-// Where the failure comes from, as its exception tells.
-RuntimeException::FailureCause CauseOf(std::exception_ptr error) {
+// Where the failure comes from, as its exception tells, and the first line
+// of its message (a failing statement may follow).
+struct Failure {
+  RuntimeException::FailureCause cause = RuntimeException::FailureCause::kProgramError;
+  QString firstLine;
+};
+Failure FailureOf(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const RuntimeException& e) {
-    return e.Cause();
+    return {e.Cause(), e.Message().section(QLatin1Char('\n'), 0, 0)};
   } catch (...) {
-    return RuntimeException::FailureCause::kProgramError;
-  }
-}
-
-// The exception's message up to its first line break (a failing statement
-// may follow it).
-QString FirstLine(std::exception_ptr error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const RuntimeException& e) {
-    return e.Message().section(QLatin1Char('\n'), 0, 0);
-  } catch (...) {
-    return QString();
+    return {};
   }
 }
 
@@ -84,7 +77,8 @@ void SetUnhandledExceptionHandler(ExceptionHandler handler) {
 void HandleUnhandledException(std::exception_ptr error, const QString& location) {
   // Failures that the user can put right, and that are no fault of the
   // program, are not offered as bug reports.
-  switch (CauseOf(error)) {
+  const Failure failure = FailureOf(error);
+  switch (failure.cause) {
     case RuntimeException::FailureCause::kDiskFull:
       qCWarning(lcFoundation, "%s: the disk is full: %s", qPrintable(location),
                 qPrintable(Describe(error)));
@@ -94,7 +88,7 @@ void HandleUnhandledException(std::exception_ptr error, const QString& location)
                          "of it is used up. What Sheafwell was saving when that happened was "
                          "undone; everything saved before it is kept. Make room on the disk, then "
                          "try again.\n\n(%1)")
-              .arg(FirstLine(error)));
+              .arg(failure.firstLine));
       return;
     case RuntimeException::FailureCause::kDamagedFile:
       // The user was told when the damage was found.
