@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -26,6 +25,7 @@
 #include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/widgets/ZNT_Modal.h"
 #include "mainwindow/winManager.h"
+#include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
@@ -215,11 +215,8 @@ TEST_F(StartUp, ASecondProgramOnTheLibraryStopsAndDeletesNothing) {
   }
   const QString source = testsupport::MakeTempFolder(QStringLiteral("source")) + "/paper.pdf";
   testsupport::WritePdf(source, {"text"});
-  QProcess first;
-  first.setReadChannel(QProcess::StandardOutput);
-  first.start(QStringLiteral(IMPORT_CHILD), {library, "wait:saved", "1", source});
-  ASSERT_TRUE(first.waitForReadyRead(60000));
-  ASSERT_EQ(first.readLine().trimmed(), "waiting");
+  testsupport::ChildProcess first(QStringLiteral(IMPORT_CHILD), {library, "wait:saved", "1", source});
+  ASSERT_EQ(first.ReadLine(60000), "waiting");
   const QStringList inHand = PdfsIn(library);
   ASSERT_EQ(inHand.size(), 1);
 
@@ -232,14 +229,14 @@ TEST_F(StartUp, ASecondProgramOnTheLibraryStopsAndDeletesNothing) {
   }
   ASSERT_EQ(m_alerts.size(), 1);
   EXPECT_TRUE(m_alerts[0].startsWith("The library is in use.|Another copy of Sheafwell (process " +
-                                     QString::number(first.processId())))
+                                     QString::number(first.Pid())))
       << m_alerts[0].toStdString();
   EXPECT_EQ(m_dialogs, QStringList());
   EXPECT_EQ(DataFile::LibraryFile(), QString());
   EXPECT_EQ(PdfsIn(library), inHand);
 
-  first.kill();
-  ASSERT_TRUE(first.waitForFinished(60000));
+  first.Kill();
+  ASSERT_TRUE(first.Wait(60000));
   ASSERT_TRUE(QFileInfo::exists(library + "/.sheafwell-lock"));
   m_alerts.clear();
   {

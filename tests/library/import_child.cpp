@@ -23,6 +23,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsPdfImportThread.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ void KillAtStep(const char* step) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  testsupport::UseSanitizerSuppressions();
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() < 5) return 3;

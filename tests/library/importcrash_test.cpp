@@ -1,6 +1,5 @@
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 
 #include "database/DataFile.h"
@@ -8,6 +7,7 @@
 #include "library/LibraryLock.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -32,17 +32,15 @@ class ImportCrashTest : public indexertest::LibraryObjectTest {
     m_library.reset();
     DataFile::Close();
     m_lock.reset();
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QStringLiteral(IMPORT_CHILD), QStringList{m_sFolder} + arguments);
-    const bool ended = child.waitForFinished(60000);
+    testsupport::ChildProcess child(QStringLiteral(IMPORT_CHILD), QStringList{m_sFolder} + arguments);
+    const bool ended = child.Wait(60000);
     // The library taken over from the killed child, reopened, and the library
     // object made on it again.
     m_lock = std::make_unique<LibraryLock>(m_sFolder);
     EXPECT_TRUE(m_lock->TryLock()) << m_lock->Error().toStdString();
     EXPECT_TRUE(DataFile::Open(file));
     m_library = std::make_shared<clsDocumentLibrary>(m_sFolder);
-    return ended && child.exitStatus() == QProcess::CrashExit;
+    return ended && child.Crashed();
   }
 
   QSet<QString> NamedFiles() {
@@ -111,13 +109,10 @@ TEST_F(ImportCrashTest, AReplacementKilledAtAnyStepLeavesOneCopyNamedByItsRow) {
 // program's import alone, though its copy is not committed yet; the import
 // then ends with its copy in place.
 TEST_F(ImportCrashTest, AnImportInHandOfAnotherProgramIsLeftAlone) {
-  QProcess child;
-  child.setProcessChannelMode(QProcess::SeparateChannels);
-  child.setReadChannel(QProcess::StandardOutput);
-  child.start(QStringLiteral(IMPORT_CHILD), QStringList{m_sFolder, QStringLiteral("wait:saved"),
-                                                        QStringLiteral("2")} + m_arsSources);
-  ASSERT_TRUE(child.waitForReadyRead(60000));
-  ASSERT_EQ(child.readLine().trimmed(), "waiting");
+  testsupport::ChildProcess child(QStringLiteral(IMPORT_CHILD),
+                                 QStringList{m_sFolder, QStringLiteral("wait:saved"), QStringLiteral("2")} +
+                                     m_arsSources);
+  ASSERT_EQ(child.ReadLine(60000), "waiting");
   const QSet<QString> inHand = FilesOnDisk();
   ASSERT_EQ(inHand.size(), 2);
 
@@ -128,11 +123,10 @@ TEST_F(ImportCrashTest, AnImportInHandOfAnotherProgramIsLeftAlone) {
   EXPECT_EQ(FilesOnDisk(), inHand);
   EXPECT_TRUE(QFileInfo::exists(m_sFolder + QStringLiteral("/.sheafwell-pending")));
 
-  child.write("go on\n");
-  child.closeWriteChannel();
-  ASSERT_TRUE(child.waitForFinished(60000));
-  EXPECT_EQ(child.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(child.exitCode(), 0);
+  child.WriteAndClose("go on\n");
+  ASSERT_TRUE(child.Wait(60000));
+  EXPECT_FALSE(child.Crashed());
+  EXPECT_EQ(child.ExitCode(), 0);
   ExpectConsistent();
   EXPECT_EQ(NamedFiles().size(), 3);
 }
