@@ -21,6 +21,7 @@
 #include "foundation/widgets/WindowPlacement.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/widgets/ZNT_winProgress.h"
+#include "library/LibraryLock.h"
 #include "mainwindow/winManager.h"
 
 namespace {
@@ -55,6 +56,7 @@ App::~App() {
   // The window and its threads go before the library database closes.
   m_wManager.reset();
   DataFile::Close();
+  m_oLock.reset();
   if (g_app != this) return;
   g_app = nullptr;
   AppServices::SetGettingStarted({});

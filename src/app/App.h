@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 
+class LibraryLock;
 class winManager;
 
 // The application object: one instance, created at start-up after the
@@ -42,11 +43,13 @@ class App : public QObject {
   QMenuBar* MenuBar() const { return m_oMenuBar.data(); }
   void setMenuBar(QMenuBar* menuBar);
 
-  // Start-up: loads the preferences, makes sure the library folder and its
-  // database "Library.rsd" exist and are open, then makes and shows the main
-  // window and offers the Getting Started assistant. When the database cannot
-  // be created or opened, or start-up fails otherwise, the user is told and
-  // it answers false: the program ends there, without a window.
+  // Start-up: loads the preferences, makes sure the library folder exists,
+  // takes its LibraryLock, makes sure its database "Library.rsd" exists and
+  // is open, then makes and shows the main window and offers the Getting
+  // Started assistant. When another program holds the library, the database
+  // cannot be created or opened, or start-up fails otherwise, the user is
+  // told (why, where it is known) and it answers false: the program ends
+  // there, without a window and without having changed the library.
   bool Event_Open();
   // The end of the program: saves the preferences.
   void Event_Close();
@@ -83,5 +86,7 @@ class App : public QObject {
 
   QPointer<QMenuBar> m_oMenuBar;
   QString m_fLibrary;
+  // Held from start-up until the library database has closed.
+  std::unique_ptr<LibraryLock> m_oLock;
   std::unique_ptr<winManager> m_wManager;
 };

@@ -32,7 +32,7 @@ QString DataFolder() {
     // Another thread may have made it meanwhile.
     if (error == EEXIST && QFileInfo(folder).isDir()) error = 0;
   }
-  ZNT_FolderItemExtends::RaiseExceptionOnError(ZNT_FolderItemExtends::FileErrorFromErrno(error));
+  ZNT_FolderItemExtends::RaiseExceptionOnErrno(error);
   return folder;
 }
 

@@ -14,11 +14,16 @@
 #include "foundation/AppServices.h"
 #include "foundation/ZNT_Preferences.h"
 #include "foundation/widgets/ZNT_Alert.h"
+#include "library/LibraryLock.h"
 #include "mainwindow/winManager.h"
 
 namespace {
 
-void DatabaseError(const QString& explanation) {
+// "Database Error", with what failed and, where it is known, why; without a
+// reason, the user is sent to technical support.
+void DatabaseError(const QString& failed, const QString& reason) {
+  const QString explanation =
+      reason.isEmpty() ? failed + QStringLiteral(" Please contact technical support") : failed + u' ' + reason;
   ZNT::Alert(ZNT::kAlertStop, QStringLiteral("Database Error"), explanation, QString(), QString(),
              QString());
 }
@@ -60,12 +65,28 @@ bool App::CreateDataFolderIfRequired() {
   QDir().mkpath(m_fLibrary);
 
   const QString file = QDir(m_fLibrary).filePath(QStringLiteral("Library.rsd"));
+  const QString cannotCreate = QStringLiteral("Could not create data file.");
+  const QString cannotOpen = QStringLiteral("Could not open the data file.");
+  // One program per library, from before the library is made or opened
+  // until the end: the library object's recovery of interrupted imports
+  // must not meet another program's import.
+  m_oLock = std::make_unique<LibraryLock>(m_fLibrary);
+  if (!m_oLock->TryLock()) {
+    if (m_oLock->InUse()) {
+      ZNT::Alert(ZNT::kAlertStop, QStringLiteral("The library is in use."), m_oLock->Error(),
+                 QString(), QString(), QString());
+    } else {
+      DatabaseError(QFileInfo::exists(file) ? cannotOpen : cannotCreate, m_oLock->Error());
+    }
+    m_oLock.reset();
+    return false;
+  }
   if (!QFileInfo::exists(file) && !DataFile::Create(file)) {
-    DatabaseError(QStringLiteral("Could not create data file. Please contact technical support"));
+    DatabaseError(cannotCreate, DataFile::OpenError());
     return false;
   }
   if (!DataFile::Open(file)) {
-    DatabaseError(QStringLiteral("Could not open the data file. Please contact technical support"));
+    DatabaseError(cannotOpen, DataFile::OpenError());
     return false;
   }
   return true;

@@ -6,7 +6,13 @@
 
 #include <QFileInfo>
 
+#include <fcntl.h>
+#include <sqlite3.h>
+#include <stdio.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "database/DamagedFiles.h"
 #include "database/DataFileRecords.h"
@@ -95,8 +101,34 @@ const CreateStatement kCreateStatements[] = {
 // False, with the reason in g_sOpenError, and logged.
 bool Refuse(const QString& file, const QString& reason) {
   g_sOpenError = reason;
-  qCWarning(lcDatabase, "Library file \"%s\" not opened: %s", qPrintable(file), qPrintable(reason));
+  qCWarning(lcDatabase, "Library file \"%s\" refused: %s", qPrintable(file), qPrintable(reason));
   return false;
+}
+
+QString ReadOnlyFile(const QString& file) {
+  return QStringLiteral("The library file \"%1\" cannot be written (it is read-only, or belongs "
+                        "to another user). Sheafwell needs to write to it.")
+      .arg(file);
+}
+
+QString FullDisk(const QString& file, const QString& detail) {
+  return QStringLiteral("The disk that holds the library file \"%1\" is full, or your share of "
+                        "it is used up (%2). Make room on the disk, then start Sheafwell again: "
+                        "nothing was changed.")
+      .arg(file, detail);
+}
+
+// Why the library folder cannot take the library's files; empty when it can.
+QString WhyFolderNotWritable(const QString& folder) {
+  const QFileInfo info(folder);
+  if (!info.isDir())
+    return QStringLiteral("The folder \"%1\" of the library file does not exist.").arg(folder);
+  if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+    return QStringLiteral("The folder \"%1\" of the library file cannot be written. Sheafwell "
+                          "keeps a journal of its changes beside the library file.")
+        .arg(folder);
+  }
+  return QString();
 }
 
 // Why the file cannot be opened for writing, checked before SQLite touches
@@ -106,18 +138,124 @@ QString WhyNotWritable(const QString& file) {
   const QFileInfo info(file);
   if (!info.exists()) return QStringLiteral("The library file \"%1\" does not exist.").arg(file);
   if (!info.isFile()) return QStringLiteral("\"%1\" is not a file.").arg(file);
-  if (::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0) {
-    return QStringLiteral("The library file \"%1\" cannot be written (it is read-only, or belongs "
-                          "to another user). Sheafwell needs to write to it.")
-        .arg(file);
+  if (::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0) return ReadOnlyFile(file);
+  return WhyFolderNotWritable(info.absolutePath());
+}
+
+// Why the connection's last call failed on the library file, in words for
+// the user, from SQLite's result code (and the system's error behind it).
+QString WhyFailed(const SQLiteDatabase& db, const QString& file) {
+  const QString detail = db.ErrorMessage();
+  if (db.FailedOnFullDisk()) return FullDisk(file, detail);
+  switch (db.ErrorCode() & 0xff) {
+    case SQLITE_IOERR:
+      return QStringLiteral("The disk that holds the library file \"%1\" failed to read or write "
+                            "it (%2): it may be full, or failing.")
+          .arg(file, detail);
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    case SQLITE_CANTOPEN:
+      return ReadOnlyFile(file);
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      return QStringLiteral("The library file \"%1\" is damaged, or it is no Sheafwell library "
+                            "(%2). Sheafwell leaves it as it is.")
+          .arg(file, detail);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+      return QStringLiteral("Another program keeps the library file \"%1\" busy (%2).")
+          .arg(file, detail);
+    default:
+      return QStringLiteral("The library file \"%1\" cannot be opened (%2).").arg(file, detail);
   }
-  const QString folder = info.absolutePath();
-  if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
-    return QStringLiteral("The folder \"%1\" of the library file cannot be written. Sheafwell "
-                          "keeps a journal of its changes beside the library file.")
-        .arg(folder);
+}
+
+// Why a file could not be made in the library folder, from the system's
+// error number.
+QString WhyNotMade(const QString& file, int error) {
+  const QString detail = QString::fromLocal8Bit(std::strerror(error));
+  if (IsDiskFullError(error)) return FullDisk(file, detail);
+  if (error == EACCES || error == EPERM || error == EROFS) {
+    return QStringLiteral("The folder \"%1\" of the library file cannot be written (%2).")
+        .arg(QFileInfo(file).absolutePath(), detail);
+  }
+  return QStringLiteral("The library file \"%1\" cannot be made (%2).").arg(file, detail);
+}
+
+// Why an opened file is refused before anything is written to it: it was
+// made by a newer version, or it holds no library at all. Empty when it may
+// be opened at `version`.
+QString WhyNoLibrary(SQLiteDatabase& db, const QString& file, int& version) {
+  try {
+    version = DatabaseVersion(db);
+    // A file from a newer version of the program is left exactly as it is.
+    if (version > kDatabaseVersion) {
+      return QStringLiteral("The library file \"%1\" was made by a newer version of Sheafwell "
+                            "(library version %2).")
+          .arg(file)
+          .arg(version);
+    }
+    // Only a file that Create made starts a library, and it holds one from
+    // the first: a file without the version and without documents is an
+    // empty or foreign file (a copy or a sync that went wrong), which must
+    // not be turned into a new, empty library.
+    if (version == 0 && !TableExists(db, QStringLiteral("tblDocument"))) {
+      return QStringLiteral("The library file \"%1\" holds no library: it is empty, or it is "
+                            "another kind of database. A copy or a sync that went wrong may leave "
+                            "such a file. Sheafwell leaves it as it is: put back a copy of the "
+                            "library from a backup, or move the file away to start a new, empty "
+                            "library.")
+          .arg(file);
+    }
+  } catch (const RuntimeException& e) {
+    if (db.Error()) return WhyFailed(db, file);
+    return QStringLiteral("The version of the library file \"%1\" cannot be read (%2).")
+        .arg(file, e.Message());
   }
   return QString();
+}
+
+// Removes a database file and the files SQLite keeps beside it.
+void RemoveDatabaseFiles(const QString& file) {
+  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+}
+
+// Makes a whole library of the current version in the new file `draft`;
+// the reason, for `file`, when it cannot.
+QString MakeLibrary(const QString& draft, const QString& file) {
+  const int fd = ::open(QFile::encodeName(draft).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return WhyNotMade(file, errno);
+  ::close(fd);
+  SQLiteDatabase db(draft);
+  try {
+    if (!db.Connect()) return WhyFailed(db, file);
+    // Stored in the file itself (the rollback journal of a new file), so that
+    // it holds everything when it is given the library's name.
+    ZNT_Database::SQLExecuteRaiseOnError(db, QStringLiteral("BEGIN IMMEDIATE"));
+    UpdateDatabase(db);
+    ZNT_Database::SQLExecuteRaiseOnError(db, QStringLiteral("COMMIT"));
+    ZNT_Database::SQLSelectRaiseOnError(db, QStringLiteral("PRAGMA journal_mode=WAL"));
+  } catch (const RuntimeException& e) {
+    return db.Error() ? WhyFailed(db, file) : e.Message();
+  }
+  return QString();
+}
+
+// Gives the made library the file's name, unless a file has that name.
+QString Publish(const QString& draft, const QString& file) {
+  const QByteArray from = QFile::encodeName(draft);
+  const QByteArray to = QFile::encodeName(file);
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    return QString();
+  int error = errno;
+  // A file system that cannot refuse to replace a file in the move itself.
+  if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
+    error = QFileInfo::exists(file) ? EEXIST : 0;
+    if (error == 0 && ::rename(from.constData(), to.constData()) == 0) return QString();
+    if (error == 0) error = errno;
+  }
+  if (error == EEXIST) return QStringLiteral("The library file \"%1\" exists already.").arg(file);
+  return WhyNotMade(file, error);
 }
 
 // Tells the user, once per file, that the library is damaged.
@@ -144,8 +282,21 @@ bool ColumnExists(SQLiteDatabase& db, const QString& table, const QString& colum
 }  // namespace
 
 bool Create(const QString& file) {
-  SQLiteDatabase db(file);
-  return db.CreateDatabaseFile();
+  g_sOpenError.clear();
+  const QFileInfo info(file);
+  if (info.exists() || info.isSymLink())
+    return Refuse(file, QStringLiteral("The library file \"%1\" exists already.").arg(file));
+  const QString unwritable = WhyFolderNotWritable(info.absolutePath());
+  if (!unwritable.isEmpty()) return Refuse(file, unwritable);
+  // Named after this process, so that no other run makes it at the same
+  // time; one that a killed run of the same number left is taken away first.
+  const QString draft =
+      QStringLiteral("%1/.%2.%3.new").arg(info.absolutePath(), info.fileName()).arg(::getpid());
+  RemoveDatabaseFiles(draft);
+  QString reason = MakeLibrary(draft, file);
+  if (reason.isEmpty()) reason = Publish(draft, file);
+  RemoveDatabaseFiles(draft);
+  return reason.isEmpty() || Refuse(file, reason);
 }
 
 bool Open(const QString& file) {
@@ -156,29 +307,12 @@ bool Open(const QString& file) {
   const QString unwritable = WhyNotWritable(file);
   if (!unwritable.isEmpty()) return Refuse(file, unwritable);
   auto db = std::make_shared<SQLiteDatabase>(file);
-  if (!db->Connect()) {
-    return Refuse(file, QStringLiteral("\"%1\" is no library file, or it is damaged (%2).")
-                            .arg(file, db->ErrorMessage()));
-  }
+  if (!db->Connect()) return Refuse(file, WhyFailed(*db, file));
   int version = 0;
-  try {
-    version = DatabaseVersion(*db);
-  } catch (const RuntimeException& e) {
-    return Refuse(file, QStringLiteral("The version of the library file \"%1\" cannot be read (%2).")
-                            .arg(file, e.Message()));
-  }
-  // A file from a newer version of the program is left exactly as it is.
-  if (version > kDatabaseVersion) {
-    return Refuse(file, QStringLiteral("The library file \"%1\" was made by a newer version of "
-                                       "Sheafwell (library version %2).")
-                            .arg(file)
-                            .arg(version));
-  }
+  const QString noLibrary = WhyNoLibrary(*db, file, version);
+  if (!noLibrary.isEmpty()) return Refuse(file, noLibrary);
   db->SQLSelect(QStringLiteral("PRAGMA journal_mode=WAL"));
-  if (db->Error()) {
-    return Refuse(file, QStringLiteral("The library file \"%1\" cannot be opened for writing (%2).")
-                            .arg(file, db->ErrorMessage()));
-  }
+  if (db->Error()) return Refuse(file, WhyFailed(*db, file));
 
   if (version != kDatabaseVersion) {
     // The whole upgrade or nothing of it.

@@ -21,23 +21,27 @@ constexpr int kDatabaseVersion = 2;
 // successful Open; empty before.
 extern std::shared_ptr<SQLiteDatabase> gDb;
 
-// Creates a new, empty database file; false when it cannot, or when a file
+// Creates a new library file: an empty library of the current version. It
+// is made whole under a name of its own beside the file and given the file's
+// name last, so that the name never stands for a half-made library. False,
+// with OpenError() saying why, when it cannot be made, or when a file
 // already exists there. Leaves no connection open.
 bool Create(const QString& file);
 // Opens the file as gDb, brings the schema to the current version and
 // registers the record classes. Writes to the file only when the schema
 // needs an upgrade. False, with gDb and the file left as they were (no file
 // made beside it either), when the file or its folder cannot be written, the
-// file is not a SQLite database or was written by a newer version;
-// OpenError() then says why. A failing upgrade is rolled back and its
-// DatabaseException raised.
+// file is not a SQLite database, is damaged, was written by a newer version
+// or holds no library (an empty file, or another kind of database: only
+// Create starts a library), or the disk fails; OpenError() then says why. A
+// failing upgrade is rolled back and its DatabaseException raised.
 //
 // The file's structure is then checked on a worker thread. When it, or any
 // later call, finds the file damaged, the user is told once (through
 // AppServices::TellUser) and nothing more is written to the file.
 bool Open(const QString& file);
-// Why the last Open returned false, in words for the user; empty after an
-// Open that succeeded.
+// Why the last Create or Open returned false, in words for the user; empty
+// after one that succeeded.
 QString OpenError();
 // Waits until the check of the open library file has ended.
 void WaitForLibraryCheck();

@@ -40,7 +40,7 @@ const QString kInsertAuthorNames =
     QStringLiteral("INSERT INTO tblDocumentAuthorList(idDocument, sAuthors) VALUES (?, ?)");
 
 void ThrowOnError(SQLiteDatabase& db, const QString& sql) {
-  if (db.Error()) throw ZNT_Database::DatabaseException(db.ErrorMessage(), sql);
+  if (db.Error()) throw ZNT_Database::Failure(db, sql);
 }
 
 // Refills the connection's table of joined author names: one row per listed
@@ -135,7 +135,7 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
   QString sql = kListQuery;
   if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
   Statement stmt = db.PrepareOnce(sql);
-  if (!stmt.IsValid()) throw ZNT_Database::DatabaseException(db.ErrorMessage(), sql);
+  if (!stmt.IsValid()) throw ZNT_Database::Failure(db, sql);
 
   // Columns are read by name.
   enum Column {
@@ -193,7 +193,7 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
     result.push_back(std::move(doc));
   }
   db.SetErrorFromResult(rc);
-  if (db.Error()) throw ZNT_Database::DatabaseException(db.ErrorMessage(), sql);
+  if (db.Error()) throw ZNT_Database::Failure(db, sql);
   snapshot.Release();
   return result;
 }

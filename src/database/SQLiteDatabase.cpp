@@ -7,10 +7,12 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "database/DamagedFiles.h"
 #include "database/ZNT_Database.h"
+#include "foundation/Exceptions.h"
 
 namespace {
 
@@ -142,7 +144,10 @@ void Statement::BindAll(const QVariantList& values) {
   }
 }
 
-int Statement::Step() { return sqlite3_step(m_pStmt); }
+int Statement::Step() {
+  errno = 0;  // so that a failure leaves the system's error behind it
+  return sqlite3_step(m_pStmt);
+}
 
 void Statement::Reset() { sqlite3_reset(m_pStmt); }
 
@@ -176,10 +181,13 @@ bool SQLiteDatabase::Open(int flags) {
   Close();
   ClearError();
   sqlite3* db = nullptr;
+  errno = 0;
   const int rc = sqlite3_open_v2(m_sPath.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
   if (rc != SQLITE_OK) {
-    SetError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+    const int systemError = errno;
+    SetError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)),
+             systemError != 0 || !db ? systemError : sqlite3_system_errno(db));
     sqlite3_close_v2(db);
     return false;
   }
@@ -198,9 +206,10 @@ bool SQLiteDatabase::Connect() {
   SQLSelect(QStringLiteral("SELECT count(*) FROM sqlite_master"));
   if (Error()) {
     const int code = m_iErrorCode;
+    const int systemError = m_iSystemError;
     const QString message = m_sErrorMessage;
     Close();
-    SetError(code, message);
+    SetError(code, message, systemError);
     return false;
   }
   return true;
@@ -229,22 +238,45 @@ void SQLiteDatabase::Close() {
 
 void SQLiteDatabase::ClearError() {
   m_iErrorCode = 0;
+  m_iSystemError = 0;
   m_sErrorMessage.clear();
 }
 
-void SQLiteDatabase::SetError(int code, const QString& message) {
+void SQLiteDatabase::SetError(int code, const QString& message, int systemError) {
   m_iErrorCode = code;
+  m_iSystemError = systemError;
   m_sErrorMessage = message;
   if ((code & 0xff) == SQLITE_CORRUPT && !m_sFileKey.isEmpty()) DamagedFiles::Report(m_sFileKey, message);
 }
 
+bool SQLiteDatabase::FailedOnFullDisk() const {
+  switch (m_iErrorCode & 0xff) {
+    case SQLITE_FULL:
+      return true;
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+      return IsDiskFullError(m_iSystemError);
+    default:
+      return false;
+  }
+}
+
+bool SQLiteDatabase::FailedOnDamage() const {
+  return (m_iErrorCode & 0xff) == SQLITE_CORRUPT ||
+         (m_iErrorCode == SQLITE_AUTH && m_bWritesRefused);
+}
+
 void SQLiteDatabase::SetErrorFromResult(int resultCode) {
+  // Each call into SQLite clears errno first, so what it holds now comes from
+  // that call; SQLite itself keeps the number for some failures only.
+  const int systemError = errno;
   if (resultCode == SQLITE_OK || resultCode == SQLITE_ROW || resultCode == SQLITE_DONE) {
     ClearError();
   } else if (resultCode == SQLITE_AUTH && m_bWritesRefused) {
     SetError(resultCode, QString::fromUtf8(kWritesRefused));
   } else if (m_pDb) {
-    SetError(resultCode, QString::fromUtf8(sqlite3_errmsg(m_pDb)));
+    SetError(resultCode, QString::fromUtf8(sqlite3_errmsg(m_pDb)),
+             systemError != 0 ? systemError : sqlite3_system_errno(m_pDb));
   } else {
     SetError(resultCode, QString::fromUtf8(sqlite3_errstr(resultCode)));
   }
@@ -328,6 +360,7 @@ Statement SQLiteDatabase::PrepareStatement(const QString& sql, bool cache) {
   }
   sqlite3_stmt* stmt = nullptr;
   const QByteArray text = sql.toUtf8();
+  errno = 0;
   const int rc = sqlite3_prepare_v3(m_pDb, text.constData(), static_cast<int>(text.size()),
                                     cache ? SQLITE_PREPARE_PERSISTENT : 0, &stmt, nullptr);
   if (rc != SQLITE_OK) {
@@ -356,6 +389,7 @@ void SQLiteDatabase::SQLExecute(const QString& sql) {
   while (cursor < end) {
     sqlite3_stmt* stmt = nullptr;
     const char* tail = nullptr;
+    errno = 0;
     int rc = sqlite3_prepare_v2(m_pDb, cursor, static_cast<int>(end - cursor), &stmt, &tail);
     if (rc != SQLITE_OK) {
       SetErrorFromResult(rc);
@@ -364,6 +398,7 @@ void SQLiteDatabase::SQLExecute(const QString& sql) {
     }
     cursor = tail;
     if (!stmt) continue;  // white space or a comment
+    errno = 0;
     while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {

@@ -128,6 +128,14 @@ class SQLiteDatabase {
   bool Error() const { return m_iErrorCode != 0; }
   int ErrorCode() const { return m_iErrorCode; }
   const QString& ErrorMessage() const { return m_sErrorMessage; }
+  // The system's error number (errno) behind the last failure, where SQLite
+  // gives one; it tells only for an I/O error (SQLITE_IOERR, SQLITE_CANTOPEN).
+  int SystemError() const { return m_iSystemError; }
+  // Whether the last call failed because the disk is full (or the quota used
+  // up), and whether because the file is damaged or, being damaged, is
+  // written no more.
+  bool FailedOnFullDisk() const;
+  bool FailedOnDamage() const;
 
   // Runs every statement of the text in order; stops at the first failure.
   void SQLExecute(const QString& sql);
@@ -167,7 +175,7 @@ class SQLiteDatabase {
  private:
   friend class Statement;
   void ClearError();
-  void SetError(int code, const QString& message);
+  void SetError(int code, const QString& message, int systemError = 0);
   void ReturnStatement(const QString& key, sqlite3_stmt* stmt);
   bool Open(int flags);
   Statement PrepareStatement(const QString& sql, bool cache);
@@ -183,6 +191,7 @@ class SQLiteDatabase {
   sqlite3* m_pDb = nullptr;
   std::thread::id m_oOwner;
   int m_iErrorCode = 0;
+  int m_iSystemError = 0;
   QString m_sErrorMessage;
   int m_iSavepointDepth = 0;
   std::unordered_map<QString, std::vector<sqlite3_stmt*>> m_dictIdle;

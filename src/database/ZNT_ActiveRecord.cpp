@@ -98,7 +98,7 @@ int Count(SQLiteDatabase& db, const QString& table, const QString& condition) {
   if (!condition.isEmpty()) sql += QStringLiteral(" WHERE ") + condition;
   sql += QLatin1Char(';');
   RecordSet rs = db.SQLSelect(sql);
-  if (db.Error()) throw ZNT_Database::DatabaseException(db.ErrorMessage(), sql);
+  if (db.Error()) throw ZNT_Database::Failure(db, sql);
   return rs.IdxField(1).toInt();
 }
 
@@ -109,7 +109,7 @@ RecordSet SelectList(SQLiteDatabase& db, const QString& table, const QString& co
   if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
   sql += QLatin1Char(';');
   RecordSet rs = db.SQLSelect(sql, values);
-  if (db.Error()) throw ZNT_Database::DatabaseException(db.ErrorMessage(), sql);
+  if (db.Error()) throw ZNT_Database::Failure(db, sql);
   return rs;
 }
 

@@ -179,7 +179,7 @@ int Base::InsertRecord() {
   }
   SQLiteDatabase& db = Db();
   db.InsertRecord(info->sTableName, record);
-  if (db.Error()) throw ZNT_Database::DatabaseException(db.ErrorMessage(), QStringLiteral("Insert"));
+  if (db.Error()) throw ZNT_Database::Failure(db, QStringLiteral("Insert"));
   return GetLastInsertID();
 }
 
@@ -202,14 +202,14 @@ void Base::UpdateRecord() {
   Statement stmt = db.PrepareOnce(sql);
   if (!stmt.IsValid()) {
     // The row cannot be reached at all (the table or a column is missing).
-    throw ZNT_Database::DatabaseException(
-        db.ErrorMessage(), QStringLiteral("SELECT * FROM ") + info->sTableName +
+    throw ZNT_Database::Failure(
+        db, QStringLiteral("SELECT * FROM ") + info->sTableName +
                                QStringLiteral(" WHERE ") + info->sPrimaryKey +
                                QStringLiteral(" = ") + QString::number(ID()) + QLatin1Char(';'));
   }
   stmt.BindAll(values);
   db.SetErrorFromResult(stmt.Step());
-  if (db.Error()) throw ZNT_Database::DatabaseException(db.ErrorMessage(), QStringLiteral("Update"));
+  if (db.Error()) throw ZNT_Database::Failure(db, QStringLiteral("Update"));
 }
 
 void Base::Delete() {
@@ -226,7 +226,7 @@ void Base::DeleteRecord() {
                       QLatin1Char(';');
   SQLiteDatabase& db = Db();
   db.SQLExecute(sql);
-  if (db.Error()) throw ZNT_Database::DatabaseException(db.ErrorMessage(), sql);
+  if (db.Error()) throw ZNT_Database::Failure(db, sql);
 }
 
 RecordSet Base::SelectRecord(int id) {

@@ -4,6 +4,12 @@ namespace ZNT_Database {
 
 namespace {
 const QString kLineBreak = QStringLiteral("\n");
+
+RuntimeException::FailureCause CauseOf(const SQLiteDatabase& db) {
+  if (db.FailedOnFullDisk()) return RuntimeException::FailureCause::kDiskFull;
+  if (db.FailedOnDamage()) return RuntimeException::FailureCause::kDamagedFile;
+  return RuntimeException::FailureCause::kProgramError;
+}
 }  // namespace
 
 DatabaseException::DatabaseException(const SQLiteDatabase& db, const QString& statement) {
@@ -17,6 +23,7 @@ DatabaseException::DatabaseException(const SQLiteDatabase& db, const QString& st
   }
   if (!statement.isEmpty()) message += kLineBreak + QStringLiteral("   ") + statement;
   setMessage(message);
+  setCause(CauseOf(db));
 }
 
 DatabaseException::DatabaseException(const QString& errorText, const QString& statement) {
@@ -26,31 +33,37 @@ DatabaseException::DatabaseException(const QString& errorText, const QString& st
   setMessage(message);
 }
 
+DatabaseException Failure(const SQLiteDatabase& db, const QString& statement) {
+  DatabaseException failure(db.ErrorMessage(), statement);
+  failure.setCause(CauseOf(db));
+  return failure;
+}
+
 void SQLExecuteRaiseOnError(SQLiteDatabase& db, const QString& sql) {
   db.SQLExecute(sql);
-  if (db.Error()) throw DatabaseException(db.ErrorMessage(), sql);
+  if (db.Error()) throw Failure(db, sql);
 }
 
 void SQLExecuteRaiseOnError(SQLiteDatabase& db, const QString& sql, const QVariantList& values) {
   db.SQLExecute(sql, values);
-  if (db.Error()) throw DatabaseException(db.ErrorMessage(), sql);
+  if (db.Error()) throw Failure(db, sql);
 }
 
 RecordSet SQLSelectRaiseOnError(SQLiteDatabase& db, const QString& sql) {
   RecordSet rs = db.SQLSelect(sql);
-  if (db.Error()) throw DatabaseException(db.ErrorMessage(), sql);
+  if (db.Error()) throw Failure(db, sql);
   return rs;
 }
 
 RecordSet SQLSelectRaiseOnError(SQLiteDatabase& db, const QString& sql, const QVariantList& values) {
   RecordSet rs = db.SQLSelect(sql, values);
-  if (db.Error()) throw DatabaseException(db.ErrorMessage(), sql);
+  if (db.Error()) throw Failure(db, sql);
   return rs;
 }
 
 void InsertRecordRaiseOnError(SQLiteDatabase& db, const QString& table, const DatabaseRecord& record) {
   db.InsertRecord(table, record);
-  if (db.Error()) throw DatabaseException(db.ErrorMessage(), QString());
+  if (db.Error()) throw Failure(db, QString());
 }
 
 QString SQLEscape(const QString& text) {

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QThread>
 
 #include <cstdio>
 #include <mutex>
@@ -28,6 +29,33 @@ Service Installed(const Service& service) {
   return service;
 }
 
+// Where the failure comes from, as its exception tells, and the first line
+// of its message (a failing statement may follow).
+struct Failure {
+  RuntimeException::FailureCause cause = RuntimeException::FailureCause::kProgramError;
+  QString firstLine;
+};
+Failure FailureOf(std::exception_ptr error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const RuntimeException& e) {
+    return {e.Cause(), e.Message().section(QLatin1Char('\n'), 0, 0)};
+  } catch (...) {
+    return {};
+  }
+}
+
+// Shows the words at once when called on the main thread outside any
+// notifier; elsewhere TellUser takes them.
+void TellUserNow(const QString& message, const QString& explanation) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!Installed(g_notifier) && app && QThread::currentThread() == app->thread()) {
+    Alert(ZNT::kAlertStop, message, explanation);
+    return;
+  }
+  TellUser(message, explanation);
+}
+
 QString Describe(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
@@ -47,6 +75,29 @@ void SetUnhandledExceptionHandler(ExceptionHandler handler) {
 }
 
 void HandleUnhandledException(std::exception_ptr error, const QString& location) {
+  // Failures that the user can put right, and that are no fault of the
+  // program, are not offered as bug reports.
+  const Failure failure = FailureOf(error);
+  switch (failure.cause) {
+    case RuntimeException::FailureCause::kDiskFull:
+      qCWarning(lcFoundation, "%s: the disk is full: %s", qPrintable(location),
+                qPrintable(Describe(error)));
+      TellUserNow(
+          QStringLiteral("The disk is full: Sheafwell could not finish, and nothing was changed."),
+          QStringLiteral("There is no room left on the disk that holds your library, or your share "
+                         "of it is used up. What Sheafwell was saving when that happened was "
+                         "undone; everything saved before it is kept. Make room on the disk, then "
+                         "try again.\n\n(%1)")
+              .arg(failure.firstLine));
+      return;
+    case RuntimeException::FailureCause::kDamagedFile:
+      // The user was told when the damage was found.
+      qCWarning(lcFoundation, "%s: the library file is damaged: %s", qPrintable(location),
+                qPrintable(Describe(error)));
+      return;
+    case RuntimeException::FailureCause::kProgramError:
+      break;
+  }
   if (const ExceptionHandler handler = Installed(g_handler)) {
     try {
       handler(error, location);

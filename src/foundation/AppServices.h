@@ -15,6 +15,11 @@ namespace AppServices {
 // handler, a slot or a worker thread. Unset, it writes the message to stderr.
 using ExceptionHandler = std::function<void(std::exception_ptr, const QString& location)>;
 void SetUnhandledExceptionHandler(ExceptionHandler handler);
+// Hands the exception to the last-chance handler, except for the failures
+// that are no fault of the program (RuntimeException::Cause): of a full disk
+// the user is told in plain words (at once on the main thread, else as
+// TellUser does); a damaged library file was made known when it was found,
+// and is only logged.
 void HandleUnhandledException(std::exception_ptr error, const QString& location);
 
 // Runs fn and hands any exception it throws to the last-chance handler.

@@ -8,6 +8,7 @@
 #include <execinfo.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 
@@ -89,5 +90,16 @@ ZNT_ArgumentException::ZNT_ArgumentException(const QString& message, const QStri
 ZNT_NotImplementedException::ZNT_NotImplementedException(const QString& message)
     : RuntimeException(message) {}
 
-ZNT_FileException::ZNT_FileException(int errorCode, const QString& message)
-    : RuntimeException(message), m_iErrorCode(errorCode) {}
+ZNT_FileException::ZNT_FileException(int errorCode, const QString& message, int systemError)
+    : RuntimeException(message), m_iErrorCode(errorCode), m_iSystemError(systemError) {
+  if (IsDiskFullError(systemError)) setCause(FailureCause::kDiskFull);
+}
+
+IOException::IOException(const QString& message, int errorNumber, int systemError)
+    : RuntimeException(message, errorNumber), m_iSystemError(systemError) {
+  if (IsDiskFullError(systemError)) setCause(FailureCause::kDiskFull);
+}
+
+bool IsDiskFullError(int systemError) {
+  return systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG;
+}

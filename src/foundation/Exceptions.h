@@ -23,6 +23,13 @@ class RuntimeException : public std::runtime_error {
   // The class name shown by the bug reporter.
   virtual const char* TypeName() const { return "RuntimeException"; }
 
+  // Where the failure comes from, as far as its raiser knows. A full disk (or
+  // a used-up quota) and a damaged library file are no fault of the program:
+  // the user is told of them in plain words, and no bug report is offered.
+  enum class FailureCause { kProgramError, kDiskFull, kDamagedFile };
+  FailureCause Cause() const { return m_eCause; }
+  void setCause(FailureCause cause) { m_eCause = cause; }
+
   // The call stack at the point where the exception was made, innermost
   // routine first, one frame a text, the exception's own constructors left
   // out: a C++ routine as its demangled declaration ("App::Open(bool)"), a C
@@ -34,8 +41,13 @@ class RuntimeException : public std::runtime_error {
  private:
   QString m_sMessage;
   int m_iErrorNumber = 0;
+  FailureCause m_eCause = FailureCause::kProgramError;
   std::vector<void*> m_stack;
 };
+
+// Whether the system's error number (errno) tells of a full disk, a used-up
+// quota or a file that may grow no further.
+bool IsDiskFullError(int systemError);
 
 // A bad argument was given.
 class ZNT_ArgumentException : public RuntimeException {
@@ -56,15 +68,19 @@ class ZNT_NotImplementedException : public RuntimeException {
   const char* TypeName() const override { return "ZNT_NotImplementedException"; }
 };
 
-// A file-system error, with the file error code that caused it.
+// A file-system error, with the file error code that caused it and, where
+// known, the system's error number behind that code.
 class ZNT_FileException : public RuntimeException {
  public:
-  ZNT_FileException(int errorCode, const QString& message);
+  ZNT_FileException(int errorCode, const QString& message, int systemError = 0);
   int ErrorCode() const { return m_iErrorCode; }
+  // The system's error number (errno); 0 when it is not known.
+  int SystemError() const { return m_iSystemError; }
   const char* TypeName() const override { return "ZNT_FileException"; }
 
  private:
   int m_iErrorCode = 0;
+  int m_iSystemError = 0;
 };
 
 // The framework's own kinds of runtime failure, where code names them.
@@ -84,8 +100,7 @@ class IOException : public RuntimeException {
  public:
   using RuntimeException::RuntimeException;
   // With the system's error number (errno) behind the file error code.
-  IOException(const QString& message, int errorNumber, int systemError)
-      : RuntimeException(message, errorNumber), m_iSystemError(systemError) {}
+  IOException(const QString& message, int errorNumber, int systemError);
   const char* TypeName() const override { return "IOException"; }
   // The system's error number; 0 when it is not known.
   int SystemError() const { return m_iSystemError; }

@@ -59,4 +59,10 @@ void RaiseExceptionOnError(int lastErrorCode) {
   throw ZNT_FileException(lastErrorCode, MessageForError(lastErrorCode));
 }
 
+void RaiseExceptionOnErrno(int errnoValue) {
+  if (errnoValue == 0) return;
+  const int code = FileErrorFromErrno(errnoValue);
+  throw ZNT_FileException(code, MessageForError(code), errnoValue);
+}
+
 }  // namespace ZNT_FolderItemExtends

@@ -26,5 +26,8 @@ QString MessageForError(int errorCode);
 
 // Raises ZNT_FileException for a non-zero file error code; returns quietly for 0.
 void RaiseExceptionOnError(int lastErrorCode);
+// The same for a system error number (errno), whose file error code it
+// raises, with the number kept in the exception.
+void RaiseExceptionOnErrno(int errnoValue);
 
 }  // namespace ZNT_FolderItemExtends

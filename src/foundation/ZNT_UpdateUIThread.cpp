@@ -39,15 +39,21 @@ void ZNT_UpdateUIThread::Run() {
 }
 
 void ZNT_UpdateUIThread::run() {
+  std::exception_ptr failure;
   try {
     RunEvent();
   } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    // Handed over whole, after the handler here has let go of it: the main
+    // thread holds the only reference, and the exception ends there.
     {
       std::lock_guard lock(m_mutex);
       m_bTimerPresent = false;
       m_bArmed = false;
       m_iWantedPeriod = 0;
-      m_pendingError = std::current_exception();
+      m_pendingError = std::move(failure);
     }
     NotifyMainThread();
     std::lock_guard lock(m_mutex);  // the worker's last step (see JoinWorker)

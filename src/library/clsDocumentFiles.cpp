@@ -28,6 +28,7 @@
 namespace {
 
 using ZNT_FolderItemExtends::FileErrorFromErrno;
+using ZNT_FolderItemExtends::RaiseExceptionOnErrno;
 using ZNT_FolderItemExtends::RaiseExceptionOnError;
 
 const QLatin1String kPdfExtension(".pdf");
@@ -287,7 +288,7 @@ QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, const std::function<QStr
     }
     DeleteFileOnDisk(mark);
     // Taken meanwhile by another: the next name.
-    if (error != EEXIST || attempt == kPlaceAttempts) RaiseExceptionOnError(FileErrorFromErrno(error));
+    if (error != EEXIST || attempt == kPlaceAttempts) RaiseExceptionOnErrno(error);
   }
 }
 
@@ -318,7 +319,7 @@ QString clsDocumentFiles::MakeMark(ImportBatch& batch, const QString& name, cons
         if (DeleteFileOnDisk(mark) == 0) continue;
       }
     }
-    RaiseExceptionOnError(FileErrorFromErrno(error));
+    RaiseExceptionOnErrno(error);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Email.h"
 #include "library/ImportDate.h"
+#include "library/LibraryLock.h"
 #include "library/LibraryLog.h"
 #include "database/Savepoint.h"
 #include "library/clsAuthorList.h"
@@ -40,8 +41,14 @@ clsDocumentLibrary::clsDocumentLibrary(std::unique_ptr<clsDocumentFiles> files)
   m_oDocumentSelection =
       std::make_unique<clsDocumentSelection>([this] { DocumentSelectionChanged(); });
   // Before anything reads the library: what an import or a rename killed
-  // half-way left.
-  m_oFiles->RecoverPendingFiles();
+  // half-way left. Only the program that holds the library may: another
+  // program's import may be in hand.
+  if (LibraryLock::IsHeld(m_oFiles->LibraryFolder())) {
+    m_oFiles->RecoverPendingFiles();
+  } else {
+    qCDebug(lcLibrary, "Library \"%s\" not locked by this program: interrupted imports and renames left as they are",
+            qPrintable(m_oFiles->LibraryFolder()));
+  }
 }
 
 clsDocumentLibrary::~clsDocumentLibrary() = default;

@@ -38,9 +38,9 @@ class clsDocumentLibrary {
   static constexpr const char* kWebAddress = "https://sheafwell.org";
 
   // RuntimeException "Invalid library directory" when the folder is unusable.
-  // Puts right what an import killed half-way left in the folder (see
-  // clsDocumentFiles), so the library open on the calling thread is read
-  // only after that.
+  // When this program holds the folder's LibraryLock, puts right what an
+  // import killed half-way left in the folder (see clsDocumentFiles), so the
+  // library open on the calling thread is read only after that.
   explicit clsDocumentLibrary(const QString& libraryFolder);
   // A library on a store of PDF copies made elsewhere (not null).
   explicit clsDocumentLibrary(std::unique_ptr<clsDocumentFiles> files);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
@@ -15,14 +16,19 @@
 #include "app_fixture.h"
 #include "controls/CategoryListbox.h"
 #include "database/DataFile.h"
+#include "database/Document.h"
 #include "database/DocumentCollection.h"
+#include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Preferences.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/widgets/ZNT_Modal.h"
 #include "mainwindow/winManager.h"
+#include "support/ChildProcess.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPdf.h"
 
 namespace {
 
@@ -57,6 +63,14 @@ class StartUp : public ::testing::Test {
       rows << window.lbViewList()->Cell(row, 0);
     }
     return rows;
+  }
+
+  static QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  static QStringList PdfsIn(const QString& folder) {
+    return QDir(folder).entryList({"*.pdf"}, QDir::Files);
   }
 
   QString m_documents;
@@ -109,38 +123,187 @@ TEST_F(StartUp, MainRunsUntilTheWindowCloses) {
 }
 
 // A library file that cannot be made or opened ends the start with an
-// alert, a failure status and no window.
+// alert that says why, a failure status and no window, and the file is left
+// as it was.
 TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
   struct Case {
     const char* name;
-    std::function<void()> prepare;
-    const char* explanation;
+    std::function<void(const QString& file)> prepare;
+    const char* explanation;  // its beginning
+    const char* reason;       // a part of it
+    rlim_t fileSizeLimit = RLIM_INFINITY;
+  };
+  const auto library = [](const QString& file) {
+    ASSERT_TRUE(DataFile::Create(file));
+    ASSERT_TRUE(DataFile::Open(file));
+    DataFile::Close();
   };
   const Case cases[] = {
       {"a library file that is no database",
-       [this] {
-         QDir().mkpath(m_documents + "/Sheafwell");
-         QFile file(m_documents + "/Sheafwell/Library.rsd");
-         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-         file.write(QByteArray(4096, 'x'));
+       [](const QString& file) { apptest::WriteFile(file, QByteArray(4096, 'x')); },
+       "Could not open the data file.", "is damaged, or it is no Sheafwell library"},
+      // What a failed copy or sync leaves, beside the documents.
+      {"an empty library file",
+       [](const QString& file) {
+         apptest::WriteFile(file, QByteArray());
+         testsupport::WritePdf(QFileInfo(file).path() + "/Nature-2010-Smith.pdf", {"kept"});
        },
-       "Could not open the data file. Please contact technical support"},
+       "Could not open the data file.", "holds no library"},
+      {"a library of a newer version",
+       [&](const QString& file) {
+         library(file);
+         SQLiteDatabase raw(file);
+         ASSERT_TRUE(raw.Connect());
+         DataFile::SetDatabaseVersion(raw, DataFile::kDatabaseVersion + 1);
+       },
+       "Could not open the data file.", "was made by a newer version of Sheafwell"},
+      {"a library file cut short",
+       [&](const QString& file) {
+         library(file);
+         QFile cut(file);
+         ASSERT_TRUE(cut.resize(cut.size() / 2));
+       },
+       "Could not open the data file.", "is damaged"},
+      {"a full disk", library, "Could not open the data file.", "is full", 16384},
       // A folder no one may write, not even the system's administrator.
       {"a Documents folder that cannot be written",
-       [] { apptest::UseDocumentsFolder(QStringLiteral("/proc/sheafwell-documents")); },
-       "Could not create data file. Please contact technical support"},
+       [](const QString&) { apptest::UseDocumentsFolder(QStringLiteral("/proc/sheafwell-documents")); },
+       "Could not create data file.", "does not exist, and it could not be made"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     m_alerts.clear();
-    c.prepare();
-    EXPECT_EQ(App::Main(), EXIT_FAILURE);
-    EXPECT_EQ(m_alerts, QStringList{QStringLiteral("Database Error|") + c.explanation});
+    const QString documents = testsupport::MakeTempFolder(QStringLiteral("documents"));
+    apptest::UseDocumentsFolder(documents);
+    const QString file = documents + "/Sheafwell/Library.rsd";
+    QDir().mkpath(documents + "/Sheafwell");
+    c.prepare(file);
+    const QByteArray bytes = ReadFile(file);
+    {
+      const testsupport::FileSizeLimit fullDisk(c.fileSizeLimit);
+      // A program that starts by mistake ends at once.
+      QTimer::singleShot(0, [] {
+        if (App::Instance() && App::Instance()->MainWindow()) App::Instance()->MainWindow()->close();
+      });
+      EXPECT_EQ(App::Main(), EXIT_FAILURE);
+    }
+    ASSERT_EQ(m_alerts.size(), 1);
+    EXPECT_TRUE(m_alerts[0].startsWith(QStringLiteral("Database Error|") + c.explanation + " "))
+        << m_alerts[0].toStdString();
+    EXPECT_TRUE(m_alerts[0].contains(c.reason)) << m_alerts[0].toStdString();
+    EXPECT_FALSE(m_alerts[0].contains("technical support")) << m_alerts[0].toStdString();
     for (QWidget* window : QApplication::topLevelWidgets()) {
       EXPECT_EQ(qobject_cast<winManager*>(window), nullptr);
     }
     EXPECT_EQ(DataFile::LibraryFile(), QString());
+    EXPECT_EQ(ReadFile(file), bytes);
   }
+  EXPECT_EQ(m_dialogs, QStringList());
+}
+
+// One program per library: a second start while another program holds the
+// library (here in the middle of an import) stops with a message, before it
+// opens the library, and deletes nothing of that import. Once that program
+// has ended, even killed, the next start takes the library over and puts
+// right what its import left.
+TEST_F(StartUp, ASecondProgramOnTheLibraryStopsAndDeletesNothing) {
+  const QString library = m_documents + "/Sheafwell";
+  {
+    App app;
+    ASSERT_TRUE(app.Event_Open());
+    app.MainWindow()->close();
+  }
+  const QString source = testsupport::MakeTempFolder(QStringLiteral("source")) + "/paper.pdf";
+  testsupport::WritePdf(source, {"text"});
+  testsupport::ChildProcess first(QStringLiteral(IMPORT_CHILD), {library, "wait:saved", "1", source});
+  ASSERT_EQ(first.ReadLine(60000), "waiting");
+  const QStringList inHand = PdfsIn(library);
+  ASSERT_EQ(inHand.size(), 1);
+
+  m_alerts.clear();
+  m_dialogs.clear();
+  {
+    App second;
+    EXPECT_FALSE(second.Event_Open());
+    if (second.MainWindow()) second.MainWindow()->close();
+  }
+  ASSERT_EQ(m_alerts.size(), 1);
+  EXPECT_TRUE(m_alerts[0].startsWith("The library is in use.|Another copy of Sheafwell (process " +
+                                     QString::number(first.Pid())))
+      << m_alerts[0].toStdString();
+  EXPECT_EQ(m_dialogs, QStringList());
+  EXPECT_EQ(DataFile::LibraryFile(), QString());
+  EXPECT_EQ(PdfsIn(library), inHand);
+
+  first.Kill();
+  ASSERT_TRUE(first.Wait(60000));
+  ASSERT_TRUE(QFileInfo::exists(library + "/.sheafwell-lock"));
+  m_alerts.clear();
+  {
+    App next;
+    ASSERT_TRUE(next.Event_Open());
+    EXPECT_EQ(PdfsIn(library), QStringList());
+    EXPECT_FALSE(QFileInfo::exists(library + "/.sheafwell-pending"));
+    next.MainWindow()->close();
+  }
+  EXPECT_EQ(m_alerts, QStringList());
+}
+
+// Damage found at start-up is made known once, and it is no bug to report.
+TEST_F(StartUp, ADamagedLibraryIsMadeKnownOnceWithoutABugReport) {
+  const QString file = m_documents + "/Sheafwell/Library.rsd";
+  QDir().mkpath(m_documents + "/Sheafwell");
+  ASSERT_TRUE(DataFile::Create(file));
+  ASSERT_TRUE(DataFile::Open(file));
+  SQLiteDatabase& db = *DataFile::gDb;
+  const qint64 root =
+      ZNT_Database::SQLSelectRaiseOnError(db, "SELECT rootpage FROM sqlite_master WHERE name='tblCollection'")
+          .IdxField(1)
+          .toLongLong();
+  const qint64 pageSize = ZNT_Database::SQLSelectRaiseOnError(db, "PRAGMA page_size").IdxField(1).toLongLong();
+  DataFile::Close();
+  {
+    QFile damage(file);
+    ASSERT_TRUE(damage.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(damage.seek((root - 1) * pageSize));
+    damage.write(QByteArray(64, '\xff'));
+  }
+
+  App app;
+  ASSERT_TRUE(app.Event_Open());
+  DataFile::WaitForLibraryCheck();
+  QTest::qWait(300);  // the notice is shown from the event loop
+  ASSERT_EQ(m_alerts.size(), 1) << m_alerts.join("\n").toStdString();
+  EXPECT_TRUE(m_alerts[0].startsWith("The library file is damaged.|")) << m_alerts[0].toStdString();
+  EXPECT_TRUE(app.MainWindow()->isVisible());
+  app.MainWindow()->close();
+}
+
+// A full disk met while saving is told in plain words, and the change is not
+// stored; program errors still reach the bug reporter.
+TEST_F(StartUp, AFullDiskIsToldAndNoBugReportOffered) {
+  App app;
+  ASSERT_TRUE(app.Event_Open());
+  DataFile::Document document;
+  document.setsTitle("Before");
+  document.setsFileName("a.pdf");
+  document.Save();
+  m_alerts.clear();
+  {
+    const testsupport::FileSizeLimit fullDisk(0);
+    AppServices::Guard("winManager.test", [&] {
+      document.setsTitle("After");
+      document.Save();
+    });
+  }
+  ASSERT_EQ(m_alerts.size(), 1);
+  EXPECT_TRUE(m_alerts[0].startsWith(
+      "The disk is full: Sheafwell could not finish, and nothing was changed.|"))
+      << m_alerts[0].toStdString();
+  DataFile::Document stored;
+  ASSERT_TRUE(stored.Load(document.ID()));
+  EXPECT_EQ(stored.sTitle(), "Before");
+  app.MainWindow()->close();
 }
 
 // A handler of the window that throws reaches the bug reporter, and the

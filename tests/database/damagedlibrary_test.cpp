@@ -73,6 +73,7 @@ class DamagedLibraryTest : public ::testing::Test {
       ADD_FAILURE() << "the insert was not refused";
     } catch (const DatabaseException& e) {
       EXPECT_TRUE(e.Message().contains("damaged")) << e.Message().toStdString();
+      EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kDamagedFile);
     }
     DataFile::Journal journal;
     journal.setsName("Saved");
@@ -114,8 +115,14 @@ TEST_F(DamagedLibraryTest, DamageFoundByTheCheckAfterOpening) {
   DataFile::WaitForLibraryCheck();
   EXPECT_EQ(Notices(), QStringList{"The library file is damaged."});
   ExpectWritesRefused();
-  // Reading the damaged table fails, without a second notice.
-  EXPECT_THROW(DataFile::Document::List(QString(), QString()), DatabaseException);
+  // Reading the damaged table fails, without a second notice, and so that
+  // the failure is known as one of the file, not of the program.
+  try {
+    DataFile::Document::List(QString(), QString());
+    ADD_FAILURE() << "the damaged table was read";
+  } catch (const DatabaseException& e) {
+    EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kDamagedFile);
+  }
   EXPECT_EQ(Notices().size(), 1);
 
   DataFile::Close();

@@ -5,6 +5,7 @@
 #include "database/SQLiteDatabase.h"
 #include "database/ZNT_Database.h"
 #include "library_fixture.h"
+#include "support/FileSizeLimit.h"
 
 using ZNT_Database::DatabaseException;
 
@@ -125,6 +126,33 @@ TEST_F(ErrorLayerTest, FailedBindingsRaiseAndRunNothing) {
     ADD_FAILURE() << "nothing raised";
   } catch (const DatabaseException& e) {
     EXPECT_EQ(e.ErrorCode(), SQLITE_TOOBIG);
+  }
+  EXPECT_EQ(dbtest::Scalar(m_db, "SELECT count(*) FROM t").toInt(), 0);
+}
+
+// A failure tells whether a full disk caused it, whichever way it was raised,
+// so that the user is told so rather than offered a bug report; the
+// message keeps its form.
+TEST_F(ErrorLayerTest, FailuresTellAFullDiskFromAProgramError) {
+  using Cause = RuntimeException::FailureCause;
+  const auto causeOf = [&](const QString& sql) {
+    try {
+      dbtest::Exec(m_db, sql);
+    } catch (const DatabaseException& e) {
+      EXPECT_EQ(e.ErrorCode(), 0);
+      EXPECT_TRUE(e.Message().endsWith("\n      " + sql)) << e.Message().toStdString();
+      return e.Cause();
+    }
+    ADD_FAILURE() << "nothing raised";
+    return Cause::kProgramError;
+  };
+  EXPECT_EQ(causeOf("INSERT INTO nowhere VALUES (1)"), Cause::kProgramError);
+  EXPECT_EQ(causeOf("INSERT INTO t(x) VALUES (NULL)"), Cause::kProgramError);
+  {
+    const testsupport::FileSizeLimit fullDisk(0);
+    EXPECT_EQ(causeOf("INSERT INTO t(x) VALUES (1)"), Cause::kDiskFull);
+    EXPECT_TRUE(m_db.FailedOnFullDisk()) << m_db.ErrorCode() << " " << m_db.SystemError() << " " << m_db.ErrorMessage().toStdString();
+    EXPECT_EQ(ZNT_Database::DatabaseException(m_db, QString()).Cause(), Cause::kDiskFull);
   }
   EXPECT_EQ(dbtest::Scalar(m_db, "SELECT count(*) FROM t").toInt(), 0);
 }

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <sys/wait.h>
@@ -19,6 +20,7 @@
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
 #include "library_fixture.h"
+#include "support/FileSizeLimit.h"
 
 using dbtest::Column;
 using dbtest::Exec;
@@ -155,15 +157,77 @@ TEST_F(DataFileTest, RefusedFilesAreLeftUntouchedAndKeepTheOpenLibrary) {
     DataFile::CreateDatabase(*raw);
     DataFile::SetDatabaseVersion(*raw, 3);
   }
-  for (const QString& file : {text, newer, dbtest::NewLibraryFile()}) {
-    SCOPED_TRACE(file.toStdString());
-    const QByteArray bytes = dbtest::ReadFile(file);
-    EXPECT_FALSE(DataFile::Open(file));
-    EXPECT_EQ(dbtest::ReadFile(file), bytes);
-    EXPECT_FALSE(QFile::exists(file + "-wal"));
+  // Files that hold no library: what a failed copy or sync leaves, and
+  // another program's database. Only Create starts a library.
+  const QString empty = dbtest::NewLibraryFile();
+  dbtest::WriteFile(empty, QByteArray());
+  const QString blank = dbtest::NewLibraryFile();
+  NewRawDatabase(blank);
+  const QString foreign = dbtest::NewLibraryFile();
+  Exec(*NewRawDatabase(foreign), "CREATE TABLE places(id INTEGER PRIMARY KEY, url TEXT); "
+                                 "INSERT INTO places(url) VALUES ('https://example.org')");
+  const struct {
+    QString file;
+    const char* reason;
+  } cases[] = {
+      {text, "is damaged, or it is no Sheafwell library"},
+      {newer, "was made by a newer version"},
+      {dbtest::NewLibraryFile(), "does not exist"},
+      {empty, "holds no library"},
+      {blank, "holds no library"},
+      {foreign, "holds no library"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    const QByteArray bytes = dbtest::ReadFile(c.file);
+    const QStringList files = QDir(QFileInfo(c.file).path()).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_FALSE(DataFile::Open(c.file));
+    EXPECT_TRUE(DataFile::OpenError().contains(c.reason)) << DataFile::OpenError().toStdString();
+    EXPECT_EQ(dbtest::ReadFile(c.file), bytes);
+    EXPECT_EQ(QDir(QFileInfo(c.file).path()).entryList(QDir::Files | QDir::Hidden), files);
     EXPECT_EQ(DataFile::gDb, open);
     EXPECT_EQ(DataFile::LibraryFile(), good);
   }
+}
+
+// A library file is made whole before it takes its name, so that a start
+// that fails half-way (here on a full disk) leaves no file that the next
+// start would refuse.
+TEST_F(DataFileTest, CreateMakesAWholeLibraryOrNothing) {
+  const QString file = dbtest::NewLibraryFile();
+  const QString folder = QFileInfo(file).path();
+  {
+    const testsupport::FileSizeLimit fullDisk(0);
+    EXPECT_FALSE(DataFile::Create(file));
+  }
+  EXPECT_TRUE(DataFile::OpenError().contains("is full")) << DataFile::OpenError().toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+  ASSERT_TRUE(DataFile::Create(file)) << DataFile::OpenError().toStdString();
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"Library.rsd"});
+  SQLiteDatabase made(file);
+  ASSERT_TRUE(made.Connect());
+  EXPECT_EQ(DataFile::DatabaseVersion(made), DataFile::kDatabaseVersion);
+  EXPECT_TRUE(DataFile::TableExists(made, "tblDocument"));
+}
+
+// A library that cannot be opened because the disk is full is not called
+// damaged: a user told so might put an old backup over a good library.
+TEST_F(DataFileTest, FullDiskIsGivenAsTheReason) {
+  const QString file = dbtest::NewLibraryFile();
+  ASSERT_TRUE(DataFile::Create(file));
+  ASSERT_TRUE(DataFile::Open(file));
+  DataFile::Close();
+  const QByteArray bytes = dbtest::ReadFile(file);
+  {
+    const testsupport::FileSizeLimit fullDisk(0);
+    EXPECT_FALSE(DataFile::Open(file));
+  }
+  EXPECT_TRUE(DataFile::OpenError().contains("is full")) << DataFile::OpenError().toStdString();
+  EXPECT_FALSE(DataFile::OpenError().contains("damaged")) << DataFile::OpenError().toStdString();
+  EXPECT_EQ(dbtest::ReadFile(file), bytes);
+  EXPECT_FALSE(DataFile::gDb);
+  EXPECT_TRUE(DataFile::Open(file));
 }
 
 // Runs fn in a child process as a user other than the file's owner (when the

@@ -2,9 +2,13 @@
 
 #include <QStringList>
 
+#include <cerrno>
+#include <stdexcept>
+
 #include "foundation/AlertCodes.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
+#include "foundation/ZNT_FolderItemExtends.h"
 #include "progressworker_fixture.h"
 
 namespace {
@@ -57,6 +61,51 @@ TEST(AppServices, InstalledDialogServicesTakeTheCalls) {
 
   AppServices::SetAlertPresenter(nullptr);
   AppServices::SetProgressPresenter(nullptr);
+}
+
+// Failures the user can put right are no bug reports: of a full disk or a
+// used-up quota the user is told in plain words; a damaged library file was
+// made known when it was found. Everything else reaches the last-chance
+// handler.
+TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
+  QStringList reported;
+  QStringList told;
+  AppServices::SetUnhandledExceptionHandler(
+      [&](std::exception_ptr, const QString& location) { reported << location; });
+  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+    told << message + "|" + explanation.section("\n", -1);
+  });
+  const auto raised = [](int errnoValue) {
+    try {
+      ZNT_FolderItemExtends::RaiseExceptionOnErrno(errnoValue);
+    } catch (...) {
+      return std::current_exception();
+    }
+    return std::exception_ptr();
+  };
+  RuntimeException damaged("database disk image is malformed");
+  damaged.setCause(RuntimeException::FailureCause::kDamagedFile);
+  const struct {
+    const char* location;
+    std::exception_ptr error;
+  } cases[] = {
+      {"full", raised(ENOSPC)},
+      {"quota", raised(EDQUOT)},
+      {"too large", std::make_exception_ptr(IOException("Cannot write", 0, EFBIG))},
+      {"damaged", std::make_exception_ptr(damaged)},
+      {"memory", raised(ENOMEM)},
+      {"denied", raised(EACCES)},
+      {"no cause", std::make_exception_ptr(IOException("disk gone"))},
+      {"foreign", std::make_exception_ptr(std::runtime_error("bad"))},
+  };
+  for (const auto& c : cases) AppServices::HandleUnhandledException(c.error, c.location);
+  EXPECT_EQ(reported, QStringList({"memory", "denied", "no cause", "foreign"}));
+  const QString full = "The disk is full: Sheafwell could not finish, and nothing was changed.|";
+  EXPECT_EQ(told, QStringList({full + "(Not enough memory to complete operation)",
+                               full + "(Not enough memory to complete operation)",
+                               full + "(Cannot write)"}));
+  AppServices::SetUnhandledExceptionHandler(nullptr);
+  AppServices::SetUserNotifier(nullptr);
 }
 
 }  // namespace

@@ -3,14 +3,11 @@
 #include <QDir>
 #include <QFile>
 
-#include <sys/resource.h>
-
-#include <csignal>
-
 #include "foundation/Exceptions.h"
 #include "foundation/TransportManager.h"
 #include "foundation/TransportableDictionary.h"
 #include "foundation/ZNT_Preferences.h"
+#include "support/FileSizeLimit.h"
 
 namespace {
 
@@ -151,26 +148,7 @@ TEST_F(Preferences, DamagedFilesLoadAsAnEmptyStore) {
   EXPECT_EQ(ZNT_Preferences::IntegerValue("winManager/Left", 0), 0);
 }
 
-// While it lives, no file of the process can grow beyond a few bytes: writes
-// past that fail as they would on a full disk.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &m_old);
-    rlimit limit = m_old;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &m_old);
-    std::signal(SIGXFSZ, m_oldHandler);
-  }
-
- private:
-  rlimit m_old{};
-  void (*m_oldHandler)(int) = nullptr;
-};
+using testsupport::FileSizeLimit;
 
 TEST_F(Preferences, FailedSaveRaisesAndKeepsTheOldFile) {
   WriteFile("target.xml", "old content");

@@ -1,47 +1,66 @@
-// A child process of the import crash test: imports PDF files into a library
-// as the program does, or gives documents' copies the names of their
-// metadata, and kills itself (SIGKILL, as kill -9 does) at the chosen step.
+// A child process of the import crash test: takes the library as the program
+// does, imports PDF files into it or gives documents' copies the names of
+// their metadata, and kills itself (SIGKILL, as kill -9 does) at the chosen
+// step. With a step written "wait:<step>" it stops there instead: it writes
+// "waiting" on its standard output and goes on once a line arrives on its
+// standard input.
 //
 //   library_import_child <library folder> <step> <occurrence> <files...>
 //   library_import_child <library folder> <step> <occurrence> attach <document id> <file>
 //   library_import_child <library folder> <step> <occurrence> rename <document ids...>
 //
-// Exits 0 when the step is never reached, 2 on a failed import or rename.
+// Exits 0 when the step is never reached, 2 on a failed import or rename, 4
+// when another program holds the library.
 #include <QCoreApplication>
 #include <QEventLoop>
 
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "foundation/Exceptions.h"
+#include "library/LibraryLock.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsPdfImportThread.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
 const char* g_sStep = "";
 int g_iRemaining = 0;
 
+bool g_bWait = false;
+
 void KillAtStep(const char* step) {
-  if (std::strcmp(step, g_sStep) == 0 && --g_iRemaining == 0) std::raise(SIGKILL);
+  if (std::strcmp(step, g_sStep) != 0 || --g_iRemaining != 0) return;
+  if (!g_bWait) std::raise(SIGKILL);
+  std::fputs("waiting\n", stdout);
+  std::fflush(stdout);
+  char line[16];
+  if (!std::fgets(line, sizeof line, stdin)) return;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  testsupport::UseSanitizerSuppressions();
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() < 5) return 3;
   const QString folder = args[1];
-  const QByteArray step = args[2].toUtf8();
+  QByteArray step = args[2].toUtf8();
+  g_bWait = step.startsWith("wait:");
+  if (g_bWait) step.remove(0, 5);
   g_sStep = step.constData();
   g_iRemaining = args[3].toInt();
   clsDocumentFiles::setStepHook(&KillAtStep);
 
+  LibraryLock lock(folder);
+  if (!lock.TryLock()) return 4;
   if (!DataFile::Open(folder + QStringLiteral("/Library.rsd"))) return 3;
   const auto library = std::make_shared<clsDocumentLibrary>(folder);
   if (args[4] == QLatin1String("rename")) {

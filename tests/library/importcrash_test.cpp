@@ -1,13 +1,14 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 
 #include "database/DataFile.h"
 #include "indexer_fixture.h"
+#include "library/LibraryLock.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
+#include "support/ChildProcess.h"
 
 namespace {
 
@@ -31,14 +32,16 @@ class ImportCrashTest : public indexertest::LibraryObjectTest {
     const QString file = DataFile::LibraryFile();
     m_library.reset();
     DataFile::Close();
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QStringLiteral(IMPORT_CHILD), QStringList{m_sFolder} + arguments);
-    const bool ended = child.waitForFinished(60000);
-    // The library reopened, and the library object made on it again.
+    m_lock.reset();
+    testsupport::ChildProcess child(QStringLiteral(IMPORT_CHILD), QStringList{m_sFolder} + arguments);
+    const bool ended = child.Wait(60000);
+    // The library taken over from the killed child, reopened, and the library
+    // object made on it again.
+    m_lock = std::make_unique<LibraryLock>(m_sFolder);
+    EXPECT_TRUE(m_lock->TryLock()) << m_lock->Error().toStdString();
     EXPECT_TRUE(DataFile::Open(file));
     m_library = std::make_shared<clsDocumentLibrary>(m_sFolder);
-    return ended && child.exitStatus() == QProcess::CrashExit;
+    return ended && child.Crashed();
   }
 
   QSet<QString> NamedFiles() {
@@ -67,6 +70,7 @@ class ImportCrashTest : public indexertest::LibraryObjectTest {
   }
 
   QStringList m_arsSources;
+  std::unique_ptr<LibraryLock> m_lock;
 };
 
 TEST_F(ImportCrashTest, ABatchKilledAtAnyStepLeavesFilesAndRowsInStep) {
@@ -152,6 +156,32 @@ TEST_F(ImportCrashTest, ARenameKilledAtAnyStepLeavesEachCopyUnderTheNameItsRowHo
     Exec(QStringLiteral("DELETE FROM tblDocument"));
     for (const QString& name : FilesOnDisk()) QFile::remove(m_library->Files()->GetFile(name));
   }
+}
+
+// A library object made while another program holds the library leaves that
+// program's import alone, though its copy is not committed yet; the import
+// then ends with its copy in place.
+TEST_F(ImportCrashTest, AnImportInHandOfAnotherProgramIsLeftAlone) {
+  testsupport::ChildProcess child(QStringLiteral(IMPORT_CHILD),
+                                 QStringList{m_sFolder, QStringLiteral("wait:saved"), QStringLiteral("2")} +
+                                     m_arsSources);
+  ASSERT_EQ(child.ReadLine(60000), "waiting");
+  const QSet<QString> inHand = FilesOnDisk();
+  ASSERT_EQ(inHand.size(), 2);
+
+  LibraryLock second(m_sFolder);
+  EXPECT_FALSE(second.TryLock());
+  EXPECT_TRUE(second.InUse());
+  m_library = std::make_shared<clsDocumentLibrary>(m_sFolder);
+  EXPECT_EQ(FilesOnDisk(), inHand);
+  EXPECT_TRUE(QFileInfo::exists(m_sFolder + QStringLiteral("/.sheafwell-pending")));
+
+  child.WriteAndClose("go on\n");
+  ASSERT_TRUE(child.Wait(60000));
+  EXPECT_FALSE(child.Crashed());
+  EXPECT_EQ(child.ExitCode(), 0);
+  ExpectConsistent();
+  EXPECT_EQ(NamedFiles().size(), 3);
 }
 
 }  // namespace

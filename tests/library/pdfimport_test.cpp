@@ -3,12 +3,14 @@
 #include <QFile>
 
 #include "database/DocumentCollection.h"
+#include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "indexer_fixture.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "library/clsPdfImportThread.h"
+#include "support/FileSizeLimit.h"
 #include "support/TestPdf.h"
 
 namespace {
@@ -154,6 +156,27 @@ TEST_F(PdfImportTest, FailureKeepsTheFilesBeforeItListsThemAndReportsTheError) {
   ASSERT_EQ(m_arsUnhandled.size(), 1);
   EXPECT_TRUE(m_arsUnhandled[0].contains(QStringLiteral("refused by the test")))
       << m_arsUnhandled[0].toStdString();
+}
+
+// A full disk stops the import with the file in hand undone, and the user is
+// told so in plain words: no bug report.
+TEST_F(PdfImportTest, FullDiskIsToldAndLeavesNothingHalfImported) {
+  QStringList told;
+  AppServices::SetUserNotifier([&](const QString& message, const QString&) { told << message; });
+  const QString file = SourcePdf(QStringLiteral("paper.pdf"), {QStringLiteral("a")});
+  clsPdfImportThread thread(m_library, {file, file});
+  {
+    const testsupport::FileSizeLimit fullDisk(0);
+    EXPECT_FALSE(RunToEnd(thread));
+  }
+  AppServices::SetUserNotifier(nullptr);
+  EXPECT_EQ(m_arsUnhandled, QStringList());
+  EXPECT_EQ(told, QStringList{"The disk is full: Sheafwell could not finish, and nothing was changed."});
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM tblDocument")).toInt(), 0);
+  // No copy, and no mark of one.
+  QStringList left = QDir(m_sFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+  left.removeIf([](const QString& name) { return name.startsWith(QLatin1String("Library.rsd")); });
+  EXPECT_EQ(left, QStringList());
 }
 
 TEST_F(PdfImportTest, AttachingReplacesTheFileAndDropsTheOldPageText) {

@@ -65,6 +65,8 @@ QString MakeTempFolder(const QString& prefix) {
   return path;
 }
 
+void UseSanitizerSuppressions() {}
+
 }  // namespace testsupport
 
 #if defined(__SANITIZE_THREAD__)

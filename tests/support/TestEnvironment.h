@@ -21,4 +21,8 @@ QString HomeFolder();
 // A new empty folder below the temporary home, unique for each call.
 QString MakeTempFolder(const QString& prefix = QStringLiteral("tmp"));
 
+// Does nothing. A helper program that the tests start calls it so that it
+// gets the tests' ThreadSanitizer suppressions (defined beside it) too.
+void UseSanitizerSuppressions();
+
 }  // namespace testsupport

@@ -23,7 +23,7 @@ constexpr quint32 kNameNumbers = 1000000000;  // nine digits
 constexpr int kMaxNameDraws = 10000;
 
 [[noreturn]] void RaiseErrno(int error) {
-  ZNT_FolderItemExtends::RaiseExceptionOnError(ZNT_FolderItemExtends::FileErrorFromErrno(error));
+  ZNT_FolderItemExtends::RaiseExceptionOnErrno(error);
   throw ZNT_FileException(-error, ZNT_FolderItemExtends::MessageForError(-error));
 }
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+class QLockFile;
+
+// One program per library. The lock file ".sheafwell-lock" in the library
+// folder is taken at start-up, before the library is opened, and held until
+// the program ends; a second program on the same library finds it taken and
+// stops. A lock left by a program that has ended (it crashed, or was killed)
+// is taken over: its process is gone.
+//
+// Only the holder may put right what an interrupted import left in the
+// folder (clsDocumentLibrary), since another program's import may be in hand
+// there.
+class LibraryLock {
+ public:
+  static constexpr char kFileName[] = ".sheafwell-lock";
+
+  explicit LibraryLock(QString libraryFolder);
+  // Releases the lock when it is held.
+  ~LibraryLock();
+  LibraryLock(const LibraryLock&) = delete;
+  LibraryLock& operator=(const LibraryLock&) = delete;
+
+  // Takes the lock. False when another program holds it (InUse()) or the
+  // lock file cannot be made; Error() then says why, in words for the user.
+  bool TryLock();
+  bool InUse() const { return m_bInUse; }
+  const QString& Error() const { return m_sError; }
+
+  // Whether a LibraryLock of this process holds the folder's lock. Any thread.
+  static bool IsHeld(const QString& libraryFolder);
+
+ private:
+  QString WhyInUse() const;
+  QString WhyNotMade() const;
+
+  const QString m_fLibrary;
+  std::unique_ptr<QLockFile> m_oLock;
+  bool m_bHeld = false;
+  bool m_bInUse = false;
+  QString m_sError;
+};
