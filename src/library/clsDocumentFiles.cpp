@@ -312,7 +312,11 @@ QString clsDocumentFiles::MakeMark(ImportBatch& batch, const QString& name, cons
     }
     if (attempt < kMarkAttempts) {
       if (error == ENOENT) {
-        if (::mkdir(Encoded(folder).constData(), 0755) == 0 || errno == EEXIST) continue;
+        if (::mkdir(Encoded(folder).constData(), 0755) == 0 || errno == EEXIST) {
+          // The batch's end removes it again, if empty, whatever happens next.
+          batch.m_fPendingFolder = folder;
+          continue;
+        }
         error = errno;
       } else if (error == EEXIST) {
         // One that a run before could not remove marks nothing any more.
