@@ -1,7 +1,14 @@
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
+#include <QThread>
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #include "database/DataFile.h"
 #include "indexer_fixture.h"
@@ -30,14 +37,38 @@ class ImportCrashTest : public indexertest::LibraryObjectTest {
     const QString file = DataFile::LibraryFile();
     m_library.reset();
     DataFile::Close();
-    QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedChannels);
-    child.start(QStringLiteral(IMPORT_CHILD), QStringList{m_sFolder} + arguments);
-    const bool ended = child.waitForFinished(60000);
+    const bool killed = RunChild(QStringList{m_sFolder} + arguments) == SIGKILL;
     // The library reopened, and the library object made on it again.
     EXPECT_TRUE(DataFile::Open(file));
     m_library = std::make_shared<clsDocumentLibrary>(m_sFolder);
-    return ended && child.exitStatus() == QProcess::CrashExit;
+    return killed;
+  }
+
+  // Runs the child with its output on the test's own; gives the signal that
+  // ended it, 0 when it exited, -1 when it could not be run or had to be
+  // stopped after a minute. Started with posix_spawn rather than QProcess:
+  // the thread sanitizer does not follow how QProcess starts a process, and
+  // from then on it misses every lock the main thread takes, so that the
+  // import threads run afterwards would be reported as racing on the state
+  // they guard with their mutex.
+  static int RunChild(const QStringList& arguments) {
+    std::vector<QByteArray> texts{QByteArrayLiteral(IMPORT_CHILD)};
+    for (const QString& argument : arguments) texts.push_back(QFile::encodeName(argument));
+    std::vector<char*> argv;
+    for (QByteArray& text : texts) argv.push_back(text.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int status = 0;
+    for (int waited = 0; waitpid(pid, &status, WNOHANG) == 0; waited += 10) {
+      if (waited >= 60000) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+      }
+      QThread::msleep(10);
+    }
+    return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
   }
 
   QSet<QString> NamedFiles() {
