@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QSysInfo>
+#include <QUrl>
 
 #include "app/AppVersion.h"
 #include "app/ShellControls.h"
@@ -23,6 +24,34 @@ const QString kEol = QStringLiteral("\n");
 QFont WithPixelSize(QFont font, int pixelSize) {
   font.setPixelSize(pixelSize);
   return font;
+}
+
+qsizetype EncodedSize(const QString& text) { return QUrl::toPercentEncoding(text).size(); }
+
+// The length of the longest start of text that takes at most room bytes once
+// percent-encoded, never ending between the two halves of a surrogate pair.
+qsizetype FittingLength(const QString& text, qsizetype room) {
+  if (room <= 0) return 0;
+  // Each character takes at least one byte encoded, so no more than room fit.
+  qsizetype low = 0;
+  qsizetype high = qMin(text.size(), room);
+  while (low < high) {
+    const qsizetype middle = low + (high - low + 1) / 2;
+    if (EncodedSize(text.first(middle)) <= room) {
+      low = middle;
+    } else {
+      high = middle - 1;
+    }
+  }
+  if (low > 0 && low < text.size() && text[low - 1].isHighSurrogate()) --low;
+  return low;
+}
+
+// The start of text that fits room encoded bytes together with the note
+// after it; text itself when it fits whole.
+QString CutToFit(const QString& text, qsizetype room, const QString& note) {
+  if (EncodedSize(text) <= room) return text;
+  return text.first(FittingLength(text, room - EncodedSize(note))) + note;
 }
 
 }  // namespace
@@ -140,28 +169,44 @@ void ZNT_winBugReporter::askToSend(const QString& message, const QString& locati
 
 void ZNT_winBugReporter::askToSend(const QString& message, const QString& location,
                                    const QString& otherMessages, const QString& stack) {
-  const QString subject =
-      Subject(QCoreApplication::applicationName(), AppVersion::MajorVersion(),
-              AppVersion::MinorVersion(), AppVersion::BugVersion());
   QString text = m_stMessage->text();
   text.replace(QLatin1String("$ProductName$"), sProductName);
   text.replace(QLatin1String("$CompanyName$"), sCompanyName);
   m_stMessage->setText(text);
 
+  m_sReportMessage = message;
+  m_sLocation = location;
+  m_sOtherMessages = otherMessages;
+  m_sStack = stack;
+
+  // ok_Action sends the report; the window closes only once the mail
+  // program has it or the user gave up.
   okayToSend = false;
   ZNT::RunModal(*this);
-
-  if (okayToSend) {
-    const QString body = message + kEol +                                               //
-                         QStringLiteral("Location: ") + location + kEol + kEol +        //
-                         GetSystemInformation() + kEol + kEol +                         //
-                         QStringLiteral("User description: ") +                         //
-                         m_userDescription->toPlainText() + kEol + kEol +               //
-                         QStringLiteral("Stack: ") + kEol + stack + kEol + kEol +       //
-                         kEol + QStringLiteral("Other Messages: ") + otherMessages;
-    ZNT_Email::CreateMessageTo(sEmailAddress, subject, body);
-  }
   close();
+}
+
+QString ZNT_winBugReporter::MailBody(const QString& message, const QString& location,
+                                     const QString& description, const QString& stack,
+                                     const QString& otherMessages) {
+  const auto compose = [&](const QString& userDescription) {
+    return message + kEol +                                          //
+           QStringLiteral("Location: ") + location + kEol + kEol +   //
+           GetSystemInformation() + kEol + kEol +                    //
+           QStringLiteral("User description: ") +                    //
+           userDescription + kEol + kEol +                           //
+           QStringLiteral("Stack: ") + kEol + stack + kEol + kEol +  //
+           kEol + QStringLiteral("Other Messages: ") + otherMessages;
+  };
+  const QString body = compose(description);
+  if (EncodedSize(body) <= kMaxEncodedBody) return body;
+  const QString note = kEol + kEol +
+                       tr("[The rest of the description was cut: the report was too long "
+                          "to be mailed.]");
+  const qsizetype room = kMaxEncodedBody - EncodedSize(compose(QString()));
+  if (room > EncodedSize(note)) return compose(CutToFit(description, room, note));
+  return CutToFit(compose(QString()), kMaxEncodedBody,
+                  kEol + kEol + tr("[The rest of the report was cut: it was too long to be mailed.]"));
 }
 
 void ZNT_winBugReporter::cancel_Action() {
@@ -178,6 +223,14 @@ void ZNT_winBugReporter::ok_Action() {
         tr("Cancel"), tr("Submit"), QString());
     if (answer == ZNT::kAlertAction) return;  // back to the description
   }
+  const QString subject =
+      Subject(QCoreApplication::applicationName(), AppVersion::MajorVersion(),
+              AppVersion::MinorVersion(), AppVersion::BugVersion());
+  const QString body = MailBody(m_sReportMessage, m_sLocation, m_userDescription->toPlainText(),
+                                m_sStack, m_sOtherMessages);
+  // The user has been told why the mail program did not take it; the window
+  // stays, and so does the description typed into it.
+  if (!ZNT_Email::CreateMessageTo(sEmailAddress, subject, body)) return;
   okayToSend = true;
   accept();
 }

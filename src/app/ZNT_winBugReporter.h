@@ -11,7 +11,9 @@ class QPushButton;
 // occurred and, on "E-mail Bug Report", opens a new message to the support
 // address in the user's mail program, its subject naming the application and
 // its version, its body holding the message, the location, the system, the
-// description and the stack. "Cancel" and the close box send nothing.
+// description and the stack. "Cancel" and the close box send nothing. When
+// the mail program does not take the message, the window stays open with the
+// description as typed, so that the user can try again or copy it.
 class ZNT_winBugReporter : public QDialog {
   Q_OBJECT
 
@@ -23,8 +25,8 @@ class ZNT_winBugReporter : public QDialog {
   QString sEmailAddress;
   QString sProductName;
 
-  // Shows the window modally, then sends the report when the user confirmed
-  // it, and closes the window in every case.
+  // Shows the window modally until the report has been handed to the mail
+  // program or the user gave up, and closes it then.
   void askToSend(const QString& message, const QString& location, const QString& otherMessages,
                  const QString& stack);
   void askToSend(const QString& message, const QString& location, const QString& stack);
@@ -43,6 +45,17 @@ class ZNT_winBugReporter : public QDialog {
   // for any other.
   static QString typeOfCPU(int code);
 
+  // The mail body of a report. A "mailto:" address is handed to the mail
+  // program as one command argument, which the system limits to 128 KiB, so
+  // the body takes at most kMaxEncodedBody bytes once percent-encoded: a
+  // description too long for that keeps its start, followed by a line saying
+  // that the rest was cut. The stack and the other parts stay whole (should
+  // they alone be too long, the end of the body is cut the same way).
+  static constexpr qsizetype kMaxEncodedBody = 64 * 1024;
+  static QString MailBody(const QString& message, const QString& location,
+                          const QString& description, const QString& stack,
+                          const QString& otherMessages);
+
   // The controls.
   QLabel* stMessage() const { return m_stMessage; }
   QPlainTextEdit* userDescription() const { return m_userDescription; }
@@ -57,6 +70,11 @@ class ZNT_winBugReporter : public QDialog {
   void CreateControls();
 
   bool okayToSend = false;
+  // The report being asked about, for ok_Action.
+  QString m_sReportMessage;
+  QString m_sLocation;
+  QString m_sOtherMessages;
+  QString m_sStack;
   QLabel* m_stMessage = nullptr;
   QPlainTextEdit* m_userDescription = nullptr;
   QPushButton* m_cancel = nullptr;

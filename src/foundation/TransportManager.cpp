@@ -6,6 +6,7 @@
 #include "foundation/TransportableArray.h"
 #include "foundation/TransportableDictionary.h"
 #include "foundation/TransportableScalar.h"
+#include "foundation/XmlNesting.h"
 
 namespace TransportManager {
 namespace {
@@ -148,19 +149,17 @@ QDomElement NewXMLElement(const QString& name) { return myXMLDoc().createElement
 QDomText NewXMLText(const QString& text) { return myXMLDoc().createTextNode(XmlSafeText(text)); }
 
 QDomDocument ParseXML(const QByteArray& text) {
+  if (const qint64 line = XmlNesting::LineBeyondDepth(text, kMaxElementDepth)) {
+    throw UnsupportedFormatException(
+        QStringLiteral("The XML text nests its elements too deeply at line %1").arg(line));
+  }
   QDomDocument document;
   QXmlStreamReader reader(text);
   // The open element; null at the top level, where only the root element is kept.
   QDomNode current;
-  int depth = 0;
   while (!reader.atEnd()) {
     switch (reader.readNext()) {
       case QXmlStreamReader::StartElement: {
-        if (++depth > kMaxElementDepth) {
-          throw UnsupportedFormatException(
-              QStringLiteral("The XML text nests its elements too deeply at line %1")
-                  .arg(reader.lineNumber()));
-        }
         QDomElement element = document.createElement(reader.qualifiedName().toString());
         if (current.isNull()) {
           document.appendChild(element);
@@ -171,7 +170,6 @@ QDomDocument ParseXML(const QByteArray& text) {
         break;
       }
       case QXmlStreamReader::EndElement:
-        --depth;
         current = current.parentNode().isElement() ? current.parentNode() : QDomNode();
         break;
       case QXmlStreamReader::Characters: {

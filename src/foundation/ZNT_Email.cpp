@@ -16,7 +16,7 @@ QString FailureMessage() {
   return QCoreApplication::translate("ZNT_Email", "The mail message could not be created.");
 }
 
-void OpenMailto(const QString& address, const QString& subject, const QString& body) {
+bool OpenMailto(const QString& address, const QString& subject, const QString& body) {
   // Everything but the unreserved characters (and the address's "@") is
   // escaped, so that "&", "=", "#", "+", "%", "?" and line breaks reach the
   // mail program as they are.
@@ -28,7 +28,9 @@ void OpenMailto(const QString& address, const QString& subject, const QString& b
     AppServices::Alert(
         ZNT::kAlertCaution, FailureMessage(),
         QCoreApplication::translate("ZNT_Email", "No mail program could be opened."));
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -47,8 +49,8 @@ void CreateMessage(const QString& subject, const QString& body, const QStringLis
   ZNT::StartProgramOrAlert(QStringLiteral("xdg-email"), arguments, FailureMessage());
 }
 
-void CreateMessageTo(const QString& address, const QString& subject, const QString& body) {
-  OpenMailto(address, subject, body);
+bool CreateMessageTo(const QString& address, const QString& subject, const QString& body) {
+  return OpenMailto(address, subject, body);
 }
 
 }  // namespace ZNT_Email

@@ -15,7 +15,8 @@ void CreateMessage(const QString& subject, const QString& body, const QStringLis
 
 // Starts a new message to the address in the user's mail program, through a
 // "mailto:" URL whose address, subject and body are percent-encoded in full.
-// When the mail program cannot be reached the user is told so. Main thread only.
-void CreateMessageTo(const QString& address, const QString& subject, const QString& body);
+// When the mail program cannot be reached the user is told so. Returns
+// whether the message was handed over. Main thread only.
+bool CreateMessageTo(const QString& address, const QString& subject, const QString& body);
 
 }  // namespace ZNT_Email

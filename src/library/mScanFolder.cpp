@@ -13,7 +13,12 @@ namespace {
 
 bool IsFolder(const QFileInfo& info) { return info.isDir() && !info.isSymLink(); }
 
+// QFileInfo::isFile() holds only for a regular file (or a link to one).
+bool IsPlainFile(const QFileInfo& info) { return info.isFile() && !info.isSymLink(); }
+
 }  // namespace
+
+bool IsPlainFile(const QString& item) { return IsPlainFile(QFileInfo(item)); }
 
 QStringList Scan(const QStringList& items) {
   QStringList result;
@@ -21,7 +26,7 @@ QStringList Scan(const QStringList& items) {
     const QFileInfo info(item);
     if (IsFolder(info)) {
       GetAllChildren(info.absoluteFilePath(), result);
-    } else if (!info.isSymLink() && info.isFile()) {
+    } else if (IsPlainFile(info)) {
       result.append(info.absoluteFilePath());
     }
   }
@@ -31,7 +36,7 @@ QStringList Scan(const QStringList& items) {
 void GetAllChildren(const QString& item, QStringList& result) {
   const QFileInfo info(item);
   if (!IsFolder(info)) {
-    if (info.isFile() && !info.isSymLink()) result.append(info.absoluteFilePath());
+    if (IsPlainFile(info)) result.append(info.absoluteFilePath());
     return;
   }
   const QDir folder(info.absoluteFilePath());

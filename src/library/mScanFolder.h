@@ -11,10 +11,16 @@
 // of files to import.
 namespace mScanFolder {
 
-// The chosen items in order: a folder gives every file below it (see
-// GetAllChildren), also when the folder itself is hidden; a file is kept
-// unless it is a symbolic link. The file type is not tested here.
+// The chosen (or dropped) items in order: a folder gives every file below it
+// (see GetAllChildren), also when the folder itself is hidden; a file is kept
+// when IsPlainFile holds for it. The file type is not tested here.
 QStringList Scan(const QStringList& items);
+
+// Whether the item is a regular file and no symbolic link: the only kind of
+// item an import reads. Pipes, sockets and devices are not, since reading them
+// could block or take what another program waits for; nor are folders and
+// items that do not exist.
+bool IsPlainFile(const QString& item);
 
 // Appends to result every file found at or below item, depth first, each
 // folder's entries in name order (letter case ignored). Symbolic links and

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/Exceptions.h"
@@ -24,8 +25,20 @@ bool IsPDF(const QString& path) {
   static constexpr char kHeader[] = "%PDF-1";
   constexpr int kHeaderLength = sizeof kHeader - 1;
 
-  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a pipe would block until a writer appears, a
+  // device until it is ready, and a file leased by another program until
+  // the lease is given back (or for a system-wide grace period). Those come
+  // back at once, a leased file with EWOULDBLOCK.
+  const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) RaiseFileError(errno);
+  // Only a regular file is read (a folder fails the read, as before). Reading
+  // a pipe, socket or device would take bytes another program is waiting for
+  // or never end; none of them is a PDF file.
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+    ::close(fd);
+    return false;
+  }
   char bytes[kHeaderLength];
   int got = 0;
   while (got < kHeaderLength) {

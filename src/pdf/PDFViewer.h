@@ -10,8 +10,11 @@
 namespace PDFViewer {
 
 // Whether the file begins with a PDF header: its first 6 bytes are "%PDF-1",
-// letter case ignored. A shorter file gives false. A file that cannot be
-// opened or read raises IOException whose ErrorNumber() is the file error code.
+// letter case ignored. A shorter file gives false, and so does anything that
+// is neither a regular file nor a folder (a pipe, socket or device), which is
+// not read. Never waits: a file that cannot be opened at once (one leased by
+// another program), or cannot be opened or read at all, raises IOException
+// whose ErrorNumber() is the file error code and SystemError() the errno.
 bool IsPDF(const QString& path);
 
 // Opens a PDF document; never nullptr. A file that is no PDF, is damaged,

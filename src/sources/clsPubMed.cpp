@@ -5,6 +5,8 @@
 #include <QDomNode>
 #include <QRegularExpression>
 
+#include "foundation/XmlNesting.h"
+
 namespace {
 
 const QString kCookieFile = QStringLiteral("pubmed_cookie.txt");
@@ -100,15 +102,27 @@ bool clsPubMed::EFetch() {
   if (!PerformRequest(request, kCookieFile)) return false;
 
   clsSearchResultList results;
-  if (!ParseResult(RawData(), results)) return Failed(QStringLiteral("the answer is no XML"));
+  QString cause;
+  if (!ParseResult(RawData(), results, &cause)) return Failed(cause);
   m_aroResult = std::make_shared<clsSearchResultList>(std::move(results));
   return true;
 }
 
-bool clsPubMed::ParseResult(const QByteArray& xml, clsSearchResultList& results) {
+bool clsPubMed::ParseResult(const QByteArray& xml, clsSearchResultList& results, QString* cause) {
   results.clear();
+  if (const qint64 line = XmlNesting::LineBeyondDepth(xml, kMaxElementDepth)) {
+    if (cause) {
+      *cause = QStringLiteral("the answer nests its elements deeper than %1 at line %2")
+                   .arg(kMaxElementDepth)
+                   .arg(line);
+    }
+    return false;
+  }
   QDomDocument document;
-  if (!document.setContent(QString::fromUtf8(xml), true)) return false;
+  if (!document.setContent(QString::fromUtf8(xml), true)) {
+    if (cause) *cause = QStringLiteral("the answer is no XML");
+    return false;
+  }
   const QDomNode set = FindChildNode(document, QStringLiteral("PubmedArticleSet"));
   if (!set.isNull()) results = WalkPubmedArticleSet(set);
   return true;

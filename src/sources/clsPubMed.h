@@ -13,6 +13,10 @@ class clsPubMed : public clsCurlClient, public IExternalDataSource {
  public:
   static constexpr const char* kDefaultAddress = "https://eutils.ncbi.nlm.nih.gov";
   static constexpr int kPageSize = 30;
+  // Elements of an answer nest at most this deep. A record nests a dozen
+  // levels, and markup in a title or an abstract a few more; anything far
+  // deeper is no record and is refused before it is parsed.
+  static constexpr int kMaxElementDepth = 256;
 
   explicit clsPubMed(const QString& baseAddress = QString::fromLatin1(kDefaultAddress));
 
@@ -24,9 +28,12 @@ class clsPubMed : public clsCurlClient, public IExternalDataSource {
   int ResultsCount() const override;
   bool RunQuery() override;
 
-  // Reads an efetch answer. False when it is not well-formed XML; an answer
-  // without a top-level PubmedArticleSet gives an empty list.
-  static bool ParseResult(const QByteArray& xml, clsSearchResultList& results);
+  // Reads an efetch answer. False, with the cause in *cause when it is given,
+  // when it is not well-formed XML or nests its elements deeper than
+  // kMaxElementDepth; an answer without a top-level PubmedArticleSet gives an
+  // empty list.
+  static bool ParseResult(const QByteArray& xml, clsSearchResultList& results,
+                          QString* cause = nullptr);
 
  private:
   bool ESearch();

@@ -16,6 +16,7 @@
 #include "app/ZNT_clsBugReporter.h"
 #include "app/ZNT_winBugReporter.h"
 #include "foundation/AppServices.h"
+#include "foundation/DesktopUrl.h"
 #include "foundation/Exceptions.h"
 #include "foundation/widgets/ZNT_Modal.h"
 #include "foundation/ZNT_Preferences.h"
@@ -239,6 +240,62 @@ TEST_F(BugReporterTest, AnExceptionDuringAReportIsNotReportedOverIt) {
   // Once the report is gone, the next exception is reported again.
   app.BugReport(Raised(), "again", "");
   EXPECT_EQ(answer.Shown().size(), 2);
+}
+
+// The "mailto:" address goes to the mail program as one command argument,
+// which the system limits to 128 KiB: a long description keeps its start and
+// says that it was cut; the stack stays whole.
+TEST_F(BugReporterTest, ALongDescriptionIsCutToWhatCanBeMailed) {
+  QString description = QStringLiteral("Imported 2 folders, then");
+  while (description.size() < 200000) description += QStringLiteral(" über & weiter ✓ 😀");
+  AlertAnswerer answer("Email Report...");
+  ReportWindowAnswerer window(description, "ok");
+  app.BugReport(Raised(), "UnhandledException", "");
+
+  ASSERT_EQ(mail.urls.size(), 1);
+  EXPECT_LE(mail.urls[0].toEncoded().size(), 128 * 1024 - 1);
+  const QString body = QUrlQuery(mail.urls[0]).queryItemValue("body", QUrl::FullyDecoded);
+  EXPECT_LE(QUrl::toPercentEncoding(body).size(), ZNT_winBugReporter::kMaxEncodedBody);
+  const qsizetype at = body.indexOf("\nUser description: ");
+  ASSERT_GE(at, 0);
+  const QString kept = body.mid(at + 19, body.indexOf("\n\n[", at) - at - 19);
+  EXPECT_GT(kept.size(), 10000);
+  EXPECT_TRUE(description.startsWith(kept));
+  EXPECT_FALSE(kept.back().isHighSurrogate());
+  EXPECT_TRUE(body.contains(kept + "\n\n[The rest of the description was cut: the report was too "
+                                   "long to be mailed.]\n\nStack: \n0: File not found\n"
+                                   "BugReporterTestRaise()\n"))
+      << body.right(2000).toStdString();
+  EXPECT_TRUE(body.endsWith("\n\n\nOther Messages: "));
+}
+
+// When the mail program does not take the report, the window stays open with
+// the description, and the user can send it again.
+TEST_F(BugReporterTest, AFailedHandOverKeepsTheWindowAndTheDescription) {
+  QList<QUrl> offered;
+  bool mailProgramThere = false;
+  DesktopUrl::SetUrlOpener([&](const QUrl& url) {
+    offered << url;
+    return mailProgramThere;
+  });
+  AlertAnswerer answer("Email Report...");
+  bool openAfterFailure = false;
+  ReportWindowAnswerer window([&](ZNT_winBugReporter& shown) {
+    shown.userDescription()->setPlainText("It crashed while importing.");
+    shown.ok()->click();
+    openAfterFailure =
+        shown.isVisible() && shown.userDescription()->toPlainText() == "It crashed while importing.";
+    mailProgramThere = true;
+    shown.ok()->click();
+  });
+  app.BugReport(Raised(), "here", "");
+  DesktopUrl::SetUrlOpener({});
+
+  EXPECT_TRUE(openAfterFailure);
+  EXPECT_FALSE(window.stillOpen);
+  ASSERT_EQ(offered.size(), 2);
+  EXPECT_EQ(offered[0], offered[1]);
+  EXPECT_EQ(answer.Shown().size(), 2) << "the failure was told";
 }
 
 TEST(BugReportWindow, SubjectAndSystemInformation) {

@@ -2,8 +2,11 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_FolderItemExtends.h"
+#include "support/BlockingFiles.h"
 #include "support/MessageRecorder.h"
 #include "support/QtPrinters.h"
 #include "pdf/PDFViewer.h"
@@ -70,6 +73,31 @@ TEST(IsPDFErrors, UnreadableFileRaisesIOExceptionWithItsErrorCode) {
   }
   // A folder opens but cannot be read as a file.
   EXPECT_THROW(PDFViewer::IsPDF(testsupport::MakeTempFolder()), IOException);
+}
+
+// Files whose opening or reading would wait: the test never waits on them.
+TEST(IsPDFErrors, AFileThatWouldBlockAnswersAtOnce) {
+  const QString folder = testsupport::MakeTempFolder();
+  {
+    // A pipe is no PDF, whatever a writer might send, and is not read.
+    const testsupport::BlockingPipe pipe(folder + "/paper.pdf");
+    testsupport::BlockWatch watch([&](const auto& stopped) { pipe.Release(stopped); });
+    EXPECT_FALSE(PDFViewer::IsPDF(pipe.Path()));
+    EXPECT_FALSE(watch.Finish()) << "waited for a writer";
+  }
+  {
+    // A file another program holds a lease on cannot be read at once.
+    testsupport::LeasedFile leased(folder + "/leased.pdf", "%PDF-1.4\n");
+    ASSERT_TRUE(leased.Leased());
+    testsupport::BlockWatch watch([&](const auto&) { leased.Release(); });
+    try {
+      PDFViewer::IsPDF(leased.Path());
+      ADD_FAILURE() << "no exception";
+    } catch (const IOException& e) {
+      EXPECT_EQ(e.SystemError(), EWOULDBLOCK);
+    }
+    EXPECT_FALSE(watch.Finish()) << "waited for the lease";
+  }
 }
 
 TEST(OpenDocument, PageCountAndTextOfEachPage) {

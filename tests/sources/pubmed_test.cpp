@@ -73,6 +73,15 @@ const QByteArray kArticles = R"(<?xml version="1.0" ?>
 </PubmedArticleSet>
 )";
 
+// A record whose title holds markup nested to the given depth of the whole
+// answer (the title itself lies at depth 5), "deep" innermost.
+QByteArray NestedTitle(int depth) {
+  const int levels = depth - 5;
+  return "<PubmedArticleSet><PubmedArticle><MedlineCitation><Article><ArticleTitle>" +
+         QByteArray("<i>").repeated(levels) + "deep" + QByteArray("</i>").repeated(levels) +
+         "</ArticleTitle></Article></MedlineCitation></PubmedArticle></PubmedArticleSet>";
+}
+
 class PubMedTest : public OnlineSourceTest {
  protected:
   // A search with this total, key "1" and WebEnv "WE1", and a page of articles.
@@ -215,6 +224,7 @@ TEST_F(PubMedTest, ReportsEveryBrokenAnswerAsFailure) {
       {"fetch XML cut short", good, HttpResponse::Ok(kArticles.left(kArticles.size() / 2)), false, 40, 0},
       {"fetch not XML", good, HttpResponse::Ok("<html><body>Oops</p>"), false, 40, 0},
       {"fetch empty", good, HttpResponse::Ok(""), false, 40, 0},
+      {"fetch nested 100000 deep", good, HttpResponse::Ok(NestedTitle(100000)), false, 40, 0},
       {"fetch without an article set", good,
        HttpResponse::Ok("<eFetchResult><ERROR>Unable to obtain query #1</ERROR></eFetchResult>"),
        true, 40, 0},
@@ -290,6 +300,23 @@ TEST(PubMedParse, LaterValuesWinAndEmptyElementsKeepWhatIsHeld) {
   EXPECT_EQ(record.iYear, 1999);
   EXPECT_EQ(record.sAbstract, QStringLiteral("Kept"));
   EXPECT_TRUE(record.arsAuthor.isEmpty());  // an AuthorList always gives a list
+}
+
+// Deep nesting is refused before a document is built of it, which would take
+// time growing with more than the square of the depth.
+TEST(PubMedParse, AnswersNestedBeyondTheBoundAreRefused) {
+  clsSearchResultList results;
+  QString cause;
+  ASSERT_TRUE(clsPubMed::ParseResult(NestedTitle(clsPubMed::kMaxElementDepth), results, &cause));
+  ASSERT_EQ(results.size(), 1);
+  EXPECT_EQ(results[0]->sTitle, QStringLiteral("deep"));
+
+  EXPECT_FALSE(clsPubMed::ParseResult(NestedTitle(clsPubMed::kMaxElementDepth + 1), results, &cause));
+  EXPECT_TRUE(results.isEmpty());
+  EXPECT_EQ(cause, QStringLiteral("the answer nests its elements deeper than 256 at line 1"));
+
+  EXPECT_FALSE(clsPubMed::ParseResult("<PubmedArticleSet><a></b>", results, &cause));
+  EXPECT_EQ(cause, QStringLiteral("the answer is no XML"));
 }
 
 }  // namespace

@@ -76,8 +76,23 @@ void UseSanitizerSuppressions() {}
 // sanitizer cannot see, so the allocations and condition variables Qt handles
 // on its own threads look like races. Calls made from inside Qt are ignored;
 // every access made by our own code is still checked.
+//
+// glibc's tzset_internal reads the time zone the first time a date is
+// converted to local time (QDateTime, localtime_r) on any thread. It guards
+// that with a lock of glibc's own, which the sanitizer does not see either, so
+// two threads converting dates at once are reported on glibc's time-zone
+// globals; only that function is passed over.
+//
+// The reveal-on-disk test exports a stand-in file manager object on a D-Bus
+// connection; Qt's D-Bus thread then reads the object's meta-object to
+// dispatch calls to it. The object is registered before any call can reach it
+// and unregistered before it goes, both under Qt D-Bus's own lock, which the
+// sanitizer cannot see; only that stand-in's generated meta-object code is
+// passed over.
 extern "C" const char* __tsan_default_suppressions() {
-  return "called_from_lib:libQt6Core.so.6\n"
+  return "race:tzset_internal\n"
+         "race:showondisk_test.moc\n"
+         "called_from_lib:libQt6Core.so.6\n"
          "called_from_lib:libQt6Gui.so.6\n"
          "called_from_lib:libQt6Widgets.so.6\n"
          "called_from_lib:libQt6DBus.so.6\n"

@@ -23,6 +23,7 @@
 #include "foundation/widgets/ZNT_MoveTo.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
+#include "library/mScanFolder.h"
 #include "pdf/PDFViewer.h"
 #include "views/document/IDocumentInspectorActions.h"
 
@@ -213,6 +214,9 @@ bool ccDocumentFile::cvDropTarget_DragEnter(const QStringList& files) const {
 void ccDocumentFile::cvDropTarget_DropObject(const QStringList& files) {
   AppServices::Guard(QStringLiteral("ccDocumentFile.cvDropTarget_DropObject"), [this, &files] {
     if (!m_oDocument || files.isEmpty()) return;
+    // Only a regular file is looked into, as an import does: a pipe or a
+    // device could keep the window waiting, and a folder is no PDF.
+    if (!mScanFolder::IsPlainFile(files.first())) return;
     AttachWhenPDF(files.first());
   });
 }

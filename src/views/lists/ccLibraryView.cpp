@@ -221,8 +221,10 @@ bool ccLibraryView::lbDocuments_DragRow(QMimeData& data, int row) {
 
 void ccLibraryView::lbDocuments_DropObject(const QStringList& files) {
   bool cancelled = false;
+  // Screened as the import command screens the files it is given: folders
+  // are searched, and only regular files are read.
   const QStringList pdfs = mScanFolder::KeepPDFFiles(
-      files,
+      mScanFolder::Scan(files),
       [](const QString& file, int errorCode) {
         const QString explanation =
             QStringLiteral("The file could not be read. Do you want to skip this file?\n") +

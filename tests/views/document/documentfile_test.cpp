@@ -20,6 +20,7 @@
 #include "alert_fixture.h"
 #include "controls/ZNT_PictureButton.h"
 #include "inspector_fixture.h"
+#include "support/BlockingFiles.h"
 #include "support/QtPrinters.h"
 #include "support/TestPdf.h"
 #include "views/ViewTestLibrary.h"
@@ -153,7 +154,7 @@ struct AttachCase {
   QStringList files;  // the drop's files, or the file chosen ("" cancels)
   bool taken;         // the drop area takes the drop
   QStringList attached;
-  bool readError;
+  int readError;  // the error number shown, 0 for no message
 };
 
 void PrintTo(const AttachCase& c, std::ostream* os) { *os << c.name; }
@@ -168,6 +169,9 @@ class DocumentFileAttach : public DocumentFileTest, public ::testing::WithParamI
     testsupport::WritePdf(Path("pdf.txt"), {"C"});
     testsupport::WriteBytes(Path("fake.pdf"), "plain text, no PDF");
     QDir(m_sDrop).mkdir("folder.pdf");
+    m_pipe = std::make_unique<testsupport::BlockingPipe>(Path("pipe.pdf"));
+    m_leased = std::make_unique<testsupport::LeasedFile>(Path("leased.pdf"), "%PDF-1.4\n");
+    ASSERT_TRUE(m_leased->Leased());
   }
   QString Path(const QString& name) const { return name.isEmpty() ? name : m_sDrop + "/" + name; }
   QStringList Paths(const QStringList& names) const {
@@ -193,6 +197,8 @@ class DocumentFileAttach : public DocumentFileTest, public ::testing::WithParamI
     return drop.isAccepted();
   }
   QString m_sDrop;
+  std::unique_ptr<testsupport::BlockingPipe> m_pipe;
+  std::unique_ptr<testsupport::LeasedFile> m_leased;
 };
 
 TEST_P(DocumentFileAttach, OnlyAReadablePdfReachesTheInspector) {
@@ -202,7 +208,13 @@ TEST_P(DocumentFileAttach, OnlyAReadablePdfReachesTheInspector) {
   Show(c.document ? AddBareDocument("Paper") : nullptr);
 
   if (c.road == Road::Drop) {
+    // Only a regular file is looked into, and without waiting.
+    testsupport::BlockWatch watch([this](const auto& stopped) {
+      m_leased->Release();
+      m_pipe->Release(stopped);
+    });
     EXPECT_EQ(Drop(Paths(c.files)), c.taken);
+    EXPECT_FALSE(watch.Finish()) << "the drop waited on a file";
     EXPECT_EQ(chooser.asked(), 0);
   } else {
     QTest::mouseDClick(m_box->cvDropTarget(), Qt::LeftButton);
@@ -217,7 +229,7 @@ TEST_P(DocumentFileAttach, OnlyAReadablePdfReachesTheInspector) {
   if (c.readError) {
     EXPECT_EQ(dialogs.Shown()[0].text, "An error occurred while trying to import");
     EXPECT_EQ(dialogs.Shown()[0].explanation,
-              QString("The file could not be read. Error Code: %1").arg(EISDIR));
+              QString("The file could not be read. Error Code: %1").arg(c.readError));
   }
   EXPECT_TRUE(m_arsUnhandled.isEmpty());
 }
@@ -225,24 +237,27 @@ TEST_P(DocumentFileAttach, OnlyAReadablePdfReachesTheInspector) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DocumentFileAttach,
     ::testing::Values(
-        AttachCase{"DropPdf", Road::Drop, true, {"real.pdf"}, true, {"real.pdf"}, false},
-        AttachCase{"DropUpperCaseName", Road::Drop, true, {"upper.PDF"}, true, {"upper.PDF"}, false},
-        AttachCase{"DropPdfNamedNoPdf", Road::Drop, true, {"fake.pdf"}, true, {}, false},
-        AttachCase{"DropUnreadable", Road::Drop, true, {"folder.pdf"}, true, {}, true},
+        AttachCase{"DropPdf", Road::Drop, true, {"real.pdf"}, true, {"real.pdf"}, 0},
+        AttachCase{"DropUpperCaseName", Road::Drop, true, {"upper.PDF"}, true, {"upper.PDF"}, 0},
+        AttachCase{"DropPdfNamedNoPdf", Road::Drop, true, {"fake.pdf"}, true, {}, 0},
+        AttachCase{"DropUnreadable", Road::Drop, true, {"leased.pdf"}, true, {}, EWOULDBLOCK},
+        AttachCase{"DropFolderPassedOver", Road::Drop, true, {"folder.pdf"}, true, {}, 0},
+        AttachCase{"DropPipePassedOver", Road::Drop, true, {"pipe.pdf", "real.pdf"}, true, {}, 0},
+        AttachCase{"DropGoneFilePassedOver", Road::Drop, true, {"gone.pdf"}, true, {}, 0},
         AttachCase{"DropSeveralTakesTheFirst", Road::Drop, true, {"upper.PDF", "real.pdf"}, true,
-                   {"upper.PDF"}, false},
-        AttachCase{"DropFirstIsNoPdf", Road::Drop, true, {"fake.pdf", "real.pdf"}, true, {}, false},
+                   {"upper.PDF"}, 0},
+        AttachCase{"DropFirstIsNoPdf", Road::Drop, true, {"fake.pdf", "real.pdf"}, true, {}, 0},
         AttachCase{"DropOtherTypesPassedOver", Road::Drop, true, {"pdf.txt", "real.pdf"}, true,
-                   {"real.pdf"}, false},
-        AttachCase{"DropOnlyOtherTypes", Road::Drop, true, {"pdf.txt"}, false, {}, false},
-        AttachCase{"DropWithoutDocument", Road::Drop, false, {"real.pdf"}, false, {}, false},
-        AttachCase{"ChoosePdf", Road::DoubleClick, true, {"real.pdf"}, false, {"real.pdf"}, false},
-        AttachCase{"ChooseCancelled", Road::DoubleClick, true, {""}, false, {}, false},
-        AttachCase{"ChoosePdfNamedNoPdf", Road::DoubleClick, true, {"fake.pdf"}, false, {}, false},
-        AttachCase{"ChooseUnreadable", Road::DoubleClick, true, {"folder.pdf"}, false, {}, true},
-        AttachCase{"ChooseGoneFile", Road::DoubleClick, true, {"gone.pdf"}, false, {}, false},
+                   {"real.pdf"}, 0},
+        AttachCase{"DropOnlyOtherTypes", Road::Drop, true, {"pdf.txt"}, false, {}, 0},
+        AttachCase{"DropWithoutDocument", Road::Drop, false, {"real.pdf"}, false, {}, 0},
+        AttachCase{"ChoosePdf", Road::DoubleClick, true, {"real.pdf"}, false, {"real.pdf"}, 0},
+        AttachCase{"ChooseCancelled", Road::DoubleClick, true, {""}, false, {}, 0},
+        AttachCase{"ChoosePdfNamedNoPdf", Road::DoubleClick, true, {"fake.pdf"}, false, {}, 0},
+        AttachCase{"ChooseUnreadable", Road::DoubleClick, true, {"folder.pdf"}, false, {}, EISDIR},
+        AttachCase{"ChooseGoneFile", Road::DoubleClick, true, {"gone.pdf"}, false, {}, 0},
         AttachCase{"DoubleClickWithoutDocument", Road::DoubleClick, false, {"real.pdf"}, false, {},
-                   false}),
+                   0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentFileTest, ADocumentWithAFileStillTakesAnother) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include "library/clsDocumentList.h"
 #include "library/clsDocumentSelection.h"
 #include "library_fixture.h"
+#include "support/BlockingFiles.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 #include "views/RecordingDocumentInspector.h"
@@ -314,6 +316,7 @@ struct DropCase {
   QStringList imported;
   int dialogs;
 };
+void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
 class LibraryViewDrop : public LibraryViewTest, public ::testing::WithParamInterface<DropCase> {
  protected:
@@ -324,6 +327,12 @@ class LibraryViewDrop : public LibraryViewTest, public ::testing::WithParamInter
     testsupport::WritePdf(m_sDrop + "/b.PDF", {"B"});
     testsupport::WriteBytes(m_sDrop + "/fake.pdf", "%PDX-1.4 not a pdf");
     testsupport::WriteBytes(m_sDrop + "/notes.txt", "notes");
+    QDir().mkpath(m_sDrop + "/folder/sub");
+    testsupport::WritePdf(m_sDrop + "/folder/sub/d.pdf", {"D"});
+    testsupport::WritePdf(m_sDrop + "/folder/c.pdf", {"C"});
+    m_pipe = std::make_unique<testsupport::BlockingPipe>(m_sDrop + "/pipe.pdf");
+    m_leased = std::make_unique<testsupport::LeasedFile>(m_sDrop + "/leased.PDF", "%PDF-1.4\n");
+    ASSERT_TRUE(m_leased->Leased());
   }
   QStringList Paths(const QStringList& names) const {
     QStringList paths;
@@ -331,14 +340,23 @@ class LibraryViewDrop : public LibraryViewTest, public ::testing::WithParamInter
     return paths;
   }
   QString m_sDrop;
+  std::unique_ptr<testsupport::BlockingPipe> m_pipe;
+  std::unique_ptr<testsupport::LeasedFile> m_leased;
 };
 
+// Screened as the import command screens: folders are searched, only regular
+// files are read, and a file that would keep the window waiting does not.
 TEST_P(LibraryViewDrop, OnlyPdfsAreHandedOverAndUnreadableOnesAreAsked) {
   const DropCase& c = GetParam();
   testsupport::AlertAnswerer answerer(c.presses);
   QSignalSpy imports(m_view, &ccLibraryView::DocumentImportPdfAction);
 
+  testsupport::BlockWatch watch([this](const auto& stopped) {
+    m_leased->Release();
+    m_pipe->Release(stopped);
+  });
   emit List().FilesDropped(Paths(c.files));
+  EXPECT_FALSE(watch.Finish()) << "the drop waited on a file";
 
   ASSERT_EQ(imports.count(), c.raised ? 1 : 0);
   if (c.raised) {
@@ -349,8 +367,8 @@ TEST_P(LibraryViewDrop, OnlyPdfsAreHandedOverAndUnreadableOnesAreAsked) {
     EXPECT_EQ(shown.text, QStringLiteral("An error occurred while trying to import"));
     EXPECT_EQ(shown.explanation,
               QString("The file could not be read. Do you want to skip this file?\n"
-                      "File Name: gone.PDF\nError Code: %1")
-                  .arg(ENOENT));
+                      "File Name: leased.PDF\nError Code: %1")
+                  .arg(EWOULDBLOCK));
     EXPECT_EQ(shown.buttons, QStringList({"Skip", "Cancel Import"}));
   }
 }
@@ -365,14 +383,26 @@ INSTANTIATE_TEST_SUITE_P(
                                0},
                       DropCase{
                           "OnlyImpostors", {"fake.pdf", "notes.txt", "gone.txt"}, {}, true, {}, 0},
+                      DropCase{"FoldersSearched",
+                               {"b.PDF", "folder", "a.pdf"},
+                               {},
+                               true,
+                               {"b.PDF", "folder/c.pdf", "folder/sub/d.pdf", "a.pdf"},
+                               0},
+                      DropCase{"PipesAndMissingFilesPassedOver",
+                               {"pipe.pdf", "a.pdf", "gone.PDF"},
+                               {},
+                               true,
+                               {"a.pdf"},
+                               0},
                       DropCase{"UnreadableSkipped",
-                               {"a.pdf", "gone.PDF", "b.PDF"},
+                               {"a.pdf", "leased.PDF", "b.PDF"},
                                {"Skip"},
                                true,
                                {"a.pdf", "b.PDF"},
                                1},
                       DropCase{"CancelImportRaisesNothing",
-                               {"a.pdf", "gone.PDF", "b.PDF"},
+                               {"a.pdf", "leased.PDF", "b.PDF"},
                                {"Cancel Import"},
                                false,
                                {},
