@@ -14,6 +14,8 @@ std::recursive_mutex& HandOverLock() {
 
 void HandOver() { const std::lock_guard lock(HandOverLock()); }
 
+void HandOverUnlessPosting() { const std::unique_lock lock(HandOverLock(), std::try_to_lock); }
+
 HandOverScope::HandOverScope() { HandOverLock().lock(); }
 
 HandOverScope::~HandOverScope() { HandOverLock().unlock(); }

@@ -43,6 +43,11 @@ namespace MainThread {
 // posting thread wrote before the call that reads it, but with a lock that
 // the thread sanitizer cannot see; this one it sees.
 void HandOver();
+// The same for a call dropped unrun, unless a call is being posted right now:
+// when the application ends, Qt destroys the calls still queued while it
+// holds its queue's lock, and a worker posting at that moment holds the
+// hand-over lock while it waits for Qt's, so waiting here could deadlock.
+void HandOverUnlessPosting();
 // Held while a call is posted.
 class HandOverScope {
  public:
@@ -63,7 +68,7 @@ class Posted {
   Posted& operator=(const Posted&) = delete;
   Posted& operator=(Posted&&) = delete;
   ~Posted() {
-    if (m_bOwner) HandOver();
+    if (m_bOwner) HandOverUnlessPosting();
   }
   void operator()() {
     HandOver();
