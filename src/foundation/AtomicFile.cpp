@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+
 #include "foundation/Exceptions.h"
 
 namespace AtomicFile {
@@ -20,12 +22,18 @@ void Write(const QString& path, const QByteArray& data) {
   // write() may only fill the device's buffer, and commit() does not see a
   // failure to empty it (a full disk): flush first and check each step, so
   // that a failed write never replaces the old file.
+  errno = 0;
   const bool written = file.write(data) == data.size() && file.flush() &&
                        file.error() == QFileDevice::NoError && file.commit();
   if (!written) {
+    // QSaveFile keeps only a text; the system's own error number tells a full
+    // disk from a program error.
+    const int systemError = errno;
     const QString reason = file.errorString();
     file.cancelWriting();
-    throw IOException(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason));
+    IOException failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason));
+    if (IsDiskFullError(systemError)) failure.setCause(RuntimeException::FailureCause::kDiskFull);
+    throw failure;
   }
 }
 

@@ -155,7 +155,13 @@ TEST_F(Preferences, FailedSaveRaisesAndKeepsTheOldFile) {
   ZNT_Preferences::setIntegerValue("k", 1);
   {
     const FileSizeLimit fullDisk(16);
-    EXPECT_THROW(ZNT_Preferences::Save("target.xml"), IOException);
+    try {
+      ZNT_Preferences::Save("target.xml");
+      ADD_FAILURE() << "saved on a full disk";
+    } catch (const IOException& e) {
+      // Told as a full disk, not offered as a bug report.
+      EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kDiskFull) << e.Message().toStdString();
+    }
   }
   EXPECT_EQ(ReadFile("target.xml"), "old content");
   EXPECT_EQ(QDir(ZNT_Preferences::Folder()).entryList({"target.xml*"}, QDir::Files),
@@ -163,7 +169,12 @@ TEST_F(Preferences, FailedSaveRaisesAndKeepsTheOldFile) {
 
   // A place that cannot take a file.
   QDir().mkpath(PathOf("taken.xml"));
-  EXPECT_THROW(ZNT_Preferences::Save("taken.xml"), IOException);
+  try {
+    ZNT_Preferences::Save("taken.xml");
+    ADD_FAILURE() << "saved in place of a folder";
+  } catch (const IOException& e) {
+    EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kProgramError);
+  }
   EXPECT_TRUE(QFileInfo(PathOf("taken.xml")).isDir());
   EXPECT_EQ(QDir(ZNT_Preferences::Folder()).entryList({"taken.xml*"}, QDir::Files), QStringList());
 }
