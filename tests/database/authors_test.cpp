@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "database/Author.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/DocumentAuthor.h"
+#include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
 #include "library_fixture.h"
@@ -150,6 +153,74 @@ TEST_F(DocumentAuthorsTest, ConditionOnJoinedNamesSeesTheNamesOfEveryDocument) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.front()->ID(), c.expected);
   }
+}
+
+// The names of each document's linked authors, read from the links.
+QString LinkedNames(SQLiteDatabase& db, int id) {
+  return dbtest::Column(db, QString("SELECT a.sFirstname || ' ' || a.sLastname AS name FROM tblDocumentAuthor da "
+                                    "JOIN tblAuthor a ON a.id=da.idAuthor WHERE da.idDocument=%1 AND name "
+                                    "NOT NULL ORDER BY da.iOrder, da.id")
+                                .arg(id))
+      .join(", ");
+}
+
+// The names that the list joined in, by document: read with the links out
+// of the way, so that no document can build them from its links instead.
+std::map<int, QString> ListedNames(SQLiteDatabase& db, const QString& where) {
+  const auto listed = Document::List(where, "");
+  DataFile::Savepoint hide(db);
+  dbtest::Exec(db, "DELETE FROM tblDocumentAuthor");
+  std::map<int, QString> names;
+  for (const auto& doc : listed) names[doc->ID()] = doc->sAuthors();
+  return names;
+}
+
+// However the names are joined (for a few documents through the links by
+// document, for many in one read of all links, for a condition on the names
+// before the rows are chosen, and without the index), the list shows the
+// linked authors' names in link order after every kind of change.
+TEST_F(DocumentAuthorsTest, ListedNamesFollowEveryChangeOfTheLinksAndAuthors) {
+  auto d = NewAuthor("Dee", "Delta");
+  auto e = NewAuthor("Eve", "Epsilon");
+  std::vector<std::shared_ptr<Document>> docs{doc};
+  const std::shared_ptr<Author> pool[] = {a, b, c, d, e};
+  for (int i = 0; i < 30; ++i) {
+    auto next = NewDocument(QString("paper %1").arg(i));
+    for (int k = 0; k < 1 + i % 3; ++k) next->AppendAuthor(pool[(i + 2 * k) % 5]);
+    docs.push_back(next);
+  }
+  NewDocument("without authors");
+  auto check = [&](const char* after) {
+    SCOPED_TRACE(after);
+    const int few[] = {doc->ID(), docs[7]->ID(), docs[29]->ID()};
+    for (const QString& where : {QString(), QString("d.id IN (%1, %2, %3)").arg(few[0]).arg(few[1]).arg(few[2]),
+                                 QString("a.sAuthors IS NULL OR a.sAuthors IS NOT NULL")}) {
+      SCOPED_TRACE(where.toStdString());
+      const auto names = ListedNames(db(), where);
+      EXPECT_EQ(names.size(), where.startsWith("d.id") ? 3u : docs.size() + 1);
+      for (const auto& [id, listed] : names) EXPECT_EQ(listed, LinkedNames(db(), id)) << "document " << id;
+    }
+  };
+  check("appending");
+  docs[7]->RemoveAuthor(pool[(7 + 2) % 5]);
+  doc->ReorderAuthor(c, 0);
+  docs[29]->AppendAuthor(a);
+  check("removing, reordering and appending");
+  b->setsFirstname("Bea");
+  b->setsLastname("Beta-Bauer");
+  b->Save();
+  Exec(QString("UPDATE tblAuthor SET sFirstname=NULL WHERE id=%1").arg(d->ID()));
+  Exec(QString("UPDATE tblAuthor SET sFirstname='' WHERE id=%1").arg(e->ID()));
+  check("renaming");
+  Exec(QString("DELETE FROM tblAuthor WHERE id=%1").arg(c->ID()));
+  for (const auto& document : docs) document->RemoveAuthor(a);
+  EXPECT_TRUE(a->IsDeleted());
+  check("deleting");
+  Exec(QString("UPDATE tblDocumentAuthor SET iOrder=NULL WHERE idDocument=%1 AND iOrder=2").arg(docs[29]->ID()));
+  Exec(QString("UPDATE tblDocumentAuthor SET iOrder=1 WHERE idDocument=%1").arg(docs[8]->ID()));
+  check("damaged positions");
+  Exec("DROP INDEX ixtblDocumentAuthorDocument");
+  check("without the index");
 }
 
 TEST_F(DocumentAuthorsTest, LinkWithoutItsAuthorRowIsPassedOver) {
