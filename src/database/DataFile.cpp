@@ -100,8 +100,11 @@ struct LaterIndex {
 const LaterIndex kLaterIndexes[] = {
     {"ixtblDocumentPageDocument",
      "CREATE INDEX IF NOT EXISTS ixtblDocumentPageDocument ON tblDocumentPage(idDocument, iPageNo)"},
+    // With the link's id and author: the document list reads every link in
+    // its document's order from this index alone.
     {"ixtblDocumentAuthorDocument",
-     "CREATE INDEX IF NOT EXISTS ixtblDocumentAuthorDocument ON tblDocumentAuthor(idDocument, iOrder)"},
+     "CREATE INDEX IF NOT EXISTS ixtblDocumentAuthorDocument ON tblDocumentAuthor(idDocument, iOrder, id, "
+     "idAuthor)"},
 };
 
 // False, with the reason in g_sOpenError, and logged.

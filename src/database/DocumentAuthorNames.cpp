@@ -1,9 +1,9 @@
 #include "database/DocumentAuthorNames.h"
 
-#include <QByteArray>
 #include <QHash>
 
 #include <algorithm>
+#include <memory>
 
 #include <sqlite3.h>
 
@@ -27,49 +27,46 @@ const QString kNamesOfOneDocument = QStringLiteral(
     "ORDER BY da.iOrder, da.id");
 const QString kLastLink = QStringLiteral("SELECT max(id) FROM tblDocumentAuthor");
 const QString kAllNames = QStringLiteral("SELECT id, sFirstname || ' ' || sLastname FROM tblAuthor");
-const QString kAllLinks = QStringLiteral("SELECT idDocument, idAuthor, iOrder, id FROM tblDocumentAuthor");
+// The index of the links by document holds them in this order, with their
+// authors: read without sorting.
+const QString kAllLinksInOrder =
+    QStringLiteral("SELECT idDocument, idAuthor FROM tblDocumentAuthor ORDER BY idDocument, iOrder, id");
 
 // One lookup through the index costs about as much as reading this many
 // links in a row.
 constexpr qint64 kLinksPerLookup = 32;
 
-// A value of iOrder, ordered as SQLite's ORDER BY orders it: NULL first, then
-// numbers by value, then texts and blobs by their bytes.
-struct OrderKey {
-  int kind = 0;  // 0 NULL, 1 number, 2 text, 3 blob
-  long double number = 0;
-  QByteArray bytes;
-
-  static OrderKey Of(sqlite3_stmt* stmt, int column) {
-    OrderKey key;
-    switch (sqlite3_column_type(stmt, column)) {
-      case SQLITE_NULL:
-        break;
-      case SQLITE_INTEGER:
-        key.kind = 1;
-        key.number = static_cast<long double>(sqlite3_column_int64(stmt, column));
-        break;
-      case SQLITE_FLOAT:
-        key.kind = 1;
-        key.number = sqlite3_column_double(stmt, column);
-        break;
-      default: {
-        key.kind = sqlite3_column_type(stmt, column) == SQLITE_TEXT ? 2 : 3;
-        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
-        key.bytes = QByteArray(data, sqlite3_column_bytes(stmt, column));
-      }
+// Positions by id: a table when the ids are dense, as row ids mostly are,
+// a hash otherwise.
+class Positions {
+ public:
+  Positions() = default;
+  explicit Positions(const std::vector<qint64>& ids) {
+    if (ids.empty()) return;
+    const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+    const qint64 span = *high - *low + 1;
+    if (span <= 4 * static_cast<qint64>(ids.size()) + 1024) {
+      m_iFirst = *low;
+      m_aiTable.assign(static_cast<size_t>(span), -1);
+      for (size_t i = 0; i < ids.size(); ++i) m_aiTable[static_cast<size_t>(ids[i] - m_iFirst)] = static_cast<int>(i);
+    } else {
+      m_dictHashed.reserve(static_cast<qsizetype>(ids.size()));
+      for (size_t i = 0; i < ids.size(); ++i) m_dictHashed.insert(ids[i], static_cast<int>(i));
     }
-    return key;
+  }
+  // The position of the id; -1 when it is not there.
+  int Of(qint64 id) const {
+    if (m_dictHashed.isEmpty()) {
+      const qint64 at = id - m_iFirst;
+      return at >= 0 && at < static_cast<qint64>(m_aiTable.size()) ? m_aiTable[static_cast<size_t>(at)] : -1;
+    }
+    return m_dictHashed.value(id, -1);
   }
 
-  bool operator<(const OrderKey& other) const {
-    if (kind != other.kind) return kind < other.kind;
-    if (kind == 1) return number < other.number;
-    return bytes < other.bytes;
-  }
-  bool operator==(const OrderKey& other) const {
-    return kind == other.kind && number == other.number && bytes == other.bytes;
-  }
+ private:
+  qint64 m_iFirst = 0;
+  std::vector<int> m_aiTable;
+  QHash<qint64, int> m_dictHashed;
 };
 
 QString Joined(const QStringList& names) {
@@ -97,68 +94,105 @@ bool NamesOneByOne(SQLiteDatabase& db, const std::vector<qint64>& documents, std
   return true;
 }
 
-// In one read of every author and every link.
-void NamesInOneRead(SQLiteDatabase& db, const std::vector<qint64>& documents, std::vector<QString>& names) {
-  QHash<qint64, int> slotOf;
-  slotOf.reserve(static_cast<qsizetype>(documents.size()));
-  for (size_t i = 0; i < documents.size(); ++i) slotOf.insert(documents[i], static_cast<int>(i));
+// Every document's names, in one read of every author and of every link in
+// order, which the index of the links by document gives without sorting.
+struct AllNames {
+  std::vector<qint64> documents;  // those with links, ascending
+  std::vector<QString> names;     // theirs, by position
+};
 
+AllNames NamesInOneRead(SQLiteDatabase& db) {
   // Authors whose name is NULL give no name, like authors that are missing.
-  QHash<qint64, QString> authorName;
+  std::vector<qint64> authorIds;
+  std::vector<QString> authorNames;
   {
     Statement stmt = PrepareRaiseOnError(db, kAllNames);
     while (StepRaiseOnError(db, stmt, kAllNames)) {
-      if (!stmt.ColumnIsNull(1)) authorName.insert(stmt.ColumnInt64(0), stmt.ColumnText(1));
+      if (stmt.ColumnIsNull(1)) continue;
+      authorIds.push_back(stmt.ColumnInt64(0));
+      authorNames.push_back(stmt.ColumnText(1));
     }
   }
+  const Positions author(authorIds);
 
-  struct Link {
-    int slot;
-    OrderKey order;
-    qint64 id;
-    const QString* name;
-  };
-  std::vector<Link> links;
-  {
-    Statement stmt = PrepareRaiseOnError(db, kAllLinks);
-    while (StepRaiseOnError(db, stmt, kAllLinks)) {
-      const auto slot = slotOf.constFind(stmt.ColumnInt64(0));
-      if (slot == slotOf.cend()) continue;
-      const auto name = authorName.constFind(stmt.ColumnInt64(1));
-      if (name == authorName.cend()) continue;
-      links.push_back({*slot, OrderKey::Of(stmt.Handle(), 2), stmt.ColumnInt64(3), &*name});
+  AllNames all;
+  // The names of one document, joined once its links have all been read.
+  std::vector<const QString*> found;
+  const auto join = [&] {
+    QString joined;
+    if (!found.empty()) {
+      qsizetype length = kSeparator.size() * static_cast<qsizetype>(found.size() - 1);
+      for (const QString* name : found) length += name->size();
+      joined.reserve(length);
+      for (const QString* name : found) {
+        if (!joined.isEmpty()) joined.append(kSeparator);
+        joined.append(*name);
+      }
     }
-  }
-  // Each document has a few links: grouped by document, then each group
-  // put in order.
-  std::vector<int> start(documents.size() + 1, 0);
-  for (const Link& link : links) ++start[static_cast<size_t>(link.slot) + 1];
-  for (size_t i = 1; i < start.size(); ++i) start[i] += start[i - 1];
-  std::vector<int> next(start.begin(), start.end() - 1);
-  std::vector<const Link*> grouped(links.size());
-  for (const Link& link : links) grouped[static_cast<size_t>(next[static_cast<size_t>(link.slot)]++)] = &link;
-  QStringList found;
-  for (size_t i = 0; i < documents.size(); ++i) {
-    const auto first = grouped.begin() + start[i];
-    const auto last = grouped.begin() + start[i + 1];
-    if (first == last) continue;
-    std::sort(first, last, [](const Link* a, const Link* b) {
-      if (!(a->order == b->order)) return a->order < b->order;
-      return a->id < b->id;
-    });
+    all.names.push_back(std::move(joined));
     found.clear();
-    for (auto it = first; it != last; ++it) found << *(*it)->name;
-    names[i] = Joined(found);
+  };
+  Statement stmt = PrepareRaiseOnError(db, kAllLinksInOrder);
+  while (StepRaiseOnError(db, stmt, kAllLinksInOrder)) {
+    const qint64 document = stmt.ColumnInt64(0);
+    if (all.documents.empty() || document != all.documents.back()) {
+      if (!all.documents.empty()) join();
+      all.documents.push_back(document);
+    }
+    const int name = author.Of(stmt.ColumnInt64(1));
+    if (name >= 0) found.push_back(&authorNames[static_cast<size_t>(name)]);
   }
+  if (!all.documents.empty()) join();
+  return all;
 }
+
+// The state of the library as a connection reads it: it is the same while
+// neither this connection changed anything nor another committed a change.
+struct ReadState {
+  quint64 connection = 0;
+  qint64 dataVersion = 0;
+  qint64 changes = 0;
+  bool operator==(const ReadState&) const = default;
+};
+
+ReadState StateOf(SQLiteDatabase& db) {
+  static const QString kDataVersion = QStringLiteral("PRAGMA data_version");
+  Statement stmt = PrepareRaiseOnError(db, kDataVersion);
+  const qint64 version = StepRaiseOnError(db, stmt, kDataVersion) ? stmt.ColumnInt64(0) : 0;
+  return {db.Serial(), version, sqlite3_total_changes64(db.Handle())};
+}
+
+// Every document's names as the thread's connection read them last, with the
+// state they hold for. Each connection is used by one thread only.
+struct KeptNames {
+  ReadState state;
+  AllNames all;
+  Positions position;
+};
+thread_local std::unique_ptr<KeptNames> t_kept;
 
 }  // namespace
 
-std::vector<QString> AuthorNamesOf(SQLiteDatabase& db, const std::vector<qint64>& documents) {
+std::vector<QString> AuthorNamesOf(SQLiteDatabase& db, const std::vector<qint64>& documents, bool mayKeep) {
   std::vector<QString> names(documents.size());
   if (documents.empty()) return names;
-  const bool few = static_cast<qint64>(documents.size()) * kLinksPerLookup < LastLink(db);
-  if (!few || !NamesOneByOne(db, documents, names)) NamesInOneRead(db, documents, names);
+  const ReadState state = StateOf(db);
+  std::unique_ptr<KeptNames> read;
+  const KeptNames* all = t_kept && t_kept->state == state ? t_kept.get() : nullptr;
+  if (!all) {
+    const bool few = static_cast<qint64>(documents.size()) * kLinksPerLookup < LastLink(db);
+    if (few && NamesOneByOne(db, documents, names)) return names;
+    read = std::make_unique<KeptNames>();
+    read->state = state;
+    read->all = NamesInOneRead(db);
+    read->position = Positions(read->all.documents);
+    all = read.get();
+  }
+  for (size_t i = 0; i < documents.size(); ++i) {
+    const int at = all->position.Of(documents[i]);
+    if (at >= 0) names[i] = all->all.names[static_cast<size_t>(at)];
+  }
+  if (read && mayKeep) t_kept = std::move(read);
   return names;
 }
 

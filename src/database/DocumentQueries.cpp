@@ -32,13 +32,13 @@ const QString kAllDocuments = QStringLiteral("SELECT id FROM tblDocument");
 
 // Refills the connection's table of joined author names with a row for every
 // document that has names.
-void RefreshAuthorNames(SQLiteDatabase& db) {
+void RefreshAuthorNames(SQLiteDatabase& db, bool mayKeep) {
   std::vector<qint64> documents;
   {
     Statement all = PrepareRaiseOnError(db, kAllDocuments);
     while (StepRaiseOnError(db, all, kAllDocuments)) documents.push_back(all.ColumnInt64(0));
   }
-  const std::vector<QString> names = AuthorNamesOf(db, documents);
+  const std::vector<QString> names = AuthorNamesOf(db, documents, mayKeep);
   ZNT_Database::SQLExecuteRaiseOnError(db, kCreateNames);
   Statement insert = PrepareRaiseOnError(db, kInsertNames);
   for (size_t i = 0; i < documents.size(); ++i) {
@@ -70,6 +70,9 @@ std::vector<std::shared_ptr<Document>> Document::List(const QString& where, cons
 
 std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const QString& where,
                                                       const QString& order, const QVariantList& values) {
+  // Names read outside a transaction that may still be rolled back can be
+  // kept for the next list.
+  const bool mayKeepNames = !db.InTransaction();
   // A read: the temporary table lives in the connection's temp schema, so
   // the scope takes no write lock and never waits for another connection's
   // writer. It also reads the library as one snapshot.
@@ -78,7 +81,7 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
   // document, current as of this call. Otherwise the names are joined in
   // after the rows, for the listed documents only.
   const bool readsNames = ReadsAuthorNames(db, where);
-  if (readsNames) RefreshAuthorNames(db);
+  if (readsNames) RefreshAuthorNames(db, mayKeepNames);
   QString sql = readsNames ? QStringLiteral("SELECT d.*, a.sAuthors AS sAuthors, j.sName AS sJournalName") +
                                  kListFromWithNames
                            : QStringLiteral("SELECT d.*, j.sName AS sJournalName") + kListFrom;
@@ -145,7 +148,7 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
     result.push_back(std::move(doc));
   }
   if (!readsNames) {
-    const std::vector<QString> names = AuthorNamesOf(db, ids);
+    const std::vector<QString> names = AuthorNamesOf(db, ids, mayKeepNames);
     for (size_t i = 0; i < result.size(); ++i) result[i]->m_sAuthorNames = names[i];
   }
   snapshot.Release();
