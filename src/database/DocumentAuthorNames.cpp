@@ -69,8 +69,10 @@ class Positions {
   QHash<qint64, int> m_dictHashed;
 };
 
+// The names joined; empty, but not null, when the document's linked authors
+// all lack a name.
 QString Joined(const QStringList& names) {
-  return names.isEmpty() ? QString() : names.join(kSeparator);
+  return names.isEmpty() ? QStringLiteral("") : names.join(kSeparator);
 }
 
 qint64 LastLink(SQLiteDatabase& db) {
@@ -85,11 +87,13 @@ bool NamesOneByOne(SQLiteDatabase& db, const std::vector<qint64>& documents, std
   for (size_t i = 0; i < documents.size(); ++i) {
     stmt.BindAll({documents[i]});
     QStringList found;
+    bool linked = false;
     while (StepRaiseOnError(db, stmt, kNamesOfOneDocument)) {
+      linked = true;
       if (!stmt.ColumnIsNull(0)) found << stmt.ColumnText(0);
     }
     stmt.Reset();
-    names[i] = Joined(found);
+    if (linked) names[i] = Joined(found);
   }
   return true;
 }
@@ -102,13 +106,12 @@ struct AllNames {
 };
 
 AllNames NamesInOneRead(SQLiteDatabase& db) {
-  // Authors whose name is NULL give no name, like authors that are missing.
+  // A name that is NULL reads as a null text.
   std::vector<qint64> authorIds;
   std::vector<QString> authorNames;
   {
     Statement stmt = PrepareRaiseOnError(db, kAllNames);
     while (StepRaiseOnError(db, stmt, kAllNames)) {
-      if (stmt.ColumnIsNull(1)) continue;
       authorIds.push_back(stmt.ColumnInt64(0));
       authorNames.push_back(stmt.ColumnText(1));
     }
@@ -116,13 +119,16 @@ AllNames NamesInOneRead(SQLiteDatabase& db) {
   const Positions author(authorIds);
 
   AllNames all;
-  // The names of one document, joined once its links have all been read.
+  // The names of one document, joined once its links have all been read;
+  // whether one of them names an author that exists.
   std::vector<const QString*> found;
+  bool linked = false;
   const auto join = [&] {
     QString joined;
-    if (!found.empty()) {
-      qsizetype length = kSeparator.size() * static_cast<qsizetype>(found.size() - 1);
-      for (const QString* name : found) length += name->size();
+    if (linked) {
+      qsizetype length = 0;
+      for (const QString* name : found) length += name->size() + kSeparator.size();
+      joined = QStringLiteral("");
       joined.reserve(length);
       for (const QString* name : found) {
         if (!joined.isEmpty()) joined.append(kSeparator);
@@ -131,6 +137,7 @@ AllNames NamesInOneRead(SQLiteDatabase& db) {
     }
     all.names.push_back(std::move(joined));
     found.clear();
+    linked = false;
   };
   Statement stmt = PrepareRaiseOnError(db, kAllLinksInOrder);
   while (StepRaiseOnError(db, stmt, kAllLinksInOrder)) {
@@ -140,7 +147,9 @@ AllNames NamesInOneRead(SQLiteDatabase& db) {
       all.documents.push_back(document);
     }
     const int name = author.Of(stmt.ColumnInt64(1));
-    if (name >= 0) found.push_back(&authorNames[static_cast<size_t>(name)]);
+    if (name < 0) continue;
+    linked = true;
+    if (!authorNames[static_cast<size_t>(name)].isNull()) found.push_back(&authorNames[static_cast<size_t>(name)]);
   }
   if (!all.documents.empty()) join();
   return all;

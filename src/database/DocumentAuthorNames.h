@@ -11,8 +11,9 @@ namespace DataFile {
 // The author names that the document list joins into each document: the
 // name ("sFirstname || ' ' || sLastname") of each author the document links,
 // in link order (iOrder, then the link's id), joined by ", ". A link whose
-// author row is missing, or whose name is NULL, gives no name; a document
-// with no name at all gets a null text.
+// author row is missing, or whose name is NULL, gives no name. A document
+// without a link to an author that exists gets a null text; one whose linked
+// authors all lack a name an empty one.
 //
 // Gives the names of the documents with the given ids, in the same order, as
 // the connection reads the library now; call it inside a read transaction.

@@ -30,8 +30,8 @@ const QString kInsertNames =
     QStringLiteral("INSERT INTO tblDocumentAuthorList(idDocument, sAuthors) VALUES (?, ?)");
 const QString kAllDocuments = QStringLiteral("SELECT id FROM tblDocument");
 
-// Refills the connection's table of joined author names with a row for every
-// document that has names.
+// Refills the connection's table of joined author names: a row for every
+// document linked to an author that exists, its names NULL when none has one.
 void RefreshAuthorNames(SQLiteDatabase& db, bool mayKeep) {
   std::vector<qint64> documents;
   {
@@ -43,7 +43,7 @@ void RefreshAuthorNames(SQLiteDatabase& db, bool mayKeep) {
   Statement insert = PrepareRaiseOnError(db, kInsertNames);
   for (size_t i = 0; i < documents.size(); ++i) {
     if (names[i].isNull()) continue;
-    insert.BindAll({documents[i], names[i]});
+    insert.BindAll({documents[i], names[i].isEmpty() ? QVariant() : QVariant(names[i])});
     StepRaiseOnError(db, insert, kInsertNames);
     insert.Reset();
   }

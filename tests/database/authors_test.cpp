@@ -275,6 +275,27 @@ TEST_F(ListedNamesTest, KeptNamesFollowChangesFromEveryConnection) {
   EXPECT_EQ(JoinedNames(ids), before) << "after a change rolled back";
 }
 
+// A condition on the names sees a row for every document linked to an
+// author that exists, with NULL names when none of its authors has a name.
+TEST_F(DocumentAuthorsTest, ConditionOnJoinedNamesSeesARowForEveryDocumentWithAnAuthor) {
+  auto orphaned = NewDocument("orphaned");
+  auto gone = NewAuthor("Gone", "Away");
+  orphaned->AppendAuthor(gone);
+  auto unnamed = NewDocument("unnamed");
+  auto nameless = NewAuthor("No", "Name");
+  unnamed->AppendAuthor(nameless);
+  Exec(QString("DELETE FROM tblAuthor WHERE id=%1").arg(gone->ID()));
+  Exec(QString("UPDATE tblAuthor SET sFirstname=NULL WHERE id=%1").arg(nameless->ID()));
+  auto titles = [](const std::vector<std::shared_ptr<Document>>& documents) {
+    QStringList found;
+    for (const auto& d : documents) found << d->sTitle();
+    found.sort();
+    return found;
+  };
+  EXPECT_EQ(titles(Document::List("a.idDocument IS NULL", "")), QStringList{"orphaned"});
+  EXPECT_EQ(titles(Document::List("a.idDocument IS NOT NULL AND a.sAuthors IS NULL", "")), QStringList{"unnamed"});
+}
+
 TEST_F(DocumentAuthorsTest, LinkWithoutItsAuthorRowIsPassedOver) {
   Exec(QString("DELETE FROM tblAuthor WHERE id=%1").arg(b->ID()));
   Document fresh;
