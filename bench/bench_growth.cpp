@@ -19,8 +19,8 @@
 //
 // Indexing: the CPU time of the process while the index thread indexes 100
 // PDF files of ten pages each into a library of 10,000 indexed documents of
-// ten pages each, next to the same into an empty library. Target: at most
-// 1.1 times.
+// ten pages each, next to the same into an empty library, each the median of
+// five rounds. Target: at most 1.1 times.
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,6 +68,7 @@ constexpr int kIndexedFiles = 100;
 constexpr int kIndexPages = 10;
 constexpr int kFullLibrary = 10000;
 constexpr int kFullLibraryPageWords = 30;
+constexpr int kIndexRounds = 5;
 
 const QString kFullTextSearch = QStringLiteral("w60 w90 -w555");
 const QString kTitleSearch = QStringLiteral("w30");
@@ -281,25 +282,44 @@ void MeasureIndexing() {
     testsupport::WritePdf(path, pages);
     files << path;
   }
-  const QString folder = testsupport::MakeTempFolder(QStringLiteral("indexing"));
-  if (!OpenNewLibrary(folder)) {
+  // The full library is built once and copied for each round.
+  const QString full = testsupport::MakeTempFolder(QStringLiteral("full"));
+  if (!OpenNewLibrary(full)) {
     std::printf("cannot create the library\n");
     return;
   }
-  const double empty = IndexCpuMs(folder, files);
-  if (!OpenNewLibrary(folder)) return;
   std::fprintf(stderr, "Building a library of %d documents of %d pages to index into...\n", kFullLibrary, kIndexPages);
   FillLibrary(kFullLibrary, kIndexPages, kFullLibraryPageWords);
-  const double full = IndexCpuMs(folder, files);
   DataFile::Close();
-  std::printf("\nIndexing %d PDF files of %d pages (CPU of the process)\n", kIndexedFiles, kIndexPages);
-  std::printf("%-62s %9.0f ms\n", "into an empty library", empty);
-  std::printf("%-62s %9.0f ms\n", "into a library of 10,000 documents", full);
-  if (empty > 0 && full > 0) {
-    std::printf("%-62s %9.2f      target <= 1.10: %s\n", "full to empty", full / empty, full / empty <= 1.1 ? "met" : "NOT MET");
-  } else {
-    std::printf("indexing did not finish\n");
+  // Empty and full rounds take turns, so that a change of the machine's load
+  // touches both alike.
+  std::vector<double> intoEmpty, intoFull;
+  for (int round = 0; round < kIndexRounds; ++round) {
+    const QString empty = testsupport::MakeTempFolder(QStringLiteral("empty"));
+    if (!OpenNewLibrary(empty)) return;
+    intoEmpty.push_back(IndexCpuMs(empty, files));
+    const QString copy = testsupport::MakeTempFolder(QStringLiteral("copy"));
+    if (!QFile::copy(full + QStringLiteral("/Library.rsd"), copy + QStringLiteral("/Library.rsd")) ||
+        !DataFile::Open(copy + QStringLiteral("/Library.rsd"))) {
+      std::printf("cannot copy the library\n");
+      return;
+    }
+    intoFull.push_back(IndexCpuMs(copy, files));
+    DataFile::Close();
   }
+  if (*std::min_element(intoEmpty.begin(), intoEmpty.end()) < 0 ||
+      *std::min_element(intoFull.begin(), intoFull.end()) < 0) {
+    std::printf("indexing did not finish\n");
+    return;
+  }
+  const double emptyMs = Summary(intoEmpty).median;
+  const double fullMs = Summary(intoFull).median;
+  std::printf("\nIndexing %d PDF files of %d pages (CPU of the process, median of %d)\n", kIndexedFiles, kIndexPages,
+              kIndexRounds);
+  std::printf("%-62s %9.0f ms\n", "into an empty library", emptyMs);
+  std::printf("%-62s %9.0f ms\n", "into a library of 10,000 documents", fullMs);
+  std::printf("%-62s %9.2f      target <= 1.10: %s\n", "full to empty", fullMs / emptyMs,
+              fullMs / emptyMs <= 1.1 ? "met" : "NOT MET");
 }
 
 }  // namespace
