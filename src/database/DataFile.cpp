@@ -92,6 +92,9 @@ const CreateStatement kCreateStatements[] = {
     "tblDocumentJournal(idJournal,idDocument)"},
 };
 
+// The page cache of the library connection, in KiB.
+constexpr int kLibraryCacheKiB = 64 * 1024;
+
 // Indexes of the current program that version 2 files may lack, by name.
 struct LaterIndex {
   const char* name;
@@ -202,6 +205,10 @@ bool Open(const QString& file) {
     upgrade.Release();
   }
   AddMissingIndexes(*db);
+  // The lists read every document; the default page cache of 2 MB holds a
+  // library of some ten thousand only, and beyond that each list would read
+  // the whole table from the file again.
+  db->SQLExecute(QStringLiteral("PRAGMA cache_size=-%1").arg(kLibraryCacheKiB));
   RegisterRecordClasses(*db);
 
   gDb = std::move(db);

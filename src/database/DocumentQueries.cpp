@@ -113,8 +113,10 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
   auto text = [&](Column c) { return at[c] < 0 ? QString() : stmt.ColumnText(at[c]); };
   auto integer = [&](Column c) { return at[c] < 0 ? 0 : static_cast<int>(stmt.ColumnInt64(at[c])); };
   auto date = [&](Column c) {
-    const QString value = text(c);
-    return value.isEmpty() ? QDateTime() : ZNT_ActiveRecord::Conversion::DateFromSQL(value);
+    if (at[c] < 0) return QDateTime();
+    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt.Handle(), at[c]));
+    const int size = value ? sqlite3_column_bytes(stmt.Handle(), at[c]) : 0;
+    return size == 0 ? QDateTime() : ZNT_ActiveRecord::Conversion::DateFromSQLUtf8(QUtf8StringView(value, size));
   };
 
   std::vector<std::shared_ptr<Document>> result;
