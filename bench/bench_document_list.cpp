@@ -3,7 +3,7 @@
 // with the joined author and journal names:
 // - BM_ListAllDocuments, with TZ unset (as on most desktops, where the C
 //   library would look the time zone up anew for every date it converts).
-//   Target: a median of 50 ms or less.
+//   Target: a median under 30 ms (bench_growth lists 50,000 too).
 // - BM_ListBesideAWriter: the same list on the main connection while another
 //   connection holds a write transaction for 2 s. Target: under 50 ms, as the
 //   list does not wait for the writer.

@@ -31,6 +31,8 @@
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
+#include "BenchLibrary.h"
+
 namespace {
 
 constexpr int kFiles = 200;
@@ -107,11 +109,7 @@ int DocumentsLeft() {
 
 bool RunIndexer(const std::shared_ptr<clsDocumentLibrary>& library) {
   clsIndexUpdateThread indexer;
-  clsIndexUpdateThread::Settings settings;
-  settings.sPubMedAddress = QStringLiteral("http://127.0.0.1:9");
-  settings.iPagePauseMs = 0;
-  settings.iPassPauseMs = 0;
-  indexer.setSettings(settings);
+  indexer.setSettings(bench::IndexWithoutRests());
   indexer.Initialize(library, DataFile::LibraryFile());
   indexer.Run();
   const bool done = QTest::qWaitFor([] { return DocumentsLeft() == 0; }, 600000);

@@ -11,43 +11,23 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <cmath>
 #include <cstdio>
-#include <random>
 
 #include "database/DataFile.h"
 #include "database/ZNT_Database.h"
 #include "library/clsDocumentList.h"
+
+#include "BenchLibrary.h"
 
 namespace {
 
 constexpr int kDocuments = 10000;
 constexpr int kPagesPerDocument = 10;
 constexpr int kWordsPerPage = 300;
-constexpr int kVocabulary = 20000;
 constexpr int kAuthors = 5000;
 constexpr int kJournals = 300;
 
-// Words "w0", "w1", ... drawn with the skewed frequencies of real text.
-class WordSource {
- public:
-  explicit WordSource(unsigned seed) : m_random(seed) {
-    std::vector<double> weights(kVocabulary);
-    for (int i = 0; i < kVocabulary; ++i) weights[i] = 1.0 / std::pow(i + 1, 1.05);
-    m_pick = std::discrete_distribution<int>(weights.begin(), weights.end());
-  }
-  QString Word() { return QStringLiteral("w%1").arg(m_pick(m_random)); }
-  QString Words(int count) {
-    QStringList words;
-    for (int i = 0; i < count; ++i) words << Word();
-    return words.join(QLatin1Char(' '));
-  }
-  int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(m_random); }
-
- private:
-  std::mt19937 m_random;
-  std::discrete_distribution<int> m_pick;
-};
+using bench::WordSource;
 
 void Exec(SQLiteDatabase& db, const QString& sql, const QVariantList& values = {}) {
   ZNT_Database::SQLExecuteRaiseOnError(db, sql, values);
@@ -78,27 +58,15 @@ void BuildLibrary(const QString& file) {
       Exec(db, QStringLiteral("INSERT OR IGNORE INTO tblDocumentAuthor(idAuthor, idDocument, iOrder) VALUES (?, ?, ?)"),
            {1 + words.Below(kAuthors), d, k + 1});
     }
-    for (int p = 0; p < kPagesPerDocument; ++p) {
-      ++page;
-      Exec(db, QStringLiteral("INSERT INTO tblDocumentPage(id, idDocument, iPageNo) VALUES (?, ?, ?)"), {page, d, p});
-      Exec(db, QStringLiteral("INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (?, ?)"),
-           {page, words.Words(kWordsPerPage)});
-    }
+    page = bench::AddPages(db, d, page, kPagesPerDocument, kWordsPerPage, words);
   }
   Exec(db, QStringLiteral("COMMIT"));
-}
-
-int LoadList(const QString& provider, const QString& term) {
-  clsDocumentList list;
-  list.sSearchProvider = provider;
-  list.sSearchTerm = term;
-  return list.Count();
 }
 
 void Run(benchmark::State& state, const QString& provider, const QString& term) {
   int found = 0;
   for (auto _ : state) {
-    found = LoadList(provider, term);
+    found = bench::ListCount(provider, term);
     benchmark::DoNotOptimize(found);
   }
   state.counters["documents"] = found;

@@ -98,6 +98,24 @@ const CreateStatement kCreateStatements[] = {
     "tblDocumentJournal(idJournal,idDocument)"},
 };
 
+// The page cache of the library connection, in KiB.
+constexpr int kLibraryCacheKiB = 64 * 1024;
+
+// Indexes of the current program that version 2 files may lack, by name.
+struct LaterIndex {
+  const char* name;
+  const char* sql;
+};
+const LaterIndex kLaterIndexes[] = {
+    {"ixtblDocumentPageDocument",
+     "CREATE INDEX IF NOT EXISTS ixtblDocumentPageDocument ON tblDocumentPage(idDocument, iPageNo)"},
+    // With the link's id and author: the document list reads every link in
+    // its document's order from this index alone.
+    {"ixtblDocumentAuthorDocument",
+     "CREATE INDEX IF NOT EXISTS ixtblDocumentAuthorDocument ON tblDocumentAuthor(idDocument, iOrder, id, "
+     "idAuthor)"},
+};
+
 // False, with the reason in g_sOpenError, and logged.
 bool Refuse(const QString& file, const QString& reason) {
   g_sOpenError = reason;
@@ -320,6 +338,11 @@ bool Open(const QString& file) {
     UpdateDatabase(*db);
     upgrade.Release();
   }
+  AddMissingIndexes(*db);
+  // The lists read every document; the default page cache of 2 MB holds a
+  // library of some ten thousand only, and beyond that each list would read
+  // the whole table from the file again.
+  db->SQLExecute(QStringLiteral("PRAGMA cache_size=-%1").arg(kLibraryCacheKiB));
   RegisterRecordClasses(*db);
 
   gDb = std::move(db);
@@ -416,6 +439,22 @@ void UpdateDatabase_V002(SQLiteDatabase& db) {
   if (ColumnExists(db, QStringLiteral("tblDocument"), QStringLiteral("bIndexed"))) return;
   ZNT_Database::SQLExecuteRaiseOnError(
       db, QStringLiteral("ALTER TABLE tblDocument ADD bIndexed INTEGER NOT NULL DEFAULT 0"));
+}
+
+void AddMissingIndexes(SQLiteDatabase& db) {
+  for (const LaterIndex& index : kLaterIndexes) {
+    const QString name = QString::fromLatin1(index.name);
+    try {
+      const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
+          db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?"), {name});
+      if (rs.IdxField(1).toInt() > 0) continue;
+      ZNT_Database::SQLExecuteRaiseOnError(db, QString::fromLatin1(index.sql));
+    } catch (const RuntimeException& e) {
+      qCWarning(lcDatabase, "Index %s not added to the library file \"%s\" (its queries are slower "
+                "without it): %s",
+                index.name, qPrintable(db.DatabaseFile()), qPrintable(e.Message()));
+    }
+  }
 }
 
 int DatabaseVersion(SQLiteDatabase& db) {

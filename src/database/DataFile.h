@@ -68,6 +68,13 @@ void Rollback();
 void UpdateDatabase(SQLiteDatabase& db);
 void CreateDatabase(SQLiteDatabase& db);
 void UpdateDatabase_V002(SQLiteDatabase& db);
+// Adds the indexes that came after version 2 and that the file lacks: the
+// page rows and the author links, each by document. They change no table or
+// column, so the file stays at version 2 and readable as before. Writes only
+// when one is missing. An index that cannot be added (a file that cannot be
+// written, or is damaged) is logged and left out: the library then works as
+// before, only slower, and the next Open tries again.
+void AddMissingIndexes(SQLiteDatabase& db);
 // The stored schema version; 0 for a file without tblDatabaseConfig.
 int DatabaseVersion(SQLiteDatabase& db);
 void SetDatabaseVersion(SQLiteDatabase& db, int version);

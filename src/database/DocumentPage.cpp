@@ -25,6 +25,15 @@ void DocumentPage::DeleteOfDocument(SQLiteDatabase& db, int idDocument) {
                                        {idDocument});
 }
 
+bool DocumentPage::HasText(SQLiteDatabase& db, int idDocument) {
+  const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
+      db,
+      QStringLiteral("SELECT a.id FROM tblDocumentPage a INNER JOIN tblDocumentPageText b "
+                     "ON a.id = b.docid WHERE a.idDocument=? AND b.sPageText<>'' LIMIT 1"),
+      {idDocument});
+  return !rs.AtEnd();
+}
+
 QString DocumentPage::ExtractPageText() {
   if (!m_bPageLoaded) {
     const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(

@@ -18,6 +18,8 @@ class DocumentPage : public ActiveRecord {
   // connection; DatabaseException on failure. The caller's transaction keeps
   // the two together.
   static void DeleteOfDocument(SQLiteDatabase& db, int idDocument);
+  // Whether the document has a stored page with text, on the given connection.
+  static bool HasText(SQLiteDatabase& db, int idDocument);
   const ZNT_ActiveRecord::ClassInfo& Type() const override { return StaticClassInfo(); }
 
   int idDocument() const { return idDocument_; }

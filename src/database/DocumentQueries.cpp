@@ -3,6 +3,7 @@
 
 #include "database/DataFile.h"
 #include "database/Document.h"
+#include "database/DocumentAuthorNames.h"
 #include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
 
@@ -12,84 +13,49 @@ namespace DataFile {
 
 namespace {
 
-const QString kClearAuthorNames = QStringLiteral(
-    "CREATE TEMP TABLE IF NOT EXISTS tblDocumentAuthorList( idDocument INTEGER PRIMARY KEY, sAuthors );"
-    "DELETE FROM tblDocumentAuthorList");
+using ZNT_Database::PrepareRaiseOnError;
+using ZNT_Database::StepRaiseOnError;
 
-// The ids of the documents that one list call returns. Names are joined only
-// for these, so that a search over a large library does not pay for all.
-const QString kClearListIds = QStringLiteral(
-    "CREATE TEMP TABLE IF NOT EXISTS tblDocumentAuthorList( idDocument INTEGER PRIMARY KEY, sAuthors );"
-    "CREATE TEMP TABLE IF NOT EXISTS tblDocumentListIds( id INTEGER PRIMARY KEY );"
-    "DELETE FROM tblDocumentListIds");
-const QString kListFrom = QStringLiteral(
+const QString kListFrom = QStringLiteral(" FROM tblDocument d LEFT JOIN tblJournal j ON j.id=d.idJournal");
+// The same tables with the joined author names of every document, for
+// conditions that read them (the alias a).
+const QString kListFromWithNames = QStringLiteral(
     " FROM tblDocument d LEFT JOIN tblDocumentAuthorList a ON a.idDocument=d.id "
     "LEFT JOIN tblJournal j ON j.id=d.idJournal");
-// The same tables without the author names, for conditions that do not read them.
-const QString kListFromWithoutNames =
-    QStringLiteral(" FROM tblDocument d LEFT JOIN tblJournal j ON j.id=d.idJournal");
 
-// The author links of the listed documents with the author's name, in
-// position order per document.
-const QString kAuthorNamesInOrder = QStringLiteral(
-    "SELECT da.idDocument, a.sFirstname || ' ' || a.sLastname FROM tblDocumentAuthor da "
-    "INNER JOIN tblAuthor a ON a.id=da.idAuthor WHERE da.idDocument IN (SELECT id FROM tblDocumentListIds) "
-    "ORDER BY da.idDocument, da.iOrder, da.id");
-
-const QString kInsertAuthorNames =
+const QString kCreateNames = QStringLiteral(
+    "CREATE TEMP TABLE IF NOT EXISTS tblDocumentAuthorList( idDocument INTEGER PRIMARY KEY, sAuthors );"
+    "DELETE FROM tblDocumentAuthorList");
+const QString kInsertNames =
     QStringLiteral("INSERT INTO tblDocumentAuthorList(idDocument, sAuthors) VALUES (?, ?)");
+const QString kAllDocuments = QStringLiteral("SELECT id FROM tblDocument");
 
-void ThrowOnError(SQLiteDatabase& db, const QString& sql) {
-  if (db.Error()) throw ZNT_Database::Failure(db, sql);
-}
-
-// Refills the connection's table of joined author names: one row per listed
-// document with links, "First Last" joined by ", " in position order. The
-// names are joined here because group_concat promises no order of its own.
-void RefreshAuthorNames(SQLiteDatabase& db) {
-  ZNT_Database::SQLExecuteRaiseOnError(db, kClearAuthorNames);
-  Statement insert = db.Prepare(kInsertAuthorNames);
-  ThrowOnError(db, kInsertAuthorNames);
-  // A document whose links all lack their author gets NULL, as group_concat gives.
-  auto store = [&](qint64 document, const QStringList& names) {
-    insert.BindAll({document, names.isEmpty() ? QVariant() : QVariant(names.join(QStringLiteral(", ")))});
-    db.SetErrorFromResult(insert.Step());
-    ThrowOnError(db, kInsertAuthorNames);
-    insert.Reset();
-  };
-
-  Statement links = db.Prepare(kAuthorNamesInOrder);
-  ThrowOnError(db, kAuthorNamesInOrder);
-  qint64 document = 0;
-  bool any = false;
-  QStringList names;
-  int rc;
-  while ((rc = links.Step()) == SQLITE_ROW) {
-    const qint64 next = links.ColumnInt64(0);
-    if (any && next != document) {
-      store(document, names);
-      names.clear();
-    }
-    document = next;
-    any = true;
-    if (!links.ColumnIsNull(1)) names << links.ColumnText(1);
+// Refills the connection's table of joined author names: a row for every
+// document linked to an author that exists, its names NULL when none has one.
+void RefreshAuthorNames(SQLiteDatabase& db, bool mayKeep) {
+  std::vector<qint64> documents;
+  {
+    Statement all = PrepareRaiseOnError(db, kAllDocuments);
+    while (StepRaiseOnError(db, all, kAllDocuments)) documents.push_back(all.ColumnInt64(0));
   }
-  db.SetErrorFromResult(rc);
-  ThrowOnError(db, kAuthorNamesInOrder);
-  if (any) store(document, names);
+  const std::vector<QString> names = AuthorNamesOf(db, documents, mayKeep);
+  ZNT_Database::SQLExecuteRaiseOnError(db, kCreateNames);
+  Statement insert = PrepareRaiseOnError(db, kInsertNames);
+  for (size_t i = 0; i < documents.size(); ++i) {
+    if (names[i].isNull()) continue;
+    insert.BindAll({documents[i], names[i].isEmpty() ? QVariant() : QVariant(names[i])});
+    StepRaiseOnError(db, insert, kInsertNames);
+    insert.Reset();
+  }
 }
 
 // Whether the condition reads the joined author names (the alias a, or one of
 // its columns unqualified): exactly then it cannot be prepared without them.
 bool ReadsAuthorNames(SQLiteDatabase& db, const QString& where) {
   if (where.isEmpty()) return false;
-  const Statement probe =
-      db.PrepareOnce(QStringLiteral("SELECT d.id") + kListFromWithoutNames + QStringLiteral(" WHERE ") + where);
+  const Statement probe = db.PrepareOnce(QStringLiteral("SELECT d.id") + kListFrom + QStringLiteral(" WHERE ") + where);
   return !probe.IsValid();
 }
-
-const QString kListQuery = QStringLiteral("SELECT d.*, a.sAuthors AS sAuthors, j.sName AS sJournalName") +
-                           kListFrom + QStringLiteral(" WHERE d.id IN (SELECT id FROM tblDocumentListIds)");
 
 }  // namespace
 
@@ -104,38 +70,26 @@ std::vector<std::shared_ptr<Document>> Document::List(const QString& where, cons
 
 std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const QString& where,
                                                       const QString& order, const QVariantList& values) {
-  // A read: the temporary tables live in the connection's temp schema, so
+  // Names read outside a transaction that may still be rolled back can be
+  // kept for the next list.
+  const bool mayKeepNames = !db.InTransaction();
+  // A read: the temporary table lives in the connection's temp schema, so
   // the scope takes no write lock and never waits for another connection's
   // writer. It also reads the library as one snapshot.
   Savepoint snapshot(db, Savepoint::Lock::ReadOnly);
-  // The where text is read against the same tables as the list query. When
-  // it reads the joined author names, those are first brought up to date for
-  // every document, so it never sees the names of an earlier call.
+  // A condition that reads the joined author names sees them for every
+  // document, current as of this call. Otherwise the names are joined in
+  // after the rows, for the listed documents only.
   const bool readsNames = ReadsAuthorNames(db, where);
-  if (readsNames) {
-    ZNT_Database::SQLExecuteRaiseOnError(db, kClearListIds);
-    ZNT_Database::SQLExecuteRaiseOnError(
-        db, QStringLiteral("INSERT INTO tblDocumentListIds(id) SELECT id FROM tblDocument"));
-    RefreshAuthorNames(db);
-  }
-  ZNT_Database::SQLExecuteRaiseOnError(db, kClearListIds);
-  QString select =
-      QStringLiteral("INSERT INTO tblDocumentListIds(id) SELECT d.id") + (readsNames ? kListFrom : kListFromWithoutNames);
-  if (!where.isEmpty()) select += QStringLiteral(" WHERE ") + where;
-  {
-    Statement fill = db.PrepareOnce(select);
-    ThrowOnError(db, select);
-    fill.BindAll(values);
-    db.SetErrorFromResult(fill.Step());
-    ThrowOnError(db, select);
-  }
-  // The names of every document are current already when the condition read them.
-  if (!readsNames) RefreshAuthorNames(db);
-
-  QString sql = kListQuery;
+  if (readsNames) RefreshAuthorNames(db, mayKeepNames);
+  QString sql = readsNames ? QStringLiteral("SELECT d.*, a.sAuthors AS sAuthors, j.sName AS sJournalName") +
+                                 kListFromWithNames
+                           : QStringLiteral("SELECT d.*, j.sName AS sJournalName") + kListFrom;
+  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
   if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
   Statement stmt = db.PrepareOnce(sql);
   if (!stmt.IsValid()) throw ZNT_Database::Failure(db, sql);
+  stmt.BindAll(values);
 
   // Columns are read by name.
   enum Column {
@@ -159,14 +113,17 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
   auto text = [&](Column c) { return at[c] < 0 ? QString() : stmt.ColumnText(at[c]); };
   auto integer = [&](Column c) { return at[c] < 0 ? 0 : static_cast<int>(stmt.ColumnInt64(at[c])); };
   auto date = [&](Column c) {
-    const QString value = text(c);
-    return value.isEmpty() ? QDateTime() : ZNT_ActiveRecord::Conversion::DateFromSQL(value);
+    if (at[c] < 0) return QDateTime();
+    const auto* value = reinterpret_cast<const char*>(sqlite3_column_text(stmt.Handle(), at[c]));
+    const int size = value ? sqlite3_column_bytes(stmt.Handle(), at[c]) : 0;
+    return size == 0 ? QDateTime() : ZNT_ActiveRecord::Conversion::DateFromSQLUtf8(QUtf8StringView(value, size));
   };
 
   std::vector<std::shared_ptr<Document>> result;
-  int rc;
-  while ((rc = stmt.Step()) == SQLITE_ROW) {
+  std::vector<qint64> ids;
+  while (StepRaiseOnError(db, stmt, sql)) {
     auto doc = std::make_shared<Document>();
+    ids.push_back(stmt.ColumnInt64(at[kId]));
     doc->m_id = integer(kId);
     doc->sFileName_ = text(kFileName);
     doc->sFileHash_ = text(kFileHash);
@@ -192,8 +149,10 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
     doc->m_sJournalName = text(kJournalName);
     result.push_back(std::move(doc));
   }
-  db.SetErrorFromResult(rc);
-  if (db.Error()) throw ZNT_Database::Failure(db, sql);
+  if (!readsNames) {
+    const std::vector<QString> names = AuthorNamesOf(db, ids, mayKeepNames);
+    for (size_t i = 0; i < result.size(); ++i) result[i]->m_sAuthorNames = names[i];
+  }
   snapshot.Release();
   return result;
 }

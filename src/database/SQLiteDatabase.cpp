@@ -1,5 +1,7 @@
 #include "database/SQLiteDatabase.h"
 
+#include <atomic>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QFileInfo>
@@ -193,6 +195,8 @@ bool SQLiteDatabase::Open(int flags) {
   }
   m_pDb = db;
   m_oOwner = std::this_thread::get_id();
+  static std::atomic<quint64> s_iLastSerial{0};
+  m_iSerial = ++s_iLastSerial;
   m_sFileKey = DamagedFiles::Key(m_sPath);
   m_iDamageSeen = 0;
   m_bWritesRefused = false;

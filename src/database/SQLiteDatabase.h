@@ -123,6 +123,9 @@ class SQLiteDatabase {
   bool IsConnected() const { return m_pDb != nullptr; }
   // The thread that connected; only it may use the connection.
   std::thread::id OwnerThread() const { return m_oOwner; }
+  // Tells this connection from every other one made in this process, also
+  // from an earlier one of the same object; 0 before the first.
+  quint64 Serial() const { return m_iSerial; }
 
   // Error state of the last call.
   bool Error() const { return m_iErrorCode != 0; }
@@ -190,6 +193,7 @@ class SQLiteDatabase {
   QString m_sPath;
   sqlite3* m_pDb = nullptr;
   std::thread::id m_oOwner;
+  quint64 m_iSerial = 0;
   int m_iErrorCode = 0;
   int m_iSystemError = 0;
   QString m_sErrorMessage;

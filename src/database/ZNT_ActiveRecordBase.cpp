@@ -32,28 +32,45 @@ bool IsKeyLike(const QString& column) {
 
 QString SQLDateTime(const QDateTime& date) { return date.toString(kDateFormat); }
 
-QDateTime DateFromSQL(const QString& text) {
-  // The stored form is read by hand: the general parser costs a hundred times
-  // more, which a list of thousands of documents feels.
-  if (text.size() == 19 && text[4] == u'-' && text[7] == u'-' && text[10] == u' ' && text[13] == u':' &&
-      text[16] == u':') {
-    bool ok = true;
-    auto number = [&](int from, int length) {
-      int value = 0;
-      for (int i = from; i < from + length; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') ok = false;
-        value = value * 10 + (c - u'0');
-      }
-      return value;
-    };
-    const QDate day(number(0, 4), number(5, 2), number(8, 2));
-    const QTime time(number(11, 2), number(14, 2), number(17, 2));
-    if (ok && day.isValid() && time.isValid()) return LocalDateTime(day, time);
+namespace {
+
+// The stored form "yyyy-MM-dd HH:mm:ss", read by hand: the general parser
+// costs a hundred times more, which a list of thousands of documents feels.
+// Invalid when the text has another form.
+template <typename Text>
+QDateTime StoredDateTime(const Text& text, qsizetype size) {
+  const auto at = [&](qsizetype i) { return static_cast<char16_t>(text[i]); };
+  if (size != 19 || at(4) != u'-' || at(7) != u'-' || at(10) != u' ' || at(13) != u':' || at(16) != u':') {
+    return QDateTime();
   }
+  bool ok = true;
+  auto number = [&](int from, int length) {
+    int value = 0;
+    for (int i = from; i < from + length; ++i) {
+      const char16_t c = at(i);
+      if (c < u'0' || c > u'9') ok = false;
+      value = value * 10 + (c - u'0');
+    }
+    return value;
+  };
+  const QDate day(number(0, 4), number(5, 2), number(8, 2));
+  const QTime time(number(11, 2), number(14, 2), number(17, 2));
+  return ok && day.isValid() && time.isValid() ? LocalDateTime(day, time) : QDateTime();
+}
+
+}  // namespace
+
+QDateTime DateFromSQL(const QString& text) {
+  const QDateTime stored = StoredDateTime(text.utf16(), text.size());
+  if (stored.isValid()) return stored;
   QDateTime date = QDateTime::fromString(text, kDateFormat);
   if (!date.isValid()) date = QDateTime::fromString(text, Qt::ISODate);
   return date;
+}
+
+QDateTime DateFromSQLUtf8(QUtf8StringView text) {
+  const QDateTime stored = StoredDateTime(reinterpret_cast<const unsigned char*>(text.data()), text.size());
+  return stored.isValid() ? stored : DateFromSQL(text.toString());
 }
 
 QVariant ColumnValue(const QString& column, const QString& typeName, const QVariant& value,

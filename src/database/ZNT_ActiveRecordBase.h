@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QUtf8StringView>
 #include <QVariant>
 #include <QVariantList>
 
@@ -106,6 +107,8 @@ QVariant PropertyValue(const QString& typeName, const QVariant& columnValue);
 // Dates are stored as "yyyy-MM-dd HH:mm:ss" text.
 QString SQLDateTime(const QDateTime& date);
 QDateTime DateFromSQL(const QString& text);
+// The same from the UTF-8 text a statement gives.
+QDateTime DateFromSQLUtf8(QUtf8StringView text);
 }  // namespace Conversion
 
 // Builds one entry of a hand-written property table from a data member.

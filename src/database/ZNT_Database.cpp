@@ -1,5 +1,7 @@
 #include "database/ZNT_Database.h"
 
+#include <sqlite3.h>
+
 namespace ZNT_Database {
 
 namespace {
@@ -59,6 +61,20 @@ RecordSet SQLSelectRaiseOnError(SQLiteDatabase& db, const QString& sql, const QV
   RecordSet rs = db.SQLSelect(sql, values);
   if (db.Error()) throw Failure(db, sql);
   return rs;
+}
+
+Statement PrepareRaiseOnError(SQLiteDatabase& db, const QString& sql) {
+  Statement stmt = db.Prepare(sql);
+  if (!stmt.IsValid()) throw Failure(db, sql);
+  return stmt;
+}
+
+bool StepRaiseOnError(SQLiteDatabase& db, Statement& stmt, const QString& sql) {
+  const int rc = stmt.Step();
+  if (rc == SQLITE_ROW) return true;
+  db.SetErrorFromResult(rc);
+  if (db.Error()) throw Failure(db, sql);
+  return false;
 }
 
 void InsertRecordRaiseOnError(SQLiteDatabase& db, const QString& table, const DatabaseRecord& record) {

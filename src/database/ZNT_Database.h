@@ -42,6 +42,10 @@ void SQLExecuteRaiseOnError(SQLiteDatabase& db, const QString& sql, const QVaria
 // Runs a query and returns its rows.
 RecordSet SQLSelectRaiseOnError(SQLiteDatabase& db, const QString& sql);
 RecordSet SQLSelectRaiseOnError(SQLiteDatabase& db, const QString& sql, const QVariantList& values);
+// A cached prepared statement for the text; raises when it cannot be prepared.
+Statement PrepareRaiseOnError(SQLiteDatabase& db, const QString& sql);
+// Steps the statement prepared from `sql`: true with a row, false when done.
+bool StepRaiseOnError(SQLiteDatabase& db, Statement& stmt, const QString& sql);
 // Inserts a new row into the table.
 void InsertRecordRaiseOnError(SQLiteDatabase& db, const QString& table, const DatabaseRecord& record);
 

@@ -251,12 +251,7 @@ clsIndexUpdateThread::Outcome clsIndexUpdateThread::ExtractDocumentText(SQLiteDa
 }
 
 bool clsIndexUpdateThread::HasTextIndex(SQLiteDatabase& db, int id) {
-  const RecordSet rs = SQLSelectRaiseOnError(
-      db,
-      QStringLiteral("SELECT a.id FROM tblDocumentPage a INNER JOIN tblDocumentPageText b "
-                     "ON a.id = b.docid WHERE a.idDocument=? AND b.sPageText<>'' LIMIT 1"),
-      {id});
-  return !rs.AtEnd();
+  return DataFile::DocumentPage::HasText(db, id);
 }
 
 int clsIndexUpdateThread::SavePageText(SQLiteDatabase& db, int id, const QStringList& pageTexts) {

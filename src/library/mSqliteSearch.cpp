@@ -1,5 +1,8 @@
 #include "library/mSqliteSearch.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <sqlite3.h>
 
 namespace mSqliteSearch {
@@ -28,6 +31,25 @@ QString AsSearchWord(const QString& word) {
     if (stem == QLatin1String(op)) return word.toLower();
   }
   return word;
+}
+
+// The kMaxFullTextWords longest plain words (no phrase or prefix) of a long
+// query, the earlier first among words as long, in their order; the first
+// terms when it has no plain word.
+QStringList LongestWords(const QStringList& required) {
+  std::vector<qsizetype> words;
+  for (qsizetype i = 0; i < required.size(); ++i) {
+    const QString& term = required[i];
+    if (!term.startsWith(QLatin1Char('"')) && !term.endsWith(QLatin1Char('*'))) words.push_back(i);
+  }
+  if (words.empty()) return required.mid(0, kMaxFullTextWords);
+  std::stable_sort(words.begin(), words.end(),
+                   [&](qsizetype a, qsizetype b) { return required[a].size() > required[b].size(); });
+  if (static_cast<qsizetype>(words.size()) > kMaxFullTextWords) words.resize(kMaxFullTextWords);
+  std::sort(words.begin(), words.end());
+  QStringList longest;
+  for (qsizetype i : words) longest << required[i];
+  return longest;
 }
 
 }  // namespace
@@ -102,6 +124,7 @@ QString FullTextQuery(const QStringList& tokens, bool enhancedSyntax) {
   // A word asked for twice costs the index twice and finds nothing more.
   required.removeDuplicates();
   excluded.removeDuplicates();
+  if (required.size() > kMaxFullTextWords) return LongestWords(required).join(QLatin1Char(' '));
 
   QString query = required.join(QLatin1Char(' '));
   if (excluded.isEmpty()) return query;

@@ -32,6 +32,13 @@ QStringList SearchTokens(const QString& text);
 // (bare AND, OR, NOT are operators and a leading "-" excludes nothing).
 bool EnhancedQuerySyntax();
 
+// The most words a full-text query asks for. The full-text tables read the
+// whole list of pages of every word asked for, and the commonest words stand
+// on nearly every page, so a query of a long text (a page pasted into the
+// search field) asks only for its longest words: in any language the longest
+// are the rarest, which narrow the search the most and cost the least.
+constexpr qsizetype kMaxFullTextWords = 16;
+
 // The tokens as a query for the full-text tables in the given syntax: the
 // words and phrases that must occur, then the excluded words. In the enhanced
 // syntax these are grouped, "a NOT (b OR c)", which the full-text module
@@ -41,6 +48,11 @@ bool EnhancedQuerySyntax();
 // phrases without a term character are left out.
 // Empty when no word or phrase must occur, as then nothing can match: the
 // full-text tables cannot list documents by exclusions alone.
+// With more than kMaxFullTextWords words and phrases that must occur, the
+// query asks for the kMaxFullTextWords longest words among them (the earlier
+// of two as long), in the text's order, and for nothing else: no phrase,
+// prefix or exclusion. It then finds every document the whole text would
+// find, and perhaps a few more.
 QString FullTextQuery(const QStringList& tokens, bool enhancedSyntax = EnhancedQuerySyntax());
 
 }  // namespace mSqliteSearch

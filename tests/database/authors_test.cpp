@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "database/Author.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/DocumentAuthor.h"
+#include "database/DocumentAuthorNames.h"
+#include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
 #include "library_fixture.h"
@@ -175,6 +179,146 @@ TEST_F(DocumentAuthorsTest, ConditionOnJoinedNamesSeesTheNamesOfEveryDocument) {
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found.front()->ID(), c.expected);
   }
+}
+
+// The names of each document's linked authors, read from the links.
+QString LinkedNames(SQLiteDatabase& db, int id) {
+  return dbtest::Column(db, QString("SELECT a.sFirstname || ' ' || a.sLastname AS name FROM tblDocumentAuthor da "
+                                    "JOIN tblAuthor a ON a.id=da.idAuthor WHERE da.idDocument=%1 AND name "
+                                    "NOT NULL ORDER BY da.iOrder, da.id")
+                                .arg(id))
+      .join(", ");
+}
+
+// The names that the list joined in, by document: read with the links out
+// of the way, so that no document can build them from its links instead.
+std::map<int, QString> ListedNames(SQLiteDatabase& db, const QString& where) {
+  const auto listed = Document::List(where, "");
+  DataFile::Savepoint hide(db);
+  dbtest::Exec(db, "DELETE FROM tblDocumentAuthor");
+  std::map<int, QString> names;
+  for (const auto& doc : listed) names[doc->ID()] = doc->sAuthors();
+  return names;
+}
+
+class ListedNamesTest : public DocumentAuthorsTest {
+ protected:
+  void SetUp() override {
+    DocumentAuthorsTest::SetUp();
+    d = NewAuthor("Dee", "Delta");
+    e = NewAuthor("Eve", "Epsilon");
+    docs.push_back(doc);
+    const std::shared_ptr<Author> pool[] = {a, b, c, d, e};
+    for (int i = 0; i < 30; ++i) {
+      auto next = NewDocument(QString("paper %1").arg(i));
+      for (int k = 0; k < 1 + i % 3; ++k) next->AppendAuthor(pool[(i + 2 * k) % 5]);
+      docs.push_back(next);
+    }
+    docs.push_back(NewDocument("without authors"));
+    for (const auto& document : docs) ids.push_back(document->ID());
+  }
+  // The names joined for the documents, by id.
+  std::map<int, QString> JoinedNames(const std::vector<qint64>& of, bool mayKeep = true) {
+    const std::vector<QString> names = DataFile::AuthorNamesOf(db(), of, mayKeep);
+    std::map<int, QString> byId;
+    for (size_t i = 0; i < of.size(); ++i) byId[static_cast<int>(of[i])] = names[i];
+    return byId;
+  }
+  std::map<int, QString> Expected(const std::vector<qint64>& of) {
+    std::map<int, QString> byId;
+    for (qint64 id : of) byId[static_cast<int>(id)] = LinkedNames(db(), static_cast<int>(id));
+    return byId;
+  }
+
+  std::shared_ptr<Author> d, e;
+  std::vector<std::shared_ptr<Document>> docs;
+  std::vector<qint64> ids;
+};
+
+// However the names are joined (for a few documents through the links by
+// document, for many in one read of all links, for a condition on the names
+// before the rows are chosen, and without the index), the list shows the
+// linked authors' names in link order after every kind of change.
+TEST_F(ListedNamesTest, FollowEveryChangeOfTheLinksAndAuthors) {
+  const std::vector<qint64> few = {ids[0], ids[7], ids[29]};
+  auto check = [&](const char* after) {
+    SCOPED_TRACE(after);
+    EXPECT_EQ(JoinedNames(ids), Expected(ids));
+    EXPECT_EQ(JoinedNames(few), Expected(few));
+    for (const QString& where : {QString(), QString("d.id IN (%1, %2, %3)").arg(few[0]).arg(few[1]).arg(few[2]),
+                                 QString("a.sAuthors IS NULL OR a.sAuthors IS NOT NULL")}) {
+      SCOPED_TRACE(where.toStdString());
+      const auto names = ListedNames(db(), where);
+      EXPECT_EQ(names, Expected(where.startsWith("d.id") ? few : ids));
+    }
+  };
+  check("appending");
+  docs[7]->RemoveAuthor(b);
+  docs[7]->RemoveAuthor(e);
+  doc->ReorderAuthor(c, 0);
+  docs[29]->AppendAuthor(a);
+  check("removing, reordering and appending");
+  b->setsFirstname("Bea");
+  b->setsLastname("Beta-Bauer");
+  b->Save();
+  Exec(QString("UPDATE tblAuthor SET sFirstname=NULL WHERE id=%1").arg(d->ID()));
+  Exec(QString("UPDATE tblAuthor SET sFirstname='' WHERE id=%1").arg(e->ID()));
+  check("renaming");
+  Exec(QString("DELETE FROM tblAuthor WHERE id=%1").arg(c->ID()));
+  for (const auto& document : docs) document->RemoveAuthor(a);
+  EXPECT_TRUE(a->IsDeleted());
+  check("deleting");
+  Exec(QString("UPDATE tblDocumentAuthor SET iOrder=NULL WHERE idDocument=%1 AND iOrder=2").arg(docs[29]->ID()));
+  Exec(QString("UPDATE tblDocumentAuthor SET iOrder=1 WHERE idDocument=%1").arg(docs[8]->ID()));
+  check("damaged positions");
+  Exec("DROP INDEX ixtblDocumentAuthorDocument");
+  check("without the index");
+}
+
+// The names that a connection keeps between lists follow a change made
+// through it, one that another connection committed, and one rolled back.
+TEST_F(ListedNamesTest, KeptNamesFollowChangesFromEveryConnection) {
+  ASSERT_EQ(JoinedNames(ids), Expected(ids));
+  ASSERT_EQ(JoinedNames(ids), Expected(ids));  // kept
+  docs[4]->AppendAuthor(c);
+  EXPECT_EQ(JoinedNames(ids), Expected(ids)) << "after a change through this connection";
+
+  {
+    SQLiteDatabase other(m_sFile);
+    ASSERT_TRUE(other.Connect());
+    dbtest::Exec(other, QString("UPDATE tblAuthor SET sLastname='Elsewhere' WHERE id=%1").arg(b->ID()));
+  }
+  EXPECT_EQ(JoinedNames(ids), Expected(ids)) << "after a change that another connection committed";
+  EXPECT_TRUE(JoinedNames(ids)[doc->ID()].contains("Elsewhere"));
+
+  const auto before = JoinedNames(ids);
+  {
+    DataFile::Savepoint undone;
+    Exec(QString("UPDATE tblAuthor SET sLastname='Undone' WHERE id=%1").arg(a->ID()));
+    EXPECT_TRUE(JoinedNames(ids, false)[doc->ID()].contains("Undone"));
+  }
+  EXPECT_EQ(JoinedNames(ids), before) << "after a change rolled back";
+}
+
+// A condition on the names sees a row for every document linked to an
+// author that exists, with NULL names when none of its authors has a name.
+TEST_F(DocumentAuthorsTest, ConditionOnJoinedNamesSeesARowForEveryDocumentWithAnAuthor) {
+  auto orphaned = NewDocument("orphaned");
+  auto gone = NewAuthor("Gone", "Away");
+  orphaned->AppendAuthor(gone);
+  auto unnamed = NewDocument("unnamed");
+  auto nameless = NewAuthor("No", "Name");
+  unnamed->AppendAuthor(nameless);
+  Exec(QString("DELETE FROM tblAuthor WHERE id=%1").arg(gone->ID()));
+  Exec(QString("UPDATE tblAuthor SET sFirstname=NULL WHERE id=%1").arg(nameless->ID()));
+  auto titles = [](const std::vector<std::shared_ptr<Document>>& documents) {
+    QStringList found;
+    for (const auto& d : documents) found << d->sTitle();
+    found.sort();
+    return found;
+  };
+  EXPECT_EQ(titles(Document::List("a.idDocument IS NULL", "")), QStringList{"orphaned"});
+  EXPECT_EQ(titles(Document::List("a.idDocument IS NOT NULL AND a.sAuthors IS NULL", "")), QStringList{"unnamed"});
 }
 
 TEST_F(DocumentAuthorsTest, LinkWithoutItsAuthorRowIsPassedOver) {

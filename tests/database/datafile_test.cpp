@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "database/DataFile.h"
+#include "database/Document.h"
 #include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
@@ -38,6 +39,16 @@ std::unique_ptr<SQLiteDatabase> NewRawDatabase(const QString& path) {
   EXPECT_TRUE(db->CreateDatabaseFile());
   EXPECT_TRUE(db->Connect());
   return db;
+}
+
+// A file as version 2 of the schema made it, before the indexes by document,
+// with the statements run on it.
+void WriteVersionTwoFile(const QString& file, const QString& statements) {
+  auto raw = NewRawDatabase(file);
+  DataFile::CreateDatabase(*raw);
+  DataFile::UpdateDatabase_V002(*raw);
+  DataFile::SetDatabaseVersion(*raw, 2);
+  Exec(*raw, statements);
 }
 
 class DataFileTest : public ::testing::Test {
@@ -64,8 +75,8 @@ TEST_F(DataFileTest, CreatedFileOpensWithTheVersionTwoSchema) {
   EXPECT_EQ(Column(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
                        "ORDER BY name"),
             (QStringList{"ixtblCollectionDocument", "ixtblDatabaseConfig", "ixtblDocumentAuthor",
-                         "ixtblDocumentFileHash", "ixtblDocumentIdentifier", "ixtblDocumentJournal",
-                         "ixtblDocumentSearch"}));
+                         "ixtblDocumentAuthorDocument", "ixtblDocumentFileHash", "ixtblDocumentIdentifier",
+                         "ixtblDocumentJournal", "ixtblDocumentPageDocument", "ixtblDocumentSearch"}));
   EXPECT_EQ(Column(db, "SELECT sName || '=' || sValue FROM tblDatabaseConfig"),
             QStringList{"DatabaseVersion=2"});
   EXPECT_EQ(Column(db, "SELECT dflt_value || ' ' || \"notnull\" FROM pragma_table_info('tblDocument') "
@@ -110,6 +121,61 @@ TEST_F(DataFileTest, VersionOneFileGainsTheIndexedFlag) {
   EXPECT_EQ(Column(*DataFile::gDb, "SELECT sTitle || bIndexed FROM tblDocument ORDER BY id"),
             (QStringList{"A0", "B0"}));
   EXPECT_EQ(DataFile::DatabaseVersion(*DataFile::gDb), 2);
+}
+
+// A version-2 file from before the indexes by document: they are added at its
+// first opening and at no later one; its tables, its rows and its version stay.
+TEST_F(DataFileTest, OlderFileGainsTheIndexesByDocumentOnceAndStaysAsItWas) {
+  const QString file = dbtest::NewLibraryFile();
+  WriteVersionTwoFile(file, "INSERT INTO tblDocument(id, sFileName, sTitle, bIndexed) VALUES (1, 'a.pdf', 'A', 1); "
+                            "INSERT INTO tblDocumentPage(id, idDocument, iPageNo) VALUES (7, 1, 0); "
+                            "INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (7, 'old text'); "
+                            "INSERT INTO tblAuthor(id, sFirstname, sLastname) VALUES (3, 'Ann', 'Alpha'); "
+                            "INSERT INTO tblDocumentAuthor(idAuthor, idDocument, iOrder) VALUES (3, 1, 1)");
+  QStringList before;
+  {
+    SQLiteDatabase raw(file);
+    ASSERT_TRUE(raw.Connect());
+    before = SchemaDump(raw);
+  }
+  ASSERT_TRUE(DataFile::Open(file));
+  SQLiteDatabase& db = *DataFile::gDb;
+  EXPECT_EQ(Column(db, "SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type='index' AND name IN "
+                       "('ixtblDocumentPageDocument', 'ixtblDocumentAuthorDocument') ORDER BY name"),
+            (QStringList{"ixtblDocumentAuthorDocument tblDocumentAuthor", "ixtblDocumentPageDocument tblDocumentPage"}));
+  EXPECT_EQ(Column(db, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master WHERE name NOT IN "
+                       "('ixtblDocumentPageDocument', 'ixtblDocumentAuthorDocument') ORDER BY name"),
+            before);
+  EXPECT_EQ(Column(db, "SELECT sValue FROM tblDatabaseConfig"), QStringList{"2"});
+  const auto listed = DataFile::Document::List("", "");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed.front()->sAuthors(), "Ann Alpha");
+  EXPECT_EQ(listed.front()->GetFullText(), "old text");
+  const QStringList upgraded = SchemaDump(db);
+
+  DataFile::Close();
+  ASSERT_TRUE(DataFile::Open(file));
+  EXPECT_EQ(dbtest::Scalar(*DataFile::gDb, "SELECT total_changes()").toInt(), 0) << "opening wrote to the file";
+  EXPECT_EQ(SchemaDump(*DataFile::gDb), upgraded);
+}
+
+// An index that cannot be added leaves the library as it was, open and
+// working, without it.
+TEST_F(DataFileTest, FileThatCannotTakeAnIndexOpensWithoutIt) {
+  const QString file = dbtest::NewLibraryFile();
+  // A table in the way of the index's name.
+  WriteVersionTwoFile(file, "CREATE TABLE ixtblDocumentAuthorDocument(x); "
+                            "INSERT INTO tblDocument(id, sFileName, sTitle) VALUES (1, 'a.pdf', 'A'); "
+                            "INSERT INTO tblAuthor(id, sFirstname, sLastname) VALUES (3, 'Ann', 'Alpha'); "
+                            "INSERT INTO tblDocumentAuthor(idAuthor, idDocument, iOrder) VALUES (3, 1, 1)");
+  ASSERT_TRUE(DataFile::Open(file));
+  SQLiteDatabase& db = *DataFile::gDb;
+  EXPECT_EQ(Column(db, "SELECT name FROM sqlite_master WHERE type='index' AND tbl_name IN "
+                       "('tblDocumentPage', 'tblDocumentAuthor') ORDER BY name"),
+            (QStringList{"ixtblDocumentAuthor", "ixtblDocumentPageDocument"}));
+  const auto listed = DataFile::Document::List("d.id=1", "");
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed.front()->sAuthors(), "Ann Alpha");
 }
 
 TEST_F(DataFileTest, FileWithoutConfigTableGetsTheMissingParts) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <thread>
 
@@ -353,6 +355,51 @@ TEST_F(DocumentTest, DeletingADocumentsPagesTakesTheirTextAndNothingElse) {
   EXPECT_EQ(doomed->GetFullText(), "");
   EXPECT_EQ(kept->GetFullText(), "alpha gamma");
   DataFile::DocumentPage::DeleteOfDocument(db(), doomed->ID());  // nothing left: no error
+}
+
+// Counts the rows that statements step through in full scans of a table
+// (those that the full-text tables run for a statement included), while it
+// lives.
+class TableScans {
+ public:
+  explicit TableScans(SQLiteDatabase& db) : m_db(db) {
+    sqlite3_trace_v2(m_db.Handle(), SQLITE_TRACE_PROFILE, &TableScans::Profile, this);
+  }
+  ~TableScans() { sqlite3_trace_v2(m_db.Handle(), 0, nullptr, nullptr); }
+  // The statements that scanned, each with its count.
+  QStringList Scans() const { return m_scans; }
+
+ private:
+  static int Profile(unsigned, void* self, void* statement, void*) {
+    auto* stmt = static_cast<sqlite3_stmt*>(statement);
+    const QString sql = QString::fromUtf8(sqlite3_sql(stmt));
+    const int steps = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+    if (steps > 0) static_cast<TableScans*>(self)->m_scans << QString("%1: %2").arg(steps).arg(sql);
+    return 0;
+  }
+  SQLiteDatabase& m_db;
+  QStringList m_scans;
+};
+
+// What is done with one document's pages reads that document's pages only,
+// however many pages the library holds.
+TEST_F(DocumentTest, PageQueriesOfOneDocumentScanNoTable) {
+  auto doc = NewDocument("paper");
+  for (int d = 0; d < 5; ++d) {
+    auto other = NewDocument(QString("other %1").arg(d));
+    for (int p = 0; p < 4; ++p) dbtest::AddPage(*other, p, QString("other text %1").arg(p));
+  }
+  dbtest::AddPage(*doc, 0, "the first page");
+  dbtest::AddPage(*doc, 1, "the second page");
+
+  TableScans scans(db());
+  EXPECT_TRUE(DataFile::DocumentPage::HasText(db(), doc->ID()));
+  EXPECT_EQ(doc->GetFullText(), "the first page\nthe second page");
+  EXPECT_EQ(doc->Search("second").size(), 1u);
+  DataFile::DocumentPage::DeleteOfDocument(db(), doc->ID());
+  EXPECT_FALSE(DataFile::DocumentPage::HasText(db(), doc->ID()));
+  EXPECT_EQ(scans.Scans(), QStringList());
+  EXPECT_EQ(Rows("tblDocumentPage", "1"), 20);
 }
 
 TEST_F(DocumentTest, SearchReportsEachHitWithPageAndContext) {

@@ -136,6 +136,18 @@ TEST_F(DocumentListTest, ExclusionsHoldInAnyNumber) {
   EXPECT_EQ(Search("Notes", Words("-x", 20) + " later -forget"), T({kD2}));
 }
 
+// A page of text pasted into the search field finds the document it was
+// taken from, hyphenated words and all.
+TEST_F(DocumentListTest, APastedPageFindsItsDocument) {
+  const QString page =
+      "The results of the non-linear model show that the measured mitochondrial activity of the cells is "
+      "in line with the predictions of the model for all the samples, with a small deviation at low "
+      "temperatures, as expected from the calibration data of the well-known method.";
+  AddDocument({.title = "Pasted", .pages = {page}});
+  AddDocument({.title = "Short words only", .pages = {"the of the in with a at as"}});
+  EXPECT_EQ(Search("Document", page), T({"Pasted"}));
+}
+
 TEST_F(DocumentListTest, NulsInTheSearchTextAreDropped) {
   EXPECT_EQ(Search("", QString::fromUtf16(u"\"heart\u0000 failure\"", 16)), T({kD1}));
   EXPECT_EQ(Search("Title", QString::fromUtf16(u"\"50\u0000%\"", 6)), T({kD2}));

@@ -90,6 +90,32 @@ TEST(SearchTerms, FullTextQueryKeepsExclusionsAndSearchesOperatorWordsAsWords) {
   }
 }
 
+// A query of more words than a search asks for keeps its longest words, in
+// their order, and nothing else; up to that many, it keeps everything.
+TEST(SearchTerms, LongFullTextQueryAsksForItsLongestWordsOnly) {
+  QStringList sixteen;
+  for (int i = 0; i < 14; ++i) sixteen << QString("w%1").arg(i);
+  sixteen << "\"a phrase\"" << "-gone" << "pre*";
+  const QStringList tokens = mSqliteSearch::Tokenize(sixteen.join(' '));
+  EXPECT_EQ(mSqliteSearch::FullTextQuery(tokens, true), QString("w0 w1 w2 w3 w4 w5 w6 w7 w8 w9 w10 w11 w12 w13 "
+                                                                "\"a phrase\" pre* NOT gone"));
+
+  const QString pasted =
+      "The results of the non-linear model, as in \"the earlier study\", show that the measured "
+      "mitochondrial activity of the cells is in line with the predictions of the model for all the "
+      "samples, with a small deviation at low temperatures, as expected from calibration* data.";
+  const QString query = mSqliteSearch::FullTextQuery(mSqliteSearch::Tokenize(pasted), true);
+  // The sixteen longest of its 32 words and phrases, the earlier of the
+  // four-letter ones; no phrase, prefix or exclusion.
+  EXPECT_EQ(query, "results model show that measured mitochondrial activity cells line with predictions "
+                   "samples small deviation temperatures expected");
+
+  QStringList manyPhrases;
+  for (int i = 0; i < 20; ++i) manyPhrases << QString("\"p%1 q\"").arg(i);
+  EXPECT_EQ(mSqliteSearch::FullTextQuery(mSqliteSearch::Tokenize(manyPhrases.join(' ')), true),
+            manyPhrases.mid(0, mSqliteSearch::kMaxFullTextWords).join(' '));
+}
+
 // What a search uses of a long pasted text, and of NUL characters typed
 // inside a phrase (which SQL text cannot carry).
 TEST(SearchTerms, SearchTokensDropNulsAndKeepTheFirstTerms) {
