@@ -5,7 +5,10 @@
 //   100 saved searches. Target: under 3 s.
 // - import: the longest time the main thread does not get to turn its event
 //   loop while 200 ten-page PDFs (no DOI, so no lookups) are imported through
-//   the window and then indexed in the background. Target: 100 ms.
+//   the window and then indexed in the background, into a library that holds
+//   0, 1,000, 2,000 or 10,000 documents already. Target: under 100 ms at every
+//   size; the stall while the import runs and ends and the stall while the
+//   new documents are indexed are shown apart.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -59,12 +62,13 @@ bool NewLibrary() {
   return DataFile::Create(file) && DataFile::Open(file);
 }
 
-void FillLibrary() {
+// `count` indexed documents with two authors each, spread over the journals.
+void FillDocuments(int count) {
   DataFile::BeginTransaction();
   const auto journals = bench::MakeJournals(kJournals);
   const auto authors = bench::MakeAuthors(kAuthors);
-  const QDateTime imported = QDateTime::currentDateTime();
-  for (int i = 0; i < kDocuments; ++i) {
+  const QDateTime imported = QDateTime::currentDateTime().addDays(-1);
+  for (int i = 0; i < count; ++i) {
     DataFile::Document doc;
     doc.setsTitle(QStringLiteral("A study of item %1").arg(i));
     doc.setsFileName(QStringLiteral("file%1.pdf").arg(i));
@@ -75,6 +79,14 @@ void FillLibrary() {
     doc.AppendAuthor(authors[static_cast<size_t>((i * 7) % kAuthors)]);
     doc.AppendAuthor(authors[static_cast<size_t>((i * 7 + 1013) % kAuthors)]);
   }
+  // An indexed library: the index thread has nothing to do.
+  ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblDocument SET bIndexed=1"));
+  DataFile::Commit();
+}
+
+void FillLibrary() {
+  FillDocuments(kDocuments);
+  DataFile::BeginTransaction();
   for (int i = 0; i < kTopCollections; ++i) {
     auto top = std::make_shared<DataFile::DocumentCollection>();
     top->setsName(QStringLiteral("Collection %1").arg(i));
@@ -93,8 +105,6 @@ void FillLibrary() {
     search.setsCollectionSource(i % 2 ? QStringLiteral("PubMed") : QStringLiteral("Google Scholar"));
     search.Save();
   }
-  // An indexed library: the index thread has nothing to do.
-  ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblDocument SET bIndexed=1"));
   DataFile::Commit();
 }
 
@@ -154,15 +164,47 @@ int DocumentsLeft() {
   return rs.IdxField(1).toInt();
 }
 
+// Measures the gaps between the turns of the main thread's event loop.
+class StallMeter {
+ public:
+  StallMeter() {
+    m_ticker.setTimerType(Qt::PreciseTimer);
+    m_ticker.setInterval(1);
+    QObject::connect(&m_ticker, &QTimer::timeout, [this] {
+      m_longest = std::max(m_longest, m_gap.nsecsElapsed());
+      m_gap.start();
+    });
+    m_gap.start();
+    m_ticker.start();
+  }
+  // The longest gap since the last call, in milliseconds; the gap in hand
+  // counts up to now.
+  double TakeLongestMs() {
+    const double longest = double(std::max(m_longest, m_gap.nsecsElapsed())) / 1e6;
+    m_longest = 0;
+    m_gap.start();
+    return longest;
+  }
+
+ private:
+  QTimer m_ticker;
+  QElapsedTimer m_gap;
+  qint64 m_longest = 0;
+};
+
 void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
+  const auto libraryDocuments = static_cast<int>(state.range(0));
   const QStringList files = WriteSampleFiles();
-  double longestMs = 0;
+  double importMs = 0;
+  double indexMs = 0;
   QElapsedTimer clock;
   for (auto _ : state) {
+    state.PauseTiming();
     if (!NewLibrary()) {
       state.SkipWithError("cannot create the library");
       break;
     }
+    if (libraryDocuments > 0) FillDocuments(libraryDocuments);
     DataFile::Close();
     App app;
     if (!app.Event_Open()) {
@@ -170,34 +212,39 @@ void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
       break;
     }
     winManager& window = *app.MainWindow();
-    // The gaps between the turns of the main thread's event loop.
-    QElapsedTimer gap;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      longest = std::max(longest, gap.nsecsElapsed());
-      gap.start();
-    });
+    if (!QTest::qWaitFor([&] { return ListedRows(window) == libraryDocuments; }, 60000)) {
+      state.SkipWithError("the document list was not filled");
+      break;
+    }
+    state.ResumeTiming();
     clock.start();
-    gap.start();
-    ticker.start();
+    StallMeter stalls;
     window.ImportPdfAction(files);
+    importMs = std::max(importMs, stalls.TakeLongestMs());
     const bool indexed = QTest::qWaitFor([] { return DocumentsLeft() == 0; }, 600000);
-    ticker.stop();
+    indexMs = std::max(indexMs, stalls.TakeLongestMs());
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     if (!indexed) {
       state.SkipWithError("indexing did not finish");
       break;
     }
-    longestMs = std::max(longestMs, double(longest) / 1e6);
+    if (ListedRows(window) != libraryDocuments + kFiles) {
+      state.SkipWithError("the imported documents are not listed");
+      break;
+    }
     window.close();
     app.Event_Close();
   }
-  state.counters["longest_stall_ms"] = longestMs;  // target <= 100
+  state.counters["library_documents"] = libraryDocuments;
+  state.counters["import_stall_ms"] = importMs;
+  state.counters["index_stall_ms"] = indexMs;
+  state.counters["longest_stall_ms"] = std::max(importMs, indexMs);  // target < 100
 }
 BENCHMARK(BM_LongestStallWhileImportingAndIndexing)
+    ->Arg(0)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(10000)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);

@@ -24,7 +24,9 @@ class IDocumentInspectorLink;
 // The main window's view of the library's current document list: one
 // document list over the whole view. It keeps the list's selected rows and
 // the library's selection in step both ways, feeds the document inspector
-// beside it, follows every change of the document list, and turns the user's
+// beside it, follows every change of the document list (a changed document
+// rewrites its row, appended documents add theirs, anything else refills the
+// list), and turns the user's
 // gestures into signals for the window: open, delete, flag, rate, import the
 // PDF files dropped on it, and build a contextual menu. The selected
 // documents are dragged out as library documents.

@@ -8,9 +8,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <unordered_map>
 
 #include "controls/ListCells.h"
 #include "database/Document.h"
@@ -94,6 +96,34 @@ class clsDocumentListbox::RowItem : public QTreeWidgetItem {
 
  private:
   DocumentPtr m_document;
+};
+
+// The date-time texts of the rows written together: the user's locale is
+// asked once, and each date and each time of day is put into words once.
+class clsDocumentListbox::DateTexts {
+ public:
+  // Empty for no date; otherwise the locale's short date, " - " and its
+  // short time.
+  QString Text(const QDateTime& value) {
+    if (!value.isValid()) return QString();
+    return Memo(m_dates, value.date().toJulianDay(),
+                [&] { return m_locale.toString(value.date(), QLocale::ShortFormat); }) +
+           QStringLiteral(" - ") + Memo(m_times, value.time().msecsSinceStartOfDay(), [&] {
+             return m_locale.toString(value.time(), QLocale::ShortFormat);
+           });
+  }
+
+ private:
+  template <class Key, class Format>
+  static const QString& Memo(std::unordered_map<Key, QString>& texts, Key key, Format format) {
+    auto found = texts.find(key);
+    if (found == texts.end()) found = texts.emplace(key, format()).first;
+    return found->second;
+  }
+
+  const QLocale m_locale;
+  std::unordered_map<qint64, QString> m_dates;
+  std::unordered_map<int, QString> m_times;
 };
 
 clsDocumentListbox::clsDocumentListbox(QWidget* parent) : clsLibraryListbox(parent) {
@@ -188,14 +218,8 @@ void clsDocumentListbox::setShowReadStatus(bool value) {
   viewport()->update();
 }
 
-QString clsDocumentListbox::FormatDateTimeColumn(const QDateTime& value) {
-  if (!value.isValid()) return QString();
-  const QLocale locale;
-  return locale.toString(value.date(), QLocale::ShortFormat) + QStringLiteral(" - ") +
-         locale.toString(value.time(), QLocale::ShortFormat);
-}
-
-void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& document) const {
+void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& document,
+                                  DateTexts& dates) const {
   for (const int column : kWriteOrder) {
     const int position = m_ariColumnIndex[column];
     if (position < 0) continue;
@@ -233,10 +257,10 @@ void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& doc
         setItemCustomCell(item, position, std::make_shared<clsRatingCell>(document.iRating()));
         break;
       case kLastRead:
-        item.setText(position, FormatDateTimeColumn(document.dtLastRead()));
+        item.setText(position, dates.Text(document.dtLastRead()));
         break;
       case kImported:
-        item.setText(position, FormatDateTimeColumn(document.dtImported()));
+        item.setText(position, dates.Text(document.dtImported()));
         break;
       default:
         break;
@@ -245,10 +269,48 @@ void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& doc
 }
 
 void clsDocumentListbox::RewriteAllRows() {
+  DateTexts dates;
   for (int row = 0; row < topLevelItemCount(); ++row) {
     QTreeWidgetItem* item = topLevelItem(row);
-    if (const DocumentPtr document = RowDocument(row)) WriteRow(*item, *document);
+    if (const DocumentPtr document = RowDocument(row)) WriteRow(*item, *document, dates);
   }
+}
+
+QTreeWidgetItem* clsDocumentListbox::AddRows(
+    const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records, size_t from,
+    const DocumentPtr& selected) {
+  QList<QTreeWidgetItem*> items;
+  items.reserve(qsizetype(records.size() - std::min(from, records.size())));
+  QTreeWidgetItem* remembered = nullptr;
+  // Compared by id first: most rows differ there.
+  const int selectedId = selected ? selected->ID() : 0;
+  DateTexts dates;
+  try {
+    for (size_t i = from; i < records.size(); ++i) {
+      auto document = std::dynamic_pointer_cast<DataFile::Document>(records[i]);
+      if (!document) continue;
+      auto* item = new RowItem(document);
+      items.append(item);
+      WriteRow(*item, *document, dates);
+      if ((document == selected || document->ID() == selectedId) &&
+          SameRecord(*document, selected.get()))
+        remembered = item;
+    }
+  } catch (...) {
+    // The rows written so far stay.
+    addTopLevelItems(items);
+    throw;
+  }
+  addTopLevelItems(items);
+  return remembered;
+}
+
+clsDocumentListbox::DocumentPtr clsDocumentListbox::SettleSelection(QTreeWidgetItem* selected) {
+  Sort();
+  if (ListCount() > 0) setListIndex(selected ? RowOf(selected) : 0);
+  scrollToTop();
+  if (QTreeWidgetItem* current = ItemAt(ListIndex())) scrollToItem(current);
+  return RowDocument(ListIndex());
 }
 
 void clsDocumentListbox::DisplayDocuments(ZNT_ActiveRecord::List& list,
@@ -258,38 +320,54 @@ void clsDocumentListbox::DisplayDocuments(ZNT_ActiveRecord::List& list,
     LoadingScope loading(m_bLoadList);
     DeleteAllRows();
     list.Count();
-    const auto records = list.Records();
-
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(records.size()));
-    int remembered = -1;
-    try {
-      for (const auto& record : records) {
-        auto document = std::dynamic_pointer_cast<DataFile::Document>(record);
-        if (!document) continue;
-        auto* item = new RowItem(document);
-        items.append(item);
-        WriteRow(*item, *document);
-        if (SameRecord(*document, selected.get())) remembered = int(items.size()) - 1;
-      }
-    } catch (...) {
-      // The rows written so far stay.
-      addTopLevelItems(items);
-      throw;
-    }
-    addTopLevelItems(items);
-
-    if (remembered >= 0) setListIndex(remembered);
-    Sort();
-    if (ListCount() == 0) {
-      scrollToTop();
-    } else if (ListIndex() < 0) {
-      setListIndex(0);
-    }
-    if (QTreeWidgetItem* current = ItemAt(ListIndex())) scrollToItem(current);
-    shown = RowDocument(ListIndex());
+    shown = SettleSelection(AddRows(list.Records(), 0, selected));
   }
   if (shown != selected) emit Change();
+}
+
+bool clsDocumentListbox::ShowsLeadingRecords(
+    const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records, int rows) const {
+  if (records.size() < size_t(rows)) return false;
+  if (SortedColumn() < 0) {
+    // Unsorted rows stand in the list's order.
+    for (int row = 0; row < rows; ++row) {
+      const DocumentPtr document = RowDocument(row);
+      if (!document || document != records[size_t(row)]) return false;
+    }
+    return true;
+  }
+  // Sorted: each row shows one of the leading records, each record once.
+  QSet<const ZNT_ActiveRecord::Base*> shown;
+  shown.reserve(rows);
+  for (int row = 0; row < rows; ++row) shown.insert(RowDocument(row).get());
+  shown.remove(nullptr);
+  if (shown.size() != rows) return false;
+  return std::all_of(records.begin(), records.begin() + rows,
+                     [&shown](const auto& record) { return shown.contains(record.get()); });
+}
+
+bool clsDocumentListbox::DisplayAppendedDocuments(ZNT_ActiveRecord::List& list,
+                                                  const DocumentPtr& selected) {
+  const auto records = list.Records();
+  const int rows = topLevelItemCount();
+  if (!ShowsLeadingRecords(records, rows)) return false;
+
+  DocumentPtr shown;
+  {
+    LoadingScope loading(m_bLoadList);
+    QTreeWidgetItem* remembered = AddRows(records, size_t(rows), selected);
+    if (!remembered && selected) {
+      // Usually the row selected already.
+      const int current = ListIndex();
+      const DocumentPtr document = RowDocument(current);
+      remembered = ItemAt(document && SameRecord(*document, selected.get())
+                              ? current
+                              : FindDocumentRow(selected.get()));
+    }
+    shown = SettleSelection(remembered);
+  }
+  if (shown != selected) emit Change();
+  return true;
 }
 
 void clsDocumentListbox::UpdateDocumentRow(const DocumentPtr& document) {
@@ -299,7 +377,8 @@ void clsDocumentListbox::UpdateDocumentRow(const DocumentPtr& document) {
   if (!selectedDocument || !SameRecord(*selectedDocument, document.get()))
     row = FindDocumentRow(document.get());
   if (row < 0) return;
-  WriteRow(*ItemAt(row), *document);
+  DateTexts dates;
+  WriteRow(*ItemAt(row), *document, dates);
   viewport()->update(visualItemRect(ItemAt(row)));
 }
 

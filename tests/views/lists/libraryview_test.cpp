@@ -191,6 +191,49 @@ TEST_F(LibraryViewTest, ListNotificationsRedisplayOneRowOrTheWholeList) {
   EXPECT_EQ(m_host->ctlStatusBar->Text(), QStringLiteral("1 documents"));
 }
 
+TEST_F(LibraryViewTest, AppendedDocumentsAddTheirRowsAndEndAsARefillWould) {
+  clsDocumentList& documents = *m_library->Documents();
+  // What the user sees of the list.
+  const auto seen = [this] {
+    QStringList rows;
+    for (int row = 0; row < List().ListCount(); ++row)
+      rows << List().Cell(row, 1) + (List().Selected(row) ? QStringLiteral(" *") : QString());
+    QStringList selection;
+    for (const int id : LibrarySelectionIds()) selection << QString::number(id);
+    return rows + QStringList{selection.join(QLatin1Char(',')), m_host->ctlStatusBar->Text()};
+  };
+  const struct {
+    const char* name;
+    int sortColumn;  // -1: never sorted
+    std::vector<int> selected;
+  } cases[] = {
+      {"several selected, unsorted", -1, {2, 5}},
+      {"one selected, sorted by title descending", 1, {3}},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.sortColumn >= 0) List().setSortedColumn(c.sortColumn, Qt::DescendingOrder);
+    List().setListIndex(c.selected[0]);
+    for (const int row : c.selected) List().setSelected(row, true);
+    // Rows that stay are not written anew.
+    const int kept = List().FindDocumentRow(m_docs[0].get());
+    List().ItemAt(kept)->setData(0, Qt::UserRole + 99, QStringLiteral("kept"));
+
+    std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>> created;
+    for (const char* title : {"Aardvark", "Zebra"})
+      created.push_back(AddDocument({.title = QString("%1 %2").arg(title).arg(++made)}));
+    documents.AppendCreated(created);
+    const QStringList appended = seen();
+    EXPECT_EQ(List().ItemAt(List().FindDocumentRow(m_docs[0].get()))->data(0, Qt::UserRole + 99),
+              QStringLiteral("kept"));
+
+    documents.ReloadList();
+    EXPECT_EQ(appended, seen());
+  }
+  EXPECT_EQ(m_host->ctlStatusBar->Text(), QStringLiteral("12 documents"));
+}
+
 TEST_F(LibraryViewTest, GesturesBecomeSignalsForTheWindow) {
   QSignalSpy opened(m_view, &ccLibraryView::DocumentOpenAction);
   QSignalSpy flagged(m_view, &ccLibraryView::DocumentFlagAction);
