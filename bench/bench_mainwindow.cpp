@@ -136,6 +136,7 @@ void BM_StartUpToAFilledDocumentList(benchmark::State& state) {
     app.Event_Close();
   }
   state.counters["documents_listed"] = listed;
+  state.counters["target_ms"] = 3000;
 }
 BENCHMARK(BM_StartUpToAFilledDocumentList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -158,9 +159,18 @@ QStringList WriteSampleFiles() {
   return files;
 }
 
-int DocumentsLeft() {
+int LastDocumentId() {
   const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
-      DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE bIndexed=0"));
+      DataFile::Db(), QStringLiteral("SELECT IFNULL(MAX(id), 0) FROM tblDocument"));
+  return rs.IdxField(1).toInt();
+}
+
+// The documents after the given id that are not indexed yet. Asked on the
+// main thread while its stalls are measured, so it reads only those rows.
+int DocumentsLeft(int afterId) {
+  const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
+      DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE id>? AND bIndexed=0"),
+      {afterId});
   return rs.IdxField(1).toInt();
 }
 
@@ -216,12 +226,13 @@ void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
       state.SkipWithError("the document list was not filled");
       break;
     }
+    const int lastBefore = LastDocumentId();
     state.ResumeTiming();
     clock.start();
     StallMeter stalls;
     window.ImportPdfAction(files);
     importMs = std::max(importMs, stalls.TakeLongestMs());
-    const bool indexed = QTest::qWaitFor([] { return DocumentsLeft() == 0; }, 600000);
+    const bool indexed = QTest::qWaitFor([&] { return DocumentsLeft(lastBefore) == 0; }, 600000);
     indexMs = std::max(indexMs, stalls.TakeLongestMs());
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     if (!indexed) {
@@ -238,7 +249,8 @@ void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
   state.counters["library_documents"] = libraryDocuments;
   state.counters["import_stall_ms"] = importMs;
   state.counters["index_stall_ms"] = indexMs;
-  state.counters["longest_stall_ms"] = std::max(importMs, indexMs);  // target < 100
+  state.counters["longest_stall_ms"] = std::max(importMs, indexMs);
+  state.counters["target_ms"] = 100;
 }
 BENCHMARK(BM_LongestStallWhileImportingAndIndexing)
     ->Arg(0)
