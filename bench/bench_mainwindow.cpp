@@ -6,9 +6,11 @@
 // - import: the longest time the main thread does not get to turn its event
 //   loop while 200 ten-page PDFs (no DOI, so no lookups) are imported through
 //   the window and then indexed in the background, into a library that holds
-//   0, 1,000, 2,000 or 10,000 documents already. Target: under 100 ms at every
-//   size; the stall while the import runs and ends and the stall while the
-//   new documents are indexed are shown apart.
+//   0, 1,000, 2,000 or 10,000 documents already (the last also with the list
+//   sorted by title). Target: under 100 ms at every size; the stall while the
+//   import runs and ends and the stall while the new documents are indexed
+//   are shown apart, and so is the most CPU time the main thread spent
+//   between two turns of its loop.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 
 #include "app/App.h"
@@ -174,39 +177,67 @@ int DocumentsLeft(int afterId) {
   return rs.IdxField(1).toInt();
 }
 
-// Measures the gaps between the turns of the main thread's event loop.
+// The main thread's own CPU time, in nanoseconds.
+qint64 ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Measures the gaps between the turns of the main thread's event loop: how
+// long each lasted, and how much of it the main thread spent working (on a
+// loaded machine a gap also holds time the thread waited for a processor).
 class StallMeter {
  public:
+  struct Stalls {
+    double longestMs = 0;
+    double mostCpuMs = 0;
+  };
+
   StallMeter() {
     m_ticker.setTimerType(Qt::PreciseTimer);
     m_ticker.setInterval(1);
-    QObject::connect(&m_ticker, &QTimer::timeout, [this] {
-      m_longest = std::max(m_longest, m_gap.nsecsElapsed());
-      m_gap.start();
-    });
-    m_gap.start();
+    QObject::connect(&m_ticker, &QTimer::timeout, [this] { EndGap(); });
+    StartGap();
     m_ticker.start();
   }
-  // The longest gap since the last call, in milliseconds; the gap in hand
-  // counts up to now.
-  double TakeLongestMs() {
-    const double longest = double(std::max(m_longest, m_gap.nsecsElapsed())) / 1e6;
+  // The stalls since the last call; the gap in hand counts up to now.
+  Stalls Take() {
+    EndGap();
+    const Stalls stalls{double(m_longest) / 1e6, double(m_mostCpu) / 1e6};
     m_longest = 0;
-    m_gap.start();
-    return longest;
+    m_mostCpu = 0;
+    return stalls;
   }
 
  private:
+  void StartGap() {
+    m_gap.start();
+    m_gapCpu = ThreadCpuNs();
+  }
+  void EndGap() {
+    m_longest = std::max(m_longest, m_gap.nsecsElapsed());
+    m_mostCpu = std::max(m_mostCpu, ThreadCpuNs() - m_gapCpu);
+    StartGap();
+  }
+
   QTimer m_ticker;
   QElapsedTimer m_gap;
+  qint64 m_gapCpu = 0;
   qint64 m_longest = 0;
+  qint64 m_mostCpu = 0;
 };
 
 void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
   const auto libraryDocuments = static_cast<int>(state.range(0));
+  const bool sorted = state.range(1) != 0;
   const QStringList files = WriteSampleFiles();
-  double importMs = 0;
-  double indexMs = 0;
+  StallMeter::Stalls import;
+  StallMeter::Stalls index;
+  const auto keepWorst = [](StallMeter::Stalls& worst, const StallMeter::Stalls& stalls) {
+    worst.longestMs = std::max(worst.longestMs, stalls.longestMs);
+    worst.mostCpuMs = std::max(worst.mostCpuMs, stalls.mostCpuMs);
+  };
   QElapsedTimer clock;
   for (auto _ : state) {
     state.PauseTiming();
@@ -226,14 +257,16 @@ void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
       state.SkipWithError("the document list was not filled");
       break;
     }
+    // The user's sort, when there is one, places the new rows.
+    if (sorted) window.ctlLibraryView()->lbDocuments()->setSortedColumn(1, Qt::AscendingOrder);
     const int lastBefore = LastDocumentId();
     state.ResumeTiming();
     clock.start();
     StallMeter stalls;
     window.ImportPdfAction(files);
-    importMs = std::max(importMs, stalls.TakeLongestMs());
+    keepWorst(import, stalls.Take());
     const bool indexed = QTest::qWaitFor([&] { return DocumentsLeft(lastBefore) == 0; }, 600000);
-    indexMs = std::max(indexMs, stalls.TakeLongestMs());
+    keepWorst(index, stalls.Take());
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     if (!indexed) {
       state.SkipWithError("indexing did not finish");
@@ -247,16 +280,20 @@ void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
     app.Event_Close();
   }
   state.counters["library_documents"] = libraryDocuments;
-  state.counters["import_stall_ms"] = importMs;
-  state.counters["index_stall_ms"] = indexMs;
-  state.counters["longest_stall_ms"] = std::max(importMs, indexMs);
+  state.counters["import_stall_ms"] = import.longestMs;
+  state.counters["index_stall_ms"] = index.longestMs;
+  // The most CPU time the main thread spent between two turns of its loop.
+  state.counters["stall_cpu_ms"] = std::max(import.mostCpuMs, index.mostCpuMs);
+  state.counters["longest_stall_ms"] = std::max(import.longestMs, index.longestMs);
   state.counters["target_ms"] = 100;
 }
 BENCHMARK(BM_LongestStallWhileImportingAndIndexing)
-    ->Arg(0)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Arg(10000)
+    ->ArgNames({"library", "sorted"})
+    ->Args({0, 0})
+    ->Args({1000, 0})
+    ->Args({2000, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);

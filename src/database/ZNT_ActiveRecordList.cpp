@@ -1,7 +1,8 @@
 #include "database/ZNT_ActiveRecordList.h"
 
-#include <QHash>
 #include <QSet>
+
+#include <utility>
 
 namespace ZNT_ActiveRecord {
 namespace {
@@ -13,23 +14,24 @@ class ListedRecords {
  public:
   explicit ListedRecords(const std::vector<std::shared_ptr<Base>>& records) {
     m_objects.reserve(qsizetype(records.size()));
+    m_rows.reserve(qsizetype(records.size()));
     for (const auto& record : records) Add(*record);
   }
   bool Holds(const Base& record) const {
     if (m_objects.contains(&record)) return true;
     const int id = record.ID();
-    return id > 0 && m_rows.value(id).contains(&record.Type());
+    return id > 0 && m_rows.contains({&record.Type(), id});
   }
   void Add(const Base& record) {
     m_objects.insert(&record);
     const int id = record.ID();
-    if (id > 0) m_rows[id].insert(&record.Type());
+    if (id > 0) m_rows.insert({&record.Type(), id});
   }
 
  private:
   QSet<const Base*> m_objects;
-  // The classes of the saved rows listed, by id.
-  QHash<int, QSet<const ClassInfo*>> m_rows;
+  // The saved rows listed: their class and id.
+  QSet<std::pair<const ClassInfo*, int>> m_rows;
 };
 
 }  // namespace

@@ -26,10 +26,10 @@ class IDocumentInspectorLink;
 // the library's selection in step both ways, feeds the document inspector
 // beside it, follows every change of the document list (a changed document
 // rewrites its row, appended documents add theirs, anything else refills the
-// list), and turns the user's
-// gestures into signals for the window: open, delete, flag, rate, import the
-// PDF files dropped on it, and build a contextual menu. The selected
-// documents are dragged out as library documents.
+// list), and turns the user's gestures into signals for the window: open,
+// delete, flag, rate, import the PDF files dropped on it, and build a
+// contextual menu. The selected documents are dragged out as library
+// documents.
 class ccLibraryView : public clsView,
                       private IDocumentLibraryObserver,
                       private ZNT_ActiveRecord::IListObserver {

@@ -8,7 +8,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QSet>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -75,28 +74,62 @@ bool SameRecord(const DataFile::Document& a, const DataFile::Document* b) {
 // A row: it keeps the document it shows and sorts by the list's rules.
 class clsDocumentListbox::RowItem : public QTreeWidgetItem {
  public:
-  explicit RowItem(DocumentPtr document)
-      : QTreeWidgetItem(QTreeWidgetItem::UserType), m_document(std::move(document)) {}
+  RowItem(DocumentPtr document, int listIndex)
+      : QTreeWidgetItem(QTreeWidgetItem::UserType),
+        m_document(std::move(document)),
+        m_iListIndex(listIndex) {}
 
   const DocumentPtr& Document() const { return m_document; }
+  // The position of the row's record in the record list it was filled from.
+  int ListIndex() const { return m_iListIndex; }
 
-  // By the list's sort column: by value where the column has a value,
-  // else by the cell texts, as every list compares them.
   bool operator<(const QTreeWidgetItem& other) const override {
     const auto* list = qobject_cast<const clsDocumentListbox*>(treeWidget());
     const auto* row = dynamic_cast<const RowItem*>(&other);
+    if (list && row) return list->RowLess(*this, *row);
     const int column = list ? list->SortedColumn() : 0;
-    int result = 0;
-    if (!list || !row || !m_document || !row->m_document ||
-        !CompareRows(*m_document, *row->m_document, list->LogicalColumn(column), result)) {
-      result = text(column).compare(other.text(column), Qt::CaseInsensitive);
-    }
-    return result < 0;
+    return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
   }
 
  private:
   DocumentPtr m_document;
+  int m_iListIndex;
 };
+
+// Sets a flag for as long as it lives.
+class FlagScope {
+ public:
+  explicit FlagScope(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
+  ~FlagScope() { m_flag = m_previous; }
+  FlagScope(const FlagScope&) = delete;
+  FlagScope& operator=(const FlagScope&) = delete;
+
+ private:
+  bool& m_flag;
+  bool m_previous;
+};
+
+bool clsDocumentListbox::RowLess(const RowItem& a, const RowItem& b) const {
+  // By the sort column: by value where the column has a value, else by the
+  // cell texts, as every list compares them.
+  const int column = SortedColumn();
+  int result = 0;
+  if (!a.Document() || !b.Document() ||
+      !CompareRows(*a.Document(), *b.Document(), LogicalColumn(column), result)) {
+    result = a.text(column).compare(b.text(column), Qt::CaseInsensitive);
+  }
+  if (result == 0 && m_bTiesInListOrder) {
+    // The sort reverses the comparison for a descending order; ties keep
+    // the list's order either way.
+    return ColumnSortDirection() == Qt::AscendingOrder ? a.ListIndex() < b.ListIndex()
+                                                       : a.ListIndex() > b.ListIndex();
+  }
+  return result < 0;
+}
+
+bool clsDocumentListbox::RowComesFirst(const RowItem& a, const RowItem& b) const {
+  return ColumnSortDirection() == Qt::AscendingOrder ? RowLess(a, b) : RowLess(b, a);
+}
 
 // The date-time texts of the rows written together: the user's locale is
 // asked once, and each date and each time of day is put into words once.
@@ -278,8 +311,8 @@ void clsDocumentListbox::RewriteAllRows() {
 
 QTreeWidgetItem* clsDocumentListbox::AddRows(
     const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records, size_t from,
-    const DocumentPtr& selected) {
-  QList<QTreeWidgetItem*> items;
+    const DocumentPtr& selected, bool inSortOrder) {
+  QList<RowItem*> items;
   items.reserve(qsizetype(records.size() - std::min(from, records.size())));
   QTreeWidgetItem* remembered = nullptr;
   // Compared by id first: most rows differ there.
@@ -289,7 +322,7 @@ QTreeWidgetItem* clsDocumentListbox::AddRows(
     for (size_t i = from; i < records.size(); ++i) {
       auto document = std::dynamic_pointer_cast<DataFile::Document>(records[i]);
       if (!document) continue;
-      auto* item = new RowItem(document);
+      auto* item = new RowItem(document, int(i));
       items.append(item);
       WriteRow(*item, *document, dates);
       if ((document == selected || document->ID() == selectedId) &&
@@ -298,15 +331,40 @@ QTreeWidgetItem* clsDocumentListbox::AddRows(
     }
   } catch (...) {
     // The rows written so far stay.
-    addTopLevelItems(items);
+    addTopLevelItems(QList<QTreeWidgetItem*>(items.begin(), items.end()));
     throw;
   }
-  addTopLevelItems(items);
+  if (!inSortOrder) {
+    addTopLevelItems(QList<QTreeWidgetItem*>(items.begin(), items.end()));
+    return remembered;
+  }
+  // Each in its place among the sorted rows, after the rows it ties with.
+  for (RowItem* item : items) {
+    int low = 0;
+    int high = topLevelItemCount();
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (RowComesFirst(*item, *static_cast<RowItem*>(topLevelItem(middle)))) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    insertTopLevelItem(low, item);
+  }
   return remembered;
 }
 
+bool clsDocumentListbox::RowsInSortOrder() const {
+  for (int row = 1; row < topLevelItemCount(); ++row) {
+    if (RowComesFirst(*static_cast<const RowItem*>(topLevelItem(row)),
+                    *static_cast<const RowItem*>(topLevelItem(row - 1))))
+      return false;
+  }
+  return true;
+}
+
 clsDocumentListbox::DocumentPtr clsDocumentListbox::SettleSelection(QTreeWidgetItem* selected) {
-  Sort();
   if (ListCount() > 0) setListIndex(selected ? RowOf(selected) : 0);
   scrollToTop();
   if (QTreeWidgetItem* current = ItemAt(ListIndex())) scrollToItem(current);
@@ -320,7 +378,9 @@ void clsDocumentListbox::DisplayDocuments(ZNT_ActiveRecord::List& list,
     LoadingScope loading(m_bLoadList);
     DeleteAllRows();
     list.Count();
-    shown = SettleSelection(AddRows(list.Records(), 0, selected));
+    QTreeWidgetItem* remembered = AddRows(list.Records(), 0, selected, false);
+    Sort();
+    shown = SettleSelection(remembered);
   }
   if (shown != selected) emit Change();
 }
@@ -328,22 +388,16 @@ void clsDocumentListbox::DisplayDocuments(ZNT_ActiveRecord::List& list,
 bool clsDocumentListbox::ShowsLeadingRecords(
     const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records, int rows) const {
   if (records.size() < size_t(rows)) return false;
-  if (SortedColumn() < 0) {
-    // Unsorted rows stand in the list's order.
-    for (int row = 0; row < rows; ++row) {
-      const DocumentPtr document = RowDocument(row);
-      if (!document || document != records[size_t(row)]) return false;
-    }
-    return true;
+  // Rows are made with distinct list positions, so rows that each show the
+  // record at their position below `rows` show each leading record once.
+  const bool unsorted = SortedColumn() < 0;
+  for (int row = 0; row < rows; ++row) {
+    const auto* item = dynamic_cast<const RowItem*>(topLevelItem(row));
+    if (!item || item->ListIndex() < 0 || item->ListIndex() >= rows) return false;
+    if (unsorted && item->ListIndex() != row) return false;
+    if (item->Document() != records[size_t(item->ListIndex())]) return false;
   }
-  // Sorted: each row shows one of the leading records, each record once.
-  QSet<const ZNT_ActiveRecord::Base*> shown;
-  shown.reserve(rows);
-  for (int row = 0; row < rows; ++row) shown.insert(RowDocument(row).get());
-  shown.remove(nullptr);
-  if (shown.size() != rows) return false;
-  return std::all_of(records.begin(), records.begin() + rows,
-                     [&shown](const auto& record) { return shown.contains(record.get()); });
+  return true;
 }
 
 bool clsDocumentListbox::DisplayAppendedDocuments(ZNT_ActiveRecord::List& list,
@@ -355,7 +409,13 @@ bool clsDocumentListbox::DisplayAppendedDocuments(ZNT_ActiveRecord::List& list,
   DocumentPtr shown;
   {
     LoadingScope loading(m_bLoadList);
-    QTreeWidgetItem* remembered = AddRows(records, size_t(rows), selected);
+    // A refill sorts rows that stand in the list's order, so rows that tie
+    // keep that order; here the rows stand in the order of the last sort.
+    FlagScope ties(m_bTiesInListOrder);
+    const bool sorted = SortedColumn() >= 0 && SortedColumn() < columnCount();
+    const bool inSortOrder = sorted && RowsInSortOrder();
+    QTreeWidgetItem* remembered = AddRows(records, size_t(rows), selected, inSortOrder);
+    if (!inSortOrder) Sort();
     if (!remembered && selected) {
       // Usually the row selected already.
       const int current = ListIndex();

@@ -134,18 +134,26 @@ class clsDocumentListbox : public clsLibraryListbox {
   // the rows written together.
   void WriteRow(QTreeWidgetItem& item, DataFile::Document& document, DateTexts& dates) const;
   void RewriteAllRows();
-  // Adds a row for each record from the position on, written; returns the
-  // row item of the selected document among them (the last one when it is
-  // listed twice), or nullptr.
+  // Adds a written row for each record from the position on, at the end or,
+  // when the rows are in sort order, each in its place; returns the row item
+  // of the selected document among them (the last one when it is listed
+  // twice), or nullptr.
   QTreeWidgetItem* AddRows(const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records,
-                           size_t from, const DocumentPtr& selected);
+                           size_t from, const DocumentPtr& selected, bool inSortOrder);
   // Whether the rows show the first `rows` records: in their order while the
   // list is unsorted, in any order once it is sorted.
   bool ShowsLeadingRecords(const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records,
                            int rows) const;
-  // After rows were added: sorts, selects the item's row alone (row 0 for
-  // none) and scrolls to it from the top; returns the selected row's document.
+  // Selects the item's row alone (row 0 for none) and scrolls to it from the
+  // top; returns the selected row's document.
   DocumentPtr SettleSelection(QTreeWidgetItem* selected);
+  // The sort's comparison of two rows: by the sort column's value or text,
+  // and, while m_bTiesInListOrder is set, rows that tie by their records'
+  // order in the list.
+  bool RowLess(const RowItem& a, const RowItem& b) const;
+  // Whether row a stands before row b in the sort's direction.
+  bool RowComesFirst(const RowItem& a, const RowItem& b) const;
+  bool RowsInSortOrder() const;
   // A value comparison for the logical column; false leaves it to the texts.
   static bool CompareRows(DataFile::Document& a, DataFile::Document& b, int column, int& result);
   static QStringList LocalFiles(const QMimeData& data);
@@ -154,6 +162,7 @@ class clsDocumentListbox : public clsLibraryListbox {
   std::array<QString, kColumnCount> m_arsColumnHeading;
   std::array<int, kColumnCount> m_ariColumnWidth{};
   bool m_bLoadList = false;
+  bool m_bTiesInListOrder = false;
   bool m_bShowReadStatus = false;
   bool m_bAcceptFileDrops = false;
 };

@@ -205,23 +205,35 @@ TEST_F(LibraryViewTest, AppendedDocumentsAddTheirRowsAndEndAsARefillWould) {
   const struct {
     const char* name;
     int sortColumn;  // -1: never sorted
+    Qt::SortOrder order;
     std::vector<int> selected;
+    bool renameFirst;  // a row's title changes after the sort
   } cases[] = {
-      {"several selected, unsorted", -1, {2, 5}},
-      {"one selected, sorted by title descending", 1, {3}},
+      {"several selected, never sorted", -1, Qt::AscendingOrder, {2, 5}, false},
+      {"by title, descending", 1, Qt::DescendingOrder, {3}, false},
+      // Every year is 0: the rows tie, and a refill leaves them in the
+      // list's order, not in the order of the sort before.
+      {"by year, where all rows tie", 3, Qt::AscendingOrder, {1}, false},
+      {"by title, a row renamed since", 1, Qt::AscendingOrder, {0}, true},
   };
   int made = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.sortColumn >= 0) List().setSortedColumn(c.sortColumn, Qt::DescendingOrder);
+    if (c.sortColumn >= 0) List().setSortedColumn(c.sortColumn, c.order);
     List().setListIndex(c.selected[0]);
     for (const int row : c.selected) List().setSelected(row, true);
+    if (c.renameFirst) {
+      const DocumentPtr first = List().RowDocument(0);
+      first->setsTitle(QStringLiteral("Zulu %1").arg(++made));
+      first->Save();
+      documents.Update(first);
+    }
     // Rows that stay are not written anew.
     const int kept = List().FindDocumentRow(m_docs[0].get());
     List().ItemAt(kept)->setData(0, Qt::UserRole + 99, QStringLiteral("kept"));
 
     std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>> created;
-    for (const char* title : {"Aardvark", "Zebra"})
+    for (const char* title : {"Aardvark", "Doc 4", "Zebra"})
       created.push_back(AddDocument({.title = QString("%1 %2").arg(title).arg(++made)}));
     documents.AppendCreated(created);
     const QStringList appended = seen();
@@ -231,7 +243,7 @@ TEST_F(LibraryViewTest, AppendedDocumentsAddTheirRowsAndEndAsARefillWould) {
     documents.ReloadList();
     EXPECT_EQ(appended, seen());
   }
-  EXPECT_EQ(m_host->ctlStatusBar->Text(), QStringLiteral("12 documents"));
+  EXPECT_EQ(m_host->ctlStatusBar->Text(), QStringLiteral("20 documents"));
 }
 
 TEST_F(LibraryViewTest, GesturesBecomeSignalsForTheWindow) {
