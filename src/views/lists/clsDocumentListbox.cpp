@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
@@ -94,19 +95,6 @@ class clsDocumentListbox::RowItem : public QTreeWidgetItem {
  private:
   DocumentPtr m_document;
   int m_iListIndex;
-};
-
-// Sets a flag for as long as it lives.
-class FlagScope {
- public:
-  explicit FlagScope(bool& flag) : m_flag(flag), m_previous(flag) { m_flag = true; }
-  ~FlagScope() { m_flag = m_previous; }
-  FlagScope(const FlagScope&) = delete;
-  FlagScope& operator=(const FlagScope&) = delete;
-
- private:
-  bool& m_flag;
-  bool m_previous;
 };
 
 bool clsDocumentListbox::RowLess(const RowItem& a, const RowItem& b) const {
@@ -411,7 +399,7 @@ bool clsDocumentListbox::DisplayAppendedDocuments(ZNT_ActiveRecord::List& list,
     LoadingScope loading(m_bLoadList);
     // A refill sorts rows that stand in the list's order, so rows that tie
     // keep that order; here the rows stand in the order of the last sort.
-    FlagScope ties(m_bTiesInListOrder);
+    const QScopedValueRollback<bool> ties(m_bTiesInListOrder, true);
     const bool sorted = SortedColumn() >= 0 && SortedColumn() < columnCount();
     const bool inSortOrder = sorted && RowsInSortOrder();
     QTreeWidgetItem* remembered = AddRows(records, size_t(rows), selected, inSortOrder);
