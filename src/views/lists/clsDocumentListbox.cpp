@@ -313,7 +313,7 @@ QTreeWidgetItem* clsDocumentListbox::AddRows(
       auto* item = new RowItem(document, int(i));
       items.append(item);
       WriteRow(*item, *document, dates);
-      if ((document == selected || document->ID() == selectedId) &&
+      if (selected && (document == selected || document->ID() == selectedId) &&
           SameRecord(*document, selected.get()))
         remembered = item;
     }
