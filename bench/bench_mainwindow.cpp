@@ -240,7 +240,6 @@ void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
   };
   QElapsedTimer clock;
   for (auto _ : state) {
-    state.PauseTiming();
     if (!NewLibrary()) {
       state.SkipWithError("cannot create the library");
       break;
@@ -260,7 +259,6 @@ void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
     // The user's sort, when there is one, places the new rows.
     if (sorted) window.ctlLibraryView()->lbDocuments()->setSortedColumn(1, Qt::AscendingOrder);
     const int lastBefore = LastDocumentId();
-    state.ResumeTiming();
     clock.start();
     StallMeter stalls;
     window.ImportPdfAction(files);
