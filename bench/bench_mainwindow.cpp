@@ -5,7 +5,12 @@
 //   100 saved searches. Target: under 3 s.
 // - import: the longest time the main thread does not get to turn its event
 //   loop while 200 ten-page PDFs (no DOI, so no lookups) are imported through
-//   the window and then indexed in the background. Target: 100 ms.
+//   the window and then indexed in the background, into a library that holds
+//   0, 1,000, 2,000 or 10,000 documents already (the last also with the list
+//   sorted by title). Target: under 100 ms at every size; the stall while the
+//   import runs and ends and the stall while the new documents are indexed
+//   are shown apart, and so is the most CPU time the main thread spent
+//   between two turns of its loop.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -17,6 +22,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 
 #include "app/App.h"
@@ -59,12 +65,13 @@ bool NewLibrary() {
   return DataFile::Create(file) && DataFile::Open(file);
 }
 
-void FillLibrary() {
+// `count` indexed documents with two authors each, spread over the journals.
+void FillDocuments(int count) {
   DataFile::BeginTransaction();
   const auto journals = bench::MakeJournals(kJournals);
   const auto authors = bench::MakeAuthors(kAuthors);
-  const QDateTime imported = QDateTime::currentDateTime();
-  for (int i = 0; i < kDocuments; ++i) {
+  const QDateTime imported = QDateTime::currentDateTime().addDays(-1);
+  for (int i = 0; i < count; ++i) {
     DataFile::Document doc;
     doc.setsTitle(QStringLiteral("A study of item %1").arg(i));
     doc.setsFileName(QStringLiteral("file%1.pdf").arg(i));
@@ -75,6 +82,14 @@ void FillLibrary() {
     doc.AppendAuthor(authors[static_cast<size_t>((i * 7) % kAuthors)]);
     doc.AppendAuthor(authors[static_cast<size_t>((i * 7 + 1013) % kAuthors)]);
   }
+  // An indexed library: the index thread has nothing to do.
+  ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblDocument SET bIndexed=1"));
+  DataFile::Commit();
+}
+
+void FillLibrary() {
+  FillDocuments(kDocuments);
+  DataFile::BeginTransaction();
   for (int i = 0; i < kTopCollections; ++i) {
     auto top = std::make_shared<DataFile::DocumentCollection>();
     top->setsName(QStringLiteral("Collection %1").arg(i));
@@ -93,8 +108,6 @@ void FillLibrary() {
     search.setsCollectionSource(i % 2 ? QStringLiteral("PubMed") : QStringLiteral("Google Scholar"));
     search.Save();
   }
-  // An indexed library: the index thread has nothing to do.
-  ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblDocument SET bIndexed=1"));
   DataFile::Commit();
 }
 
@@ -126,6 +139,7 @@ void BM_StartUpToAFilledDocumentList(benchmark::State& state) {
     app.Event_Close();
   }
   state.counters["documents_listed"] = listed;
+  state.counters["target_ms"] = 3000;
 }
 BENCHMARK(BM_StartUpToAFilledDocumentList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
@@ -148,21 +162,89 @@ QStringList WriteSampleFiles() {
   return files;
 }
 
-int DocumentsLeft() {
+int LastDocumentId() {
   const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
-      DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE bIndexed=0"));
+      DataFile::Db(), QStringLiteral("SELECT IFNULL(MAX(id), 0) FROM tblDocument"));
   return rs.IdxField(1).toInt();
 }
 
+// The documents after the given id that are not indexed yet. Asked on the
+// main thread while its stalls are measured, so it reads only those rows.
+int DocumentsLeft(int afterId) {
+  const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
+      DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE id>? AND bIndexed=0"),
+      {afterId});
+  return rs.IdxField(1).toInt();
+}
+
+// The main thread's own CPU time, in nanoseconds.
+qint64 ThreadCpuNs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Measures the gaps between the turns of the main thread's event loop: how
+// long each lasted, and how much of it the main thread spent working (on a
+// loaded machine a gap also holds time the thread waited for a processor).
+class StallMeter {
+ public:
+  struct Stalls {
+    double longestMs = 0;
+    double mostCpuMs = 0;
+  };
+
+  StallMeter() {
+    m_ticker.setTimerType(Qt::PreciseTimer);
+    m_ticker.setInterval(1);
+    QObject::connect(&m_ticker, &QTimer::timeout, [this] { EndGap(); });
+    StartGap();
+    m_ticker.start();
+  }
+  // The stalls since the last call; the gap in hand counts up to now.
+  Stalls Take() {
+    EndGap();
+    const Stalls stalls{double(m_longest) / 1e6, double(m_mostCpu) / 1e6};
+    m_longest = 0;
+    m_mostCpu = 0;
+    return stalls;
+  }
+
+ private:
+  void StartGap() {
+    m_gap.start();
+    m_gapCpu = ThreadCpuNs();
+  }
+  void EndGap() {
+    m_longest = std::max(m_longest, m_gap.nsecsElapsed());
+    m_mostCpu = std::max(m_mostCpu, ThreadCpuNs() - m_gapCpu);
+    StartGap();
+  }
+
+  QTimer m_ticker;
+  QElapsedTimer m_gap;
+  qint64 m_gapCpu = 0;
+  qint64 m_longest = 0;
+  qint64 m_mostCpu = 0;
+};
+
 void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
+  const auto libraryDocuments = static_cast<int>(state.range(0));
+  const bool sorted = state.range(1) != 0;
   const QStringList files = WriteSampleFiles();
-  double longestMs = 0;
+  StallMeter::Stalls import;
+  StallMeter::Stalls index;
+  const auto keepWorst = [](StallMeter::Stalls& worst, const StallMeter::Stalls& stalls) {
+    worst.longestMs = std::max(worst.longestMs, stalls.longestMs);
+    worst.mostCpuMs = std::max(worst.mostCpuMs, stalls.mostCpuMs);
+  };
   QElapsedTimer clock;
   for (auto _ : state) {
     if (!NewLibrary()) {
       state.SkipWithError("cannot create the library");
       break;
     }
+    if (libraryDocuments > 0) FillDocuments(libraryDocuments);
     DataFile::Close();
     App app;
     if (!app.Event_Open()) {
@@ -170,34 +252,46 @@ void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
       break;
     }
     winManager& window = *app.MainWindow();
-    // The gaps between the turns of the main thread's event loop.
-    QElapsedTimer gap;
-    qint64 longest = 0;
-    QTimer ticker;
-    ticker.setTimerType(Qt::PreciseTimer);
-    ticker.setInterval(1);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-      longest = std::max(longest, gap.nsecsElapsed());
-      gap.start();
-    });
+    if (!QTest::qWaitFor([&] { return ListedRows(window) == libraryDocuments; }, 60000)) {
+      state.SkipWithError("the document list was not filled");
+      break;
+    }
+    // The user's sort, when there is one, places the new rows.
+    if (sorted) window.ctlLibraryView()->lbDocuments()->setSortedColumn(1, Qt::AscendingOrder);
+    const int lastBefore = LastDocumentId();
     clock.start();
-    gap.start();
-    ticker.start();
+    StallMeter stalls;
     window.ImportPdfAction(files);
-    const bool indexed = QTest::qWaitFor([] { return DocumentsLeft() == 0; }, 600000);
-    ticker.stop();
+    keepWorst(import, stalls.Take());
+    const bool indexed = QTest::qWaitFor([&] { return DocumentsLeft(lastBefore) == 0; }, 600000);
+    keepWorst(index, stalls.Take());
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
     if (!indexed) {
       state.SkipWithError("indexing did not finish");
       break;
     }
-    longestMs = std::max(longestMs, double(longest) / 1e6);
+    if (ListedRows(window) != libraryDocuments + kFiles) {
+      state.SkipWithError("the imported documents are not listed");
+      break;
+    }
     window.close();
     app.Event_Close();
   }
-  state.counters["longest_stall_ms"] = longestMs;  // target <= 100
+  state.counters["library_documents"] = libraryDocuments;
+  state.counters["import_stall_ms"] = import.longestMs;
+  state.counters["index_stall_ms"] = index.longestMs;
+  // The most CPU time the main thread spent between two turns of its loop.
+  state.counters["stall_cpu_ms"] = std::max(import.mostCpuMs, index.mostCpuMs);
+  state.counters["longest_stall_ms"] = std::max(import.longestMs, index.longestMs);
+  state.counters["target_ms"] = 100;
 }
 BENCHMARK(BM_LongestStallWhileImportingAndIndexing)
+    ->ArgNames({"library", "sorted"})
+    ->Args({0, 0})
+    ->Args({1000, 0})
+    ->Args({2000, 0})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);

@@ -4,7 +4,7 @@
 //   step and the window's enabling step), the two collection submenus filled.
 //   Target: a median of 5 ms or less.
 // - BM_RebuildSubmenus: "Add To Collection" and "Show In Collection" built
-//   afresh, as when each is about to show. Target: a median of 100 ms or less.
+//   afresh, as when each is about to show. Target: a median under 100 ms.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -83,6 +83,7 @@ void BM_EnablingStep(benchmark::State& state) {
   gWindow->RebuildShowInCollectionMenu();
   for (auto _ : state) MenuUpdater::UpdateMenus();
   state.counters["add rows"] = MenuItem::Find(ManagerMenuBar::Instance(), QStringLiteral("DocumentAddToCollection"))->Count();
+  state.counters["target_ms"] = 5;
 }
 BENCHMARK(BM_EnablingStep)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
@@ -95,6 +96,7 @@ void BM_RebuildSubmenus(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["show rows"] = MenuItem::Find(ManagerMenuBar::Instance(), QStringLiteral("DocumentShowInCollection"))->Count();
+  state.counters["target_ms"] = 100;
 }
 BENCHMARK(BM_RebuildSubmenus)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 

@@ -167,4 +167,11 @@ std::vector<std::shared_ptr<DocumentCollection>> DocumentCollection::ListTopLeve
   return List(QStringLiteral("coalesce(idParent,0)=0 AND bSearch=0"), QStringLiteral("sName"));
 }
 
+DocumentCollection::ChildIndex DocumentCollection::ListAllByParent() {
+  ChildIndex children;
+  for (auto& collection : List(QString(), QStringLiteral("sName")))
+    children[collection->m_idParent].push_back(std::move(collection));
+  return children;
+}
+
 }  // namespace DataFile

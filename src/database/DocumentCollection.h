@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "database/ActiveRecord.h"
@@ -50,6 +51,10 @@ class DocumentCollection : public ActiveRecord {
                                                                const QString& order);
   // The top-level library collections, by name.
   static std::vector<std::shared_ptr<DocumentCollection>> ListTopLevel();
+  // Every collection's direct children, read in one query, as SubCollections
+  // gives them: by the parent's id (0 for the top level), each list by name.
+  using ChildIndex = std::unordered_map<int, std::vector<std::shared_ptr<DocumentCollection>>>;
+  static ChildIndex ListAllByParent();
 
  protected:
   void AfterDelete() override;

@@ -1,6 +1,40 @@
 #include "database/ZNT_ActiveRecordList.h"
 
+#include <QSet>
+
+#include <utility>
+
 namespace ZNT_ActiveRecord {
+namespace {
+
+// The records a list holds, for telling in constant time whether another
+// record equals one of them (the same object, or the same saved row of the
+// same class, as Operator_Compare has it).
+class ListedRecords {
+ public:
+  explicit ListedRecords(const std::vector<std::shared_ptr<Base>>& records) {
+    m_objects.reserve(qsizetype(records.size()));
+    m_rows.reserve(qsizetype(records.size()));
+    for (const auto& record : records) Add(*record);
+  }
+  bool Holds(const Base& record) const {
+    if (m_objects.contains(&record)) return true;
+    const int id = record.ID();
+    return id > 0 && m_rows.contains({&record.Type(), id});
+  }
+  void Add(const Base& record) {
+    m_objects.insert(&record);
+    const int id = record.ID();
+    if (id > 0) m_rows.insert({&record.Type(), id});
+  }
+
+ private:
+  QSet<const Base*> m_objects;
+  // The saved rows listed: their class and id.
+  QSet<std::pair<const ClassInfo*, int>> m_rows;
+};
+
+}  // namespace
 
 void List::LoadIfRequired() {
   if (m_bLoaded) return;
@@ -17,9 +51,20 @@ void List::Append(const std::shared_ptr<Base>& record) {
 }
 
 void List::AppendCreated(const std::shared_ptr<Base>& record) {
-  if (!m_bLoaded || FindRecordIndex(record.get()) >= 0) return;
-  m_aroRecords.push_back(record);
-  NotifyObservers(Notification::Appended, record);
+  AppendCreated(std::vector<std::shared_ptr<Base>>{record});
+}
+
+void List::AppendCreated(const std::vector<std::shared_ptr<Base>>& records) {
+  if (!m_bLoaded || records.empty()) return;
+  ListedRecords listed(m_aroRecords);
+  std::shared_ptr<Base> last;
+  for (const auto& record : records) {
+    if (!record || listed.Holds(*record)) continue;
+    listed.Add(*record);
+    m_aroRecords.push_back(record);
+    last = record;
+  }
+  if (last) NotifyObservers(Notification::Appended, last);
 }
 
 int List::Count() {

@@ -28,6 +28,10 @@ class List {
   // an unloaded list will read it from the database anyway, and a list that
   // holds it already keeps it. Otherwise appends it and sends Appended.
   virtual void AppendCreated(const std::shared_ptr<Base>& record);
+  // The same for records created together: those the loaded list does not
+  // hold yet are appended in order, and the observers hear of the batch once,
+  // by Appended with the last record appended. Linear in the list's length.
+  virtual void AppendCreated(const std::vector<std::shared_ptr<Base>>& records);
   virtual int Count();
   // True once the records were read, until ReloadList.
   bool IsLoaded() const { return m_bLoaded; }

@@ -78,15 +78,19 @@ void clsPdfImportThread::ThreadEnded() {
   // A failure here must not keep the end of the run from the slots after
   // this one (the progress window closes in one of them).
   AppServices::Guard(QStringLiteral("clsPdfImportThread.ThreadEnded"), [this] {
-    clsDocumentList* list = m_oLibrary->Documents();
+    std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>> created;
     for (const auto& file : m_aroImportFile) {
-      if (!file->NewDocument) {
+      if (file->NewDocument) {
+        created.push_back(file->oDocument());
+      } else {
         file->RefreshDocument();
-        continue;
       }
-      // A list that had not been read yet reads the new document itself.
-      list->Count();
-      if (!list->Record(file->oDocument()->ID())) list->Append(file->oDocument());
     }
+    if (created.empty()) return;
+    // A list that had not been read yet reads the new documents itself; a
+    // read one hears of the whole batch at once.
+    clsDocumentList* list = m_oLibrary->Documents();
+    list->Count();
+    list->AppendCreated(created);
   });
 }

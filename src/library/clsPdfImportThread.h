@@ -18,7 +18,8 @@ class clsDocumentLibrary;
 // cancelled (after the file in hand) or fails keeps the files imported before.
 //
 // When the run has ended, on the main thread and after the window has closed,
-// the new documents are appended to the library's document list and a
+// the new documents are appended to the library's document list, whose
+// observers hear of them all in one notification, and a
 // document that received a file is read again; this happens also when the
 // run failed, before the error goes on to the last-chance handler.
 class clsPdfImportThread : public ZNT_ProgressThread {

@@ -15,6 +15,8 @@
 #include "mainwindow/SourceListTags.h"
 #include "mainwindow/winManager.h"
 
+#include <set>
+
 namespace {
 
 using CollectionPtr = winManager::CollectionPtr;
@@ -39,24 +41,38 @@ CollectionPtr StoredCollection(const QAction* item) {
 
 bool SameCollection(const CollectionPtr& a, const CollectionPtr& b) { return a && b && a->ID() == b->ID(); }
 
-}  // namespace
-
-void winManager::CreateAddToCollectionMenu(MenuItem* parent, const std::vector<CollectionPtr>& collections) {
-  if (!parent) return;
-  const auto handler = [this](ZNT_MenuItem* item) { return HandleAddToCollectionAction(item); };
+// The rows of the collections, each with its own action; a collection with
+// sub-collections also opens a submenu of them, itself first, down to every
+// level. A collection that would come below itself is passed over.
+void AppendCollectionRows(MenuItem* parent, const std::vector<CollectionPtr>& collections,
+                          const DataFile::DocumentCollection::ChildIndex& children,
+                          const ZNT_MenuItem::ActionDelegate& handler, std::set<int>& path) {
   for (const CollectionPtr& collection : collections) {
+    const int id = collection->ID();
+    if (!path.insert(id).second) continue;
     const QString caption = Caption(collection->sName());
     const QVariant tag = QVariant::fromValue(collection);
     auto* row = new ZNT_MenuItem(caption, tag, handler);
-    const std::vector<CollectionPtr> children = collection->SubCollections();
-    if (!children.empty()) {
+    const auto below = id > 0 ? children.find(id) : children.end();
+    if (below != children.end()) {
       // The row opens its submenu instead of acting, so the collection itself
       // comes first there.
       row->Append(new ZNT_MenuItem(caption, tag, handler));
-      CreateAddToCollectionMenu(row, children);
+      AppendCollectionRows(row, below->second, children, handler, path);
     }
     parent->Append(row);
+    path.erase(id);
   }
+}
+
+}  // namespace
+
+void winManager::CreateAddToCollectionMenu(MenuItem* parent, const std::vector<CollectionPtr>& collections) {
+  if (!parent || collections.empty()) return;
+  const auto handler = [this](ZNT_MenuItem* item) { return HandleAddToCollectionAction(item); };
+  std::set<int> path;
+  AppendCollectionRows(parent, collections, DataFile::DocumentCollection::ListAllByParent(), handler,
+                       path);
 }
 
 void winManager::CreateShowInCollectionMenu(MenuItem* parent, const DocumentPtr& document) {

@@ -92,6 +92,14 @@ TEST_F(CollectionTest, TreeIsListedByName) {
   moved->SetParent(nullptr);
   moved->Save();
   EXPECT_EQ(Names(DocumentCollection::ListTopLevel()), (QStringList{"Moved", "Root"}));
+
+  // The whole tree at once: each collection's children as SubCollections
+  // gives them, the top level (search collections too) under 0.
+  const DocumentCollection::ChildIndex tree = DocumentCollection::ListAllByParent();
+  EXPECT_EQ(tree.size(), 3u);
+  EXPECT_EQ(Names(tree.at(0)), (QStringList{"Moved", "Root", "Search"}));
+  EXPECT_EQ(Names(tree.at(root->ID())), Names(root->SubCollections()));
+  EXPECT_EQ(Names(tree.at(a->ID())), QStringList{"Grandchild"});
 }
 
 TEST_F(CollectionTest, DeleteGoesDepthFirstAndKeepsTheDocuments) {

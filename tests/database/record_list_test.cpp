@@ -127,6 +127,30 @@ TEST_F(RecordListTest, ACreatedRecordIsListedOnce) {
   EXPECT_EQ(observer.events, (std::vector<Event>{{Code::Appended, d.get(), true}}));
 }
 
+TEST_F(RecordListTest, RecordsCreatedTogetherAreListedOnceAndAnnouncedOnce) {
+  auto c = dbtest::NewJournal("C");
+  list.AppendCreated(std::vector<std::shared_ptr<Base>>{c});  // not read yet
+  EXPECT_FALSE(list.IsLoaded());
+  EXPECT_TRUE(observer.events.empty());
+
+  EXPECT_EQ(list.Count(), 2);
+  auto sameAsA = std::make_shared<DataFile::Journal>();
+  ASSERT_TRUE(sameAsA->Load(a->ID()));
+  auto unsaved = std::make_shared<DataFile::Journal>();
+  auto d = dbtest::NewJournal("D");
+  // A row listed already, two new ones, one of them twice, and an unsaved
+  // record, which matches only itself.
+  list.AppendCreated(std::vector<std::shared_ptr<Base>>{sameAsA, c, d, c, unsaved, nullptr});
+  EXPECT_EQ(list.Records(),
+            (std::vector<std::shared_ptr<Base>>{a, b, c, d, unsaved}));
+  EXPECT_EQ(observer.events, (std::vector<Event>{{Code::Appended, unsaved.get(), true}}));
+
+  // Nothing new: nothing sent.
+  list.AppendCreated(std::vector<std::shared_ptr<Base>>{b, unsaved});
+  EXPECT_EQ(list.Count(), 5);
+  EXPECT_EQ(observer.events.size(), 1u);
+}
+
 TEST_F(RecordListTest, UnsavedRecordsMatchOnlyThemselves) {
   auto first = std::make_shared<DataFile::Journal>();
   auto second = std::make_shared<DataFile::Journal>();

@@ -43,6 +43,8 @@ TEST_F(PdfImportTest, BatchMakesOneDocumentPerFileWithClashingNamesNumbered) {
   const QString bare = SourcePdf(QStringLiteral("notes"), {QStringLiteral("three")});
   const QString same = SourcePdf(QStringLiteral("again/Report.pdf"), {QStringLiteral("four")});
   m_library->Documents()->Count();  // the list is on show
+  indexertest::ListSpy spy;
+  m_library->Documents()->RegisterObserver(&spy);
 
   clsPdfImportThread thread(m_library, {upper, bare, same});
   EXPECT_EQ(thread.Status1(), QStringLiteral("Importing PDF documents..."));
@@ -74,7 +76,9 @@ TEST_F(PdfImportTest, BatchMakesOneDocumentPerFileWithClashingNamesNumbered) {
   QStringList sortedNames = names;
   sortedNames.sort();
   EXPECT_EQ(LibraryPdfs(), sortedNames);
-  // Each new document is listed once.
+  // Each new document is listed once, and the list's observers hear of the
+  // batch once.
+  EXPECT_EQ(spy.codes, std::vector<int>({0}));
   EXPECT_EQ(ListedIds(),
             QStringList({QString::number(documents[0]->ID()), QString::number(documents[1]->ID()),
                          QString::number(documents[2]->ID())}));

@@ -11,6 +11,11 @@ namespace {
 
 constexpr int kRowHeight = 18;
 
+void WriteCount(clsDocumentList& documents, ccStatusBar* statusBar) {
+  if (statusBar)
+    statusBar->setText(QString::number(documents.Count()) + QStringLiteral(" documents"));
+}
+
 }  // namespace
 
 void SetUpList(clsDocumentListbox& list, QAbstractItemView::SelectionMode selection) {
@@ -28,8 +33,14 @@ void SetUpList(clsDocumentListbox& list, QAbstractItemView::SelectionMode select
 void ReloadList(clsDocumentListbox& list, clsDocumentLibrary& library, ccStatusBar* statusBar) {
   clsDocumentList& documents = *library.Documents();
   list.DisplayDocuments(documents, library.SelectedDocument());
-  if (statusBar)
-    statusBar->setText(QString::number(documents.Count()) + QStringLiteral(" documents"));
+  WriteCount(documents, statusBar);
+}
+
+void ShowAppended(clsDocumentListbox& list, clsDocumentLibrary& library, ccStatusBar* statusBar) {
+  clsDocumentList& documents = *library.Documents();
+  if (!list.DisplayAppendedDocuments(documents, library.SelectedDocument()))
+    list.DisplayDocuments(documents, library.SelectedDocument());
+  WriteCount(documents, statusBar);
 }
 
 }  // namespace DocumentListViews

@@ -22,6 +22,10 @@ void SetUpList(clsDocumentListbox& list, QAbstractItemView::SelectionMode select
 // selected document, and writes "<count> documents" into the status line
 // when the view holds one.
 void ReloadList(clsDocumentListbox& list, clsDocumentLibrary& library, ccStatusBar* statusBar);
+// The same after documents were appended to the library's document list:
+// their rows are added to those shown, where the rows show the list's
+// earlier records; otherwise the list is refilled.
+void ShowAppended(clsDocumentListbox& list, clsDocumentLibrary& library, ccStatusBar* statusBar);
 
 }  // namespace DocumentListViews
 

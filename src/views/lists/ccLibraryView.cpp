@@ -120,6 +120,9 @@ void ccLibraryView::RecordListUpdate(ZNT_ActiveRecord::List&,
   const auto document = std::dynamic_pointer_cast<DataFile::Document>(record);
   if (code == ZNT_ActiveRecord::List::Notification::Updated && document) {
     DocumentUpdate(document);
+  } else if (code == ZNT_ActiveRecord::List::Notification::Appended) {
+    if (DocumentLibrary())
+      DocumentListViews::ShowAppended(*m_lbDocuments, *DocumentLibrary(), ctlStatusBar());
   } else {
     ReloadList();
   }

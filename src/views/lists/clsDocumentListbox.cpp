@@ -8,9 +8,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QUrl>
 #include <algorithm>
+#include <unordered_map>
 
 #include "controls/ListCells.h"
 #include "database/Document.h"
@@ -73,27 +75,76 @@ bool SameRecord(const DataFile::Document& a, const DataFile::Document* b) {
 // A row: it keeps the document it shows and sorts by the list's rules.
 class clsDocumentListbox::RowItem : public QTreeWidgetItem {
  public:
-  explicit RowItem(DocumentPtr document)
-      : QTreeWidgetItem(QTreeWidgetItem::UserType), m_document(std::move(document)) {}
+  RowItem(DocumentPtr document, int listIndex)
+      : QTreeWidgetItem(QTreeWidgetItem::UserType),
+        m_document(std::move(document)),
+        m_iListIndex(listIndex) {}
 
   const DocumentPtr& Document() const { return m_document; }
+  // The position of the row's record in the record list it was filled from.
+  int ListIndex() const { return m_iListIndex; }
 
-  // By the list's sort column: by value where the column has a value,
-  // else by the cell texts, as every list compares them.
   bool operator<(const QTreeWidgetItem& other) const override {
     const auto* list = qobject_cast<const clsDocumentListbox*>(treeWidget());
     const auto* row = dynamic_cast<const RowItem*>(&other);
+    if (list && row) return list->RowLess(*this, *row);
     const int column = list ? list->SortedColumn() : 0;
-    int result = 0;
-    if (!list || !row || !m_document || !row->m_document ||
-        !CompareRows(*m_document, *row->m_document, list->LogicalColumn(column), result)) {
-      result = text(column).compare(other.text(column), Qt::CaseInsensitive);
-    }
-    return result < 0;
+    return text(column).compare(other.text(column), Qt::CaseInsensitive) < 0;
   }
 
  private:
   DocumentPtr m_document;
+  int m_iListIndex;
+};
+
+bool clsDocumentListbox::RowLess(const RowItem& a, const RowItem& b) const {
+  // By the sort column: by value where the column has a value, else by the
+  // cell texts, as every list compares them.
+  const int column = SortedColumn();
+  int result = 0;
+  if (!a.Document() || !b.Document() ||
+      !CompareRows(*a.Document(), *b.Document(), LogicalColumn(column), result)) {
+    result = a.text(column).compare(b.text(column), Qt::CaseInsensitive);
+  }
+  if (result == 0 && m_bTiesInListOrder) {
+    // The sort reverses the comparison for a descending order; ties keep
+    // the list's order either way.
+    return ColumnSortDirection() == Qt::AscendingOrder ? a.ListIndex() < b.ListIndex()
+                                                       : a.ListIndex() > b.ListIndex();
+  }
+  return result < 0;
+}
+
+bool clsDocumentListbox::RowComesFirst(const RowItem& a, const RowItem& b) const {
+  return ColumnSortDirection() == Qt::AscendingOrder ? RowLess(a, b) : RowLess(b, a);
+}
+
+// The date-time texts of the rows written together: the user's locale is
+// asked once, and each date and each time of day is put into words once.
+class clsDocumentListbox::DateTexts {
+ public:
+  // Empty for no date; otherwise the locale's short date, " - " and its
+  // short time.
+  QString Text(const QDateTime& value) {
+    if (!value.isValid()) return QString();
+    return Memo(m_dates, value.date().toJulianDay(),
+                [&] { return m_locale.toString(value.date(), QLocale::ShortFormat); }) +
+           QStringLiteral(" - ") + Memo(m_times, value.time().msecsSinceStartOfDay(), [&] {
+             return m_locale.toString(value.time(), QLocale::ShortFormat);
+           });
+  }
+
+ private:
+  template <class Key, class Format>
+  static const QString& Memo(std::unordered_map<Key, QString>& texts, Key key, Format format) {
+    auto found = texts.find(key);
+    if (found == texts.end()) found = texts.emplace(key, format()).first;
+    return found->second;
+  }
+
+  const QLocale m_locale;
+  std::unordered_map<qint64, QString> m_dates;
+  std::unordered_map<int, QString> m_times;
 };
 
 clsDocumentListbox::clsDocumentListbox(QWidget* parent) : clsLibraryListbox(parent) {
@@ -188,14 +239,8 @@ void clsDocumentListbox::setShowReadStatus(bool value) {
   viewport()->update();
 }
 
-QString clsDocumentListbox::FormatDateTimeColumn(const QDateTime& value) {
-  if (!value.isValid()) return QString();
-  const QLocale locale;
-  return locale.toString(value.date(), QLocale::ShortFormat) + QStringLiteral(" - ") +
-         locale.toString(value.time(), QLocale::ShortFormat);
-}
-
-void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& document) const {
+void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& document,
+                                  DateTexts& dates) const {
   for (const int column : kWriteOrder) {
     const int position = m_ariColumnIndex[column];
     if (position < 0) continue;
@@ -233,10 +278,10 @@ void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& doc
         setItemCustomCell(item, position, std::make_shared<clsRatingCell>(document.iRating()));
         break;
       case kLastRead:
-        item.setText(position, FormatDateTimeColumn(document.dtLastRead()));
+        item.setText(position, dates.Text(document.dtLastRead()));
         break;
       case kImported:
-        item.setText(position, FormatDateTimeColumn(document.dtImported()));
+        item.setText(position, dates.Text(document.dtImported()));
         break;
       default:
         break;
@@ -245,10 +290,73 @@ void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& doc
 }
 
 void clsDocumentListbox::RewriteAllRows() {
+  DateTexts dates;
   for (int row = 0; row < topLevelItemCount(); ++row) {
     QTreeWidgetItem* item = topLevelItem(row);
-    if (const DocumentPtr document = RowDocument(row)) WriteRow(*item, *document);
+    if (const DocumentPtr document = RowDocument(row)) WriteRow(*item, *document, dates);
   }
+}
+
+QTreeWidgetItem* clsDocumentListbox::AddRows(
+    const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records, size_t from,
+    const DocumentPtr& selected, bool inSortOrder) {
+  QList<RowItem*> items;
+  items.reserve(qsizetype(records.size() - std::min(from, records.size())));
+  QTreeWidgetItem* remembered = nullptr;
+  // Compared by id first: most rows differ there.
+  const int selectedId = selected ? selected->ID() : 0;
+  DateTexts dates;
+  try {
+    for (size_t i = from; i < records.size(); ++i) {
+      auto document = std::dynamic_pointer_cast<DataFile::Document>(records[i]);
+      if (!document) continue;
+      auto* item = new RowItem(document, int(i));
+      items.append(item);
+      WriteRow(*item, *document, dates);
+      if (selected && (document == selected || document->ID() == selectedId) &&
+          SameRecord(*document, selected.get()))
+        remembered = item;
+    }
+  } catch (...) {
+    // The rows written so far stay.
+    addTopLevelItems(QList<QTreeWidgetItem*>(items.begin(), items.end()));
+    throw;
+  }
+  if (!inSortOrder) {
+    addTopLevelItems(QList<QTreeWidgetItem*>(items.begin(), items.end()));
+    return remembered;
+  }
+  // Each in its place among the sorted rows, after the rows it ties with.
+  for (RowItem* item : items) {
+    int low = 0;
+    int high = topLevelItemCount();
+    while (low < high) {
+      const int middle = low + (high - low) / 2;
+      if (RowComesFirst(*item, *static_cast<RowItem*>(topLevelItem(middle)))) {
+        high = middle;
+      } else {
+        low = middle + 1;
+      }
+    }
+    insertTopLevelItem(low, item);
+  }
+  return remembered;
+}
+
+bool clsDocumentListbox::RowsInSortOrder() const {
+  for (int row = 1; row < topLevelItemCount(); ++row) {
+    if (RowComesFirst(*static_cast<const RowItem*>(topLevelItem(row)),
+                    *static_cast<const RowItem*>(topLevelItem(row - 1))))
+      return false;
+  }
+  return true;
+}
+
+clsDocumentListbox::DocumentPtr clsDocumentListbox::SettleSelection(QTreeWidgetItem* selected) {
+  if (ListCount() > 0) setListIndex(selected ? RowOf(selected) : 0);
+  scrollToTop();
+  if (QTreeWidgetItem* current = ItemAt(ListIndex())) scrollToItem(current);
+  return RowDocument(ListIndex());
 }
 
 void clsDocumentListbox::DisplayDocuments(ZNT_ActiveRecord::List& list,
@@ -258,38 +366,56 @@ void clsDocumentListbox::DisplayDocuments(ZNT_ActiveRecord::List& list,
     LoadingScope loading(m_bLoadList);
     DeleteAllRows();
     list.Count();
-    const auto records = list.Records();
-
-    QList<QTreeWidgetItem*> items;
-    items.reserve(qsizetype(records.size()));
-    int remembered = -1;
-    try {
-      for (const auto& record : records) {
-        auto document = std::dynamic_pointer_cast<DataFile::Document>(record);
-        if (!document) continue;
-        auto* item = new RowItem(document);
-        items.append(item);
-        WriteRow(*item, *document);
-        if (SameRecord(*document, selected.get())) remembered = int(items.size()) - 1;
-      }
-    } catch (...) {
-      // The rows written so far stay.
-      addTopLevelItems(items);
-      throw;
-    }
-    addTopLevelItems(items);
-
-    if (remembered >= 0) setListIndex(remembered);
+    QTreeWidgetItem* remembered = AddRows(list.Records(), 0, selected, false);
     Sort();
-    if (ListCount() == 0) {
-      scrollToTop();
-    } else if (ListIndex() < 0) {
-      setListIndex(0);
-    }
-    if (QTreeWidgetItem* current = ItemAt(ListIndex())) scrollToItem(current);
-    shown = RowDocument(ListIndex());
+    shown = SettleSelection(remembered);
   }
   if (shown != selected) emit Change();
+}
+
+bool clsDocumentListbox::ShowsLeadingRecords(
+    const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records, int rows) const {
+  if (records.size() < size_t(rows)) return false;
+  // Rows are made with distinct list positions, so rows that each show the
+  // record at their position below `rows` show each leading record once.
+  const bool unsorted = SortedColumn() < 0;
+  for (int row = 0; row < rows; ++row) {
+    const auto* item = dynamic_cast<const RowItem*>(topLevelItem(row));
+    if (!item || item->ListIndex() < 0 || item->ListIndex() >= rows) return false;
+    if (unsorted && item->ListIndex() != row) return false;
+    if (item->Document() != records[size_t(item->ListIndex())]) return false;
+  }
+  return true;
+}
+
+bool clsDocumentListbox::DisplayAppendedDocuments(ZNT_ActiveRecord::List& list,
+                                                  const DocumentPtr& selected) {
+  const auto records = list.Records();
+  const int rows = topLevelItemCount();
+  if (!ShowsLeadingRecords(records, rows)) return false;
+
+  DocumentPtr shown;
+  {
+    LoadingScope loading(m_bLoadList);
+    // A refill sorts rows that stand in the list's order, so rows that tie
+    // keep that order; here the rows stand in the order of the last sort.
+    const QScopedValueRollback<bool> ties(m_bTiesInListOrder, true);
+    const bool sorted = SortedColumn() >= 0 && SortedColumn() < columnCount();
+    const bool inSortOrder = sorted && RowsInSortOrder();
+    QTreeWidgetItem* remembered = AddRows(records, size_t(rows), selected, inSortOrder);
+    if (!inSortOrder) Sort();
+    if (!remembered && selected) {
+      // Usually the row selected already.
+      const int current = ListIndex();
+      const DocumentPtr document = RowDocument(current);
+      remembered = ItemAt(document && SameRecord(*document, selected.get())
+                              ? current
+                              : FindDocumentRow(selected.get()));
+    }
+    shown = SettleSelection(remembered);
+  }
+  if (shown != selected) emit Change();
+  return true;
 }
 
 void clsDocumentListbox::UpdateDocumentRow(const DocumentPtr& document) {
@@ -299,7 +425,8 @@ void clsDocumentListbox::UpdateDocumentRow(const DocumentPtr& document) {
   if (!selectedDocument || !SameRecord(*selectedDocument, document.get()))
     row = FindDocumentRow(document.get());
   if (row < 0) return;
-  WriteRow(*ItemAt(row), *document);
+  DateTexts dates;
+  WriteRow(*ItemAt(row), *document, dates);
   viewport()->update(visualItemRect(ItemAt(row)));
 }
 

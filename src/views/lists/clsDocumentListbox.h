@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "controls/clsLibraryListbox.h"
 
@@ -16,8 +17,9 @@ namespace DataFile {
 class Document;
 }
 namespace ZNT_ActiveRecord {
+class Base;
 class List;
-}
+}  // namespace ZNT_ActiveRecord
 
 // The multi-column list of library documents. One row shows one document and
 // keeps the record itself. The list knows eleven logical columns, each with a
@@ -63,6 +65,12 @@ class clsDocumentListbox : public clsLibraryListbox {
   // when there is none, and applies the user's sort. Change is raised once at
   // the end, when the selected row's document is not the very object given.
   void DisplayDocuments(ZNT_ActiveRecord::List& list, const DocumentPtr& selected);
+  // Brings the rows up to date after records were appended to the list they
+  // were filled from: adds a row for each record after those shown, then
+  // selects, sorts and raises Change as DisplayDocuments does, so that the
+  // list ends as a refill would leave it. False, with nothing changed, when
+  // the rows do not show the list's leading records: the caller refills.
+  bool DisplayAppendedDocuments(ZNT_ActiveRecord::List& list, const DocumentPtr& selected);
   // Rewrites the row that shows the document, trying the selected row first.
   void UpdateDocumentRow(const DocumentPtr& document);
 
@@ -121,17 +129,40 @@ class clsDocumentListbox : public clsLibraryListbox {
   void SetupColumns();
   // The logical column shown at a display position; -1 for none.
   int LogicalColumn(int position) const;
-  void WriteRow(QTreeWidgetItem& item, DataFile::Document& document) const;
+  class DateTexts;
+  // Writes the row's cells; the date texts come from one formatter for all
+  // the rows written together.
+  void WriteRow(QTreeWidgetItem& item, DataFile::Document& document, DateTexts& dates) const;
   void RewriteAllRows();
+  // Adds a written row for each record from the position on, at the end or,
+  // when the rows are in sort order, each in its place; returns the row item
+  // of the selected document among them (the last one when it is listed
+  // twice), or nullptr.
+  QTreeWidgetItem* AddRows(const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records,
+                           size_t from, const DocumentPtr& selected, bool inSortOrder);
+  // Whether the rows show the first `rows` records: in their order while the
+  // list is unsorted, in any order once it is sorted.
+  bool ShowsLeadingRecords(const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records,
+                           int rows) const;
+  // Selects the item's row alone (row 0 for none) and scrolls to it from the
+  // top; returns the selected row's document.
+  DocumentPtr SettleSelection(QTreeWidgetItem* selected);
+  // The sort's comparison of two rows: by the sort column's value or text,
+  // and, while m_bTiesInListOrder is set, rows that tie by their records'
+  // order in the list.
+  bool RowLess(const RowItem& a, const RowItem& b) const;
+  // Whether row a stands before row b in the sort's direction.
+  bool RowComesFirst(const RowItem& a, const RowItem& b) const;
+  bool RowsInSortOrder() const;
   // A value comparison for the logical column; false leaves it to the texts.
   static bool CompareRows(DataFile::Document& a, DataFile::Document& b, int column, int& result);
-  static QString FormatDateTimeColumn(const QDateTime& value);
   static QStringList LocalFiles(const QMimeData& data);
 
   std::array<int, kColumnCount> m_ariColumnIndex{};
   std::array<QString, kColumnCount> m_arsColumnHeading;
   std::array<int, kColumnCount> m_ariColumnWidth{};
   bool m_bLoadList = false;
+  bool m_bTiesInListOrder = false;
   bool m_bShowReadStatus = false;
   bool m_bAcceptFileDrops = false;
 };

@@ -130,7 +130,9 @@ TEST_F(DocumentListboxTest, RowTextsWithPlaceholdersAndDates) {
                                   .imported = read});
   full->setsVolume("12");
   full->setsIssue("3");
-  full->setdtLastRead(read);
+  // Another day at the same time of day.
+  const QDateTime lastRead(QDate(2021, 7, 8), QTime(5, 6));
+  full->setdtLastRead(lastRead);
   full->setiRating(4);
   full->setbFlag(true);
   full->Save();
@@ -140,12 +142,14 @@ TEST_F(DocumentListboxTest, RowTextsWithPlaceholdersAndDates) {
   list.DisplayDocuments(m_list, nullptr);
   ASSERT_EQ(list.ListCount(), 2);
   const QLocale locale;
-  const QString date = locale.toString(read.date(), QLocale::ShortFormat) + " - " +
-                       locale.toString(read.time(), QLocale::ShortFormat);
+  const auto text = [&locale](const QDateTime& date) {
+    return locale.toString(date.date(), QLocale::ShortFormat) + " - " +
+           locale.toString(date.time(), QLocale::ShortFormat);
+  };
   QStringList texts;
   for (int i = 0; i < list.ColumnCount(); ++i) texts << list.Cell(0, i);
   EXPECT_EQ(texts, QStringList({"", "", "Full", "Ann Lee, Bo Chan", "1999", "Cell", "12", "3", "",
-                                date, date}));
+                                text(lastRead), text(read)}));
   texts.clear();
   for (int i = 0; i < list.ColumnCount(); ++i) texts << list.Cell(1, i);
   EXPECT_EQ(texts, QStringList({"", "", "Untitled", "Unknown", "", "", "", "", "", "", ""}));

@@ -222,6 +222,61 @@ TEST_F(LibraryViewTest, ListNotificationsRedisplayOneRowOrTheWholeList) {
   EXPECT_EQ(m_host->ctlStatusBar->Text(), QStringLiteral("1 documents"));
 }
 
+TEST_F(LibraryViewTest, AppendedDocumentsAddTheirRowsAndEndAsARefillWould) {
+  clsDocumentList& documents = *m_library->Documents();
+  // What the user sees of the list.
+  const auto seen = [this] {
+    QStringList rows;
+    for (int row = 0; row < List().ListCount(); ++row)
+      rows << List().Cell(row, 1) + (List().Selected(row) ? QStringLiteral(" *") : QString());
+    QStringList selection;
+    for (const int id : LibrarySelectionIds()) selection << QString::number(id);
+    return rows + QStringList{selection.join(QLatin1Char(',')), m_host->ctlStatusBar->Text()};
+  };
+  const struct {
+    const char* name;
+    int sortColumn;  // -1: never sorted
+    Qt::SortOrder order;
+    std::vector<int> selected;
+    bool renameFirst;  // a row's title changes after the sort
+  } cases[] = {
+      {"several selected, never sorted", -1, Qt::AscendingOrder, {2, 5}, false},
+      {"by title, descending", 1, Qt::DescendingOrder, {3}, false},
+      // Every year is 0: the rows tie, and a refill leaves them in the
+      // list's order, not in the order of the sort before.
+      {"by year, where all rows tie", 3, Qt::AscendingOrder, {1}, false},
+      {"by title, a row renamed since", 1, Qt::AscendingOrder, {0}, true},
+  };
+  int made = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.sortColumn >= 0) List().setSortedColumn(c.sortColumn, c.order);
+    List().setListIndex(c.selected[0]);
+    for (const int row : c.selected) List().setSelected(row, true);
+    if (c.renameFirst) {
+      const DocumentPtr first = List().RowDocument(0);
+      first->setsTitle(QStringLiteral("Zulu %1").arg(++made));
+      first->Save();
+      documents.Update(first);
+    }
+    // Rows that stay are not written anew.
+    const int kept = List().FindDocumentRow(m_docs[0].get());
+    List().ItemAt(kept)->setData(0, Qt::UserRole + 99, QStringLiteral("kept"));
+
+    std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>> created;
+    for (const char* title : {"Aardvark", "Doc 4", "Zebra"})
+      created.push_back(AddDocument({.title = QString("%1 %2").arg(title).arg(++made)}));
+    documents.AppendCreated(created);
+    const QStringList appended = seen();
+    EXPECT_EQ(List().ItemAt(List().FindDocumentRow(m_docs[0].get()))->data(0, Qt::UserRole + 99),
+              QStringLiteral("kept"));
+
+    documents.ReloadList();
+    EXPECT_EQ(appended, seen());
+  }
+  EXPECT_EQ(m_host->ctlStatusBar->Text(), QStringLiteral("20 documents"));
+}
+
 TEST_F(LibraryViewTest, GesturesBecomeSignalsForTheWindow) {
   QSignalSpy opened(m_view, &ccLibraryView::DocumentOpenAction);
   QSignalSpy flagged(m_view, &ccLibraryView::DocumentFlagAction);
