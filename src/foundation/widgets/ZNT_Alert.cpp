@@ -44,16 +44,23 @@ void SetIcon(QMessageBox& box, int iconCode) {
 
 // The box takes the width of its message and wraps the explanation at its
 // longest word to fit under a short one: the explanation gets a reading
-// width of its own, no wider than its longest line.
+// width of its own, no wider than its longest line, and never narrower than
+// a run that may not be broken (words joined by no-break spaces), which
+// would be cut off.
 void GiveExplanationRoom(QMessageBox& box) {
   auto* info = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"));
   if (!info) return;
   info->setTextFormat(Qt::PlainText);
   const QFontMetrics metrics(info->font());
-  int longest = 0;
-  for (const QString& line : info->text().split(QLatin1Char('\n')))
-    longest = std::max(longest, metrics.horizontalAdvance(line));
-  info->setMinimumWidth(std::min(longest, metrics.averageCharWidth() * kReadingWidth));
+  int longestLine = 0;
+  int longestRun = 0;
+  for (const QString& line : info->text().split(QLatin1Char('\n'))) {
+    longestLine = std::max(longestLine, metrics.horizontalAdvance(line));
+    for (const QString& run : line.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      longestRun = std::max(longestRun, metrics.horizontalAdvance(run));
+  }
+  info->setMinimumWidth(
+      std::max(longestRun, std::min(longestLine, metrics.averageCharWidth() * kReadingWidth)));
 }
 
 int RunAlert(QWidget* parent, Qt::WindowModality modality, int iconCode, const QString& message,

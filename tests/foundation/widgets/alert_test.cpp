@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -105,11 +106,18 @@ TEST(Alert, TheExplanationKeepsAReadingWidth) {
   const Case cases[] = {
       {"sentence", "Could not connect to PubMed. Please check your internet connection.", 2},
       {"short", "Try again.", 1},
+      // A line kept whole by no-break spaces widens the box instead of being cut.
+      {"unbreakable",
+       QString("\u201cBroken download of a long name.pdf\u201d: damaged, or not a PDF file")
+           .replace(' ', QChar(QChar::Nbsp)),
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     int lines = 0;
     int boxWidth = 0;
+    int labelWidth = 0;
+    int longestRun = 0;
     ZNT::SetAlertResponder([&](QMessageBox& box) -> QAbstractButton* {
       box.show();
       auto* info = box.findChild<QLabel*>("qt_msgbox_informativelabel");
@@ -119,6 +127,10 @@ TEST(Alert, TheExplanationKeepsAReadingWidth) {
         lines = metrics.boundingRect(QRect(0, 0, info->width(), 10000), Qt::TextWordWrap, info->text())
                     .height() /
                 metrics.lineSpacing();
+        // What cannot be broken must fit, or it is cut off.
+        labelWidth = info->contentsRect().width();
+        for (const QString& run : info->text().split(QRegularExpression("[ \n]"), Qt::SkipEmptyParts))
+          longestRun = std::max(longestRun, metrics.horizontalAdvance(run));
       }
       boxWidth = box.width();
       box.hide();
@@ -128,6 +140,7 @@ TEST(Alert, TheExplanationKeepsAReadingWidth) {
     ZNT::SetAlertResponder({});
     EXPECT_GE(lines, 1);
     EXPECT_LE(lines, c.maxLines) << "box " << boxWidth << " wide";
+    EXPECT_GE(labelWidth, longestRun);
   }
 }
 
