@@ -47,11 +47,9 @@
 #include "library/clsIndexUpdateThread.h"
 #include "mainwindow/winManager.h"
 #include "support/TestEnvironment.h"
-#include "support/TestPdf.h"
-#include "views/lists/ccLibraryView.h"
-#include "views/lists/clsDocumentListbox.h"
 
 #include "BenchLibrary.h"
+#include "BenchWindow.h"
 
 namespace {
 
@@ -74,6 +72,7 @@ const QString kFullTextSearch = QStringLiteral("w60 w90 -w555");
 const QString kTitleSearch = QStringLiteral("w30");
 
 using bench::ListCount;
+using bench::ListedRows;
 using bench::WordSource;
 
 double ThreadCpuMs() {
@@ -180,8 +179,6 @@ struct Row {
   std::vector<Figure> figures;  // by size
 };
 
-int ListedRows(const winManager& window) { return window.ctlLibraryView()->lbDocuments()->ListCount(); }
-
 // Wall and main-thread CPU time of starting the program on the library in
 // the library folder, to its view listing `documents` rows.
 bool StartUp(int documents, Figure& wall, Figure& cpu) {
@@ -267,21 +264,7 @@ double IndexCpuMs(const QString& folder, const QStringList& files) {
 }
 
 void MeasureIndexing() {
-  QStringList files;
-  const QString sources = testsupport::MakeTempFolder(QStringLiteral("sources"));
-  for (int f = 0; f < kIndexedFiles; ++f) {
-    QStringList pages;
-    for (int p = 1; p <= kIndexPages; ++p) {
-      QStringList lines{QStringLiteral("Article %1, section %2").arg(f).arg(p)};
-      for (int l = 1; l <= 40; ++l) {
-        lines << QStringLiteral("Line %1: the measured values of sample %2 agree with the model").arg(l).arg(f * 1000 + p);
-      }
-      pages << lines.join(QLatin1Char('\n'));
-    }
-    const QString path = QDir(sources).filePath(QStringLiteral("article%1.pdf").arg(f));
-    testsupport::WritePdf(path, pages);
-    files << path;
-  }
+  const QStringList files = bench::WriteArticles(kIndexedFiles, kIndexPages, 40);
   // The full library is built once and copied for each round.
   const QString full = testsupport::MakeTempFolder(QStringLiteral("full"));
   if (!OpenNewLibrary(full)) {

@@ -36,13 +36,13 @@
 #include "library/clsIndexUpdateThread.h"
 #include "mainwindow/winManager.h"
 #include "support/TestEnvironment.h"
-#include "support/TestPdf.h"
-#include "views/lists/ccLibraryView.h"
-#include "views/lists/clsDocumentListbox.h"
 
 #include "BenchLibrary.h"
+#include "BenchWindow.h"
 
 namespace {
+
+using bench::ListedRows;
 
 constexpr int kDocuments = 50000;
 constexpr int kAuthors = 8000;
@@ -111,8 +111,6 @@ void FillLibrary() {
   DataFile::Commit();
 }
 
-int ListedRows(const winManager& window) { return window.ctlLibraryView()->lbDocuments()->ListCount(); }
-
 void BM_StartUpToAFilledDocumentList(benchmark::State& state) {
   if (!NewLibrary()) {
     state.SkipWithError("cannot create the library");
@@ -143,24 +141,6 @@ void BM_StartUpToAFilledDocumentList(benchmark::State& state) {
 }
 BENCHMARK(BM_StartUpToAFilledDocumentList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
-QStringList WriteSampleFiles() {
-  QStringList files;
-  const QString folder = testsupport::MakeTempFolder(QStringLiteral("sources"));
-  for (int f = 0; f < kFiles; ++f) {
-    QStringList pages;
-    for (int p = 1; p <= kPagesPerFile; ++p) {
-      QStringList lines{QString("Article %1, section %2").arg(f).arg(p)};
-      for (int l = 1; l <= 44; ++l) {
-        lines << QString("Line %1: the measured values of sample %2 agree with the model").arg(l).arg(f * 1000 + p);
-      }
-      pages << lines.join('\n');
-    }
-    const QString path = QDir(folder).filePath(QString("article%1.pdf").arg(f));
-    testsupport::WritePdf(path, pages);
-    files << path;
-  }
-  return files;
-}
 
 int LastDocumentId() {
   const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
@@ -231,7 +211,7 @@ class StallMeter {
 void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
   const auto libraryDocuments = static_cast<int>(state.range(0));
   const bool sorted = state.range(1) != 0;
-  const QStringList files = WriteSampleFiles();
+  const QStringList files = bench::WriteArticles(kFiles, kPagesPerFile, 44);
   StallMeter::Stalls import;
   StallMeter::Stalls index;
   const auto keepWorst = [](StallMeter::Stalls& worst, const StallMeter::Stalls& stalls) {

@@ -8,8 +8,9 @@ class QLineEdit;
 class cvRoundedTextFieldBorder;
 
 // A search box with rounded ends: a borderless text field framed by four
-// pieces, standing on the frame's middle rows, which the box paints itself. The left cap asks the owner for the search menu; the right cap
-// turns into a clear button while the owner says a search is active.
+// pieces, standing on the frame's middle rows, which the box paints itself.
+// The left cap asks the owner for the search menu; the right cap turns into a
+// clear button while the owner says a search is active.
 class ccRoundedTextField : public QWidget {
   Q_OBJECT
 

@@ -186,6 +186,7 @@ void winManager::FollowInDocumentTab(const DocumentPtr& document) {
   const int index = document ? DocumentTabIndex(document) : -1;
   if (index <= 0) return;
   auto* tab = qobject_cast<ccDocumentView*>(m_arccView[static_cast<size_t>(index)].data());
+  if (!tab) return;
   // The record just saved is the freshest: another record of the same
   // document (one the library's list loaded) replaces the tab's.
   tab->setDocument(document);

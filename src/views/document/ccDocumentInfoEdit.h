@@ -27,8 +27,9 @@ class Document;
 // The author list writes through: each change made to it is stored and
 // committed at once, all of it or, when a write fails, none of it (the list
 // then shows the stored authors again), and the library's author list learns
-// of the authors created and deleted. The other fields stay in their controls until
-// FinishEditing writes them into the document and saves it, without a commit.
+// of the authors created and deleted. The other fields stay in their controls
+// until FinishEditing writes them into the document and saves it, without a
+// commit.
 class ccDocumentInfoEdit : public QWidget {
   Q_OBJECT
 

@@ -13,8 +13,8 @@ class Document;
 // The Notes tab of the document inspector: one text area with the notes of
 // the document shown, read-only on the panel's colour until the inspector
 // enters edit mode, then editable on white. Read-only, the area takes no
-// focus, so it shows neither a caret nor a focus frame. FinishEditing hands the text back
-// to the document; the panel never saves or commits by itself.
+// focus, so it shows neither a caret nor a focus frame. FinishEditing hands
+// the text back to the document; the panel never saves or commits by itself.
 class ccDocumentNotes : public QWidget {
   Q_OBJECT
 
