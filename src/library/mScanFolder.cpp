@@ -2,7 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 #include "foundation/Exceptions.h"
 #include "pdf/PDFViewer.h"
@@ -16,9 +20,41 @@ bool IsFolder(const QFileInfo& info) { return info.isDir() && !info.isSymLink();
 // QFileInfo::isFile() holds only for a regular file (or a link to one).
 bool IsPlainFile(const QFileInfo& info) { return info.isFile() && !info.isSymLink(); }
 
+// Appends what GetAllChildren finds below each entry of the folder.
+void AddChildren(const QString& folder, QStringList& result) {
+  const QFileInfoList children =
+      QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                 QDir::Name | QDir::IgnoreCase);
+  for (const QFileInfo& child : children) {
+    if (child.isSymLink() || child.isHidden()) continue;
+    GetAllChildren(child.absoluteFilePath(), result);
+  }
+}
+
+QString SpecialReason(mode_t mode) {
+  if (S_ISFIFO(mode)) return QCoreApplication::translate("mScanFolder", "a named pipe, not a file");
+  if (S_ISSOCK(mode)) return QCoreApplication::translate("mScanFolder", "a socket, not a file");
+  if (S_ISCHR(mode) || S_ISBLK(mode)) {
+    return QCoreApplication::translate("mScanFolder", "a device, not a file");
+  }
+  return QCoreApplication::translate("mScanFolder", "not a regular file");
+}
+
+// Whether to go on after a file could not be read: a file named as a PDF is
+// the handler's to decide, any other is left out without a word.
+bool GoOnAfterUnreadable(const QString& file, int errorCode, const UnreadableHandler& onUnreadable) {
+  const bool named = QFileInfo(file).fileName().contains(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+  return !named || !onUnreadable || onUnreadable(file, errorCode);
+}
+
 }  // namespace
 
-bool IsPlainFile(const QString& item) { return IsPlainFile(QFileInfo(item)); }
+QString SpecialFileReason(const QString& item) {
+  struct stat info {};
+  if (::stat(QFile::encodeName(item).constData(), &info) != 0) return {};
+  if (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)) return {};
+  return SpecialReason(info.st_mode);
+}
 
 QStringList Scan(const QStringList& items) {
   QStringList result;
@@ -35,17 +71,10 @@ QStringList Scan(const QStringList& items) {
 
 void GetAllChildren(const QString& item, QStringList& result) {
   const QFileInfo info(item);
-  if (!IsFolder(info)) {
-    if (IsPlainFile(info)) result.append(info.absoluteFilePath());
-    return;
-  }
-  const QDir folder(info.absoluteFilePath());
-  const QFileInfoList children =
-      folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                           QDir::Name | QDir::IgnoreCase);
-  for (const QFileInfo& child : children) {
-    if (child.isSymLink() || child.isHidden()) continue;
-    GetAllChildren(child.absoluteFilePath(), result);
+  if (IsFolder(info)) {
+    AddChildren(info.absoluteFilePath(), result);
+  } else if (IsPlainFile(info)) {
+    result.append(info.absoluteFilePath());
   }
 }
 
@@ -54,13 +83,12 @@ QStringList KeepPDFFiles(const QStringList& files, const UnreadableHandler& onUn
   if (cancelled) *cancelled = false;
   QStringList result;
   for (const QString& file : files) {
-    const bool named = QFileInfo(file).fileName().contains(QStringLiteral(".pdf"), Qt::CaseInsensitive);
     bool isPdf = false;
     try {
       isPdf = PDFViewer::IsPDF(file);
     } catch (const IOException& e) {
       const int code = e.SystemError() != 0 ? e.SystemError() : e.ErrorNumber();
-      if (named && onUnreadable && !onUnreadable(file, code)) {
+      if (!GoOnAfterUnreadable(file, code, onUnreadable)) {
         if (cancelled) *cancelled = true;
         return {};
       }
@@ -68,9 +96,44 @@ QStringList KeepPDFFiles(const QStringList& files, const UnreadableHandler& onUn
     }
     if (isPdf) {
       result.append(file);
-    } else if (named && notPdf) {
+    } else if (notPdf && QFileInfo(file).fileName().contains(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
       notPdf->push_back(
           {file, QCoreApplication::translate("mScanFolder", "not a PDF file")});
+    }
+  }
+  return result;
+}
+
+QStringList ScreenDropped(const QStringList& items, const UnreadableHandler& onUnreadable,
+                          bool* cancelled, SkippedFiles* skipped) {
+  if (cancelled) *cancelled = false;
+  QStringList result;
+  for (const QString& item : items) {
+    const QString path = QFileInfo(item).absoluteFilePath();
+    // Looked up through any link, without opening what it leads to.
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(name.constData(), &info) != 0) {
+      if (!GoOnAfterUnreadable(path, errno, onUnreadable)) {
+        if (cancelled) *cancelled = true;
+        return {};
+      }
+      continue;
+    }
+    QStringList files;
+    if (S_ISDIR(info.st_mode)) {
+      AddChildren(path, files);
+    } else if (S_ISREG(info.st_mode)) {
+      files.append(path);
+    } else {
+      if (skipped) skipped->push_back({path, SpecialReason(info.st_mode)});
+      continue;
+    }
+    bool stopped = false;
+    result += KeepPDFFiles(files, onUnreadable, &stopped);
+    if (stopped) {
+      if (cancelled) *cancelled = true;
+      return {};
     }
   }
   return result;

@@ -16,11 +16,12 @@ namespace mScanFolder {
 // when IsPlainFile holds for it. The file type is not tested here.
 QStringList Scan(const QStringList& items);
 
-// Whether the item is a regular file and no symbolic link: the only kind of
-// item an import reads. Pipes, sockets and devices are not, since reading them
-// could block or take what another program waits for; nor are folders and
-// items that do not exist.
-bool IsPlainFile(const QString& item);
+// Why an item that is neither a regular file nor a folder (a pipe, socket or
+// device, or a link to one) is never read, in words for the user; empty for
+// any other item, also for one that cannot be looked up. The item is not
+// opened: opening a pipe waits for a writer, and reading a device or socket
+// could take what another program waits for.
+QString SpecialFileReason(const QString& item);
 
 // Appends to result every file found at or below item, depth first, each
 // folder's entries in name order (letter case ignored). Symbolic links and
@@ -41,5 +42,16 @@ using UnreadableHandler = std::function<bool(const QString& file, int errorCode)
 // out too, and added to *notPdf when given.
 QStringList KeepPDFFiles(const QStringList& files, const UnreadableHandler& onUnreadable,
                          bool* cancelled = nullptr, SkippedFiles* notPdf = nullptr);
+
+// The PDF files among items dropped on the program, screened item by item in
+// drop order. A dropped link is followed, to a file or to a folder; a folder
+// gives the files GetAllChildren finds below it, whose links stay unfollowed.
+// The files are then kept as KeepPDFFiles keeps them. An item that cannot be
+// looked up (gone, or a link that leads nowhere or round in a loop) counts as
+// unreadable, with the handler asked when its name holds ".pdf". A pipe,
+// socket or device is never opened and is added to *skipped with its reason.
+// Cancelling gives an empty list and sets *cancelled.
+QStringList ScreenDropped(const QStringList& items, const UnreadableHandler& onUnreadable,
+                          bool* cancelled = nullptr, SkippedFiles* skipped = nullptr);
 
 }  // namespace mScanFolder

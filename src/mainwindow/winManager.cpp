@@ -246,9 +246,10 @@ void winManager::CreateControls() {
   connect(libraryView, &ccLibraryView::DocumentOpenAction, this, [this](const DocumentPtr& document) {
     Handle("ctlLibraryView_DocumentOpenAction", [&] { OpenDocumentAction(document); });
   });
-  connect(libraryView, &ccLibraryView::DocumentImportPdfAction, this, [this](const QStringList& files) {
-    Handle("ctlLibraryView_DocumentImportPdfAction", [&] { ImportPdfAction(files); });
-  });
+  connect(libraryView, &ccLibraryView::DocumentImportPdfAction, this,
+          [this](const QStringList& files, const SkippedFiles& skipped) {
+            Handle("ctlLibraryView_DocumentImportPdfAction", [&] { ImportPdfAction(files, skipped); });
+          });
   connect(libraryView, &ccLibraryView::DocumentFlagAction, this, [this](const DocumentPtr& document) {
     Handle("ctlLibraryView_DocumentFlagAction", [&] { DocumentFlagAction(document); });
   });

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QUrl>
 
 #include "database/Document.h"
 #include "foundation/AppServices.h"
@@ -15,7 +20,10 @@
 #include "foundation/widgets/ZNT_Modal.h"
 #include "library/clsIndexUpdateThread.h"
 #include "mainwindow/ChooseObjectDialog.h"
+#include "support/BlockingFiles.h"
 #include "support/TestPdf.h"
+#include "views/lists/ccLibraryView.h"
+#include "views/lists/clsDocumentListbox.h"
 #include "window_fixture.h"
 
 namespace {
@@ -224,6 +232,38 @@ TEST_F(ImportTest, AsksAboutUnreadablePdfFiles) {
                                     "read. Do you want to skip this file?\nFile Name: gone.PDF\n"
                                     "Error Code: 2"});
   }
+}
+
+// Items dropped on the document list from elsewhere: a link to a PDF is
+// followed and imported under its own name, a link that leads nowhere is
+// asked about, and a pipe is never opened but named after the import.
+TEST_F(ImportTest, DroppedItemsAreImportedAskedAboutOrNamed) {
+  RecordingWindow& window = OpenWindow();
+  ASSERT_TRUE(QFile::link(m_sSourceFolder + "/gone.pdf", m_sSourceFolder + "/dangling.pdf"));
+  const testsupport::BlockingPipe pipe(m_sSourceFolder + "/pipe.pdf");
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(m_sSourceFolder + "/alias.pdf"),
+                QUrl::fromLocalFile(m_sSourceFolder + "/dangling.pdf"),
+                QUrl::fromLocalFile(pipe.Path())});
+  QWidget* list = window.ctlLibraryView()->lbDocuments()->viewport();
+  QSignalSpy dropped(window.ctlLibraryView(), &ccLibraryView::DocumentImportPdfAction);
+
+  testsupport::BlockWatch watch([&pipe](const auto& stopped) { pipe.Release(stopped); });
+  const QPoint at = list->rect().center();
+  QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(list, &enter);
+  QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+  QApplication::sendEvent(list, &drop);
+  ASSERT_TRUE(dropped.wait(10000));
+  EXPECT_FALSE(watch.Finish()) << "the drop waited on the pipe";
+
+  EXPECT_EQ(Titles(), QStringList{"alias"});
+  for (QString& alert : m_alerts) alert.replace(QChar(QChar::Nbsp), ' ');
+  EXPECT_EQ(m_alerts, (QStringList{"An error occurred while trying to import|The file could not be "
+                                   "read. Do you want to skip this file?\nFile Name: dangling.pdf\n"
+                                   "Error Code: 2",
+                                   "1 file could not be imported.|"
+                                   "\u201cpipe.pdf\u201d: a named pipe, not a file"}));
 }
 
 // The index thread is paused exactly while an import runs, also when the

@@ -214,9 +214,14 @@ bool ccDocumentFile::cvDropTarget_DragEnter(const QStringList& files) const {
 void ccDocumentFile::cvDropTarget_DropObject(const QStringList& files) {
   AppServices::Guard(QStringLiteral("ccDocumentFile.cvDropTarget_DropObject"), [this, &files] {
     if (!m_oDocument || files.isEmpty()) return;
-    // Only a regular file is looked into, as an import does: a pipe or a
-    // device could keep the window waiting, and a folder is no PDF.
-    if (!mScanFolder::IsPlainFile(files.first())) return;
+    // A pipe, socket or device is never opened: it could keep the window waiting.
+    // Anything else is tested, so that a folder or a link leading nowhere is
+    // told as a file that could not be read.
+    const QString special = mScanFolder::SpecialFileReason(files.first());
+    if (!special.isEmpty()) {
+      ReadFailed(QStringLiteral("The file could not be read (%1).").arg(special));
+      return;
+    }
     AttachWhenPDF(files.first());
   });
 }
@@ -234,10 +239,13 @@ void ccDocumentFile::AttachWhenPDF(const QString& file) {
   } catch (const IOException& e) {
     // The system's own number where it is known, as the document list reports it.
     const int code = e.SystemError() != 0 ? e.SystemError() : e.ErrorNumber();
-    ZNT::Alert(ZNT::kAlertCaution, QStringLiteral("An error occurred while trying to import"),
-               QStringLiteral("The file could not be read. Error Code: ") + QString::number(code),
-               QString(), QString(), QString());
+    ReadFailed(QStringLiteral("The file could not be read. Error Code: ") + QString::number(code));
   }
+}
+
+void ccDocumentFile::ReadFailed(const QString& explanation) {
+  ZNT::Alert(ZNT::kAlertCaution, QStringLiteral("An error occurred while trying to import"), explanation,
+             QString(), QString(), QString());
 }
 
 void ccDocumentFile::DocumentImportPDF(const QString& file) {

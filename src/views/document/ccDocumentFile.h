@@ -81,6 +81,8 @@ class ccDocumentFile : public ccBottomBar {
   // Hands the file to the inspector when it reads as a PDF; a file that
   // cannot be read, there or while the inspector takes it, is reported.
   void AttachWhenPDF(const QString& file);
+  // Tells the user that a dropped or chosen file could not be read.
+  static void ReadFailed(const QString& explanation);
   void DocumentImportPDF(const QString& file);
   // The file's icon at 32 pixels with its transparency; null when there is none.
   QImage GetFileIcon(const QString& file) const;

@@ -224,10 +224,12 @@ bool ccLibraryView::lbDocuments_DragRow(QMimeData& data, int row) {
 
 void ccLibraryView::lbDocuments_DropObject(const QStringList& files) {
   bool cancelled = false;
-  // Screened as the import command screens the files it is given: folders
-  // are searched, and only regular files are read.
-  const QStringList pdfs = mScanFolder::KeepPDFFiles(
-      mScanFolder::Scan(files),
+  SkippedFiles skipped;
+  // Dropped links are followed and folders searched. Only regular files are
+  // read: a dropped pipe or device is named to the user instead of keeping
+  // the window waiting.
+  const QStringList pdfs = mScanFolder::ScreenDropped(
+      files,
       [](const QString& file, int errorCode) {
         const QString explanation =
             QStringLiteral("The file could not be read. Do you want to skip this file?\n") +
@@ -238,6 +240,6 @@ void ccLibraryView::lbDocuments_DropObject(const QStringList& files) {
                           QStringLiteral("Skip"), QStringLiteral("Cancel Import"),
                           QString()) == ZNT::kAlertAction;
       },
-      &cancelled);
-  if (!cancelled) emit DocumentImportPdfAction(pdfs);
+      &cancelled, &skipped);
+  if (!cancelled) emit DocumentImportPdfAction(pdfs, skipped);
 }

@@ -7,6 +7,7 @@
 
 #include "database/ZNT_ActiveRecordList.h"
 #include "library/IDocumentLibraryObserver.h"
+#include "library/SkippedFile.h"
 #include "views/lists/DocumentListViews.h"
 // clsView holds these by QPointer, which needs the complete types.
 #include "views/document/ccInspector.h"
@@ -74,7 +75,9 @@ class ccLibraryView : public clsView,
  signals:
   void DocumentDeleteAction(const DocumentList& documents);
   void DocumentFlagAction(const DocumentPtr& document);
-  void DocumentImportPdfAction(const QStringList& files);
+  // The PDF files of a drop, and the dropped items never read (pipes,
+  // sockets, devices) with the reason.
+  void DocumentImportPdfAction(const QStringList& files, const SkippedFiles& skipped);
   void DocumentOpenAction(const DocumentPtr& document);
   void DocumentRatingAction(const DocumentPtr& document, int rating);
 

@@ -154,8 +154,11 @@ struct AttachCase {
   QStringList files;  // the drop's files, or the file chosen ("" cancels)
   bool taken;         // the drop area takes the drop
   QStringList attached;
-  int readError;  // the error number shown, 0 for no message
+  QString unread;  // the explanation of the message shown, "" for none
 };
+
+// The explanation for a file that failed with the error number.
+QString Unread(int error) { return QString("The file could not be read. Error Code: %1").arg(error); }
 
 void PrintTo(const AttachCase& c, std::ostream* os) { *os << c.name; }
 
@@ -169,6 +172,8 @@ class DocumentFileAttach : public DocumentFileTest, public ::testing::WithParamI
     testsupport::WritePdf(Path("pdf.txt"), {"C"});
     testsupport::WriteBytes(Path("fake.pdf"), "plain text, no PDF");
     QDir(m_sDrop).mkdir("folder.pdf");
+    QFile::link(Path("real.pdf"), Path("link.pdf"));
+    QFile::link(Path("gone.pdf"), Path("dangling.pdf"));
     m_pipe = std::make_unique<testsupport::BlockingPipe>(Path("pipe.pdf"));
     m_leased = std::make_unique<testsupport::LeasedFile>(Path("leased.pdf"), "%PDF-1.4\n");
     ASSERT_TRUE(m_leased->Leased());
@@ -225,11 +230,10 @@ TEST_P(DocumentFileAttach, OnlyAReadablePdfReachesTheInspector) {
   }
 
   EXPECT_EQ(m_host.attached, Paths(c.attached));
-  ASSERT_EQ(dialogs.Shown().size(), c.readError ? 1 : 0);
-  if (c.readError) {
+  ASSERT_EQ(dialogs.Shown().size(), c.unread.isEmpty() ? 0 : 1);
+  if (!c.unread.isEmpty()) {
     EXPECT_EQ(dialogs.Shown()[0].text, "An error occurred while trying to import");
-    EXPECT_EQ(dialogs.Shown()[0].explanation,
-              QString("The file could not be read. Error Code: %1").arg(c.readError));
+    EXPECT_EQ(dialogs.Shown()[0].explanation, c.unread);
   }
   EXPECT_TRUE(m_arsUnhandled.isEmpty());
 }
@@ -237,27 +241,31 @@ TEST_P(DocumentFileAttach, OnlyAReadablePdfReachesTheInspector) {
 INSTANTIATE_TEST_SUITE_P(
     Files, DocumentFileAttach,
     ::testing::Values(
-        AttachCase{"DropPdf", Road::Drop, true, {"real.pdf"}, true, {"real.pdf"}, 0},
-        AttachCase{"DropUpperCaseName", Road::Drop, true, {"upper.PDF"}, true, {"upper.PDF"}, 0},
-        AttachCase{"DropPdfNamedNoPdf", Road::Drop, true, {"fake.pdf"}, true, {}, 0},
-        AttachCase{"DropUnreadable", Road::Drop, true, {"leased.pdf"}, true, {}, EWOULDBLOCK},
-        AttachCase{"DropFolderPassedOver", Road::Drop, true, {"folder.pdf"}, true, {}, 0},
-        AttachCase{"DropPipePassedOver", Road::Drop, true, {"pipe.pdf", "real.pdf"}, true, {}, 0},
-        AttachCase{"DropGoneFilePassedOver", Road::Drop, true, {"gone.pdf"}, true, {}, 0},
+        AttachCase{"DropPdf", Road::Drop, true, {"real.pdf"}, true, {"real.pdf"}, ""},
+        AttachCase{"DropUpperCaseName", Road::Drop, true, {"upper.PDF"}, true, {"upper.PDF"}, ""},
+        AttachCase{"DropLinkToPdf", Road::Drop, true, {"link.pdf"}, true, {"link.pdf"}, ""},
+        AttachCase{"DropPdfNamedNoPdf", Road::Drop, true, {"fake.pdf"}, true, {}, ""},
+        AttachCase{"DropUnreadable", Road::Drop, true, {"leased.pdf"}, true, {}, Unread(EWOULDBLOCK)},
+        AttachCase{"DropFolder", Road::Drop, true, {"folder.pdf"}, true, {}, Unread(EISDIR)},
+        AttachCase{"DropDanglingLink", Road::Drop, true, {"dangling.pdf"}, true, {}, Unread(ENOENT)},
+        AttachCase{"DropGoneFile", Road::Drop, true, {"gone.pdf"}, true, {}, Unread(ENOENT)},
+        AttachCase{"DropPipeNeverOpened", Road::Drop, true, {"pipe.pdf", "real.pdf"}, true, {},
+                   "The file could not be read (a named pipe, not a file)."},
         AttachCase{"DropSeveralTakesTheFirst", Road::Drop, true, {"upper.PDF", "real.pdf"}, true,
-                   {"upper.PDF"}, 0},
-        AttachCase{"DropFirstIsNoPdf", Road::Drop, true, {"fake.pdf", "real.pdf"}, true, {}, 0},
+                   {"upper.PDF"}, ""},
+        AttachCase{"DropFirstIsNoPdf", Road::Drop, true, {"fake.pdf", "real.pdf"}, true, {}, ""},
         AttachCase{"DropOtherTypesPassedOver", Road::Drop, true, {"pdf.txt", "real.pdf"}, true,
-                   {"real.pdf"}, 0},
-        AttachCase{"DropOnlyOtherTypes", Road::Drop, true, {"pdf.txt"}, false, {}, 0},
-        AttachCase{"DropWithoutDocument", Road::Drop, false, {"real.pdf"}, false, {}, 0},
-        AttachCase{"ChoosePdf", Road::DoubleClick, true, {"real.pdf"}, false, {"real.pdf"}, 0},
-        AttachCase{"ChooseCancelled", Road::DoubleClick, true, {""}, false, {}, 0},
-        AttachCase{"ChoosePdfNamedNoPdf", Road::DoubleClick, true, {"fake.pdf"}, false, {}, 0},
-        AttachCase{"ChooseUnreadable", Road::DoubleClick, true, {"folder.pdf"}, false, {}, EISDIR},
-        AttachCase{"ChooseGoneFile", Road::DoubleClick, true, {"gone.pdf"}, false, {}, 0},
+                   {"real.pdf"}, ""},
+        AttachCase{"DropOnlyOtherTypes", Road::Drop, true, {"pdf.txt"}, false, {}, ""},
+        AttachCase{"DropWithoutDocument", Road::Drop, false, {"real.pdf"}, false, {}, ""},
+        AttachCase{"ChoosePdf", Road::DoubleClick, true, {"real.pdf"}, false, {"real.pdf"}, ""},
+        AttachCase{"ChooseCancelled", Road::DoubleClick, true, {""}, false, {}, ""},
+        AttachCase{"ChoosePdfNamedNoPdf", Road::DoubleClick, true, {"fake.pdf"}, false, {}, ""},
+        AttachCase{"ChooseUnreadable", Road::DoubleClick, true, {"folder.pdf"}, false, {},
+                   Unread(EISDIR)},
+        AttachCase{"ChooseGoneFile", Road::DoubleClick, true, {"gone.pdf"}, false, {}, ""},
         AttachCase{"DoubleClickWithoutDocument", Road::DoubleClick, false, {"real.pdf"}, false, {},
-                   0}),
+                   ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DocumentFileTest, ADocumentWithAFileStillTakesAnother) {

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -369,7 +371,8 @@ struct DropCase {
   QStringList presses;  // the dialog's answers, in order
   bool raised;
   QStringList imported;
-  int dialogs;
+  QStringList asked;    // "name: error number" of each file asked about
+  QStringList skipped;  // "name: reason" of each item named as never read
 };
 void PrintTo(const DropCase& c, std::ostream* os) { *os << c.name; }
 
@@ -385,6 +388,14 @@ class LibraryViewDrop : public LibraryViewTest, public ::testing::WithParamInter
     QDir().mkpath(m_sDrop + "/folder/sub");
     testsupport::WritePdf(m_sDrop + "/folder/sub/d.pdf", {"D"});
     testsupport::WritePdf(m_sDrop + "/folder/c.pdf", {"C"});
+    // Links: to a PDF, to a folder, inside a folder, to a device, nowhere
+    // and round in a loop.
+    ASSERT_TRUE(QFile::link(m_sDrop + "/a.pdf", m_sDrop + "/link.pdf"));
+    ASSERT_TRUE(QFile::link(m_sDrop + "/folder", m_sDrop + "/folderlink"));
+    ASSERT_TRUE(QFile::link(m_sDrop + "/b.PDF", m_sDrop + "/folder/inner.pdf"));
+    ASSERT_TRUE(QFile::link("/dev/null", m_sDrop + "/null.pdf"));
+    ASSERT_TRUE(QFile::link(m_sDrop + "/gone.pdf", m_sDrop + "/dangling.pdf"));
+    ASSERT_TRUE(QFile::link(m_sDrop + "/loop.pdf", m_sDrop + "/loop.pdf"));
     m_pipe = std::make_unique<testsupport::BlockingPipe>(m_sDrop + "/pipe.pdf");
     m_leased = std::make_unique<testsupport::LeasedFile>(m_sDrop + "/leased.PDF", "%PDF-1.4\n");
     ASSERT_TRUE(m_leased->Leased());
@@ -399,8 +410,9 @@ class LibraryViewDrop : public LibraryViewTest, public ::testing::WithParamInter
   std::unique_ptr<testsupport::LeasedFile> m_leased;
 };
 
-// Screened as the import command screens: folders are searched, only regular
-// files are read, and a file that would keep the window waiting does not.
+// Folders are searched (their links are not followed), dropped links are
+// followed, only regular files are read, and nothing keeps the window
+// waiting: a pipe or device is named instead.
 TEST_P(LibraryViewDrop, OnlyPdfsAreHandedOverAndUnreadableOnesAreAsked) {
   const DropCase& c = GetParam();
   testsupport::AlertAnswerer answerer(c.presses);
@@ -416,52 +428,53 @@ TEST_P(LibraryViewDrop, OnlyPdfsAreHandedOverAndUnreadableOnesAreAsked) {
   ASSERT_EQ(imports.count(), c.raised ? 1 : 0);
   if (c.raised) {
     EXPECT_EQ(imports.at(0).at(0).toStringList(), Paths(c.imported));
+    QStringList skipped;
+    for (const SkippedFile& file : imports.at(0).at(1).value<SkippedFiles>()) {
+      skipped << QFileInfo(file.sFile).fileName() + ": " + file.sReason;
+    }
+    EXPECT_EQ(skipped, c.skipped);
   }
-  ASSERT_EQ(answerer.Shown().size(), c.dialogs);
-  for (const auto& shown : answerer.Shown()) {
+  ASSERT_EQ(answerer.Shown().size(), c.asked.size());
+  for (int i = 0; i < c.asked.size(); ++i) {
+    const auto& shown = answerer.Shown()[i];
+    const QStringList asked = c.asked[i].split(": ");
     EXPECT_EQ(shown.text, QStringLiteral("An error occurred while trying to import"));
     EXPECT_EQ(shown.explanation,
               QString("The file could not be read. Do you want to skip this file?\n"
-                      "File Name: leased.PDF\nError Code: %1")
-                  .arg(EWOULDBLOCK));
+                      "File Name: %1\nError Code: %2")
+                  .arg(asked[0], asked[1]));
     EXPECT_EQ(shown.buttons, QStringList({"Skip", "Cancel Import"}));
   }
 }
 
+const QString kLeasedAsked = QString("leased.PDF: %1").arg(EWOULDBLOCK);
+
 INSTANTIATE_TEST_SUITE_P(
     Files, LibraryViewDrop,
-    ::testing::Values(DropCase{"PdfsInDropOrder",
-                               {"a.pdf", "fake.pdf", "notes.txt", "b.PDF"},
-                               {},
-                               true,
-                               {"a.pdf", "b.PDF"},
-                               0},
-                      DropCase{
-                          "OnlyImpostors", {"fake.pdf", "notes.txt", "gone.txt"}, {}, true, {}, 0},
-                      DropCase{"FoldersSearched",
-                               {"b.PDF", "folder", "a.pdf"},
-                               {},
-                               true,
-                               {"b.PDF", "folder/c.pdf", "folder/sub/d.pdf", "a.pdf"},
-                               0},
-                      DropCase{"PipesAndMissingFilesPassedOver",
-                               {"pipe.pdf", "a.pdf", "gone.PDF"},
-                               {},
-                               true,
-                               {"a.pdf"},
-                               0},
-                      DropCase{"UnreadableSkipped",
-                               {"a.pdf", "leased.PDF", "b.PDF"},
-                               {"Skip"},
-                               true,
-                               {"a.pdf", "b.PDF"},
-                               1},
-                      DropCase{"CancelImportRaisesNothing",
-                               {"a.pdf", "leased.PDF", "b.PDF"},
-                               {"Cancel Import"},
-                               false,
-                               {},
-                               1}),
+    ::testing::Values(
+        DropCase{"PdfsInDropOrder", {"a.pdf", "fake.pdf", "notes.txt", "b.PDF"}, {}, true,
+                 {"a.pdf", "b.PDF"}, {}, {}},
+        DropCase{"OnlyImpostors", {"fake.pdf", "notes.txt", "gone.txt"}, {}, true, {}, {}, {}},
+        DropCase{"FoldersSearchedWithoutTheirLinks", {"b.PDF", "folder", "a.pdf"}, {}, true,
+                 {"b.PDF", "folder/c.pdf", "folder/sub/d.pdf", "a.pdf"}, {}, {}},
+        DropCase{"DroppedLinksFollowed", {"link.pdf", "folderlink"}, {}, true,
+                 {"link.pdf", "folderlink/c.pdf", "folderlink/sub/d.pdf"}, {}, {}},
+        DropCase{"PipesAndDevicesNamed", {"pipe.pdf", "a.pdf", "null.pdf"}, {}, true, {"a.pdf"},
+                 {}, {"pipe.pdf: a named pipe, not a file", "null.pdf: a device, not a file"}},
+        DropCase{"MissingAndBrokenLinksAsked",
+                 {"gone.PDF", "dangling.pdf", "b.PDF", "loop.pdf", "gone.txt"},
+                 {"Skip"},
+                 true,
+                 {"b.PDF"},
+                 {QString("gone.PDF: %1").arg(ENOENT), QString("dangling.pdf: %1").arg(ENOENT),
+                  QString("loop.pdf: %1").arg(ELOOP)},
+                 {}},
+        DropCase{"UnreadableSkipped", {"a.pdf", "leased.PDF", "b.PDF"}, {"Skip"}, true,
+                 {"a.pdf", "b.PDF"}, {kLeasedAsked}, {}},
+        DropCase{"CancelImportRaisesNothing", {"a.pdf", "leased.PDF", "b.PDF"}, {"Cancel Import"},
+                 false, {}, {kLeasedAsked}, {}},
+        DropCase{"CancelAtABrokenLinkRaisesNothing", {"a.pdf", "dangling.pdf", "pipe.pdf"},
+                 {"Cancel Import"}, false, {}, {QString("dangling.pdf: %1").arg(ENOENT)}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LibraryViewTest, FilesDroppedFromOutsideArriveAfterTheDrop) {
