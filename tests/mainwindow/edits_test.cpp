@@ -176,6 +176,76 @@ TEST_F(EditsTest, AnEditSavedInATabReachesTheLibraryAfterItsListReloaded) {
 }
 
 
+// A save refused for its year keeps the edit going, and with it its
+// document selected. A click on another row is an attempt to leave the edit,
+// told once, and the edited document's row stays highlighted while it is
+// told; a search that lists nothing and the search cleared again are none.
+// The selection, the highlighted row and the inspector stay on the edited
+// document all along, so Delete acts on it.
+TEST_F(EditsTest, ARefusedSaveKeepsItsDocumentSelected) {
+  const DocumentPtr alpha = AddFiled(QStringLiteral("Alpha"), QStringLiteral("2020.pdf"), 2020);
+  const DocumentPtr beta = AddFiled(QStringLiteral("Beta"), QStringLiteral("2021.pdf"), 2021);
+  RecordingWindow& window = OpenRealWindow();
+  ccDocumentInspector& inspector = Inspector();
+  clsDocumentLibrary& library = *window.DocumentLibrary();
+  const auto click = [&](const DocumentPtr& document) {
+    const int row = Rows().FindDocumentRow(document.get());
+    ASSERT_GE(row, 0);
+    // Row rectangles span every column, most of them out of sight.
+    const QRect place = Rows().visualItemRect(Rows().ItemAt(row));
+    QTest::mouseClick(Rows().viewport(), Qt::LeftButton, {},
+                      QPoint(qMin(place.center().x(), Rows().viewport()->width() / 2), place.center().y()));
+  };
+  // The titles of the inspector's document, the selected one and the
+  // highlighted rows.
+  const auto shown = [&] {
+    QStringList highlighted;
+    for (const DocumentPtr& document : Rows().SelectedDocumentsBottomUp()) highlighted << document->sTitle();
+    const DocumentPtr selected = library.SelectedDocument();
+    return QStringLiteral("%1 / %2 / %3")
+        .arg(inspector.Document() ? inspector.Document()->sTitle() : QStringLiteral("-"),
+             selected ? selected->sTitle() : QStringLiteral("-"), highlighted.join(QLatin1Char(',')));
+  };
+  QStringList seenAtAlerts;
+  onAlert = [&] { seenAtAlerts << shown(); };
+
+  click(alpha);
+  inspector.EditAction();
+  ASSERT_TRUE(inspector.IsEditing());
+  Field<QLineEdit>("efYear")->setText(QStringLiteral("0"));
+  inspector.EditAction();
+  ASSERT_EQ(m_arsAlerts, QStringList{"The document could not be saved"});
+  EXPECT_TRUE(inspector.IsEditing());
+
+  click(beta);
+  EXPECT_EQ(m_arsAlerts.size(), 2);
+  EXPECT_EQ(shown(), "Alpha / Alpha / Alpha");
+  EXPECT_EQ(seenAtAlerts, (QStringList{"Alpha / Alpha / Alpha", "Alpha / Alpha / Alpha"}));
+  EXPECT_TRUE(inspector.IsEditing());
+
+  window.ctlSearch()->setText(QStringLiteral("nowhere"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return library.sSearchTerm() == "nowhere"; }));
+  ASSERT_TRUE(ListedIds().isEmpty());
+  EXPECT_EQ(shown(), "Alpha / Alpha / ");
+  window.ctlSearch()->setText(QString());
+  ASSERT_EQ(ListedIds().size(), 2);
+  EXPECT_EQ(shown(), "Alpha / Alpha / Alpha");
+  EXPECT_EQ(m_arsAlerts.size(), 2);
+  EXPECT_TRUE(inspector.IsEditing());
+
+  window.runCommands = false;
+  emit Rows().DeleteSelection();
+  EXPECT_EQ(window.calls, QStringList{"Delete " + QString::number(alpha->ID())});
+
+  // Once the year is put right, a click on the other row saves and moves.
+  Field<QLineEdit>("efYear")->setText(QStringLiteral("2019"));
+  click(beta);
+  EXPECT_EQ(m_arsAlerts.size(), 2);
+  EXPECT_FALSE(inspector.IsEditing());
+  EXPECT_EQ(Stored(alpha)->iYear(), 2019);
+  EXPECT_EQ(shown(), "Beta / Beta / Beta");
+}
+
 // An edit left open in the library while other views store the document:
 // a match stores a new title (as the index thread does, through another
 // record, and has the list's record read again), and an author's new name

@@ -86,6 +86,17 @@ class ccLibraryView : public clsView,
   IDocumentInspectorLink* DocumentInspector() const;
   void ReloadList();
   void SelectionChanged();
+  // Highlights the rows of the library's selected documents.
+  void ShowSelectedRows();
+  // Before the rows picked become the selection: an edit in the inspector
+  // beside the view, of a document not picked, is saved and ended. False,
+  // with the edited document left selected and its row highlighted, when its
+  // save was refused (the user has been told) or when a refill picked the
+  // rows: only the user moves away from an edit.
+  bool LeaveEdit(const DocumentList& picked);
+  // An edit that the inspector kept because its save was refused keeps its
+  // document the selected one.
+  void KeepEditedDocumentSelected(IDocumentInspectorLink& inspector);
 
   void Event_ActivateView();
   void Event_Close();
@@ -101,6 +112,8 @@ class ccLibraryView : public clsView,
 
   LibraryRegistration m_oRegistration{this, this};
   bool m_bLoading = false;
+  // The rows are being refilled from the document list.
+  bool m_bRefilling = false;
   clsDocumentListbox* m_lbDocuments = nullptr;
   EraseCorner* m_cvEraseCorner = nullptr;
   MenuPopUp m_fnMenuPopUp;
