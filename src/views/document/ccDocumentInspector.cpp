@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 #include "controls/ControlFonts.h"
 #include "controls/CustomTabPanelTabs.h"
@@ -261,6 +262,9 @@ void ccDocumentInspector::ToggleEdit() {
   m_ctlNotesPanel->setIsEditing(m_bIsEditing);
   DisplayDocument(m_oDocument);
   PositionControls();
+  // Edit on the Notes tab gives the notes the keyboard, so that what is
+  // typed at once goes into them.
+  if (m_bIsEditing && m_iView == kViewNotes) m_ctlNotesPanel->efNotes()->setFocus(Qt::OtherFocusReason);
 }
 
 bool ccDocumentInspector::SaveDocument() {
