@@ -25,7 +25,8 @@ class IDocumentInspectorLink;
 // document list over the whole view. It keeps the list's selected rows and
 // the library's selection in step both ways, feeds the document inspector
 // beside it while it is the view in front (behind a document tab the
-// inspector is that tab's), follows every change of the document list (a
+// inspector is that tab's) and keeps an edited document selected until its
+// edit is saved, follows every change of the document list (a
 // changed document rewrites its row, appended documents add theirs, anything
 // else refills the list), and turns the user's gestures into signals for the
 // window: open, delete, flag, rate, import the PDF files dropped on it, and
