@@ -394,6 +394,10 @@ class winManager : public WindowMenuWindow,
   int DocumentTabIndex(const DocumentPtr& document) const;
   // The document's tab, if it has one, shows this record of it and its title.
   void FollowInDocumentTab(const DocumentPtr& document);
+  // The library's document list reads new records on every reload: another
+  // record of the document that it holds is read again, and the list's
+  // views show the document as it is stored.
+  void FollowInLibraryList(const DocumentPtr& document);
 
   // A command whose work is not built yet.
   void NotYetBuilt(const char* operation);

@@ -12,6 +12,7 @@
 #include "foundation/widgets/ZNT_MoveTo.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
+#include "library/clsDocumentList.h"
 #include "mainwindow/winManager.h"
 #include "views/document/ccDocumentView.h"
 #include "views/document/ccPreview.h"
@@ -193,6 +194,13 @@ void winManager::FollowInDocumentTab(const DocumentPtr& document) {
   cvDocumentTabs()->setCaption(index, tab->Caption());
 }
 
+void winManager::FollowInLibraryList(const DocumentPtr& document) {
+  if (!document || document->IsNew()) return;
+  clsDocumentLibrary& library = *DocumentLibrary();
+  const auto listed = library.Documents()->Record(document->ID());
+  if (listed && listed != document) library.ReloadDocument(document->ID());
+}
+
 void winManager::CloseDocumentTabIfOpen(const DocumentPtr& document) {
   if (!document) return;
   const int open = DocumentTabIndex(document);
@@ -215,6 +223,7 @@ void winManager::OpenDocumentURL(const DocumentPtr& document) {
 
 void winManager::DocumentUpdate(const DocumentPtr& document) {
   FollowInDocumentTab(document);
+  FollowInLibraryList(document);
   if (clsView* view = m_ccActiveView) view->DocumentUpdate(document);
   if (PreviewVisible()) ctlPreview()->Display(document);
   if (ccInspector* inspector = m_ctlInspector) inspector->Update();

@@ -24,6 +24,8 @@ class RecordingDocumentInspector : public ccInspector, public IDocumentInspector
     shownMultiple = m_bMultiple;
   }
 
+  std::shared_ptr<DataFile::Document> EditedDocument() const override { return nullptr; }
+
   QStringList calls;
   // What the last Display showed.
   std::shared_ptr<DataFile::Document> shownDocument;

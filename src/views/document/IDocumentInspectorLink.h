@@ -18,6 +18,8 @@ class IDocumentInspectorLink {
   // The document to show, or none; the caller then calls Display.
   virtual void setDocument(const std::shared_ptr<DataFile::Document>& document) = 0;
   virtual void Display() = 0;
+  // The document whose edit is in progress; nullptr while nothing is edited.
+  virtual std::shared_ptr<DataFile::Document> EditedDocument() const = 0;
 
  protected:
   ~IDocumentInspectorLink() = default;

@@ -185,32 +185,44 @@ void ccDocumentInfoEdit::DisplayDocument(const DocumentPtr& document) {
   efPage->setText(document->sPageRange());
   efVolume->setText(document->sVolume());
   efIssue->setText(document->sIssue());
+  m_shown = {efTitleEdit->toPlainText(), efAbstract->toPlainText(), efURL->toPlainText(),
+             efJournalNameEdit->toPlainText(), efYear->text(), efPage->text(), efVolume->text(),
+             efIssue->text()};
 }
 
 void ccDocumentInfoEdit::FinishEditing() {
-  const int year = YearFromText(efYear->text());
+  const bool yearTyped = efYear->text() != m_shown.year;
+  const int year = yearTyped ? YearFromText(efYear->text()) : 0;
 
-  const QString journalName = efJournalNameEdit->toPlainText().trimmed();
-  std::shared_ptr<DataFile::Journal> journal;
+  // The record as stored now: what others stored since Display stays.
+  m_oDocument->Reload();
+  const auto oldJournal = m_oDocument->Journal();
+  auto journal = oldJournal;
   bool journalCreated = false;
-  if (!journalName.isEmpty()) {
-    journal = DataFile::Journal::LookupByName(journalName);
-    if (!journal) {
+  const QString journalText = efJournalNameEdit->toPlainText();
+  if (journalText != m_shown.journal) {
+    const QString journalName = journalText.trimmed();
+    journal = journalName.isEmpty() ? nullptr : DataFile::Journal::LookupByName(journalName);
+    if (!journal && !journalName.isEmpty()) {
       journal = std::make_shared<DataFile::Journal>();
       journal->setsName(journalName);
       journal->Save();
       journalCreated = true;
     }
   }
-  const auto oldJournal = m_oDocument->Journal();
   m_oDocument->setJournal(journal);
-  m_oDocument->setsTitle(efTitleEdit->toPlainText());
-  m_oDocument->setsURL(efURL->toPlainText());
-  m_oDocument->setsAbstract(efAbstract->toPlainText());
-  m_oDocument->setiYear(year);
-  m_oDocument->setsPageRange(efPage->text());
-  m_oDocument->setsVolume(efVolume->text());
-  m_oDocument->setsIssue(efIssue->text());
+  // Each text only when the user changed it.
+  const auto write = [this](const QString& text, const QString& shown,
+                            void (DataFile::Document::*set)(const QString&)) {
+    if (text != shown) (m_oDocument.get()->*set)(text);
+  };
+  write(efTitleEdit->toPlainText(), m_shown.title, &DataFile::Document::setsTitle);
+  write(efURL->toPlainText(), m_shown.url, &DataFile::Document::setsURL);
+  write(efAbstract->toPlainText(), m_shown.abstract, &DataFile::Document::setsAbstract);
+  if (yearTyped) m_oDocument->setiYear(year);
+  write(efPage->text(), m_shown.pages, &DataFile::Document::setsPageRange);
+  write(efVolume->text(), m_shown.volume, &DataFile::Document::setsVolume);
+  write(efIssue->text(), m_shown.issue, &DataFile::Document::setsIssue);
   m_oDocument->Save();
 
   // A trashed document still refers to its journal: restored, it must find

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <functional>
@@ -59,6 +60,11 @@ class ccDocumentInfoEdit : public QWidget {
   // commit. An empty year field stores 0 (no year); a year that is not a
   // whole number from 1 within 32 bits raises ZNT_ArgumentException before
   // anything is written; database errors pass on.
+  //
+  // Document is read again first, and only the fields the user changed
+  // since Display are written: what other views stored meanwhile (a match,
+  // the PDF's new name after an author's) stays as stored. A journal field
+  // left alone keeps the journal stored now.
   void FinishEditing();
   // Lays the controls out at the current width and takes the height of the
   // content; also each time the text of the title, the abstract, the journal
@@ -95,6 +101,10 @@ class ccDocumentInfoEdit : public QWidget {
 
   DocumentPtr m_oDocument;
   LibraryPtr m_oDocumentLibrary;
+  // The texts Display put into the fields, as the fields give them back.
+  struct ShownTexts {
+    QString title, abstract, url, journal, year, pages, volume, issue;
+  } m_shown;
 
   QTextEdit* efTitleEdit;
   ccAuthorListbox* lbAuthors;

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 
 #include "controls/ControlFonts.h"
 #include "controls/CustomTabPanelTabs.h"
@@ -120,7 +121,6 @@ void ccDocumentInspector::setDocumentLibrary(const LibraryPtr& library) {
 }
 
 void ccDocumentInspector::setDocument(const DocumentPtr& document) {
-  m_bLeaveRefused = false;
   const bool changed =
       document ? document->Operator_Compare(m_oDocument.get()) != 0 : m_oDocument != nullptr;
   // The same record again: the edit goes on with the object the editors
@@ -128,12 +128,9 @@ void ccDocumentInspector::setDocument(const DocumentPtr& document) {
   if (!changed && m_bIsEditing) return;
   if (changed && m_bIsEditing && m_oDocument) {
     ToggleEdit();
-    if (m_bIsEditing) {
-      // The editor refused a value and the user has been told: the edit of
-      // the document shown goes on rather than lose what was typed.
-      m_bLeaveRefused = true;
-      return;
-    }
+    // The editor refused a value and the user has been told: the edit of
+    // the document shown goes on rather than lose what was typed.
+    if (m_bIsEditing) return;
   }
   m_oDocument = document;
 }
@@ -153,11 +150,8 @@ void ccDocumentInspector::Display() {
     SwitchView(kViewNotice);
     return;
   }
-  if (m_bLeaveRefused) {
-    // The edit goes on, and the user heard why already.
-    m_bLeaveRefused = false;
-    return;
-  }
+  // The edit goes on, and the user heard why already.
+  if (m_bIsEditing && m_bSaveRefused) return;
   setIsEditing(false);
   if (m_bIsEditing) return;
   m_iView = -1;
@@ -257,15 +251,20 @@ void ccDocumentInspector::DocumentAttachPDF(const QString& file) {
 
 void ccDocumentInspector::ToggleEdit() {
   if (m_bIsEditing) {
-    if (!SaveDocument()) return;
+    m_bSaveRefused = !SaveDocument();
+    if (m_bSaveRefused) return;
     emit DocumentUpdated();
   }
   m_bIsEditing = !m_bIsEditing;
+  m_bSaveRefused = false;
   m_ctlInfoPanel->setIsEditing(m_bIsEditing);
   UpdateStatusControl();
   m_ctlNotesPanel->setIsEditing(m_bIsEditing);
   DisplayDocument(m_oDocument);
   PositionControls();
+  // Edit on the Notes tab gives the notes the keyboard, so that what is
+  // typed at once goes into them.
+  if (m_bIsEditing && m_iView == kViewNotes) m_ctlNotesPanel->efNotes()->setFocus(Qt::OtherFocusReason);
 }
 
 bool ccDocumentInspector::SaveDocument() {

@@ -61,14 +61,15 @@ class ccDocumentInspector : public ccInspector,
   ~ccDocumentInspector() override;
 
   // Shows the current document anew: tabs, panel, file box and bar. With a
-  // document it first ends an edit in progress (saving it); an edit whose
-  // save the editor refused goes on, shown as it is.
+  // document it first ends an edit in progress (saving it). An edit whose
+  // last save the editor refused goes on, shown as it is and not tried
+  // again: the user tries again with Save or by choosing another document.
   void Display() override;
 
   // Setting another document (or none) while editing saves the edit of the
-  // one shown first; when the editor refuses a value the edit goes on with
-  // the document shown, and the Display that follows changes nothing.
-  // Nothing is displayed: Display follows.
+  // one shown first; when the editor refuses a value the user is told, the
+  // edit goes on with the document shown, and the Display that follows
+  // changes nothing. Nothing is displayed: Display follows.
   const DocumentPtr& Document() const { return m_oDocument; }
   void setDocument(const DocumentPtr& document) override;
 
@@ -87,6 +88,7 @@ class ccDocumentInspector : public ccInspector,
   void setMultipleDocuments(bool multiple) override { m_bMultipleDocuments = multiple; }
 
   bool IsEditing() const { return m_bIsEditing; }
+  DocumentPtr EditedDocument() const override { return m_bIsEditing ? m_oDocument : nullptr; }
   // Enters or leaves (saving) edit mode; needs a document.
   void setIsEditing(bool editing);
   void BeginEditing();
@@ -152,9 +154,9 @@ class ccDocumentInspector : public ccInspector,
   LibraryPtr m_oDocumentLibrary;
   bool m_bMultipleDocuments = false;
   bool m_bIsEditing = false;
-  // A new document was refused because the edit could not be saved; the
-  // Display that follows keeps the edit.
-  bool m_bLeaveRefused = false;
+  // The last save of the edit in progress was refused, and the user told
+  // why; a Display keeps the edit without trying again.
+  bool m_bSaveRefused = false;
   int m_iView = kViewNotice;
 
   QLabel* m_stNoDocument = nullptr;

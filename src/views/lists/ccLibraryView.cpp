@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMimeData>
+#include <QScopedValueRollback>
 
 #include "controls/ControlFonts.h"
 #include "database/Document.h"
@@ -121,33 +122,64 @@ void ccLibraryView::RecordListUpdate(ZNT_ActiveRecord::List&,
   if (code == ZNT_ActiveRecord::List::Notification::Updated && document) {
     DocumentUpdate(document);
   } else if (code == ZNT_ActiveRecord::List::Notification::Appended) {
-    if (DocumentLibrary())
-      DocumentListViews::ShowAppended(*m_lbDocuments, *DocumentLibrary(), ctlStatusBar());
+    if (!DocumentLibrary()) return;
+    const QScopedValueRollback<bool> refilling(m_bRefilling, true);
+    DocumentListViews::ShowAppended(*m_lbDocuments, *DocumentLibrary(), ctlStatusBar());
   } else {
     ReloadList();
   }
 }
 
 void ccLibraryView::ReloadList() {
-  if (DocumentLibrary())
-    DocumentListViews::ReloadList(*m_lbDocuments, *DocumentLibrary(), ctlStatusBar());
+  if (!DocumentLibrary()) return;
+  const QScopedValueRollback<bool> refilling(m_bRefilling, true);
+  DocumentListViews::ReloadList(*m_lbDocuments, *DocumentLibrary(), ctlStatusBar());
+}
+
+void ccLibraryView::ShowSelectedRows() {
+  clsDocumentSelection& selection = *DocumentLibrary()->SelectedDocuments();
+  const QScopedValueRollback<bool> loading(m_bLoading, true);
+  m_lbDocuments->SelectDocuments(
+      [&selection](const DataFile::Document& document) { return selection.HasDocument(document); });
 }
 
 void ccLibraryView::SelectionChanged() {
   if (!DocumentLibrary()) return;
-  clsDocumentSelection& selection = *DocumentLibrary()->SelectedDocuments();
-  m_bLoading = true;
-  m_lbDocuments->SelectDocuments(
-      [&selection](const DataFile::Document& document) { return selection.HasDocument(document); });
-  m_bLoading = false;
+  ShowSelectedRows();
   // The inspector belongs to the view in front: behind a document tab the
   // list keeps up with the library, and activation shows its selection.
   if (!IsActive()) return;
   if (IDocumentInspectorLink* inspector = DocumentInspector()) {
-    inspector->setMultipleDocuments(selection.Count() > 1);
+    inspector->setMultipleDocuments(DocumentLibrary()->SelectedDocuments()->Count() > 1);
     inspector->setDocument(DocumentLibrary()->SelectedDocument());
     inspector->Display();
+    KeepEditedDocumentSelected(*inspector);
   }
+}
+
+bool ccLibraryView::LeaveEdit(const DocumentList& picked) {
+  IDocumentInspectorLink* inspector = IsActive() ? DocumentInspector() : nullptr;
+  const DocumentPtr edited = inspector ? inspector->EditedDocument() : nullptr;
+  if (!edited) return true;
+  const DocumentPtr next = picked.size() == 1 ? picked.front() : nullptr;
+  if (next && next->Operator_Compare(edited.get()) == 0) return true;
+  // The edited document's row stays highlighted while its edit is saved.
+  ShowSelectedRows();
+  if (m_bRefilling) return false;
+  inspector->setDocument(next);
+  if (!inspector->EditedDocument()) return true;
+  // Refused: the keyboard goes on from the edited document's row.
+  const int row = m_lbDocuments->FindDocumentRow(edited.get());
+  if (row >= 0) m_lbDocuments->setCurrentItem(m_lbDocuments->ItemAt(row), 0, QItemSelectionModel::NoUpdate);
+  return false;
+}
+
+void ccLibraryView::KeepEditedDocumentSelected(IDocumentInspectorLink& inspector) {
+  const DocumentPtr edited = inspector.EditedDocument();
+  if (!edited) return;
+  const DocumentPtr selected = DocumentLibrary()->SelectedDocument();
+  if (selected && selected->Operator_Compare(edited.get()) == 0) return;
+  DocumentLibrary()->setSelectedDocument(edited);
 }
 
 void ccLibraryView::Event_ActivateView() {
@@ -172,6 +204,7 @@ void ccLibraryView::lbDocuments_Open() {
 void ccLibraryView::lbDocuments_Change() {
   if (m_bLoading || !DocumentLibrary()) return;
   const DocumentList selected = m_lbDocuments->SelectedDocumentsBottomUp();
+  if (!LeaveEdit(selected)) return;
   if (selected.size() <= 1) {
     DocumentLibrary()->setSelectedDocument(selected.empty() ? nullptr : selected.front());
   } else {

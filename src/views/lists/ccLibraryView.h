@@ -26,7 +26,8 @@ class IDocumentInspectorLink;
 // document list over the whole view. It keeps the list's selected rows and
 // the library's selection in step both ways, feeds the document inspector
 // beside it while it is the view in front (behind a document tab the
-// inspector is that tab's), follows every change of the document list (a
+// inspector is that tab's) and keeps an edited document selected until its
+// edit is saved, follows every change of the document list (a
 // changed document rewrites its row, appended documents add theirs, anything
 // else refills the list), and turns the user's gestures into signals for the
 // window: open, delete, flag, rate, import the PDF files dropped on it, and
@@ -89,6 +90,17 @@ class ccLibraryView : public clsView,
   IDocumentInspectorLink* DocumentInspector() const;
   void ReloadList();
   void SelectionChanged();
+  // Highlights the rows of the library's selected documents.
+  void ShowSelectedRows();
+  // Before the rows picked become the selection: an edit in the inspector
+  // beside the view, of a document not picked, is saved and ended. False,
+  // with the edited document left selected and its row highlighted, when its
+  // save was refused (the user has been told) or when a refill picked the
+  // rows: only the user moves away from an edit.
+  bool LeaveEdit(const DocumentList& picked);
+  // An edit that the inspector kept because its save was refused keeps its
+  // document the selected one.
+  void KeepEditedDocumentSelected(IDocumentInspectorLink& inspector);
 
   void Event_ActivateView();
   void Event_Close();
@@ -104,6 +116,8 @@ class ccLibraryView : public clsView,
 
   LibraryRegistration m_oRegistration{this, this};
   bool m_bLoading = false;
+  // The rows are being refilled from the document list.
+  bool m_bRefilling = false;
   clsDocumentListbox* m_lbDocuments = nullptr;
   EraseCorner* m_cvEraseCorner = nullptr;
   MenuPopUp m_fnMenuPopUp;

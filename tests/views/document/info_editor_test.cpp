@@ -103,6 +103,34 @@ TEST_F(DocumentInfoEditTest, FinishEditingSavesTheTextsAsTypedWithoutCommitting)
   EXPECT_EQ(Stored(document)->sTitle(), "Old");
 }
 
+// Document is read again before the fields are written, and only the fields
+// the user changed are: the others keep what another record of the
+// document stored after the editor was filled (a match, a renamed PDF),
+// the journal included.
+TEST_F(DocumentInfoEditTest, FieldsLeftAloneKeepWhatWasStoredMeanwhile) {
+  auto document = AddDocument({.title = "Old", .journal = "Nature", .year = 1999, .volume = "1"});
+  const auto cell = AddDocument({.journal = "Cell"})->Journal();
+  Edit(document);
+  const auto other = Stored(document);
+  other->setsTitle("Matched");
+  other->setiYear(2001);
+  other->setJournal(cell);
+  other->setsFileName("renamed.pdf");
+  other->Save();
+
+  Field("efVolume")->setText("2");
+  Field("efIssue")->setText("3");
+  editor.FinishEditing();
+  const auto stored = Stored(document);
+  EXPECT_EQ(stored->sTitle(), "Matched");
+  EXPECT_EQ(stored->iYear(), 2001);
+  EXPECT_EQ(StoredJournal(document), "Cell");
+  EXPECT_EQ(stored->sFileName(), "renamed.pdf");
+  EXPECT_EQ(stored->sVolume(), "2");
+  EXPECT_EQ(stored->sIssue(), "3");
+  EXPECT_EQ(document->sTitle(), "Matched") << "the document edited holds what was stored";
+}
+
 struct JournalCase {
   const char* name;
   const char* typed;

@@ -3,6 +3,7 @@
 // the search hits, and files handed in by its file box.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -329,6 +330,28 @@ TEST_F(InspectorTest, UpdateWhileEditingKeepsWhatWasTyped) {
   Press();
   m_inspector->Update();
   EXPECT_EQ(Committed(document, "sTitle").toString(), "typed title");
+}
+
+// Edit on the Notes tab puts the caret in the notes, so that what is typed
+// at once goes into them; on the Info tab the notes, out of sight, do not
+// take the keyboard.
+TEST_F(InspectorTest, EditOnTheNotesTabGivesTheNotesTheKeyboard) {
+  const DocumentPtr document = AddDocument("Paper", {"p"});
+  m_window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+  Show(document);
+  Press();
+  ASSERT_TRUE(m_inspector->IsEditing());
+  EXPECT_NE(QApplication::focusWidget(), NotesArea());
+  Press();
+
+  m_inspector->cvTabs()->setValue(1);
+  ASSERT_EQ(m_inspector->CurrentView(), ccDocumentInspector::kViewNotes);
+  Press();
+  ASSERT_EQ(QApplication::focusWidget(), NotesArea());
+  QTest::keyClicks(QApplication::focusWidget(), "typed at once");
+  Press();
+  EXPECT_EQ(StoredNotes(document->ID()).toString(), "typed at once");
 }
 
 struct FailureCase {

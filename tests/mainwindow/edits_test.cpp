@@ -1,0 +1,290 @@
+// Edits of a document through the window's inspector: every view shows the
+// document as it is stored, whichever view saved it, and a save never
+// writes back values that another view stored, nor a file name that names
+// no file.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+
+#include <functional>
+
+#include "controls/ccRoundedTextField.h"
+#include "database/DataFile.h"
+#include "database/Document.h"
+#include "foundation/widgets/ZNT_Alert.h"
+#include "library/clsDocumentLibrary.h"
+#include "library/clsDocumentList.h"
+#include "pdf/IPDFDocument.h"
+#include "pdf/viewer/clsPDFViewer.h"
+#include "records_fixture.h"
+#include "support/QtPrinters.h"
+#include "views/document/ccAuthorListbox.h"
+#include "views/document/ccDocumentFile.h"
+#include "views/document/ccDocumentInspector.h"
+#include "views/document/ccDocumentNotes.h"
+#include "views/document/ccDocumentView.h"
+#include "views/lists/ccLibraryView.h"
+#include "views/lists/clsDocumentListbox.h"
+
+namespace {
+
+using wintest::RecordingWindow;
+using wintest::RecordsTest;
+
+class EditsTest : public RecordsTest {
+ protected:
+  void SetUp() override {
+    RecordsTest::SetUp();
+    // Each message dialog is dismissed, after a look at the window.
+    ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
+      m_arsAlerts << box.text();
+      if (onAlert) onAlert();
+      return nullptr;
+    });
+  }
+  void TearDown() override {
+    ZNT::SetAlertResponder({});
+    RecordsTest::TearDown();
+  }
+
+  ccDocumentInspector& Inspector() const { return *m_window->ctlDocumentInspector(); }
+  clsDocumentListbox& Rows() const { return *m_window->ctlLibraryView()->lbDocuments(); }
+
+  template <class T>
+  T* Field(const char* name) const {
+    T* field = Inspector().findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(field, nullptr) << name;
+    return field;
+  }
+
+  // The library's record of the document, as a click on its row gives it.
+  DocumentPtr Listed(const DocumentPtr& document) const {
+    m_window->DocumentLibrary()->Documents()->Count();
+    return std::dynamic_pointer_cast<DataFile::Document>(
+        m_window->DocumentLibrary()->Documents()->Record(document->ID()));
+  }
+
+  // The text of the document's row under the heading.
+  QString RowText(const DocumentPtr& document, const QString& heading) const {
+    const int row = Rows().FindDocumentRow(document.get());
+    for (int position = 0; position < Rows().columnCount(); ++position) {
+      if (Rows().Heading(position) == heading) return row < 0 ? QStringLiteral("(no row)") : Rows().Cell(row, position);
+    }
+    return QStringLiteral("(no column)");
+  }
+
+  // Types a search word and clears it again, waiting for the library's list
+  // to reload and for the document tab's search to end.
+  void SearchAndClear(const QString& word) {
+    RecordingWindow& window = *m_window;
+    const auto tabSearching = [&] {
+      auto* tab = qobject_cast<ccDocumentView*>(window.ActiveView());
+      return tab && tab->Viewer()->Document() && tab->Viewer()->Document()->IsSearching();
+    };
+    window.ctlSearch()->setText(word);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.DocumentLibrary()->sSearchTerm() == word; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tabSearching(); }, 10000));
+    window.ctlSearch()->setText(QString());
+    ASSERT_EQ(window.DocumentLibrary()->sSearchTerm(), "");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !tabSearching(); }, 10000));
+  }
+
+  // Adds an author through the editor's list, as typed.
+  void AddAuthorRow(const QString& name) {
+    auto* list = Field<ccAuthorListbox>("lbAuthors");
+    ASSERT_TRUE(list);
+    Field<QPushButton>("bbAddAuthor")->click();
+    QLineEdit* cell = nullptr;
+    for (QLineEdit* candidate : list->viewport()->findChildren<QLineEdit*>())
+      if (candidate->isVisible()) cell = candidate;
+    ASSERT_NE(cell, nullptr) << "no cell is being edited";
+    cell->setText(name);
+    QTest::keyClick(cell, Qt::Key_Return);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+
+  bool InLibraryFolder(const QString& fileName) const {
+    return !fileName.isEmpty() && QFileInfo::exists(QDir(m_sLibraryFolder).filePath(fileName));
+  }
+
+  // The messages of the dialogs shown.
+  QStringList m_arsAlerts;
+  std::function<void()> onAlert;
+};
+
+// The steps: a document opened in a tab, a search typed and cleared
+// (the library's list reloads behind the tab, with new records), then an
+// edit saved in the tab. The library's row, its inspector and the stored
+// row all show the edit, and a save from the library keeps it and the
+// renamed copy.
+TEST_F(EditsTest, AnEditSavedInATabReachesTheLibraryAfterItsListReloaded) {
+  const DocumentPtr paper = AddFiled(QStringLiteral("Old title"), QStringLiteral("2026.pdf"), 2026);
+  AddFiled(QStringLiteral("Other paper"), QStringLiteral("2025.pdf"), 2025);
+  RecordingWindow& window = OpenRealWindow();
+  window.OpenDocumentPDF(Listed(paper));
+  ASSERT_TRUE(qobject_cast<ccDocumentView*>(window.ActiveView()));
+  SearchAndClear(QStringLiteral("nowhere"));
+
+  ccDocumentInspector& inspector = Inspector();
+  inspector.BeginEditing();
+  ASSERT_TRUE(inspector.IsEditing());
+  Field<QTextEdit>("efTitleEdit")->setPlainText(QStringLiteral("New title"));
+  Field<QLineEdit>("efYear")->setText(QStringLiteral("2022"));
+  AddAuthorRow(QStringLiteral("Berry, Ann"));
+  inspector.EditAction();
+  ASSERT_FALSE(inspector.IsEditing());
+  ASSERT_EQ(m_arsAlerts, QStringList());
+
+  const auto storedAsEdited = [&] {
+    const DocumentPtr stored = Stored(paper);
+    EXPECT_EQ(stored->sTitle(), "New title");
+    EXPECT_EQ(stored->iYear(), 2022);
+    EXPECT_EQ(stored->sFileName(), "2022 Berry.pdf");
+    EXPECT_TRUE(InLibraryFolder(stored->sFileName()));
+    EXPECT_EQ(LibraryFiles(), (QStringList{"2022 Berry.pdf", "2025.pdf"}));
+  };
+  storedAsEdited();
+
+  window.SwitchTabView(0);
+  ASSERT_EQ(window.ActiveView(), window.ctlLibraryView());
+  EXPECT_EQ(RowText(paper, "Title"), "New title");
+  EXPECT_EQ(RowText(paper, "Authors"), "Ann Berry");
+  EXPECT_EQ(RowText(paper, "Year"), "2022");
+  ASSERT_TRUE(inspector.Document());
+  EXPECT_EQ(inspector.Document()->ID(), paper->ID());
+  EXPECT_EQ(inspector.Document()->sTitle(), "New title");
+  EXPECT_EQ(Field<QTextEdit>("efTitle")->toPlainText(), "New title");
+  EXPECT_EQ(inspector.ctlFile()->stFilename()->text(), "2022 Berry.pdf");
+
+  // Edit and Save without a change, from the library.
+  inspector.EditAction();
+  ASSERT_TRUE(inspector.IsEditing());
+  inspector.EditAction();
+  ASSERT_FALSE(inspector.IsEditing());
+  storedAsEdited();
+  EXPECT_EQ(RowText(paper, "Title"), "New title");
+}
+
+
+// A save refused for its year keeps the edit going, and with it its
+// document selected. A click on another row is an attempt to leave the edit,
+// told once, and the edited document's row stays highlighted while it is
+// told; a search that lists nothing and the search cleared again are none.
+// The selection, the highlighted row and the inspector stay on the edited
+// document all along, so Delete acts on it.
+TEST_F(EditsTest, ARefusedSaveKeepsItsDocumentSelected) {
+  const DocumentPtr alpha = AddFiled(QStringLiteral("Alpha"), QStringLiteral("2020.pdf"), 2020);
+  const DocumentPtr beta = AddFiled(QStringLiteral("Beta"), QStringLiteral("2021.pdf"), 2021);
+  RecordingWindow& window = OpenRealWindow();
+  ccDocumentInspector& inspector = Inspector();
+  clsDocumentLibrary& library = *window.DocumentLibrary();
+  const auto click = [&](const DocumentPtr& document) {
+    const int row = Rows().FindDocumentRow(document.get());
+    ASSERT_GE(row, 0);
+    // Row rectangles span every column, most of them out of sight.
+    const QRect place = Rows().visualItemRect(Rows().ItemAt(row));
+    QTest::mouseClick(Rows().viewport(), Qt::LeftButton, {},
+                      QPoint(qMin(place.center().x(), Rows().viewport()->width() / 2), place.center().y()));
+  };
+  // The titles of the inspector's document, the selected one and the
+  // highlighted rows.
+  const auto shown = [&] {
+    QStringList highlighted;
+    for (const DocumentPtr& document : Rows().SelectedDocumentsBottomUp()) highlighted << document->sTitle();
+    const DocumentPtr selected = library.SelectedDocument();
+    return QStringLiteral("%1 / %2 / %3")
+        .arg(inspector.Document() ? inspector.Document()->sTitle() : QStringLiteral("-"),
+             selected ? selected->sTitle() : QStringLiteral("-"), highlighted.join(QLatin1Char(',')));
+  };
+  QStringList seenAtAlerts;
+  onAlert = [&] { seenAtAlerts << shown(); };
+
+  click(alpha);
+  inspector.EditAction();
+  ASSERT_TRUE(inspector.IsEditing());
+  Field<QLineEdit>("efYear")->setText(QStringLiteral("0"));
+  inspector.EditAction();
+  ASSERT_EQ(m_arsAlerts, QStringList{"The document could not be saved"});
+  EXPECT_TRUE(inspector.IsEditing());
+
+  click(beta);
+  EXPECT_EQ(m_arsAlerts.size(), 2);
+  EXPECT_EQ(shown(), "Alpha / Alpha / Alpha");
+  EXPECT_EQ(seenAtAlerts, (QStringList{"Alpha / Alpha / Alpha", "Alpha / Alpha / Alpha"}));
+  EXPECT_TRUE(inspector.IsEditing());
+
+  window.ctlSearch()->setText(QStringLiteral("nowhere"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return library.sSearchTerm() == "nowhere"; }));
+  ASSERT_TRUE(ListedIds().isEmpty());
+  EXPECT_EQ(shown(), "Alpha / Alpha / ");
+  window.ctlSearch()->setText(QString());
+  ASSERT_EQ(ListedIds().size(), 2);
+  EXPECT_EQ(shown(), "Alpha / Alpha / Alpha");
+  EXPECT_EQ(m_arsAlerts.size(), 2);
+  EXPECT_TRUE(inspector.IsEditing());
+
+  window.runCommands = false;
+  emit Rows().DeleteSelection();
+  EXPECT_EQ(window.calls, QStringList{"Delete " + QString::number(alpha->ID())});
+
+  // Once the year is put right, a click on the other row saves and moves.
+  Field<QLineEdit>("efYear")->setText(QStringLiteral("2019"));
+  click(beta);
+  EXPECT_EQ(m_arsAlerts.size(), 2);
+  EXPECT_FALSE(inspector.IsEditing());
+  EXPECT_EQ(Stored(alpha)->iYear(), 2019);
+  EXPECT_EQ(shown(), "Beta / Beta / Beta");
+}
+
+// An edit left open in the library while other views store the document:
+// a match stores a new title (as the index thread does, through another
+// record, and has the list's record read again), and an author's new name
+// gives the PDF copy a new name. Saving the edit, when the library comes
+// back, writes what was typed and keeps both.
+TEST_F(EditsTest, ASaveKeepsWhatOtherViewsStoredSinceItsFormWasFilled) {
+  const AuthorPtr smith = AddAuthor(QStringLiteral("John"), QStringLiteral("Smith"), QStringLiteral("J"));
+  const DocumentPtr paper =
+      AddFiled(QStringLiteral("Paper"), QStringLiteral("2009 Smith.pdf"), 2009, nullptr, {smith});
+  RecordingWindow& window = OpenRealWindow();
+  ccDocumentInspector& inspector = Inspector();
+  Rows().setListIndex(Rows().FindDocumentRow(paper.get()));
+  inspector.EditAction();
+  ASSERT_TRUE(inspector.IsEditing());
+  Field<QLineEdit>("efVolume")->setText(QStringLiteral("7"));
+
+  const DocumentPtr matched = Stored(paper);
+  matched->setsTitle(QStringLiteral("Matched title"));
+  matched->Save();
+  DataFile::Commit();
+  window.DocumentLibrary()->ReloadDocument(paper->ID());
+
+  window.SwitchBaseView(winManager::kAuthorView);
+  smith->setsLastname(QStringLiteral("Smythe"));
+  smith->Save();
+  DataFile::Commit();
+  window.AuthorUpdate(smith);
+  ASSERT_EQ(Stored(paper)->sFileName(), "2009 Smythe.pdf");
+  window.SwitchBaseView(winManager::kLibraryView);
+
+  EXPECT_FALSE(inspector.IsEditing());
+  EXPECT_EQ(m_arsAlerts, QStringList());
+  const DocumentPtr stored = Stored(paper);
+  EXPECT_EQ(stored->sTitle(), "Matched title");
+  EXPECT_EQ(stored->sVolume(), "7");
+  EXPECT_EQ(stored->sFileName(), "2009 Smythe.pdf");
+  EXPECT_EQ(LibraryFiles(), QStringList{"2009 Smythe.pdf"});
+  EXPECT_EQ(RowText(paper, "Title"), "Matched title");
+  EXPECT_EQ(inspector.ctlFile()->stFilename()->text(), "2009 Smythe.pdf");
+}
+
+}  // namespace
