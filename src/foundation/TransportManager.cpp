@@ -149,7 +149,9 @@ QDomElement NewXMLElement(const QString& name) { return myXMLDoc().createElement
 QDomText NewXMLText(const QString& text) { return myXMLDoc().createTextNode(XmlSafeText(text)); }
 
 QDomDocument ParseXML(const QByteArray& text) {
-  if (const qint64 line = XmlNesting::LineBeyondDepth(text, kMaxElementDepth)) {
+  // The check reads the bytes as the parse below does; where it cannot read
+  // on, the parse stops too and reports the damage.
+  if (const qint64 line = XmlNesting::Read(text, kMaxElementDepth).lineTooDeep) {
     throw UnsupportedFormatException(
         QStringLiteral("The XML text nests its elements too deeply at line %1").arg(line));
   }

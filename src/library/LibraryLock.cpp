@@ -1,11 +1,14 @@
 #include "library/LibraryLock.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSet>
 #include <QSysInfo>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -15,9 +18,22 @@
 
 namespace {
 
-std::mutex g_mutex;
-// The folders whose lock this process holds, by canonical path.
-QSet<QString> g_held;
+// A lock file is written at once after it is made: one that names no
+// process is taken for dead only once it is this old.
+constexpr qint64 kUnwrittenLockAgeMs = 1000;
+
+// The folders whose lock this process holds, by canonical path. Never
+// destroyed, so that a lock held by a static object may still be released at
+// the program's end, whatever the order in which statics go.
+struct HeldFolders {
+  std::mutex mutex;
+  QSet<QString> folders;
+};
+
+HeldFolders& Held() {
+  static auto* held = new HeldFolders;
+  return *held;
+}
 
 QString Key(const QString& folder) {
   const QFileInfo info(folder);
@@ -32,8 +48,9 @@ LibraryLock::LibraryLock(QString libraryFolder) : m_fLibrary(std::move(libraryFo
 LibraryLock::~LibraryLock() {
   if (!m_bHeld) return;
   {
-    std::lock_guard lock(g_mutex);
-    g_held.remove(Key(m_fLibrary));
+    HeldFolders& held = Held();
+    std::lock_guard lock(held.mutex);
+    held.folders.remove(Key(m_fLibrary));
   }
   m_oLock->unlock();
 }
@@ -46,10 +63,17 @@ bool LibraryLock::TryLock() {
   // Stale only when its process is gone: a program may hold its library for
   // days.
   m_oLock->setStaleLockTime(0);
-  if (m_oLock->tryLock(0)) {
+  bool locked = m_oLock->tryLock(0);
+  // QLockFile keeps a lock it cannot read, or one naming this process, for
+  // good.
+  if (!locked && m_oLock->error() == QLockFile::LockFailedError && RemoveDeadLock()) {
+    locked = m_oLock->tryLock(0);
+  }
+  if (locked) {
     m_bHeld = true;
-    std::lock_guard lock(g_mutex);
-    g_held.insert(Key(m_fLibrary));
+    HeldFolders& held = Held();
+    std::lock_guard lock(held.mutex);
+    held.folders.insert(Key(m_fLibrary));
     return true;
   }
   m_bInUse = m_oLock->error() == QLockFile::LockFailedError;
@@ -58,28 +82,52 @@ bool LibraryLock::TryLock() {
   return false;
 }
 
+bool LibraryLock::RemoveDeadLock() {
+  const QString file = m_oLock->fileName();
+  qint64 pid = 0;
+  QString host;
+  QString application;
+  QString why;
+  for (int look = 0; why.isEmpty(); ++look) {
+    if (m_oLock->getLockInfo(&pid, &host, &application)) {
+      const bool thisComputer = host.isEmpty() || host == QSysInfo::machineHostName();
+      if (pid != QCoreApplication::applicationPid() || !thisComputer || IsHeld(m_fLibrary)) return false;
+      why = QStringLiteral("it names this process, which does not hold it");
+    } else {
+      const QFileInfo info(file);
+      if (!info.exists()) return true;
+      // One just made may be in the middle of its writing: it is looked at
+      // again once it is old enough.
+      const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTime());
+      if (look == 0 && age >= 0 && age < kUnwrittenLockAgeMs) {
+        QThread::msleep(static_cast<unsigned long>(kUnwrittenLockAgeMs - age));
+        continue;
+      }
+      why = QStringLiteral("it names no process");
+    }
+  }
+  // Removed only when no process holds the file open for its lock.
+  if (!m_oLock->removeStaleLockFile()) return !QFileInfo::exists(file);
+  qCInfo(lcLibrary, "Lock file \"%s\" taken over: %s", qPrintable(file), qPrintable(why));
+  return true;
+}
+
 QString LibraryLock::WhyInUse() const {
   qint64 pid = 0;
   QString host;
   QString application;
-  if (!m_oLock->getLockInfo(&pid, &host, &application)) {
-    return QStringLiteral("Another copy of Sheafwell is using the library in \"%1\". Only one copy "
-                          "at a time may use a library: switch to that copy, or quit it, then "
-                          "start Sheafwell again.")
-        .arg(m_fLibrary);
-  }
-  QString reason = QStringLiteral("Another copy of Sheafwell (process %1 on \"%2\") is using the "
-                                  "library in \"%3\". Only one copy at a time may use a library: "
-                                  "switch to that copy, or quit it, then start Sheafwell again.")
-                       .arg(pid)
-                       .arg(host, m_fLibrary);
+  const QString who = m_oLock->getLockInfo(&pid, &host, &application)
+                          ? QStringLiteral("Another copy of Sheafwell (process %1 on \"%2\")")
+                                .arg(QString::number(pid), host)
+                          : QStringLiteral("Another copy of Sheafwell");
   // A lock from another computer (a shared folder) cannot be seen to be
-  // stale from here.
-  if (!host.isEmpty() && host != QSysInfo::machineHostName()) {
-    reason += QStringLiteral(" If no copy of Sheafwell runs there any more, delete the file \"%1\".")
-                  .arg(m_oLock->fileName());
-  }
-  return reason;
+  // stale from here, and one that cannot be read may be in the way: the user
+  // may delete it, knowing when that is safe.
+  return QStringLiteral("%1 is using the library in \"%2\". Only one copy at a time may use a "
+                        "library: switch to that copy, or quit it, then start Sheafwell again. "
+                        "Delete the lock file \"%3\" only when no copy of Sheafwell is running on "
+                        "this library, on this computer or on any other.")
+      .arg(who, m_fLibrary, m_oLock->fileName());
 }
 
 QString LibraryLock::WhyNotMade() const {
@@ -100,6 +148,7 @@ QString LibraryLock::WhyNotMade() const {
 
 bool LibraryLock::IsHeld(const QString& libraryFolder) {
   const QString key = Key(libraryFolder);
-  std::lock_guard lock(g_mutex);
-  return g_held.contains(key);
+  HeldFolders& held = Held();
+  std::lock_guard lock(held.mutex);
+  return held.folders.contains(key);
 }

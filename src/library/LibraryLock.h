@@ -9,8 +9,12 @@ class QLockFile;
 // One program per library. The lock file ".sheafwell-lock" in the library
 // folder is taken at start-up, before the library is opened, and held until
 // the program ends; a second program on the same library finds it taken and
-// stops. A lock left by a program that has ended (it crashed, or was killed)
-// is taken over: its process is gone.
+// stops. A lock that names no live process of this computer is taken over:
+// one left by a program that has ended (it crashed, or was killed), one whose
+// file names no process at all (emptied, or cut short before it was
+// written), and one that names this very process without its holding it (an
+// earlier program had the same id). A lock file that a live process holds
+// open is never taken over.
 //
 // Only the holder may put right what an interrupted import left in the
 // folder (clsDocumentLibrary), since another program's import may be in hand
@@ -26,7 +30,8 @@ class LibraryLock {
   LibraryLock& operator=(const LibraryLock&) = delete;
 
   // Takes the lock. False when another program holds it (InUse()) or the
-  // lock file cannot be made; Error() then says why, in words for the user.
+  // lock file cannot be made; Error() then says why, in words for the user,
+  // naming the lock file when it is kept and saying when it may be deleted.
   bool TryLock();
   bool InUse() const { return m_bInUse; }
   const QString& Error() const { return m_sError; }
@@ -35,6 +40,9 @@ class LibraryLock {
   static bool IsHeld(const QString& libraryFolder);
 
  private:
+  // Removes a lock file that names no live process of this computer and
+  // that no process holds open; true when it is gone.
+  bool RemoveDeadLock();
   QString WhyInUse() const;
   QString WhyNotMade() const;
 

@@ -14,6 +14,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,8 +37,8 @@ const QLatin1String kPendingFolder(".sheafwell-pending");
 constexpr int kDeleteAttempts = 3;
 // A name taken between the probe and the copy is probed again, this often.
 constexpr int kPlaceAttempts = 100;
-// A pending mark is tried again after its folder was made, or after a
-// leftover of that name was removed.
+// A run's folder of pending marks is tried again after the pending folder was
+// made, and a mark after a leftover of that name was removed.
 constexpr int kMarkAttempts = 3;
 
 std::atomic<clsDocumentFiles::StepHook> g_fnStepHook{nullptr};
@@ -300,31 +301,46 @@ void clsDocumentFiles::MarkCopy(ImportBatch& batch, const QString& file) {
 }
 
 QString clsDocumentFiles::MakeMark(ImportBatch& batch, const QString& name, const MarkMaker& makeMark) {
-  const QString folder = PendingFolder();
-  const QString mark = folder + QLatin1Char('/') + name;
-  // The folder is looked for only when the mark cannot be made without it:
-  // a run of imports makes it once.
+  const QString mark = MarkFolder(batch) + QLatin1Char('/') + name;
   for (int attempt = 1;; ++attempt) {
-    int error = makeMark(mark);
-    if (error == 0) {
-      batch.m_fPendingFolder = folder;
-      return mark;
-    }
-    if (attempt < kMarkAttempts) {
-      if (error == ENOENT) {
-        if (::mkdir(Encoded(folder).constData(), 0755) == 0 || errno == EEXIST) {
-          // The batch's end removes it again, if empty, whatever happens next.
-          batch.m_fPendingFolder = folder;
-          continue;
-        }
-        error = errno;
-      } else if (error == EEXIST) {
-        // One that a run before could not remove marks nothing any more.
-        if (DeleteFileOnDisk(mark) == 0) continue;
-      }
+    const int error = makeMark(mark);
+    if (error == 0) return mark;
+    // Only this run makes marks in its folder: one of that name is its own,
+    // left by an import of the run that could not remove it, and marks
+    // nothing any more.
+    if (error == EEXIST && attempt < kMarkAttempts && DeleteFileOnDisk(mark) == 0) continue;
+    RaiseExceptionOnErrno(error);
+  }
+}
+
+QString clsDocumentFiles::MarkFolder(ImportBatch& batch) {
+  if (!batch.m_fMarkFolder.isEmpty()) return batch.m_fMarkFolder;
+  const QString pending = PendingFolder();
+  QByteArray folder;
+  for (int attempt = 1;; ++attempt) {
+    folder = Encoded(pending + QLatin1String("/run-XXXXXX"));
+    if (::mkdtemp(folder.data())) break;
+    int error = errno;
+    // The pending folder is made when missing; the end of another run may
+    // remove it again before this run's folder is in it.
+    if (error == ENOENT && attempt < kMarkAttempts) {
+      if (::mkdir(Encoded(pending).constData(), 0755) == 0 || errno == EEXIST) continue;
+      error = errno;
     }
     RaiseExceptionOnErrno(error);
   }
+  // The run's end removes both again, if empty, whatever happens next.
+  batch.m_fPendingFolder = pending;
+  batch.m_fMarkFolder = QFile::decodeName(folder);
+  // Locked while the run lasts, so that the recovery passes its marks over.
+  // The folder is new: no one else can hold its lock.
+  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    qCWarning(lcLibrary).noquote() << "The folder of pending marks" << batch.m_fMarkFolder
+                                   << "cannot be locked:" << QString::fromLocal8Bit(strerror(errno));
+  }
+  batch.m_iMarkFolderLock = fd;
+  return batch.m_fMarkFolder;
 }
 
 void clsDocumentFiles::FinishImport(ImportBatch& batch) {
@@ -362,7 +378,10 @@ void clsDocumentFiles::AbandonImport(ImportBatch& batch) {
 }
 
 clsDocumentFiles::ImportBatch::~ImportBatch() {
-  // Only when empty: marks that could not be removed stay for the recovery.
+  // Only when empty: marks that could not be removed stay for the recovery,
+  // which takes them up once the folder is no longer locked.
+  if (!m_fMarkFolder.isEmpty()) ::rmdir(Encoded(m_fMarkFolder).constData());
+  if (m_iMarkFolderLock >= 0) ::close(m_iMarkFolderLock);
   if (!m_fPendingFolder.isEmpty()) ::rmdir(Encoded(m_fPendingFolder).constData());
 }
 
@@ -370,31 +389,55 @@ void clsDocumentFiles::RecoverPendingFiles() {
   const QString folder = PendingFolder();
   if (!QFileInfo(folder).isDir()) return;
   try {
-    SQLiteDatabase& db = DataFile::Db();
-    for (const QString& name : FolderEntries(folder)) {
-      const QString mark = folder + QLatin1Char('/') + name;
-      const QString file = GetFile(name);
-      const bool named = !ZNT_Database::SQLSelectRaiseOnError(
-                              db, QStringLiteral("SELECT 1 FROM tblDocument WHERE sFileName=? LIMIT 1"), {name})
-                              .AtEnd();
-      if (!file.isEmpty() && !named && ItemExists(file) && SameContent(mark, file)) {
-        const int error = DeleteFileOnDisk(file);
-        qCInfo(lcLibrary).noquote() << "Interrupted import or rename:" << name
-                                    << (error ? "has no record but cannot be deleted: " + QString::fromLocal8Bit(strerror(error))
-                                              : QStringLiteral("had no record and was deleted"));
-      } else if (!file.isEmpty() && named && !ItemExists(file)) {
-        const int error = LinkFileOnDisk(mark, file);
-        qCInfo(lcLibrary).noquote() << "Interrupted import or rename:" << name
-                                    << (error ? "is missing and cannot be put back: " + QString::fromLocal8Bit(strerror(error))
-                                              : QStringLiteral("was missing and has been put back"));
+    for (const QString& entry : FolderEntries(folder)) {
+      const QString path = folder + QLatin1Char('/') + entry;
+      struct stat st;
+      if (::lstat(Encoded(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        // A mark directly in the pending folder, as programs before runs
+        // had folders of their own made them.
+        RecoverMark(path, entry);
+        continue;
       }
-      DeleteFileOnDisk(mark);
+      // A run's folder: passed over while the run holds its lock (where
+      // the file system has no such locks, every run's folder is taken up).
+      const int fd = ::open(Encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (fd < 0) {
+        qCWarning(lcLibrary).noquote() << "The pending marks in" << path
+                                       << "cannot be read:" << QString::fromLocal8Bit(strerror(errno));
+        continue;
+      }
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
+        for (const QString& name : FolderEntries(path)) RecoverMark(path + QLatin1Char('/') + name, name);
+        ::rmdir(Encoded(path).constData());
+      } else {
+        qCInfo(lcLibrary).noquote() << "The pending marks in" << path << "belong to a run in hand and are left alone";
+      }
+      ::close(fd);
     }
     ::rmdir(Encoded(folder).constData());
   } catch (const RuntimeException& e) {
     qCWarning(lcLibrary).noquote() << "What an interrupted import or rename left in" << folder
                                    << "could not be checked:" << e.Message();
   }
+}
+
+void clsDocumentFiles::RecoverMark(const QString& mark, const QString& name) {
+  const QString file = GetFile(name);
+  const bool named = !ZNT_Database::SQLSelectRaiseOnError(
+                          DataFile::Db(), QStringLiteral("SELECT 1 FROM tblDocument WHERE sFileName=? LIMIT 1"), {name})
+                          .AtEnd();
+  if (!file.isEmpty() && !named && ItemExists(file) && SameContent(mark, file)) {
+    const int error = DeleteFileOnDisk(file);
+    qCInfo(lcLibrary).noquote() << "Interrupted import or rename:" << name
+                                << (error ? "has no record but cannot be deleted: " + QString::fromLocal8Bit(strerror(error))
+                                          : QStringLiteral("had no record and was deleted"));
+  } else if (!file.isEmpty() && named && !ItemExists(file)) {
+    const int error = LinkFileOnDisk(mark, file);
+    qCInfo(lcLibrary).noquote() << "Interrupted import or rename:" << name
+                                << (error ? "is missing and cannot be put back: " + QString::fromLocal8Bit(strerror(error))
+                                          : QStringLiteral("was missing and has been put back"));
+  }
+  DeleteFileOnDisk(mark);
 }
 
 bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {

@@ -20,16 +20,21 @@ class Document;
 //
 // An import and a rename are safe against the program being killed at any
 // point. The copy is placed under its new name together with a pending mark
-// (a hard link in the hidden folder ".sheafwell-pending", named like the
-// copy), and the name it leaves (a replaced copy, or the copy's old name) is
-// marked too; the name left goes, and the marks with it, only once the
-// document's row is committed. A rename thus gives the copy its new name as a
-// second link and removes the old one after the commit. Whatever a killed
-// import or rename leaves is put right when the library object is made again
-// (RecoverPendingFiles): a marked file that no row names is deleted, a
-// marked file that a row names stays, and the marks go. So no copy is left
-// without its row, and no row without its copy. Nothing is synced to disk
-// beyond what the database's commit does.
+// (a hard link named like the copy, in a folder of the run's own within the
+// hidden folder ".sheafwell-pending"), and the name it leaves (a replaced
+// copy, or the copy's old name) is marked too; the name left goes, and the
+// marks with it, only once the document's row is committed. A rename thus
+// gives the copy its new name as a second link and removes the old one after
+// the commit. Whatever a killed import or rename leaves is put right when the
+// library object is made again (RecoverPendingFiles): a marked file that no
+// row names is deleted, a marked file that a row names stays, and the marks
+// go. So no copy is left without its row, and no row without its copy.
+// Nothing is synced to disk beyond what the database's commit does.
+//
+// Runs on two threads (a rename on the main thread, an import on the import
+// thread) may pick the same free name at once: each makes its marks in its
+// own folder, which it holds locked while it runs, so that neither ever
+// takes the other's mark for a leftover, nor does the recovery.
 class clsDocumentFiles {
  public:
   using DocumentPtr = std::shared_ptr<DataFile::Document>;
@@ -39,8 +44,8 @@ class clsDocumentFiles {
   // copies, so that a free name is found without a look at the disk for each
   // name taken. It also holds what the import in hand leaves to do once its
   // row is committed (FinishImport) or rolled back (AbandonImport). The
-  // folder of pending marks, made for the first copy of the run, stays until
-  // the run ends, and goes then when it is empty.
+  // run's folder of pending marks, made for the first copy of the run, stays
+  // (locked) until the run ends, and goes then when it is empty.
   class ImportBatch {
    public:
     ImportBatch() = default;
@@ -56,6 +61,8 @@ class clsDocumentFiles {
       bool bNew = false;  // the name placed (else the name given up)
     };
     QString m_fPendingFolder;  // the folder of pending marks, once used
+    QString m_fMarkFolder;     // the run's own folder within it
+    int m_iMarkFolderLock = -1;  // the run's folder, open and locked
     bool m_bListed = false;
     QSet<QString> m_setTaken;
     QHash<QString, qint64> m_dictFirstFree;  // by base name: no free number below
@@ -153,10 +160,16 @@ class clsDocumentFiles {
   // Gives an existing copy its pending mark, noted in the batch as a name
   // given up; ZNT_FileException on failure.
   void MarkCopy(ImportBatch& batch, const QString& file);
-  // Makes the pending mark of that name with makeMark and returns its path.
-  // The pending folder is made when it is missing, and a mark left over
-  // from before is replaced; ZNT_FileException on failure.
+  // Makes the pending mark of that name in the run's folder with makeMark
+  // and returns its path. A mark of that name left by an earlier import of
+  // the run is replaced; ZNT_FileException on failure.
   QString MakeMark(ImportBatch& batch, const QString& name, const MarkMaker& makeMark);
+  // The run's folder of pending marks, made (with the pending folder when
+  // it is missing) and locked on first use; ZNT_FileException on failure.
+  QString MarkFolder(ImportBatch& batch);
+  // Puts right the name that the mark at that path marks (see the class
+  // comment), and removes the mark.
+  void RecoverMark(const QString& mark, const QString& name);
   void DeletePath(const QString& path);
   QString PendingFolder() const;
   static void Step(const char* step);

@@ -92,9 +92,16 @@ QByteArray clsCurlClient::RawData() const {
 }
 
 size_t clsCurlClient::WriteCallback(char* data, size_t size, size_t count, void* self) {
+  auto* client = static_cast<clsCurlClient*>(self);
   const size_t bytes = size * count;
-  static_cast<clsCurlClient*>(self)->m_arsData.append(
-      QByteArray(data, static_cast<qsizetype>(bytes)));
+  // An answer that grows beyond the bound ends the transfer (a write error
+  // for libcurl), also when its length was not announced.
+  if (bytes > static_cast<size_t>(kMaxAnswerSize - client->m_iAnswerSize)) {
+    client->m_bAnswerTooLarge = true;
+    return 0;
+  }
+  client->m_iAnswerSize += static_cast<qint64>(bytes);
+  client->m_arsData.append(QByteArray(data, static_cast<qsizetype>(bytes)));
   return bytes;
 }
 
@@ -109,6 +116,8 @@ bool clsCurlClient::Failed(const QString& cause) {
 
 bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& cookieFileName) {
   m_sLastError.clear();
+  m_iAnswerSize = 0;
+  m_bAnswerTooLarge = false;
   const QByteArray url = (m_sBaseAddress + pathAndQuery).toUtf8();
 
   const QString folder = AppServices::DataFolder();
@@ -143,6 +152,8 @@ bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& c
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(m_iStallTimeout));
   curl_easy_setopt(curl, CURLOPT_TIMEOUT, kTransferTimeout);
+  // An answer announced as too long is refused before its body comes.
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxAnswerSize));
   curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &clsCurlClient::WriteCallback);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
@@ -156,6 +167,11 @@ bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& c
   char detail[CURL_ERROR_SIZE] = {};
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, detail);
   const CURLcode result = curl_easy_perform(curl);
+  if (m_bAnswerTooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+    m_bAnswerTooLarge = true;
+    m_arsData.clear();
+    return Failed(QStringLiteral("the answer is larger than %1 MB").arg(kMaxAnswerSize / (1024 * 1024)));
+  }
   if (result != CURLE_OK) {
     return Failed(QString::fromUtf8(*detail ? detail : curl_easy_strerror(result)));
   }

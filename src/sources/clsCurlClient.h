@@ -39,6 +39,12 @@ class clsCurlClient {
   // one that succeeded.
   const QString& LastError() const { return m_sLastError; }
 
+  // An answer longer than this is refused, whoever sends it: far more than
+  // any page of records, and a bound on what a server can make a client hold.
+  static constexpr qint64 kMaxAnswerSize = 32 * 1024 * 1024;
+  // Whether the last request failed because its answer was longer.
+  bool AnswerTooLarge() const { return m_bAnswerTooLarge; }
+
   // Reads a leading run of decimal digits (after blanks), clamped to the
   // 32-bit range; 0 when the text starts with no digit.
   static int ReadDecimal(QStringView text);
@@ -55,7 +61,8 @@ class clsCurlClient {
 
   // GETs BaseAddress() + pathAndQuery with the named cookie file of the
   // application-data folder (read and written back; only its owner may read
-  // it). True when the answer arrived whole with an HTTP status below 400.
+  // it). True when the answer arrived whole with an HTTP status below 400,
+  // and was no longer than kMaxAnswerSize.
   // A request begun over https follows redirects over https only. The cookie folder's lookup
   // may raise ZNT_FileException, which passes to the caller.
   bool PerformRequest(const QString& pathAndQuery, const QString& cookieFileName);
@@ -78,4 +85,6 @@ class clsCurlClient {
   QByteArray m_sTrustedCertificates;
   const std::atomic<bool>* m_pAbort = nullptr;
   QString m_sLastError;
+  qint64 m_iAnswerSize = 0;
+  bool m_bAnswerTooLarge = false;
 };

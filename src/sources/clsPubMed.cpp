@@ -110,19 +110,23 @@ bool clsPubMed::EFetch() {
 
 bool clsPubMed::ParseResult(const QByteArray& xml, clsSearchResultList& results, QString* cause) {
   results.clear();
-  if (const qint64 line = XmlNesting::LineBeyondDepth(xml, kMaxElementDepth)) {
-    if (cause) {
-      *cause = QStringLiteral("the answer nests its elements deeper than %1 at line %2")
-                   .arg(kMaxElementDepth)
-                   .arg(line);
-    }
+  const auto refuse = [cause](const QString& why) {
+    if (cause) *cause = why;
     return false;
+  };
+  // The answer is read as UTF-8 whatever it declares; the bound is checked
+  // on that very text, and text the check cannot read to its end is refused
+  // too, so that no depth passes unseen into the document tree.
+  const QString text = QString::fromUtf8(xml);
+  const XmlNesting::Reading reading = XmlNesting::Read(text, kMaxElementDepth);
+  if (reading.lineTooDeep != 0) {
+    return refuse(QStringLiteral("the answer nests its elements deeper than %1 at line %2")
+                      .arg(kMaxElementDepth)
+                      .arg(reading.lineTooDeep));
   }
+  if (!reading.error.isEmpty()) return refuse(QStringLiteral("the answer is no XML (%1)").arg(reading.error));
   QDomDocument document;
-  if (!document.setContent(QString::fromUtf8(xml), true)) {
-    if (cause) *cause = QStringLiteral("the answer is no XML");
-    return false;
-  }
+  if (!document.setContent(text, true)) return refuse(QStringLiteral("the answer is no XML"));
   const QDomNode set = FindChildNode(document, QStringLiteral("PubmedArticleSet"));
   if (!set.isNull()) results = WalkPubmedArticleSet(set);
   return true;

@@ -2,15 +2,23 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 
 #include <cstdlib>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "app/App.h"
 #include "app_fixture.h"
@@ -24,6 +32,7 @@
 #include "foundation/ZNT_Preferences.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/widgets/ZNT_Modal.h"
+#include "library/LibraryLock.h"
 #include "mainwindow/winManager.h"
 #include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
@@ -247,6 +256,86 @@ TEST_F(StartUp, ASecondProgramOnTheLibraryStopsAndDeletesNothing) {
     next.MainWindow()->close();
   }
   EXPECT_EQ(m_alerts, QStringList());
+}
+
+// A lock that names no live process of this computer does not stop the
+// start: one emptied or cut short (also one made just now, looked at again),
+// one of bytes that say nothing, and one naming this very process, left by an
+// earlier program that had its id. A lock this process holds, or one that a
+// live process holds open, stops it, with a message that names the lock file
+// and says when it may be deleted.
+TEST_F(StartUp, OnlyALockOfALiveProcessStopsTheStart) {
+  const QString library = m_documents + "/Sheafwell";
+  const QString lockFile = library + "/.sheafwell-lock";
+  QDir().mkpath(library);
+  // This process's own lock, as it writes it.
+  QByteArray ownLock;
+  {
+    QLockFile own(lockFile);
+    ASSERT_TRUE(own.tryLock(0));
+    ownLock = ReadFile(lockFile);
+  }
+  ASSERT_TRUE(ownLock.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+  const QString refusal =
+      "The library is in use.|Another copy of Sheafwell is using the library in \"" + library +
+      "\". Only one copy at a time may use a library: switch to that copy, or quit it, then start "
+      "Sheafwell again. Delete the lock file \"" + lockFile +
+      "\" only when no copy of Sheafwell is running on this library, on this computer or on any other.";
+
+  enum class Holder { kNone, kOpenElsewhere, kThisProcess };
+  const struct {
+    const char* name;
+    QByteArray content;
+    bool old;
+    Holder holder;
+  } cases[] = {
+      {"empty", "", true, Holder::kNone},
+      {"empty, made just now", "", false, Holder::kNone},
+      {"bytes that name no process", "\xff\xfe\x00?\n", true, Holder::kNone},
+      {"this process's id", ownLock, true, Holder::kNone},
+      {"empty, held open by a live process", "", true, Holder::kOpenElsewhere},
+      {"this process's id, held here", ownLock, true, Holder::kThisProcess},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::unique_ptr<LibraryLock> heldHere;
+    if (c.holder == Holder::kThisProcess) {
+      heldHere = std::make_unique<LibraryLock>(library);
+      ASSERT_TRUE(heldHere->TryLock());
+    }
+    {
+      QFile file(lockFile);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(c.content);
+      if (c.old) file.setFileTime(QDateTime::currentDateTime().addSecs(-60), QFileDevice::FileModificationTime);
+    }
+    // What QLockFile's holder keeps: the file open, and locked.
+    const int openElsewhere =
+        c.holder == Holder::kOpenElsewhere ? ::open(QFile::encodeName(lockFile).constData(), O_RDONLY) : -1;
+    if (openElsewhere >= 0) {
+      ASSERT_EQ(::flock(openElsewhere, LOCK_EX | LOCK_NB), 0);
+    }
+
+    m_alerts.clear();
+    const bool live = c.holder != Holder::kNone;
+    {
+      App app;
+      EXPECT_EQ(app.Event_Open(), !live);
+      if (app.MainWindow()) app.MainWindow()->close();
+    }
+    if (openElsewhere >= 0) ::close(openElsewhere);
+    heldHere.reset();
+    if (!live) {
+      EXPECT_EQ(m_alerts, QStringList());
+      EXPECT_FALSE(QFileInfo::exists(lockFile)) << "released at the end";
+    } else if (c.holder == Holder::kOpenElsewhere) {
+      EXPECT_EQ(m_alerts, QStringList{refusal});
+    } else {
+      ASSERT_EQ(m_alerts.size(), 1);
+      EXPECT_TRUE(m_alerts[0].endsWith(refusal.mid(refusal.indexOf(" is using")))) << m_alerts[0].toStdString();
+    }
+    QFile::remove(lockFile);
+  }
 }
 
 // Damage found at start-up is made known once, and it is no bug to report.

@@ -3,10 +3,16 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -191,7 +197,8 @@ TEST_F(DocumentFilesTest, ARunOfImportsMakesTheFolderOfPendingMarksOnce) {
 }
 
 // What a killed import leaves, made by hand: a copy no row names goes, one a
-// row names stays or comes back, a file that merely shares a name stays.
+// row names stays or comes back, a file that merely shares a name stays;
+// marks in a run's folder as well as directly in the pending folder.
 TEST_F(DocumentFilesTest, RecoveryDeletesOnlyMarkedCopiesThatNoRowNames) {
   const QString pending = m_sFolder + "/.sheafwell-pending";
   QDir().mkpath(pending);
@@ -203,6 +210,13 @@ TEST_F(DocumentFilesTest, RecoveryDeletesOnlyMarkedCopiesThatNoRowNames) {
   };
   mark("orphan.pdf", "no row");
   mark("kept.pdf", "row");
+  // A run's folder that no run holds any more.
+  const QString run = pending + "/run-left";
+  QDir().mkpath(run);
+  testsupport::WriteBytes(m_sFolder + "/orphan-of-a-run.pdf", "no row either");
+  ASSERT_EQ(::link(QFile::encodeName(m_sFolder + "/orphan-of-a-run.pdf").constData(),
+                   QFile::encodeName(run + "/orphan-of-a-run.pdf").constData()),
+            0);
   mark("lost.pdf", "row, file gone");
   QFile::remove(m_sFolder + "/lost.pdf");
   testsupport::WriteBytes(m_sFolder + "/other.pdf", "someone else's");
@@ -217,6 +231,146 @@ TEST_F(DocumentFilesTest, RecoveryDeletesOnlyMarkedCopiesThatNoRowNames) {
   EXPECT_EQ(FilesInLibrary(), QStringList({"kept.pdf", "lost.pdf", "other.pdf"}));
   EXPECT_EQ(Read(m_sFolder + "/lost.pdf"), "row, file gone");
   EXPECT_FALSE(QFileInfo::exists(pending));
+}
+
+// The names in the library folder that a pending mark (of any run) marks.
+ino_t Inode(const QString& path) {
+  struct stat st {};
+  return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+QSet<QString> MarkedNames(const QString& library) {
+  QSet<ino_t> marks;
+  QDirIterator it(library + "/.sheafwell-pending", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) marks.insert(Inode(it.next()));
+  QSet<QString> names;
+  for (const QString& name : QDir(library).entryList({"*.pdf"}, QDir::Files)) {
+    if (marks.contains(Inode(library + '/' + name))) names.insert(name);
+  }
+  return names;
+}
+
+// A rename on the main thread and an import on its own thread that pick one
+// free name at the same instant: the one stopped after making its mark goes
+// on to the next name once the other has taken the name. Neither takes the
+// other's mark for a leftover, and each copy is marked from the moment it
+// stands under its name until its row is committed.
+struct OneNameRace {
+  std::mutex mutex;
+  QString library;
+  QSet<QString> markedWhenPlaced;
+  bool importPauses = false;
+  std::function<void()> other;  // runs the other operation to its end
+  std::atomic<bool> paused{false};
+};
+OneNameRace* g_pRace = nullptr;
+thread_local bool t_bImportThread = false;
+
+void PauseOnceAfterTheMark(const char* step) {
+  OneNameRace& race = *g_pRace;
+  if (std::strcmp(step, "placed") == 0) {
+    std::lock_guard lock(race.mutex);
+    race.markedWhenPlaced += MarkedNames(race.library);
+  } else if (std::strcmp(step, "written") == 0 && t_bImportThread == race.importPauses &&
+             !race.paused.exchange(true)) {
+    race.other();
+  }
+}
+
+TEST_F(DocumentFilesTest, ARenameAndAnImportOnOneNameLeaveEachOthersMarksAlone) {
+  const QString source = WriteTestPdf(m_sSource, "paper.pdf", {"one"});
+  for (const bool importPauses : {true, false}) {
+    SCOPED_TRACE(importPauses ? "the import pauses" : "the rename pauses");
+    // A copy whose new metadata names it 2009.pdf, and a new one of 2009.
+    const DocumentPtr renamed = Imported(0);
+    renamed->setiYear(2009);
+    auto imported = std::make_shared<DataFile::Document>();
+    imported->setsTitle(QStringLiteral("new"));
+    imported->setiYear(2009);
+    QString importFailure;
+    bool renameDone = false;
+
+    std::promise<void> importPaused;
+    std::promise<void> renameEnded;
+    auto import = [&] {
+      t_bImportThread = true;
+      DataFile::ThreadConnectionScope connection;
+      try {
+        if (!m_oFiles->ImportPDF(imported, source, QDateTime::currentDateTime())) importFailure = "not imported";
+      } catch (const RuntimeException& e) {
+        importFailure = e.Message();
+      }
+    };
+    OneNameRace race;
+    race.library = m_sFolder;
+    race.importPauses = importPauses;
+    // Stopped on the import thread, the import waits for the main thread's
+    // rename; stopped on the main thread, the rename runs the import.
+    race.other = importPauses ? std::function<void()>([&] {
+      importPaused.set_value();
+      renameEnded.get_future().wait();
+    })
+                              : std::function<void()>([&] { std::thread(import).join(); });
+    g_pRace = &race;
+    clsDocumentFiles::setStepHook(&PauseOnceAfterTheMark);
+    if (importPauses) {
+      std::thread importer(import);
+      importPaused.get_future().wait();
+      try {
+        renameDone = m_oFiles->UpdateFilename(renamed);
+      } catch (const RuntimeException& e) {
+        ADD_FAILURE() << e.Message().toStdString();
+      }
+      renameEnded.set_value();
+      importer.join();
+    } else {
+      try {
+        renameDone = m_oFiles->UpdateFilename(renamed);
+      } catch (const RuntimeException& e) {
+        ADD_FAILURE() << e.Message().toStdString();
+      }
+    }
+    clsDocumentFiles::setStepHook(nullptr);
+    g_pRace = nullptr;
+
+    EXPECT_TRUE(renameDone);
+    EXPECT_EQ(importFailure, QString());
+    const QString first = importPauses ? renamed->sFileName() : imported->sFileName();
+    const QString second = importPauses ? imported->sFileName() : renamed->sFileName();
+    EXPECT_EQ(first, "2009.pdf");
+    EXPECT_EQ(second, "2009-1.pdf");
+    EXPECT_EQ(StoredFileName(renamed->ID()), renamed->sFileName());
+    EXPECT_EQ(StoredFileName(imported->ID()), imported->sFileName());
+    EXPECT_EQ(Read(m_oFiles->GetFile(imported)), Read(source));
+    EXPECT_EQ(FilesInLibrary(), QStringList({"2009-1.pdf", "2009.pdf"}));
+    EXPECT_TRUE(race.markedWhenPlaced.contains(first));
+    EXPECT_TRUE(race.markedWhenPlaced.contains(second));
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+
+    for (const DocumentPtr& document : {renamed, imported}) {
+      m_oFiles->DeleteFile(document);
+      document->Delete();
+    }
+  }
+}
+
+FaultyFiles* g_pRecoveringFiles = nullptr;
+
+// The recovery passes over the marks of a run still in hand (as when a
+// library object is made during an import), and takes up those of a run
+// that has ended.
+void RecoverWhenPlaced(const char* step) {
+  if (std::strcmp(step, "placed") == 0) g_pRecoveringFiles->RecoverPendingFiles();
+}
+
+TEST_F(DocumentFilesTest, TheRecoveryLeavesTheMarksOfARunInHandAlone) {
+  g_pRecoveringFiles = m_oFiles.get();
+  clsDocumentFiles::setStepHook(&RecoverWhenPlaced);
+  const DocumentPtr document = Imported(2009);
+  clsDocumentFiles::setStepHook(nullptr);
+  EXPECT_EQ(StoredFileName(document->ID()), "2009.pdf");
+  EXPECT_TRUE(m_oFiles->HasFile(document));
+  EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
 }
 
 TEST_F(DocumentFilesTest, ImportOfAFileThatIsNoPdfChangesNothing) {

@@ -172,6 +172,44 @@ TEST_F(HttpRequestTest, RequestsBegunOverHttpsStayOnHttps) {
   }
 }
 
+// Whichever the service, an answer longer than the bound is refused and said
+// to be, whether its length is announced or not; one just at the bound is
+// read, also by a client that refused one before.
+TEST_F(HttpRequestTest, AnswersLongerThanTheBoundAreRefused) {
+  const QByteArray search = "<Count>3</Count><QueryKey>1</QueryKey><WebEnv>W</WebEnv>";
+  const QByteArray atBound = QByteArray(clsCurlClient::kMaxAnswerSize - search.size(), ' ') + search;
+  HttpResponse unannounced = HttpResponse::Ok(' ' + atBound);
+  unannounced.withoutLength = true;
+  HttpResponse unannouncedPage = HttpResponse::Ok(QByteArray(clsCurlClient::kMaxAnswerSize, ' ') + kPage);
+  unannouncedPage.withoutLength = true;
+  m_server.Serve("/entrez/eutils/efetch.fcgi", HttpResponse::Ok("<eFetchResult/>"));
+
+  clsPubMed pubmed(m_server.BaseAddress());
+  clsGoogleScholar scholar(m_server.BaseAddress());
+  const struct {
+    const char* name;
+    IExternalDataSource& source;
+    const char* path;
+    HttpResponse answer;
+    bool read;
+  } cases[] = {
+      {"announced as too long", pubmed, "/entrez/eutils/esearch.fcgi", HttpResponse::Ok(' ' + atBound), false},
+      {"too long, not announced", pubmed, "/entrez/eutils/esearch.fcgi", unannounced, false},
+      {"just at the bound", pubmed, "/entrez/eutils/esearch.fcgi", HttpResponse::Ok(atBound), true},
+      {"a page too long, not announced", scholar, "/scholar", unannouncedPage, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_server.Serve(c.path, c.answer);
+    auto& client = dynamic_cast<clsCurlClient&>(c.source);
+    c.source.setQuery(QString::fromLatin1(c.name));
+    EXPECT_EQ(c.source.RunQuery(), c.read);
+    EXPECT_EQ(client.AnswerTooLarge(), !c.read);
+    EXPECT_EQ(client.LastError(), c.read ? QString() : QStringLiteral("the answer is larger than 32 MB"));
+    EXPECT_TRUE(c.source.Results()->isEmpty());
+  }
+}
+
 TEST_F(HttpRequestTest, RequestsWithoutCookieFileWhenThereIsNoDataFolder) {
   AppServices::SetDataFolderProvider([] { return QString(); });
   m_server.Serve("/scholar", HttpResponse::Ok(kPage));

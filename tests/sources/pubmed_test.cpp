@@ -1,6 +1,8 @@
+#include <QElapsedTimer>
 #include <QStringList>
 
 #include <climits>
+#include <cstdio>
 
 #include "sources/clsPubMed.h"
 #include "sources_fixture.h"
@@ -316,7 +318,38 @@ TEST(PubMedParse, AnswersNestedBeyondTheBoundAreRefused) {
   EXPECT_EQ(cause, QStringLiteral("the answer nests its elements deeper than 256 at line 1"));
 
   EXPECT_FALSE(clsPubMed::ParseResult("<PubmedArticleSet><a></b>", results, &cause));
-  EXPECT_EQ(cause, QStringLiteral("the answer is no XML"));
+  EXPECT_TRUE(cause.startsWith(QStringLiteral("the answer is no XML (line 1: "))) << cause.toStdString();
+}
+
+// The answer is read as UTF-8 whatever it declares, and so is the bound
+// checked: bytes that a reader of their declared encoding cannot read, or
+// that are no UTF-8, hide no depth. Each disguise is read as usual when
+// shallow, and refused at once when deep.
+TEST(PubMedParse, TheBoundHoldsWhateverTheAnswerDeclaresOrHolds) {
+  const struct {
+    const char* name;
+    QByteArray before;  // the start of the answer, up to its root element
+  } disguises[] = {
+      {"declared UTF-16 over 8-bit text", "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n"},
+      {"an unknown encoding", "<?xml version=\"1.0\" encoding=\"x-none-such\"?>\n"},
+      {"a byte that is no UTF-8 first", "<!-- caf\xe9 -->\n"},
+  };
+  for (const auto& d : disguises) {
+    SCOPED_TRACE(d.name);
+    clsSearchResultList results;
+    QString cause;
+    ASSERT_TRUE(clsPubMed::ParseResult(d.before + NestedTitle(clsPubMed::kMaxElementDepth), results, &cause))
+        << cause.toStdString();
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0]->sTitle, QStringLiteral("deep"));
+
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(clsPubMed::ParseResult(d.before + NestedTitle(100000), results, &cause));
+    std::printf("%s: refused in %lld ms\n", d.name, static_cast<long long>(timer.elapsed()));
+    EXPECT_EQ(cause, QStringLiteral("the answer nests its elements deeper than 256 at line 2"));
+    EXPECT_TRUE(results.isEmpty());
+  }
 }
 
 }  // namespace

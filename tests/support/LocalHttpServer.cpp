@@ -193,7 +193,7 @@ struct LocalHttpServer::State {
     head += "Content-Type: " + response.contentType + "\r\n";
     const qint64 length = response.declaredLength >= 0 ? response.declaredLength
                                                         : response.body.size();
-    head += "Content-Length: " + QByteArray::number(length) + "\r\n";
+    if (!response.withoutLength) head += "Content-Length: " + QByteArray::number(length) + "\r\n";
     head += "Connection: close\r\n";
     for (const auto& header : response.headers) head += header.first + ": " + header.second + "\r\n";
     head += "\r\n";

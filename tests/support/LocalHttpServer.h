@@ -34,6 +34,9 @@ struct HttpResponse {
   // Announce this Content-Length instead of the body's size (-1: the real
   // size); a larger value with a shorter body makes a truncated answer.
   qint64 declaredLength = -1;
+  // Announce no Content-Length at all: the body ends when the connection
+  // closes.
+  bool withoutLength = false;
   // Read the request and never answer, holding the connection open.
   bool stall = false;
 

@@ -21,4 +21,9 @@ inline const QString kGoogleScholar = QStringLiteral("Google Scholar");
 // each at the service's own address; nullptr for any other name.
 SourcePtr Create(const QString& name);
 
+// Tells the user that a request of the source failed, by the alert
+// "Connection Error": an answer refused for its size is told as such, any
+// other failure as a connection that failed.
+void AlertFailure(const IExternalDataSource& source);
+
 }  // namespace OnlineSources

@@ -272,10 +272,7 @@ void ccExternalDataView::RunSearchFinished(bool success) {
     SearchCompleted();
     return;
   }
-  ZNT::Alert(ZNT::kAlertStop, QStringLiteral("Connection Error"),
-             QStringLiteral("Could not connect to ") + m_oExternalData->DataSourceName() +
-                 QStringLiteral(". Please check your internet connection."),
-             QString(), QString(), QString());
+  OnlineSources::AlertFailure(*m_oExternalData);
   m_stResults->setText(QStringLiteral("Connection failed"));
   m_pbSearch->setEnabled(true);
   m_pbMoreResults->setEnabled(false);

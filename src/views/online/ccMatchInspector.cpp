@@ -12,7 +12,6 @@
 #include "controls/ControlFonts.h"
 #include "database/Author.h"
 #include "database/Document.h"
-#include "foundation/widgets/ZNT_Alert.h"
 #include "pdf/mDOI.h"
 #include "sources/IExternalDataSource.h"
 #include "views/lists/DocumentCard.h"
@@ -161,10 +160,7 @@ void ccMatchInspector::SearchFinished(bool success) {
   m_pbSearch->setEnabled(true);
   m_ProgressWheel1->hide();
   if (!success) {
-    ZNT::Alert(ZNT::kAlertStop, QStringLiteral("Connection Error"),
-               QStringLiteral("Could not connect to ") + m_oSource->DataSourceName() +
-                   QStringLiteral(". Please check your internet connection."),
-               QString(), QString(), QString());
+    OnlineSources::AlertFailure(*m_oSource);
   }
   DisplayResults(*m_oSource->Results());
 }

@@ -18,6 +18,7 @@
 #include "database/DocumentCollection.h"
 #include "database/ZNT_Database.h"
 #include "library/clsDocumentList.h"
+#include "sources/clsCurlClient.h"
 #include "online_fixture.h"
 #include "views/RecordingDocumentInspector.h"
 #include "views/ViewTestHost.h"
@@ -232,23 +233,36 @@ TEST_F(ExternalDataViewTest, AnAnswerWithoutRecordsChangesNoCollection) {
   EXPECT_FALSE(m_view->pbMoreResults()->isEnabled());
 }
 
+// A failed request is told for what it is, and stores nothing.
 TEST_F(ExternalDataViewTest, AFailedRequestIsReportedAndStoresNothing) {
+  const struct {
+    const char* name;
+    HttpResponse answer;
+    QString explanation;
+  } cases[] = {
+      {"server error", HttpResponse::Status(503),
+       QStringLiteral("Could not connect to PubMed. Please check your internet connection.")},
+      {"answer too long", HttpResponse::Ok(QByteArray(clsCurlClient::kMaxAnswerSize + 1, ' ')),
+       QStringLiteral("The answer from PubMed was larger than 32 MB and was not read.")},
+  };
   const CollectionPtr saved = SavedSearch(QStringLiteral("old"), Numbered(1, 2, "Old"));
-  Show(QStringLiteral("PubMed"), saved);
-  m_server.Serve(onlinetest::kSearchPath, HttpResponse::Status(503));
-  testsupport::AlertAnswerer answerer;
-  QSignalSpy complete(m_view, &ccExternalDataView::SearchComplete);
-  ASSERT_TRUE(Search(QStringLiteral("offline")));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(QStringLiteral("PubMed"), saved);
+    m_server.Serve(onlinetest::kSearchPath, c.answer);
+    testsupport::AlertAnswerer answerer;
+    QSignalSpy complete(m_view, &ccExternalDataView::SearchComplete);
+    ASSERT_TRUE(Search(QString::fromLatin1(c.name)));
 
-  ASSERT_EQ(answerer.Shown().size(), 1);
-  EXPECT_EQ(answerer.Shown()[0].text, QStringLiteral("Connection Error"));
-  EXPECT_EQ(answerer.Shown()[0].explanation,
-            QStringLiteral("Could not connect to PubMed. Please check your internet connection."));
-  EXPECT_EQ(Status(), QStringLiteral("Connection failed"));
-  EXPECT_FALSE(m_view->pbMoreResults()->isEnabled());
-  EXPECT_EQ(complete.count(), 0);
-  EXPECT_EQ(m_view->ResultsCollection()->sName(), QStringLiteral("old"));
-  EXPECT_EQ(ListedTitles(), QStringList({"Old 1", "Old 2"}));
+    ASSERT_EQ(answerer.Shown().size(), 1);
+    EXPECT_EQ(answerer.Shown()[0].text, QStringLiteral("Connection Error"));
+    EXPECT_EQ(answerer.Shown()[0].explanation, c.explanation);
+    EXPECT_EQ(Status(), QStringLiteral("Connection failed"));
+    EXPECT_FALSE(m_view->pbMoreResults()->isEnabled());
+    EXPECT_EQ(complete.count(), 0);
+    EXPECT_EQ(m_view->ResultsCollection()->sName(), QStringLiteral("old"));
+    EXPECT_EQ(ListedTitles(), QStringList({"Old 1", "Old 2"}));
+  }
 }
 
 TEST_F(ExternalDataViewTest, ADatabaseErrorRollsThePageBack) {
