@@ -3,7 +3,8 @@
 # after the other; at the end prints again every figure each printed beside
 # its target. Names given (e.g. "growth mainwindow") run only those
 # benchmarks. Each one's output is kept in <build>/bench-logs/<name>.txt.
-# The whole set takes about 25 minutes.
+# The whole set takes about 20 minutes; bench_library_import_index,
+# bench_mainwindow and bench_growth take 3 to 4 minutes each.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build_dir="${SHEAFWELL_BUILD_DIR:-build-rel}"
