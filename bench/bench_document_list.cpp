@@ -1,12 +1,13 @@
-// Lists every document of a library of 10,000 documents (three authors each,
-// 500 journals, an import date each and a last-read date on half of them)
-// with the joined author and journal names:
+// Lists every document of a library of 10,000 documents (500 journals, an
+// import date each and a last-read date on half of them) with the joined
+// author and journal names, once with two authors a document ("authors:2")
+// and once without authors ("authors:0"), as a library of imported PDFs is:
 // - BM_ListAllDocuments, with TZ unset (as on most desktops, where the C
 //   library would look the time zone up anew for every date it converts).
-//   Target: a median under 30 ms (bench_growth lists 50,000 too).
-// - BM_ListBesideAWriter: the same list on the main connection while another
-//   connection holds a write transaction for 2 s. Target: under 50 ms, as the
-//   list does not wait for the writer.
+//   Target: a median under 30 ms for either (bench_growth lists 50,000 too).
+// - BM_ListBesideAWriter, with authors: the same list on the main connection
+//   while another connection holds a write transaction for 2 s. Target:
+//   under 50 ms, as the list does not wait for the writer.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -28,11 +29,11 @@
 #include "database/SQLiteDatabase.h"
 
 #include "BenchLibrary.h"
+#include "BenchTargets.h"
 
 namespace {
 
 constexpr int kDocuments = 10000;
-constexpr int kAuthorsPerDocument = 3;
 constexpr int kAuthors = 6000;
 constexpr int kJournals = 500;
 constexpr int kDocumentsPerImport = 40;
@@ -53,14 +54,17 @@ void FillLibrary() {
     doc.setdtImported(imported);
     if (i % 2 == 0) doc.setdtLastRead(imported.addDays(i % 400).addSecs(i * 37 % 86400));
     doc.Save();
-    for (int k = 0; k < kAuthorsPerDocument; ++k) {
+    for (int k = 0; k < bench::kAuthorsEach; ++k) {
       doc.AppendAuthor(authors[static_cast<size_t>((i * 7 + k * 1013) % kAuthors)]);
     }
   }
   DataFile::Commit();
 }
 
+bench::TwoLibraries g_libraries;
+
 void BM_ListAllDocuments(benchmark::State& state) {
+  if (!g_libraries.Open(state)) return;
   size_t listed = 0;
   for (auto _ : state) {
     const auto documents = DataFile::Document::List(QString(), QString());
@@ -69,7 +73,11 @@ void BM_ListAllDocuments(benchmark::State& state) {
   }
   state.counters["documents"] = static_cast<double>(listed);
 }
-BENCHMARK(BM_ListAllDocuments)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ListAllDocuments)
+    ->Apply(bench::OnBothKinds)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(10)
+    ->ReportAggregatesOnly(true);
 
 // Another connection writes a document and holds its transaction for 2 s.
 class Writer {
@@ -109,6 +117,7 @@ class Writer {
 };
 
 void BM_ListBesideAWriter(benchmark::State& state) {
+  if (!g_libraries.Open(state)) return;
   for (auto _ : state) {
     Writer writer;
     if (writer.Failed()) {
@@ -126,7 +135,22 @@ void BM_ListBesideAWriter(benchmark::State& state) {
     state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
   }
 }
-BENCHMARK(BM_ListBesideAWriter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ListBesideAWriter)
+    ->ArgName("authors")
+    ->Arg(bench::kAuthorsEach)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+std::vector<bench::Target> Targets() {
+  const std::string with = "/authors:" + std::to_string(bench::kAuthorsEach);
+  using bench::Figure;
+  return {{"list of 10,000 documents with authors (median, CPU)", {"BM_ListAllDocuments" + with, Figure::kCpu}, "ms",
+           bench::Below(30)},
+          {"list of 10,000 documents without authors (median, CPU)", {"BM_ListAllDocuments/authors:0", Figure::kCpu},
+           "ms", bench::Below(30)},
+          {"list beside a writer (mean of 3, by the clock)", {"BM_ListBesideAWriter" + with}, "ms", bench::Below(50)}};
+}
 
 }  // namespace
 
@@ -134,13 +158,12 @@ int main(int argc, char** argv) {
   // The time zone as most desktops leave it: unset, so /etc/localtime rules.
   unsetenv("TZ");
   QTemporaryDir folder;
-  if (!bench::OpenNewLibrary(folder)) {
+  if (!folder.isValid() || !g_libraries.Build(folder.path(), FillLibrary)) {
     std::fprintf(stderr, "cannot create the library\n");
     return 1;
   }
-  FillLibrary();
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::RunBenchmarks(Targets());
   benchmark::Shutdown();
   DataFile::Close();
   return 0;

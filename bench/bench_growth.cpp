@@ -1,66 +1,77 @@
 // How the library's everyday work grows with the library, and what indexing
-// costs in a full library. Prints two tables, each figure beside its target.
+// costs in a full library. Prints two tables and each figure beside its
+// target.
 //
-// Growth, on libraries of 1,000, 10,000 and 50,000 documents (three authors
-// each, 500 journals, three pages of text each), through the document list as
-// the library view loads it:
-// - list: every library document, with author and journal names. Targets:
-//   under 30 ms at 10,000 documents, under 150 ms at 50,000;
-// - full-text search of two words with a third excluded (a few per cent of
-//   the documents), and title search of one word (one title in forty);
-// - full-text search of a text of 1,600 words pasted into the search field.
-//   Target: under 50 ms at 10,000 documents;
+// Growth (--growth), on libraries of 1,000, 10,000 and 50,000 documents
+// (500 journals, three pages of text each), each once with two authors a
+// document and once without authors, as a library of imported PDFs is:
+// - list: every library document, with author and journal names, through
+//   the document list as the library view loads it. Targets: under 30 ms
+//   at 10,000 documents, under 150 ms at 50,000;
+// - full-text search of two words with a third excluded, and title search
+//   of one word, through the same list;
+// - full-text search of a passage of 1,600 words copied from a document and
+//   pasted into the search field (it finds that document). Target: under
+//   50 ms at 10,000 documents;
+// - showing every document: the library's list read anew and the library
+//   view refilled, as when a search is cleared;
 // - start-up: from the application object to the library view listing every
 //   document, as the user starts the program.
-// Each is the median and 95th percentile of the CPU time of the thread that
-// does the work (the main thread; start-up also by the clock). Nothing may grow
-// faster than the library: the last column gives the exponent of the growth
-// from 10,000 to 50,000 documents (1 is linear), target at most 1.1.
+// Each is the CPU time of the thread that does the work (the main thread;
+// start-up also by the clock), the median and 95th percentile of several
+// runs. Nothing may grow faster than the library: the exponents of the
+// growth from 1,000 to 10,000 and from 10,000 to 50,000 documents (1 is
+// linear) are at most 1.1. The whole is measured in three rounds; the table
+// gives the medians of the rounds' figures and exponents.
 //
-// Indexing: the CPU time of the process while the index thread indexes 100
-// PDF files of ten pages each into a library of 10,000 indexed documents of
-// ten pages each, next to the same into an empty library, each the median of
-// five rounds. Target: at most 1.1 times.
+// Indexing (--indexing): the CPU time of the process while the index thread
+// indexes 100 PDF files of ten pages each into a library of 10,000 indexed
+// documents of ten pages each, next to the same into an empty library, each
+// the median of five rounds. Target: at most 1.1 times.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
-#include <QTest>
+#include <QLocale>
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <functional>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include <sys/resource.h>
 
-#include "app/App.h"
 #include "database/DataFile.h"
 #include "database/ZNT_Database.h"
 #include "foundation/ZNT_Preferences.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "library/clsIndexUpdateThread.h"
-#include "mainwindow/winManager.h"
 #include "support/TestEnvironment.h"
+#include "views/lists/ccLibraryView.h"
+#include "views/lists/clsDocumentListbox.h"
 
 #include "BenchLibrary.h"
+#include "BenchTargets.h"
 #include "BenchWindow.h"
 
 namespace {
 
 constexpr int kSizes[] = {1000, 10000, 50000};
-constexpr int kAuthorsPerDocument = 3;
+constexpr int kSizeCount = 3;
+constexpr int kKinds[] = {bench::kAuthorsEach, 0};
 constexpr int kJournals = 500;
 constexpr int kPagesPerDocument = 3;
 constexpr int kWordsPerPage = 80;
 constexpr int kTitleWords = 8;
+constexpr int kPastedWords = 1600;
 constexpr int kRuns = 15;
-constexpr int kStartUps = 3;
+constexpr int kRefills = 9;
+constexpr int kRounds = 3;
 
 constexpr int kIndexedFiles = 100;
 constexpr int kIndexPages = 10;
@@ -68,18 +79,17 @@ constexpr int kFullLibrary = 10000;
 constexpr int kFullLibraryPageWords = 30;
 constexpr int kIndexRounds = 5;
 
-const QString kFullTextSearch = QStringLiteral("w60 w90 -w555");
-const QString kTitleSearch = QStringLiteral("w30");
-
 using bench::ListCount;
-using bench::ListedRows;
+using bench::ThreadCpuMs;
 using bench::WordSource;
 
-double ThreadCpuMs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+// Two words of middle frequency with a third excluded: a few per cent of
+// the documents.
+QString FullTextSearch() {
+  return WordSource::Ranked(60) + QLatin1Char(' ') + WordSource::Ranked(90) + QStringLiteral(" -") +
+         WordSource::Ranked(555);
 }
+const QString& TitleSearch() { return WordSource::Ranked(30); }
 
 double ProcessCpuMs() {
   rusage usage{};
@@ -89,8 +99,8 @@ double ProcessCpuMs() {
 }
 
 struct Figure {
-  double median = 0;
-  double p95 = 0;
+  double median = NAN;
+  double p95 = NAN;
 };
 
 Figure Summary(std::vector<double> samples) {
@@ -101,6 +111,8 @@ Figure Summary(std::vector<double> samples) {
   };
   return {at(0.5), at(0.95)};
 }
+
+double Median(std::vector<double> values) { return Summary(std::move(values)).median; }
 
 // The thread CPU time of each of `runs` calls.
 Figure Measure(int runs, const std::function<void()>& work) {
@@ -116,10 +128,6 @@ Figure Measure(int runs, const std::function<void()>& work) {
 
 void Exec(SQLiteDatabase& db, const QString& sql, const QVariantList& values = {}) {
   ZNT_Database::SQLExecuteRaiseOnError(db, sql, values);
-}
-
-QString LibraryFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + QStringLiteral("/Sheafwell");
 }
 
 // A new library file open as DataFile::gDb in an empty folder.
@@ -156,7 +164,7 @@ void FillLibrary(int documents, int pagesPerDocument, int wordsPerPage) {
          {d, QStringLiteral("%1.pdf").arg(d), words.Words(kTitleWords), 1 + d % kJournals, 1990 + d % 30,
           imported.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
           d % 2 ? QVariant() : QVariant(imported.addDays(d % 400).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))});
-    for (int k = 0; k < kAuthorsPerDocument; ++k) {
+    for (int k = 0; k < bench::kAuthorsEach; ++k) {
       Exec(db, QStringLiteral("INSERT INTO tblDocumentAuthor(idAuthor, idDocument, iOrder) VALUES (?, ?, ?)"),
            {1 + (d * 7 + k * 1013) % authors, d, k + 1});
     }
@@ -165,61 +173,162 @@ void FillLibrary(int documents, int pagesPerDocument, int wordsPerPage) {
   Exec(db, QStringLiteral("COMMIT"));
 }
 
-// A page of text pasted into the search field: 1,600 words with commas.
-QString PastedText() {
-  WordSource words(11);
-  QStringList text;
-  for (int i = 0; i < 1600; ++i) text << words.Word() + (i % 9 == 8 ? QStringLiteral(",") : QString());
-  return text.join(QLatin1Char(' '));
-}
+// ----------------------------------------------------------------- growth
 
-struct Row {
+enum RowId { kList, kFullText, kTitle, kPasted, kShowAll, kStartUpWall, kStartUpCpu, kRowCount };
+
+struct RowInfo {
   const char* name;
-  const char* target;
-  std::vector<Figure> figures;  // by size
+  bool p95;  // a row of many runs shows its 95th percentile too
+};
+constexpr RowInfo kRows[kRowCount] = {{"list", true},
+                                      {"full-text search", true},
+                                      {"title search", true},
+                                      {"full-text search, 1,600 words", true},
+                                      {"show every document", true},
+                                      {"start-up (wall)", false},
+                                      {"start-up (main thread CPU)", false}};
+
+// The index of a kind of library in the tables: 0 with authors, 1 without.
+int KindIndex(int authors) { return authors > 0 ? 0 : 1; }
+const char* KindName(int k) { return k == 0 ? "with authors" : "without authors"; }
+
+// One round's figures: [row][kind index][size].
+using RoundFigures = std::array<std::array<std::array<Figure, kSizeCount>, 2>, kRowCount>;
+
+// What each search and list found, by kind and size.
+struct Found {
+  int list = 0, fullText = 0, title = 0, pasted = 0, shown = 0;
 };
 
-// Wall and main-thread CPU time of starting the program on the library in
-// the library folder, to its view listing `documents` rows.
-bool StartUp(int documents, Figure& wall, Figure& cpu) {
-  std::vector<double> walls, cpus;
-  for (int i = 0; i < kStartUps; ++i) {
-    QElapsedTimer clock;
-    clock.start();
-    const double start = ThreadCpuMs();
-    App app;
-    if (!app.Event_Open()) return false;
-    if (!QTest::qWaitFor([&] { return ListedRows(*app.MainWindow()) == documents; }, 120000)) return false;
-    cpus.push_back(ThreadCpuMs() - start);
-    walls.push_back(double(clock.nsecsElapsed()) / 1e6);
-    app.MainWindow()->close();
-    app.Event_Close();
-  }
-  wall = Summary(walls);
-  cpu = Summary(cpus);
+// CPU of showing every document in the library view: the library's list
+// read anew and the view refilled, as when a search is cleared. `shown`
+// gets the rows listed.
+Figure MeasureShowAll(const QString& folder, int& shown) {
+  const auto library = std::make_shared<clsDocumentLibrary>(folder);
+  ccLibraryView view;
+  view.resize(900, 700);
+  view.setDocumentLibrary(library);
+  view.show();
+  view.ActivateView();
+  const Figure figure = Measure(kRefills, [&] { library->Load(); });
+  shown = view.lbDocuments()->ListCount();
+  view.setDocumentLibrary(nullptr);
+  return figure;
+}
+
+// Measures every row on the library of the kind, of kSizes[s] documents;
+// false when the library cannot be opened or the program not started on it.
+bool MeasureLibrary(bench::TwoLibraries& libraries, const QString& folder, size_t s, int kind, const QString& pasted,
+                    RoundFigures& figures, Found& found) {
+  const int k = KindIndex(kind);
+  if (!libraries.Open(kind)) return false;
+  figures[kList][k][s] = Measure(kRuns, [&] { found.list = ListCount(QString(), QString()); });
+  figures[kFullText][k][s] =
+      Measure(kRuns, [&] { found.fullText = ListCount(QStringLiteral("Document"), FullTextSearch()); });
+  figures[kTitle][k][s] = Measure(kRuns, [&] { found.title = ListCount(QStringLiteral("Title"), TitleSearch()); });
+  figures[kPasted][k][s] = Measure(kRuns, [&] { found.pasted = ListCount(QStringLiteral("Document"), pasted); });
+  figures[kShowAll][k][s] = MeasureShowAll(folder, found.shown);
+  DataFile::Close();
+  const bench::LibraryLoan loan(libraries.File(kind));
+  const std::optional<bench::StartUpTimes> times = loan.Lent() ? bench::StartUp(kSizes[s]) : std::nullopt;
+  if (!times) return false;
+  figures[kStartUpWall][k][s] = {times->wallMs, NAN};
+  figures[kStartUpCpu][k][s] = {times->cpuMs, NAN};
   return true;
 }
 
-void PrintGrowth(const std::vector<Row>& rows) {
-  std::printf("\nGrowth with the library (ms; CPU of the working thread unless marked wall)\n");
-  std::printf("%-34s", "");
-  for (int size : kSizes) std::printf(" %16d", size);
-  std::printf("  %8s  %s\n", "exponent", "target");
-  for (const Row& row : rows) {
-    for (int p95 = 0; p95 < 2; ++p95) {
-      std::printf("%-26s %-7s", p95 ? "" : row.name, p95 ? "p95" : "median");
-      for (const Figure& f : row.figures) std::printf(" %16.1f", p95 ? f.p95 : f.median);
-      const double last = p95 ? row.figures[2].p95 : row.figures[2].median;
-      const double before = p95 ? row.figures[1].p95 : row.figures[1].median;
-      const double exponent = before > 0 ? std::log(last / before) / std::log(5.0) : 0;
-      std::printf("  %8.2f  %s%s\n", exponent, exponent <= 1.1 ? "growth <= 1.1 met" : "growth <= 1.1 NOT MET",
-                  p95 ? "" : (row.target[0] ? (QByteArray("; ") + row.target).constData() : ""));
+void PrintGrowth(const std::vector<RoundFigures>& rounds) {
+  std::printf("\nGrowth with the library (ms; CPU of the working thread unless marked wall; medians of %d rounds)\n",
+              kRounds);
+  std::printf("%-46s %-6s", "", "");
+  for (int size : kSizes) std::printf(" %10s", qPrintable(QLocale(QLocale::English).toString(size)));
+  std::printf("  %11s %11s\n", "exp 1k-10k", "exp 10k-50k");
+  for (int row = 0; row < kRowCount; ++row) {
+    for (int k = 0; k < 2; ++k) {
+      for (int p95 = 0; p95 <= int(kRows[row].p95); ++p95) {
+        const auto value = [&](const RoundFigures& r, int s) {
+          const Figure& f = r[row][k][s];
+          return p95 ? f.p95 : f.median;
+        };
+        const std::string name = std::string(kRows[row].name) + ", " + KindName(k);
+        std::printf("%-46s %-6s", p95 ? "" : name.c_str(), p95 ? "p95" : "median");
+        for (int s = 0; s < kSizeCount; ++s) {
+          std::vector<double> values;
+          for (const RoundFigures& r : rounds) values.push_back(value(r, s));
+          std::printf(" %10.1f", Median(values));
+        }
+        bool met = true;
+        for (int step = 0; step + 1 < kSizeCount; ++step) {
+          std::vector<double> exponents;
+          for (const RoundFigures& r : rounds) {
+            exponents.push_back(bench::GrowthExponent(value(r, step), value(r, step + 1),
+                                                      double(kSizes[step + 1]) / kSizes[step]));
+          }
+          const double exponent = Median(exponents);
+          met = met && !std::isnan(exponent) && exponent <= 1.1;
+          std::printf(" %11.2f", exponent);
+        }
+        std::printf("  target <= 1.1: %s\n", met ? "met" : "NOT met");
+      }
     }
   }
 }
 
-void CheckTarget(const char* what, double figure, double target) {
-  std::printf("%-62s %9.1f ms   target < %.0f ms: %s\n", what, figure, target, figure < target ? "met" : "NOT MET");
+bool MeasureGrowth() {
+  bench::TwoLibraries libraries[kSizeCount];
+  QString folders[kSizeCount];
+  QString passages[kSizeCount];
+  for (int s = 0; s < kSizeCount; ++s) {
+    QElapsedTimer clock;
+    clock.start();
+    folders[s] = testsupport::MakeTempFolder(QStringLiteral("growth"));
+    if (!libraries[s].Build(folders[s], [&] { FillLibrary(kSizes[s], kPagesPerDocument, kWordsPerPage); }) ||
+        !libraries[s].Open(bench::kAuthorsEach)) {
+      std::printf("cannot create the library\n");
+      return false;
+    }
+    // Copied from the middle of the library.
+    passages[s] = bench::PassageOf(DataFile::Db(), kSizes[s] / 2, kPastedWords);
+    std::fprintf(stderr, "Libraries of %d documents built in %.1f s\n", kSizes[s], double(clock.elapsed()) / 1e3);
+  }
+  std::vector<RoundFigures> rounds(kRounds);
+  Found found[2][kSizeCount];
+  for (int round = 0; round < kRounds; ++round) {
+    std::fprintf(stderr, "Round %d of %d\n", round + 1, kRounds);
+    for (int s = 0; s < kSizeCount; ++s) {
+      for (int kind : kKinds) {
+        if (!MeasureLibrary(libraries[s], folders[s], size_t(s), kind, passages[s], rounds[size_t(round)],
+                            found[KindIndex(kind)][s])) {
+          std::printf("measuring the library of %d documents failed\n", kSizes[s]);
+          return false;
+        }
+      }
+    }
+  }
+  std::printf("\nDocuments found (list and searches) and rows shown\n");
+  for (int k = 0; k < 2; ++k) {
+    for (int s = 0; s < kSizeCount; ++s) {
+      const Found& f = found[k][s];
+      std::printf("%6d documents %-16s list %6d  full-text %5d  title %5d  1,600 words %3d  shown %6d\n", kSizes[s],
+                  KindName(k), f.list, f.fullText, f.title, f.pasted, f.shown);
+    }
+  }
+  PrintGrowth(rounds);
+  std::printf("\n");
+  for (int k = 0; k < 2; ++k) {
+    const auto median = [&](RowId row, int s) {
+      std::vector<double> values;
+      for (const RoundFigures& r : rounds) values.push_back(r[row][k][s].median);
+      return Median(values);
+    };
+    const std::string kind = std::string(", ") + KindName(k);
+    bench::Check("list of 10,000 documents" + kind, median(kList, 1), "ms", bench::Below(30));
+    bench::Check("list of 50,000 documents" + kind, median(kList, 2), "ms", bench::Below(150));
+    bench::Check("1,600 pasted words, 10,000 documents" + kind, median(kPasted, 1), "ms",
+                 bench::Below(50));
+  }
+  return true;
 }
 
 // --------------------------------------------------------------- indexing
@@ -299,10 +408,10 @@ void MeasureIndexing() {
   const double fullMs = Summary(intoFull).median;
   std::printf("\nIndexing %d PDF files of %d pages (CPU of the process, median of %d)\n", kIndexedFiles, kIndexPages,
               kIndexRounds);
-  std::printf("%-62s %9.0f ms\n", "into an empty library", emptyMs);
-  std::printf("%-62s %9.0f ms\n", "into a library of 10,000 documents", fullMs);
-  std::printf("%-62s %9.2f      target <= 1.10: %s\n", "full to empty", fullMs / emptyMs,
-              fullMs / emptyMs <= 1.1 ? "met" : "NOT MET");
+  std::printf("%-68s %10.0f ms\n", "into an empty library", emptyMs);
+  std::printf("%-68s %10.0f ms\n", "into a library of 10,000 documents", fullMs);
+  bench::Check("indexing into the full library to indexing into the empty one", fullMs / emptyMs, "x",
+               bench::AtMost(1.1));
 }
 
 }  // namespace
@@ -317,44 +426,7 @@ int main(int argc, char** argv) {
   const bool onlyGrowth = application.arguments().contains(QStringLiteral("--growth"));
   const bool onlyIndexing = application.arguments().contains(QStringLiteral("--indexing"));
 
-  if (!onlyIndexing) {
-    const QString pasted = PastedText();
-    std::vector<Row> rows = {{"list", "under 30 ms at 10,000, 150 ms at 50,000", {}},
-                             {"full-text search", "", {}},
-                             {"title search", "", {}},
-                             {"full-text search, 1,600 words", "under 50 ms at 10,000", {}},
-                             {"start-up (wall)", "", {}},
-                             {"start-up (main thread CPU)", "", {}}};
-    for (int size : kSizes) {
-      QElapsedTimer clock;
-      clock.start();
-      if (!OpenNewLibrary(LibraryFolder())) {
-        std::printf("cannot create the library\n");
-        return 1;
-      }
-      FillLibrary(size, kPagesPerDocument, kWordsPerPage);
-      std::fprintf(stderr, "Library of %d documents built in %.1f s\n", size, double(clock.elapsed()) / 1e3);
-      int found[3] = {};
-      rows[0].figures.push_back(Measure(kRuns, [&] { found[0] = ListCount(QString(), QString()); }));
-      rows[1].figures.push_back(Measure(kRuns, [&] { found[1] = ListCount(QStringLiteral("Document"), kFullTextSearch); }));
-      rows[2].figures.push_back(Measure(kRuns, [&] { found[2] = ListCount(QStringLiteral("Title"), kTitleSearch); }));
-      rows[3].figures.push_back(Measure(kRuns, [&] { ListCount(QStringLiteral("Document"), pasted); }));
-      std::fprintf(stderr, "  listed %d, full-text search found %d, title search %d\n", found[0], found[1], found[2]);
-      DataFile::Close();
-      Figure wall, cpu;
-      if (!StartUp(size, wall, cpu)) {
-        std::printf("start-up on %d documents failed\n", size);
-        return 1;
-      }
-      rows[4].figures.push_back(wall);
-      rows[5].figures.push_back(cpu);
-    }
-    PrintGrowth(rows);
-    std::printf("\n");
-    CheckTarget("list of 10,000 documents (median)", rows[0].figures[1].median, 30);
-    CheckTarget("list of 50,000 documents (median)", rows[0].figures[2].median, 150);
-    CheckTarget("full-text search of 1,600 pasted words, 10,000 documents", rows[3].figures[1].median, 50);
-  }
+  if (!onlyIndexing && !MeasureGrowth()) return 1;
   if (!onlyGrowth) MeasureIndexing();
   return 0;
 }

@@ -1,11 +1,21 @@
-// Tokenizing hostile pages: a 1 MB page of "<!x>" declarations, and one tag
-// of 100,000 attributes. The cost must grow with the page's size alone;
-// target: each well under a second.
+// Tokenizing hostile pages: pages of 256 kB and 1 MB of "<!x>" declarations,
+// and one tag of 25,000 and of 100,000 attributes. Targets: each under half
+// a second of CPU time (well under the second a search's page may take to
+// arrive), and a cost that grows with the page's size alone: from the
+// smaller page to the four times larger one, an exponent of at most 1.1
+// (1 is linear).
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
 
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include "sources/clsHtmlTokenizer.h"
+
+#include "BenchTargets.h"
 
 namespace {
 
@@ -32,6 +42,28 @@ void BM_ManyAttributes(benchmark::State& state) {
 }
 BENCHMARK(BM_ManyAttributes)->Arg(25000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+std::vector<bench::Target> Targets() {
+  using bench::Figure;
+  std::vector<bench::Target> targets;
+  for (const auto& [what, small, large] :
+       {std::tuple<std::string, std::string, std::string>{"declarations", "BM_ManyDeclarations/262144",
+                                                          "BM_ManyDeclarations/1048576"},
+        {"attributes", "BM_ManyAttributes/25000", "BM_ManyAttributes/100000"}}) {
+    targets.push_back({"page of many " + what + ", smaller (CPU)", {small, Figure::kCpu}, "ms", bench::Below(500)});
+    targets.push_back({"page of many " + what + ", 4 times larger (CPU)", {large, Figure::kCpu}, "ms",
+                       bench::Below(500)});
+    // 4 to the power of 1.1.
+    targets.push_back({"page of many " + what + ": 4 times larger to smaller", {large, Figure::kCpu}, "x",
+                       bench::AtMost(std::pow(4.0, 1.1)), Figure{small, Figure::kCpu}});
+  }
+  return targets;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  bench::RunBenchmarks(Targets());
+  benchmark::Shutdown();
+  return 0;
+}

@@ -4,6 +4,9 @@
 // where that check runs: on the opening thread if it took at most half a
 // second. It takes about a second of processor time (more on a busy disk), so
 // it runs on a worker thread and DataFile::Open returns at once (BM_Open).
+// Targets: the check within 2 s by the clock, so that damage is told within
+// moments of opening; opening within 100 ms, which the user takes for at
+// once.
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
@@ -16,6 +19,8 @@
 #include "database/DataFile.h"
 #include "database/SQLiteDatabase.h"
 #include "database/ZNT_Database.h"
+
+#include "BenchTargets.h"
 
 namespace {
 
@@ -110,7 +115,8 @@ int main(int argc, char** argv) {
   FillLibrary(DataFile::Db());
   DataFile::Close();
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::RunBenchmarks({{"check of a 10,000-document library (median)", {"BM_QuickCheck"}, "ms", bench::Below(2000)},
+                        {"opening it (median)", {"BM_Open"}, "ms", bench::Below(100)}});
   benchmark::Shutdown();
   return 0;
 }

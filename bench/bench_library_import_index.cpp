@@ -32,6 +32,7 @@
 #include "support/TestPdf.h"
 
 #include "BenchLibrary.h"
+#include "BenchTargets.h"
 
 namespace {
 
@@ -175,11 +176,11 @@ void BM_ImportAndIndexNextToReference(benchmark::State& state) {
   const double pages = files * kPagesPerFile;
   state.counters["import_files_per_s"] = files / importSeconds;
   state.counters["cp_sha1sum_files_per_s"] = files / copySeconds;
-  state.counters["import_ratio"] = copySeconds / importSeconds;  // target >= 0.5
+  state.counters["import_ratio"] = copySeconds / importSeconds;
   state.counters["cp_sha1sum_all_at_once_files_per_s"] = files / copyAtOnceSeconds;
   state.counters["index_pages_per_s"] = pages / indexSeconds;
   state.counters["pdftotext_pages_per_s"] = pages / pdftotextSeconds;
-  state.counters["index_ratio"] = pdftotextSeconds / indexSeconds;  // target >= 0.7
+  state.counters["index_ratio"] = pdftotextSeconds / indexSeconds;
 }
 
 // A library of 5,000 documents with their copies, named as the imported
@@ -226,7 +227,7 @@ void BM_ImportIntoAFullLibrary(benchmark::State& state) {
   const double files = double(kFiles) * double(state.iterations());
   state.counters["empty_library_files_per_s"] = files / emptySeconds;
   state.counters["full_library_files_per_s"] = files / fullSeconds;
-  state.counters["full_to_empty_ratio"] = emptySeconds / fullSeconds;  // target >= 0.9
+  state.counters["full_to_empty_ratio"] = emptySeconds / fullSeconds;
 }
 
 BENCHMARK(BM_ImportIntoAFullLibrary)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
@@ -245,7 +246,13 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   WriteSampleFiles();
-  benchmark::RunSpecifiedBenchmarks();
+  bench::RunBenchmarks(
+      {{"import rate to cp and sha1sum's, file by file", {"BM_ImportAndIndexNextToReference", "import_ratio"}, "x",
+        bench::AtLeast(0.5)},
+       {"indexing rate to pdftotext's", {"BM_ImportAndIndexNextToReference", "index_ratio"}, "x",
+        bench::AtLeast(0.7)},
+       {"import rate into a full library to the rate into an empty one",
+        {"BM_ImportIntoAFullLibrary", "full_to_empty_ratio"}, "x", bench::AtLeast(0.9)}});
   benchmark::Shutdown();
   return 0;
 }

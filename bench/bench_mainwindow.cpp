@@ -1,29 +1,36 @@
-// The main window as the user meets it, through the application's start-up:
-// - start-up: from the application object to the library view listing every
-//   document, on a library of 50,000 documents (two authors each, 500
-//   journals), 200 collections (50 top-level ones with three below each) and
-//   100 saved searches. Target: under 3 s.
-// - import: the longest time the main thread does not get to turn its event
-//   loop while 200 ten-page PDFs (no DOI, so no lookups) are imported through
-//   the window and then indexed in the background, into a library that holds
-//   0, 1,000, 2,000 or 10,000 documents already (the last also with the list
-//   sorted by title). Target: under 100 ms at every size; the stall while the
-//   import runs and ends and the stall while the new documents are indexed
-//   are shown apart, and so is the most CPU time the main thread spent
-//   between two turns of its loop.
-#include <benchmark/benchmark.h>
-
+// The main window as the user meets it, through the application's start-up
+// and its own event loop. Prints each figure beside its target.
+//
+// Start-up (--startup): from the application object to the library view
+// listing every document, on a library of 50,000 documents (three pages of
+// text each, 500 journals, 200 collections: 50 top-level ones with three
+// below each, and 100 saved searches), once with two authors a document and
+// once without authors, as a library of imported PDFs is. Three start-ups of
+// each, taking turns, by the clock (median); the main thread's CPU time is
+// shown beside. Targets: with authors under 3 s; without authors under 2 s
+// and at most 1.2 times the start-up with authors.
+//
+// Import (--import): the longest turn of the main thread's event loop, in
+// CPU time of the main thread, while 200 ten-page PDFs (no DOI, so no
+// lookups) are imported through the window and then indexed in the
+// background, into a library that holds 0, 1,000, 10,000 or 50,000
+// documents already (10,000 also with the list sorted by title, 50,000 also
+// without authors). The import phase runs from the command to the new rows
+// being listed, so it holds the end of the import. Targets: under 100 ms a
+// turn in either phase; the import into 50,000 documents under 20 ms.
+// Beside each, the same meter on the idle loop just before, as a control: it
+// shows what the meter reads when the program does nothing, which the
+// machine's load does not change. Its target, under 10 ms (half the smallest
+// target above), says whether the figures beside it can be trusted.
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QStandardPaths>
-#include <QTest>
-#include <QTimer>
+#include <QLocale>
 
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <optional>
+#include <vector>
 
 #include "app/App.h"
 #include "database/Author.h"
@@ -33,16 +40,18 @@
 #include "database/Journal.h"
 #include "database/ZNT_Database.h"
 #include "foundation/ZNT_Preferences.h"
-#include "library/clsIndexUpdateThread.h"
 #include "mainwindow/winManager.h"
 #include "support/TestEnvironment.h"
 
 #include "BenchLibrary.h"
+#include "BenchTargets.h"
 #include "BenchWindow.h"
 
 namespace {
 
+using bench::Ask;
 using bench::ListedRows;
+using bench::RunLoopUntil;
 
 constexpr int kDocuments = 50000;
 constexpr int kAuthors = 8000;
@@ -50,27 +59,23 @@ constexpr int kJournals = 500;
 constexpr int kTopCollections = 50;
 constexpr int kSubCollections = 3;
 constexpr int kSavedSearches = 100;
+constexpr int kPagesPerDocument = 3;
+constexpr int kWordsPerPage = 80;
+constexpr int kStartUps = 3;
 constexpr int kFiles = 200;
 constexpr int kPagesPerFile = 10;
+constexpr int kSettleMs = 1000;
+constexpr int kIdleMs = 2000;
 
-QString LibraryFolder() {
-  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) + "/Sheafwell";
-}
-
-// A fresh library where the application looks for it.
-bool NewLibrary() {
-  QDir(LibraryFolder()).removeRecursively();
-  QDir().mkpath(LibraryFolder());
-  const QString file = LibraryFolder() + "/Library.rsd";
-  return DataFile::Create(file) && DataFile::Open(file);
-}
-
-// `count` indexed documents with two authors each, spread over the journals.
+// `count` indexed documents with two authors and three pages of text each,
+// spread over the journals.
 void FillDocuments(int count) {
   DataFile::BeginTransaction();
   const auto journals = bench::MakeJournals(kJournals);
   const auto authors = bench::MakeAuthors(kAuthors);
   const QDateTime imported = QDateTime::currentDateTime().addDays(-1);
+  bench::WordSource words(7);
+  int page = 0;
   for (int i = 0; i < count; ++i) {
     DataFile::Document doc;
     doc.setsTitle(QStringLiteral("A study of item %1").arg(i));
@@ -79,16 +84,17 @@ void FillDocuments(int count) {
     doc.setdtImported(imported);
     doc.setJournal(journals[static_cast<size_t>(i % kJournals)]);
     doc.Save();
-    doc.AppendAuthor(authors[static_cast<size_t>((i * 7) % kAuthors)]);
-    doc.AppendAuthor(authors[static_cast<size_t>((i * 7 + 1013) % kAuthors)]);
+    for (int k = 0; k < bench::kAuthorsEach; ++k) {
+      doc.AppendAuthor(authors[static_cast<size_t>((i * 7 + k * 1013) % kAuthors)]);
+    }
+    page = bench::AddPages(DataFile::Db(), doc.ID(), page, kPagesPerDocument, kWordsPerPage, words);
   }
   // An indexed library: the index thread has nothing to do.
   ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblDocument SET bIndexed=1"));
   DataFile::Commit();
 }
 
-void FillLibrary() {
-  FillDocuments(kDocuments);
+void FillCollections() {
   DataFile::BeginTransaction();
   for (int i = 0; i < kTopCollections; ++i) {
     auto top = std::make_shared<DataFile::DocumentCollection>();
@@ -111,36 +117,99 @@ void FillLibrary() {
   DataFile::Commit();
 }
 
-void BM_StartUpToAFilledDocumentList(benchmark::State& state) {
-  if (!NewLibrary()) {
-    state.SkipWithError("cannot create the library");
-    return;
-  }
-  FillLibrary();
+// A new library file of `documents` documents with two authors each.
+bool MakeLibrary(const QString& file, int documents) {
   DataFile::Close();
-  QElapsedTimer clock;
-  int listed = 0;
-  for (auto _ : state) {
-    clock.start();
-    App app;
-    if (!app.Event_Open()) {
-      state.SkipWithError("start-up failed");
-      break;
-    }
-    if (!QTest::qWaitFor([&] { return ListedRows(*app.MainWindow()) == kDocuments; }, 60000)) {
-      state.SkipWithError("the document list was not filled");
-      break;
-    }
-    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-    listed = ListedRows(*app.MainWindow());
-    app.MainWindow()->close();
-    app.Event_Close();
-  }
-  state.counters["documents_listed"] = listed;
-  state.counters["target_ms"] = 3000;
+  QFile::remove(file);
+  if (!DataFile::Create(file) || !DataFile::Open(file)) return false;
+  if (documents > 0) FillDocuments(documents);
+  DataFile::Close();
+  return true;
 }
-BENCHMARK(BM_StartUpToAFilledDocumentList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
+bool CopyLibrary(const QString& from, const QString& file) {
+  DataFile::Close();
+  QFile::remove(file);
+  return QFile::copy(from, file);
+}
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return NAN;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// ---------------------------------------------------------------- start-up
+
+void MeasureStartUp(bench::TwoLibraries& libraries) {
+  std::vector<double> wall[2], cpu[2];  // [with authors?]
+  for (int round = 0; round < kStartUps; ++round) {
+    // The two kinds take turns, so that a change of the machine's load
+    // touches both alike.
+    for (int authors : {bench::kAuthorsEach, 0}) {
+      DataFile::Close();
+      const bench::LibraryLoan loan(libraries.File(authors));
+      const std::optional<bench::StartUpTimes> times = loan.Lent() ? bench::StartUp(kDocuments) : std::nullopt;
+      if (!times) {
+        std::printf("start-up on %d documents failed\n", kDocuments);
+        return;
+      }
+      wall[authors > 0].push_back(times->wallMs);
+      cpu[authors > 0].push_back(times->cpuMs);
+    }
+  }
+  const double with = Median(wall[1]), without = Median(wall[0]);
+  std::printf("\nStart-up to a filled window, 50,000 documents (median of %d, by the clock)\n", kStartUps);
+  std::printf("%-68s %10.2f ms   (main thread CPU %.2f ms)\n", "with two authors each", with, Median(cpu[1]));
+  std::printf("%-68s %10.2f ms   (main thread CPU %.2f ms)\n", "without authors", without, Median(cpu[0]));
+  bench::Check("start-up, 50,000 documents with authors", with, "ms", bench::Below(3000));
+  bench::Check("start-up, 50,000 documents without authors", without, "ms", bench::Below(2000));
+  bench::Check("start-up without authors to start-up with authors", without / with, "x", bench::AtMost(1.2));
+}
+
+// ------------------------------------------------------------------ import
+
+// The main thread's own CPU time in each turn of its event loop. A turn
+// ends whenever the loop, or a loop nested in it, is about to wait for events
+// or wakes to run them; what the thread did in between is one turn. Time the
+// thread spends waiting or queued for a processor is not its CPU time, so a
+// loaded machine does not lengthen the turns.
+class TurnMeter {
+ public:
+  TurnMeter() {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    m_aboutToBlock = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, [this] { EndTurn(); });
+    m_awake = QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, [this] { EndTurn(); });
+    m_start = bench::ThreadCpuNs();
+  }
+  ~TurnMeter() {
+    QObject::disconnect(m_aboutToBlock);
+    QObject::disconnect(m_awake);
+  }
+  TurnMeter(const TurnMeter&) = delete;
+  TurnMeter& operator=(const TurnMeter&) = delete;
+
+  // The longest turn since the last call, in ms; the turn in hand counts up
+  // to now.
+  double TakeLongestMs() {
+    EndTurn();
+    const double longest = double(m_longest) / 1e6;
+    m_longest = 0;
+    return longest;
+  }
+
+ private:
+  void EndTurn() {
+    const qint64 now = bench::ThreadCpuNs();
+    m_longest = std::max(m_longest, now - m_start);
+    m_start = now;
+  }
+
+  QMetaObject::Connection m_aboutToBlock;
+  QMetaObject::Connection m_awake;
+  qint64 m_start = 0;
+  qint64 m_longest = 0;
+};
 
 int LastDocumentId() {
   const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
@@ -149,132 +218,96 @@ int LastDocumentId() {
 }
 
 // The documents after the given id that are not indexed yet. Asked on the
-// main thread while its stalls are measured, so it reads only those rows.
+// main thread while its turns are measured, so it reads only those rows.
 int DocumentsLeft(int afterId) {
   const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
-      DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE id>? AND bIndexed=0"),
-      {afterId});
+      DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE id>? AND bIndexed=0"), {afterId});
   return rs.IdxField(1).toInt();
 }
 
-// The main thread's own CPU time, in nanoseconds.
-qint64 ThreadCpuNs() {
-  timespec now{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-  return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// Measures the gaps between the turns of the main thread's event loop: how
-// long each lasted, and how much of it the main thread spent working (on a
-// loaded machine a gap also holds time the thread waited for a processor).
-class StallMeter {
- public:
-  struct Stalls {
-    double longestMs = 0;
-    double mostCpuMs = 0;
-  };
-
-  StallMeter() {
-    m_ticker.setTimerType(Qt::PreciseTimer);
-    m_ticker.setInterval(1);
-    QObject::connect(&m_ticker, &QTimer::timeout, [this] { EndGap(); });
-    StartGap();
-    m_ticker.start();
-  }
-  // The stalls since the last call; the gap in hand counts up to now.
-  Stalls Take() {
-    EndGap();
-    const Stalls stalls{double(m_longest) / 1e6, double(m_mostCpu) / 1e6};
-    m_longest = 0;
-    m_mostCpu = 0;
-    return stalls;
-  }
-
- private:
-  void StartGap() {
-    m_gap.start();
-    m_gapCpu = ThreadCpuNs();
-  }
-  void EndGap() {
-    m_longest = std::max(m_longest, m_gap.nsecsElapsed());
-    m_mostCpu = std::max(m_mostCpu, ThreadCpuNs() - m_gapCpu);
-    StartGap();
-  }
-
-  QTimer m_ticker;
-  QElapsedTimer m_gap;
-  qint64 m_gapCpu = 0;
-  qint64 m_longest = 0;
-  qint64 m_mostCpu = 0;
+struct ImportTurns {
+  double idleMs = NAN;
+  double importMs = NAN;
+  double indexMs = NAN;
 };
 
-void BM_LongestStallWhileImportingAndIndexing(benchmark::State& state) {
-  const auto libraryDocuments = static_cast<int>(state.range(0));
-  const bool sorted = state.range(1) != 0;
-  const QStringList files = bench::WriteArticles(kFiles, kPagesPerFile, 44);
-  StallMeter::Stalls import;
-  StallMeter::Stalls index;
-  const auto keepWorst = [](StallMeter::Stalls& worst, const StallMeter::Stalls& stalls) {
-    worst.longestMs = std::max(worst.longestMs, stalls.longestMs);
-    worst.mostCpuMs = std::max(worst.mostCpuMs, stalls.mostCpuMs);
-  };
-  QElapsedTimer clock;
-  for (auto _ : state) {
-    if (!NewLibrary()) {
-      state.SkipWithError("cannot create the library");
-      break;
-    }
-    if (libraryDocuments > 0) FillDocuments(libraryDocuments);
-    DataFile::Close();
-    App app;
-    if (!app.Event_Open()) {
-      state.SkipWithError("start-up failed");
-      break;
-    }
-    winManager& window = *app.MainWindow();
-    if (!QTest::qWaitFor([&] { return ListedRows(window) == libraryDocuments; }, 60000)) {
-      state.SkipWithError("the document list was not filled");
-      break;
-    }
-    // The user's sort, when there is one, places the new rows.
-    if (sorted) window.ctlLibraryView()->lbDocuments()->setSortedColumn(1, Qt::AscendingOrder);
-    const int lastBefore = LastDocumentId();
-    clock.start();
-    StallMeter stalls;
-    window.ImportPdfAction(files);
-    keepWorst(import, stalls.Take());
-    const bool indexed = QTest::qWaitFor([&] { return DocumentsLeft(lastBefore) == 0; }, 600000);
-    keepWorst(index, stalls.Take());
-    state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-    if (!indexed) {
-      state.SkipWithError("indexing did not finish");
-      break;
-    }
-    if (ListedRows(window) != libraryDocuments + kFiles) {
-      state.SkipWithError("the imported documents are not listed");
-      break;
-    }
+// Imports the files through the window of the program started on its
+// library, which holds `documents` documents, and waits for their indexing.
+std::optional<ImportTurns> ImportAndIndex(const QStringList& files, int documents, bool sorted) {
+  App app;
+  if (!app.Event_Open()) return std::nullopt;
+  winManager& window = *app.MainWindow();
+  const auto end = [&] {
     window.close();
     app.Event_Close();
+  };
+  if (!RunLoopUntil([&] { return ListedRows(window) == documents; }, 120000)) {
+    end();
+    return std::nullopt;
   }
-  state.counters["library_documents"] = libraryDocuments;
-  state.counters["import_stall_ms"] = import.longestMs;
-  state.counters["index_stall_ms"] = index.longestMs;
-  // The most CPU time the main thread spent between two turns of its loop.
-  state.counters["stall_cpu_ms"] = std::max(import.mostCpuMs, index.mostCpuMs);
-  state.counters["longest_stall_ms"] = std::max(import.longestMs, index.longestMs);
-  state.counters["target_ms"] = 100;
+  // The user's sort, when there is one, places the new rows.
+  if (sorted) window.ctlLibraryView()->lbDocuments()->setSortedColumn(1, Qt::AscendingOrder);
+  // What start-up left to do (the first paint, a sort) is done before the
+  // idle loop is measured.
+  RunLoopUntil([] { return false; }, kSettleMs);
+  ImportTurns turns;
+  TurnMeter meter;
+  RunLoopUntil([] { return false; }, kIdleMs);
+  turns.idleMs = meter.TakeLongestMs();
+
+  const int lastBefore = LastDocumentId();
+  // The command comes from the event loop, as the menu item's would.
+  bool imported = false;
+  QTimer::singleShot(0, &window, [&] {
+    window.ImportPdfAction(files);
+    imported = true;
+  });
+  const bool shown = RunLoopUntil([&] { return imported && ListedRows(window) == documents + kFiles; }, 600000);
+  turns.importMs = meter.TakeLongestMs();
+  const bool indexed = shown && RunLoopUntil([&] { return DocumentsLeft(lastBefore) == 0; }, 600000, Ask::kEvery50Ms);
+  turns.indexMs = meter.TakeLongestMs();
+  end();
+  if (!indexed) return std::nullopt;
+  return turns;
 }
-BENCHMARK(BM_LongestStallWhileImportingAndIndexing)
-    ->ArgNames({"library", "sorted"})
-    ->Args({0, 0})
-    ->Args({1000, 0})
-    ->Args({2000, 0})
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->Unit(benchmark::kMillisecond)
-    ->UseManualTime()
-    ->Iterations(1);
+
+struct ImportCase {
+  int documents;
+  bool sorted;
+  bool withoutAuthors;
+};
+
+void MeasureImports(bench::TwoLibraries& large) {
+  const QStringList files = bench::WriteArticles(kFiles, kPagesPerFile, 44);
+  const QString scratch = testsupport::MakeTempFolder(QStringLiteral("library")) + QStringLiteral("/Library.rsd");
+  std::printf("\nLongest turn of the main thread's event loop (its CPU time) while %d PDFs are imported, then "
+              "indexed\n",
+              kFiles);
+  for (const ImportCase& run : {ImportCase{0, false, false}, ImportCase{1000, false, false},
+                                ImportCase{10000, false, false}, ImportCase{10000, true, false},
+                                ImportCase{kDocuments, false, false}, ImportCase{kDocuments, false, true}}) {
+    // The large library is copied, as the import changes it.
+    const bool made = run.documents == kDocuments
+                          ? CopyLibrary(large.File(run.withoutAuthors ? 0 : bench::kAuthorsEach), scratch)
+                          : MakeLibrary(scratch, run.documents);
+    const QString library = QLocale(QLocale::English).toString(run.documents) + QStringLiteral(" documents") +
+                            (run.sorted ? QStringLiteral(", sorted by title") : QString()) +
+                            (run.withoutAuthors ? QStringLiteral(" without authors") : QString());
+    std::optional<ImportTurns> turns;
+    if (made) {
+      const bench::LibraryLoan loan(scratch);
+      if (loan.Lent()) turns = ImportAndIndex(files, run.documents, run.sorted);
+    }
+    if (!turns) {
+      std::printf("import into %s failed\n", qPrintable(library));
+      continue;
+    }
+    bench::Check(("import into " + library + ", longest turn").toStdString(), turns->importMs, "ms",
+                 bench::Below(run.documents >= kDocuments ? 20 : 100));
+    bench::Check("  indexing after it, longest turn", turns->indexMs, "ms", bench::Below(100));
+    bench::Check("  idle loop before it (control), longest turn", turns->idleMs, "ms", bench::Below(10));
+  }
+}
 
 }  // namespace
 
@@ -286,8 +319,19 @@ int main(int argc, char** argv) {
   ZNT_Preferences::setBooleanValue(QStringLiteral("DoNotShowGettingStarted"), true);
   QDir().mkpath(ZNT_Preferences::Folder());
   ZNT_Preferences::Save(ZNT_Preferences::kFileName);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const bool onlyStartUp = application.arguments().contains(QStringLiteral("--startup"));
+  const bool onlyImport = application.arguments().contains(QStringLiteral("--import"));
+
+  std::fprintf(stderr, "Building two libraries of %d documents...\n", kDocuments);
+  bench::TwoLibraries large;
+  if (!large.Build(testsupport::MakeTempFolder(QStringLiteral("large")), [] {
+        FillDocuments(kDocuments);
+        FillCollections();
+      })) {
+    std::printf("cannot create the library\n");
+    return 1;
+  }
+  if (!onlyImport) MeasureStartUp(large);
+  if (!onlyStartUp) MeasureImports(large);
   return 0;
 }

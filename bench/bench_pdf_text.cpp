@@ -12,6 +12,8 @@
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
+#include "BenchTargets.h"
+
 namespace {
 
 constexpr int kPages = 200;
@@ -68,7 +70,7 @@ void BM_ExtractTextNextToPdftotext(benchmark::State& state) {
   const double pages = double(kPages) * double(state.iterations());
   state.counters["pages_per_s"] = pages / oursSeconds;
   state.counters["pdftotext_pages_per_s"] = pages / theirsSeconds;
-  state.counters["ratio"] = theirsSeconds / oursSeconds;  // target >= 0.8
+  state.counters["ratio"] = theirsSeconds / oursSeconds;
 }
 
 // The time shown is our extractor's, for the whole file.
@@ -83,7 +85,10 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   g_pdfPath = testsupport::MakeTempFolder(QStringLiteral("bench")) + "/sample.pdf";
   WriteSamplePdf(g_pdfPath);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::RunBenchmarks({{"text extraction rate to pdftotext's",
+                         {"BM_ExtractTextNextToPdftotext", "ratio"},
+                         "x",
+                         bench::AtLeast(0.8)}});
   benchmark::Shutdown();
   return 0;
 }

@@ -1,5 +1,7 @@
 // How the viewer keeps up with a 300-page document: opening it, and one
 // scroll step with its repaint on the main thread (pages render elsewhere).
+// Targets, by the clock: opening under 100 ms, which the user takes for at
+// once; a scroll step and its repaint within one frame of 16 ms.
 #include <QApplication>
 #include <QImage>
 #include <QPageSize>
@@ -16,6 +18,8 @@
 #include "pdf/viewer/ccPopplerPDFViewer.h"
 #include "pdf/PDFViewer.h"
 #include "pdf/clsPopplerPDFDocument.h"
+
+#include "BenchTargets.h"
 
 namespace {
 
@@ -73,7 +77,8 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  bench::RunBenchmarks({{"opening a 300-page document", {"BM_OpenLargeDocument"}, "ms", bench::Below(100)},
+                        {"a scroll step and its repaint", {"BM_ScrollStepAndRepaint"}, "ms", bench::Below(16)}});
   benchmark::Shutdown();
   return 0;
 }

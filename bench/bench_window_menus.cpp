@@ -2,9 +2,10 @@
 // deep, with one selected document that lies in 20 of them, offscreen:
 // - BM_EnablingStep: a whole menu update of the menu bar (every item's own
 //   step and the window's enabling step), the two collection submenus filled.
-//   Target: a median of 5 ms or less.
+//   Target: a median of 5 ms or less of CPU time.
 // - BM_RebuildSubmenus: "Add To Collection" and "Show In Collection" built
-//   afresh, as when each is about to show. Target: a median under 100 ms.
+//   afresh, as when each is about to show. Target: a median under 100 ms of
+//   CPU time.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include "mainwindow/winManager.h"
 
 #include "BenchLibrary.h"
+#include "BenchTargets.h"
 
 namespace {
 
@@ -83,7 +85,6 @@ void BM_EnablingStep(benchmark::State& state) {
   gWindow->RebuildShowInCollectionMenu();
   for (auto _ : state) MenuUpdater::UpdateMenus();
   state.counters["add rows"] = MenuItem::Find(ManagerMenuBar::Instance(), QStringLiteral("DocumentAddToCollection"))->Count();
-  state.counters["target_ms"] = 5;
 }
 BENCHMARK(BM_EnablingStep)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
 
@@ -96,9 +97,15 @@ void BM_RebuildSubmenus(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["show rows"] = MenuItem::Find(ManagerMenuBar::Instance(), QStringLiteral("DocumentShowInCollection"))->Count();
-  state.counters["target_ms"] = 100;
 }
 BENCHMARK(BM_RebuildSubmenus)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true);
+
+std::vector<bench::Target> Targets() {
+  using bench::Figure;
+  return {{"whole menu update (median, CPU)", {"BM_EnablingStep", Figure::kCpu}, "ms", bench::AtMost(5)},
+          {"both collection submenus rebuilt (median, CPU)", {"BM_RebuildSubmenus", Figure::kCpu}, "ms",
+           bench::Below(100)}};
+}
 
 }  // namespace
 
@@ -122,7 +129,7 @@ int main(int argc, char** argv) {
     window->show();
     window->DocumentLibrary()->SelectedDocuments()->setDocuments({gDocument});
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RunBenchmarks(Targets());
     benchmark::Shutdown();
     window->close();
     gWindow = nullptr;
