@@ -70,6 +70,10 @@ class StartUp : public ::testing::Test {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
   }
+  // Everything in the folder, by name.
+  static std::string Listing(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString();
+  }
   static QStringList PdfsIn(const QString& folder) {
     return QDir(folder).entryList({"*.pdf"}, QDir::Files);
   }
@@ -180,6 +184,7 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
     QDir().mkpath(documents + "/Sheafwell");
     c.prepare(file);
     const QByteArray bytes = ReadFile(file);
+    const std::string files = Listing(QFileInfo(file).path());
     {
       const testsupport::FileSizeLimit fullDisk(c.fileSizeLimit);
       // A program that starts by mistake ends at once.
@@ -198,6 +203,7 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
     }
     EXPECT_EQ(DataFile::LibraryFile(), QString());
     EXPECT_EQ(ReadFile(file), bytes);
+    EXPECT_EQ(Listing(QFileInfo(file).path()), files);
   }
   EXPECT_EQ(m_dialogs, QStringList());
 }
