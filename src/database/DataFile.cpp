@@ -164,7 +164,8 @@ QString WhyNotWritable(const QString& file) {
 // the user, from SQLite's result code (and the system's error behind it).
 QString WhyFailed(const SQLiteDatabase& db, const QString& file) {
   const QString detail = db.ErrorMessage();
-  if (db.FailedOnFullDisk()) return FullDisk(file, detail);
+  if (db.FailedOnFullDisk())
+    return FullDisk(file, db.SystemError() != 0 ? SystemErrorText(db.SystemError()) : detail);
   switch (db.ErrorCode() & 0xff) {
     case SQLITE_IOERR:
       return QStringLiteral("The disk that holds the library file \"%1\" failed to read or write "
@@ -191,7 +192,7 @@ QString WhyFailed(const SQLiteDatabase& db, const QString& file) {
 // Why a file could not be made in the library folder, from the system's
 // error number.
 QString WhyNotMade(const QString& file, int error) {
-  const QString detail = QString::fromLocal8Bit(std::strerror(error));
+  const QString detail = SystemErrorText(error);
   if (IsDiskFullError(error)) return FullDisk(file, detail);
   if (error == EACCES || error == EPERM || error == EROFS) {
     return QStringLiteral("The folder \"%1\" of the library file cannot be written (%2).")

@@ -248,7 +248,8 @@ void SQLiteDatabase::ClearError() {
 
 void SQLiteDatabase::SetError(int code, const QString& message, int systemError) {
   m_iErrorCode = code;
-  m_iSystemError = systemError;
+  // SQLite tells a full disk by SQLITE_FULL alone.
+  m_iSystemError = systemError == 0 && (code & 0xff) == SQLITE_FULL ? ENOSPC : systemError;
   m_sErrorMessage = message;
   if ((code & 0xff) == SQLITE_CORRUPT && !m_sFileKey.isEmpty()) DamagedFiles::Report(m_sFileKey, message);
 }

@@ -133,7 +133,8 @@ class SQLiteDatabase {
   int ErrorCode() const { return m_iErrorCode; }
   const QString& ErrorMessage() const { return m_sErrorMessage; }
   // The system's error number (errno) behind the last failure, where SQLite
-  // gives one; it tells only for an I/O error (SQLITE_IOERR, SQLITE_CANTOPEN).
+  // gives one; it tells only for an I/O error (SQLITE_IOERR, SQLITE_CANTOPEN)
+  // and a full disk (SQLITE_FULL, which gives ENOSPC when SQLite tells none).
   int SystemError() const { return m_iSystemError; }
   // Whether the last call failed because the disk is full (or the quota used
   // up), and whether because the file is damaged: SQLite said so, or the

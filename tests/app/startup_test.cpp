@@ -380,6 +380,38 @@ TEST_F(StartUp, AFullDiskIsToldAndNoBugReportOffered) {
   app.MainWindow()->close();
 }
 
+// Preferences that a full disk keeps from being saved at the end are told
+// as lost, not as unchanged: the file keeps those saved before.
+TEST_F(StartUp, PreferencesNotSavedOnAFullDiskAreToldSo) {
+  const QString preferences = ZNT_Preferences::Folder() + "/" + ZNT_Preferences::kFileName;
+  {
+    App app;
+    ASSERT_TRUE(app.Event_Open());
+    app.MainWindow()->close();
+    app.Event_Close();
+  }
+  const QByteArray saved = ReadFile(preferences);
+  ASSERT_FALSE(saved.isEmpty());
+  App app;
+  ASSERT_TRUE(app.Event_Open());
+  ZNT_Preferences::setBooleanValue("DoNotShowGettingStarted", true);
+  app.MainWindow()->close();
+  m_alerts.clear();
+  {
+    const testsupport::FileSizeLimit fullDisk(16);
+    app.Event_Close();
+  }
+  // The reason is the file size limit's, which stands in for the full disk.
+  EXPECT_EQ(m_alerts.join("\n").toStdString(),
+            ("The disk is full: your preferences were not saved.|There is no room left on the disk "
+             "that holds the preferences file \"" + preferences + "\", or your share of it is used "
+             "up. The changes made to the preferences since Sheafwell started, such as the place and "
+             "size of its window, were not saved; the preferences saved before are kept. Make room "
+             "on the disk before you start Sheafwell again.\n\n(File too large)")
+                .toStdString());
+  EXPECT_EQ(ReadFile(preferences), saved);
+}
+
 // A handler of the window that throws reaches the bug reporter, and the
 // program goes on; the lower layers find the application-data folder through
 // the application.

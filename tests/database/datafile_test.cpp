@@ -294,6 +294,9 @@ TEST_F(DataFileTest, FullDiskIsGivenAsTheReason) {
   }
   EXPECT_TRUE(DataFile::OpenError().contains("is full")) << DataFile::OpenError().toStdString();
   EXPECT_FALSE(DataFile::OpenError().contains("damaged")) << DataFile::OpenError().toStdString();
+  // In the system's words (here those of the file size limit that stands in
+  // for the full disk), not SQLite's "disk I/O error".
+  EXPECT_TRUE(DataFile::OpenError().contains("(File too large)")) << DataFile::OpenError().toStdString();
   EXPECT_EQ(dbtest::ReadFile(file), bytes);
   EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"Library.rsd"});
   EXPECT_FALSE(DataFile::gDb);
