@@ -12,6 +12,7 @@
 #include "database/DataFile.h"
 #include "foundation/AlertCodes.h"
 #include "foundation/AppServices.h"
+#include "foundation/Exceptions.h"
 #include "foundation/ZNT_Preferences.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "library/LibraryLock.h"
@@ -54,7 +55,23 @@ bool App::Event_Open() {
 
 void App::Event_Close() {
   AppServices::Guard(QStringLiteral("App.Close"), [] {
-    ZNT_Preferences::Save(QString::fromLatin1(ZNT_Preferences::kFileName));
+    const QString fileName = QString::fromLatin1(ZNT_Preferences::kFileName);
+    try {
+      ZNT_Preferences::Save(fileName);
+    } catch (RuntimeException& e) {
+      // Not "nothing was changed": what changed in this run is lost.
+      if (e.Cause() == RuntimeException::FailureCause::kDiskFull) {
+        e.setOutcome(
+            QStringLiteral("The disk is full: your preferences were not saved."),
+            QStringLiteral("There is no room left on the disk that holds the preferences file "
+                           "\"%1\", or your share of it is used up. The changes made to the "
+                           "preferences since Sheafwell started, such as the place and size of its "
+                           "window, were not saved; the preferences saved before are kept. Make "
+                           "room on the disk before you start Sheafwell again.")
+                .arg(ZNT_Preferences::Folder() + QLatin1Char('/') + fileName));
+      }
+      throw;
+    }
   });
 }
 

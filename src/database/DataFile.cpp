@@ -164,7 +164,8 @@ QString WhyNotWritable(const QString& file) {
 // the user, from SQLite's result code (and the system's error behind it).
 QString WhyFailed(const SQLiteDatabase& db, const QString& file) {
   const QString detail = db.ErrorMessage();
-  if (db.FailedOnFullDisk()) return FullDisk(file, detail);
+  if (db.FailedOnFullDisk())
+    return FullDisk(file, db.SystemError() != 0 ? SystemErrorText(db.SystemError()) : detail);
   switch (db.ErrorCode() & 0xff) {
     case SQLITE_IOERR:
       return QStringLiteral("The disk that holds the library file \"%1\" failed to read or write "
@@ -191,7 +192,7 @@ QString WhyFailed(const SQLiteDatabase& db, const QString& file) {
 // Why a file could not be made in the library folder, from the system's
 // error number.
 QString WhyNotMade(const QString& file, int error) {
-  const QString detail = QString::fromLocal8Bit(std::strerror(error));
+  const QString detail = SystemErrorText(error);
   if (IsDiskFullError(error)) return FullDisk(file, detail);
   if (error == EACCES || error == EPERM || error == EROFS) {
     return QStringLiteral("The folder \"%1\" of the library file cannot be written (%2).")
@@ -233,9 +234,39 @@ QString WhyNoLibrary(SQLiteDatabase& db, const QString& file, int& version) {
   return QString();
 }
 
+// The files SQLite keeps beside a database file while it is open.
+constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
 // Removes a database file and the files SQLite keeps beside it.
 void RemoveDatabaseFiles(const QString& file) {
-  for (const char* suffix : {"", "-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+  QFile::remove(file);
+  for (const char* suffix : kCompanionSuffixes) QFile::remove(file + QLatin1String(suffix));
+}
+
+// Which of the files SQLite keeps beside the database file exist.
+QStringList CompanionsPresent(const QString& file) {
+  QStringList present;
+  for (const char* suffix : kCompanionSuffixes) {
+    const QString companion = file + QLatin1String(suffix);
+    if (QFileInfo::exists(companion)) present << companion;
+  }
+  return present;
+}
+
+// Takes away the files that SQLite made beside the database file during an
+// open that was then refused (on a full disk it cannot clean up after
+// itself): those not among `before`, taken before the open. A journal or a
+// log that holds something is left alone, lest it hold another program's
+// changes.
+void RemoveCompanionsMade(const QString& file, const QStringList& before) {
+  for (const QString& companion : CompanionsPresent(file)) {
+    if (before.contains(companion)) continue;
+    if (!companion.endsWith(QLatin1String("-shm")) && QFileInfo(companion).size() > 0) continue;
+    if (!QFile::remove(companion)) {
+      qCWarning(lcDatabase, "\"%s\", made while the library file was refused, is left: it cannot be removed",
+                qPrintable(companion));
+    }
+  }
 }
 
 // Makes a whole library of the current version in the new file `draft`;
@@ -325,12 +356,18 @@ bool Open(const QString& file) {
   const QString unwritable = WhyNotWritable(file);
   if (!unwritable.isEmpty()) return Refuse(file, unwritable);
   auto db = std::make_shared<SQLiteDatabase>(file);
-  if (!db->Connect()) return Refuse(file, WhyFailed(*db, file));
+  const QStringList companions = CompanionsPresent(file);
+  const auto refuse = [&](const QString& reason) {
+    db->Close();
+    RemoveCompanionsMade(file, companions);
+    return Refuse(file, reason);
+  };
+  if (!db->Connect()) return refuse(WhyFailed(*db, file));
   int version = 0;
   const QString noLibrary = WhyNoLibrary(*db, file, version);
-  if (!noLibrary.isEmpty()) return Refuse(file, noLibrary);
+  if (!noLibrary.isEmpty()) return refuse(noLibrary);
   db->SQLSelect(QStringLiteral("PRAGMA journal_mode=WAL"));
-  if (db->Error()) return Refuse(file, WhyFailed(*db, file));
+  if (db->Error()) return refuse(WhyFailed(*db, file));
 
   if (version != kDatabaseVersion) {
     // The whole upgrade or nothing of it.

@@ -248,7 +248,8 @@ void SQLiteDatabase::ClearError() {
 
 void SQLiteDatabase::SetError(int code, const QString& message, int systemError) {
   m_iErrorCode = code;
-  m_iSystemError = systemError;
+  // SQLite tells a full disk by SQLITE_FULL alone.
+  m_iSystemError = systemError == 0 && (code & 0xff) == SQLITE_FULL ? ENOSPC : systemError;
   m_sErrorMessage = message;
   if ((code & 0xff) == SQLITE_CORRUPT && !m_sFileKey.isEmpty()) DamagedFiles::Report(m_sFileKey, message);
 }
@@ -266,8 +267,12 @@ bool SQLiteDatabase::FailedOnFullDisk() const {
 }
 
 bool SQLiteDatabase::FailedOnDamage() const {
-  return (m_iErrorCode & 0xff) == SQLITE_CORRUPT ||
-         (m_iErrorCode == SQLITE_AUTH && m_bWritesRefused);
+  if (m_iErrorCode == 0) return false;
+  // SQLite does not always tell damage as such (a damaged schema may make a
+  // table or a column seem missing): on a file found damaged, any failure is
+  // taken for the damage's.
+  return (m_iErrorCode & 0xff) == SQLITE_CORRUPT || m_bWritesRefused ||
+         (!m_sFileKey.isEmpty() && DamagedFiles::IsDamaged(m_sFileKey));
 }
 
 void SQLiteDatabase::SetErrorFromResult(int resultCode) {
@@ -307,11 +312,18 @@ bool SQLiteDatabase::WritesRefused() {
   return true;
 }
 
-int SQLiteDatabase::Authorize(void*, int action, const char*, const char*, const char* database,
+int SQLiteDatabase::Authorize(void*, int action, const char* name, const char*, const char* database,
                               const char*) {
   switch (action) {
-    case SQLITE_INSERT:
     case SQLITE_UPDATE:
+      // Setting up a virtual table (a full-text table, a table-valued
+      // pragma) on the connection compiles, and never runs, an update of the
+      // schema table: refused, the table could not be read either. SQLite
+      // itself lets no statement of the program change that table.
+      if (name && (std::strcmp(name, "sqlite_master") == 0 || std::strcmp(name, "sqlite_schema") == 0))
+        return SQLITE_OK;
+      [[fallthrough]];
+    case SQLITE_INSERT:
     case SQLITE_DELETE:
       // Temporary tables live outside the file.
       return database && std::strcmp(database, "temp") == 0 ? SQLITE_OK : SQLITE_DENY;

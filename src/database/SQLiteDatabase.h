@@ -102,7 +102,8 @@ class Statement {
 // SQLITE_CORRUPT on any call reports the file to DamagedFiles. From then on
 // no connection writes to that file: a statement that would change it fails
 // to prepare (SQLITE_AUTH, with a message that says why). Temporary tables
-// can still be written, so the library can still be read and listed.
+// can still be written, so the library can still be read and listed, its
+// full-text tables included.
 class SQLiteDatabase {
  public:
   explicit SQLiteDatabase(QString path = QString());
@@ -132,11 +133,13 @@ class SQLiteDatabase {
   int ErrorCode() const { return m_iErrorCode; }
   const QString& ErrorMessage() const { return m_sErrorMessage; }
   // The system's error number (errno) behind the last failure, where SQLite
-  // gives one; it tells only for an I/O error (SQLITE_IOERR, SQLITE_CANTOPEN).
+  // gives one; it tells only for an I/O error (SQLITE_IOERR, SQLITE_CANTOPEN)
+  // and a full disk (SQLITE_FULL, which gives ENOSPC when SQLite tells none).
   int SystemError() const { return m_iSystemError; }
   // Whether the last call failed because the disk is full (or the quota used
-  // up), and whether because the file is damaged or, being damaged, is
-  // written no more.
+  // up), and whether because the file is damaged: SQLite said so, or the
+  // file has been found damaged, so that any failure on it is the damage's
+  // (its refused writes among them).
   bool FailedOnFullDisk() const;
   bool FailedOnDamage() const;
 

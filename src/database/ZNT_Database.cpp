@@ -26,6 +26,7 @@ DatabaseException::DatabaseException(const SQLiteDatabase& db, const QString& st
   if (!statement.isEmpty()) message += kLineBreak + QStringLiteral("   ") + statement;
   setMessage(message);
   setCause(CauseOf(db));
+  setSystemError(db.SystemError());
 }
 
 DatabaseException::DatabaseException(const QString& errorText, const QString& statement) {
@@ -38,6 +39,7 @@ DatabaseException::DatabaseException(const QString& errorText, const QString& st
 DatabaseException Failure(const SQLiteDatabase& db, const QString& statement) {
   DatabaseException failure(db.ErrorMessage(), statement);
   failure.setCause(CauseOf(db));
+  failure.setSystemError(db.SystemError());
   return failure;
 }
 

@@ -29,17 +29,22 @@ Service Installed(const Service& service) {
   return service;
 }
 
-// Where the failure comes from, as its exception tells, and the first line
-// of its message (a failing statement may follow).
+// Where the failure comes from, as its exception tells; the reason, in the
+// system's words where it gave an error number, else the first line of the
+// message (a failing statement may follow); and what the failure left done.
 struct Failure {
   RuntimeException::FailureCause cause = RuntimeException::FailureCause::kProgramError;
-  QString firstLine;
+  QString reason;
+  QString outcomeMessage;
+  QString outcomeExplanation;
 };
 Failure FailureOf(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const RuntimeException& e) {
-    return {e.Cause(), e.Message().section(QLatin1Char('\n'), 0, 0)};
+    const QString reason = e.SystemError() != 0 ? SystemErrorText(e.SystemError())
+                                                : e.Message().section(QLatin1Char('\n'), 0, 0);
+    return {e.Cause(), reason, e.OutcomeMessage(), e.OutcomeExplanation()};
   } catch (...) {
     return {};
   }
@@ -77,18 +82,22 @@ void SetUnhandledExceptionHandler(ExceptionHandler handler) {
 void HandleUnhandledException(std::exception_ptr error, const QString& location) {
   // Failures that the user can put right, and that are no fault of the
   // program, are not offered as bug reports.
-  const Failure failure = FailureOf(error);
+  Failure failure = FailureOf(error);
   switch (failure.cause) {
     case RuntimeException::FailureCause::kDiskFull:
       qCWarning(lcFoundation, "%s: the disk is full: %s", qPrintable(location),
                 qPrintable(Describe(error)));
-      TellUserNow(
-          QStringLiteral("The disk is full: Sheafwell could not finish, and nothing was changed."),
-          QStringLiteral("There is no room left on the disk that holds your library, or your share "
-                         "of it is used up. What Sheafwell was saving when that happened was "
-                         "undone; everything saved before it is kept. Make room on the disk, then "
-                         "try again.\n\n(%1)")
-              .arg(failure.firstLine));
+      if (failure.outcomeMessage.isEmpty()) {
+        failure.outcomeMessage =
+            QStringLiteral("The disk is full: Sheafwell could not finish, and nothing was changed.");
+        failure.outcomeExplanation =
+            QStringLiteral("There is no room left on the disk that holds your library, or your share "
+                           "of it is used up. What Sheafwell was saving when that happened was "
+                           "undone; everything saved before it is kept. Make room on the disk, then "
+                           "try again.");
+      }
+      TellUserNow(failure.outcomeMessage,
+                  QStringLiteral("%1\n\n(%2)").arg(failure.outcomeExplanation, failure.reason));
       return;
     case RuntimeException::FailureCause::kDamagedFile:
       // The user was told when the damage was found.

@@ -31,9 +31,7 @@ void Write(const QString& path, const QByteArray& data) {
     const int systemError = errno;
     const QString reason = file.errorString();
     file.cancelWriting();
-    IOException failure(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason));
-    if (IsDiskFullError(systemError)) failure.setCause(RuntimeException::FailureCause::kDiskFull);
-    throw failure;
+    throw IOException(QStringLiteral("Cannot write \"%1\": %2").arg(path, reason), 0, systemError);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -90,16 +91,29 @@ ZNT_ArgumentException::ZNT_ArgumentException(const QString& message, const QStri
 ZNT_NotImplementedException::ZNT_NotImplementedException(const QString& message)
     : RuntimeException(message) {}
 
+void RuntimeException::setOutcome(const QString& message, const QString& explanation) {
+  m_sOutcomeMessage = message;
+  m_sOutcomeExplanation = explanation;
+}
+
 ZNT_FileException::ZNT_FileException(int errorCode, const QString& message, int systemError)
-    : RuntimeException(message), m_iErrorCode(errorCode), m_iSystemError(systemError) {
+    : RuntimeException(message), m_iErrorCode(errorCode) {
+  setSystemError(systemError);
   if (IsDiskFullError(systemError)) setCause(FailureCause::kDiskFull);
 }
 
 IOException::IOException(const QString& message, int errorNumber, int systemError)
-    : RuntimeException(message, errorNumber), m_iSystemError(systemError) {
+    : RuntimeException(message, errorNumber) {
+  setSystemError(systemError);
   if (IsDiskFullError(systemError)) setCause(FailureCause::kDiskFull);
 }
 
 bool IsDiskFullError(int systemError) {
   return systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG;
+}
+
+QString SystemErrorText(int systemError) {
+  char buffer[256];
+  // The GNU form: the text may be a static one rather than the buffer.
+  return QString::fromLocal8Bit(strerror_r(systemError, buffer, sizeof buffer));
 }

@@ -30,6 +30,20 @@ class RuntimeException : public std::runtime_error {
   FailureCause Cause() const { return m_eCause; }
   void setCause(FailureCause cause) { m_eCause = cause; }
 
+  // The system's error number (errno) behind the failure; 0 when it is not
+  // known.
+  int SystemError() const { return m_iSystemError; }
+  void setSystemError(int systemError) { m_iSystemError = systemError; }
+
+  // What the failure left done and undone, in words for the user, from a
+  // raiser (or a caller on the way up) that knows more than the plain
+  // notice of a full disk, which says that the work in hand was undone and
+  // nothing else changed: the notice's message and its explanation. Empty
+  // when not set.
+  const QString& OutcomeMessage() const { return m_sOutcomeMessage; }
+  const QString& OutcomeExplanation() const { return m_sOutcomeExplanation; }
+  void setOutcome(const QString& message, const QString& explanation);
+
   // The call stack at the point where the exception was made, innermost
   // routine first, one frame a text, the exception's own constructors left
   // out: a C++ routine as its demangled declaration ("App::Open(bool)"), a C
@@ -42,12 +56,17 @@ class RuntimeException : public std::runtime_error {
   QString m_sMessage;
   int m_iErrorNumber = 0;
   FailureCause m_eCause = FailureCause::kProgramError;
+  int m_iSystemError = 0;
+  QString m_sOutcomeMessage;
+  QString m_sOutcomeExplanation;
   std::vector<void*> m_stack;
 };
 
 // Whether the system's error number (errno) tells of a full disk, a used-up
 // quota or a file that may grow no further.
 bool IsDiskFullError(int systemError);
+// The system's own words for its error number ("No space left on device").
+QString SystemErrorText(int systemError);
 
 // A bad argument was given.
 class ZNT_ArgumentException : public RuntimeException {
@@ -74,13 +93,10 @@ class ZNT_FileException : public RuntimeException {
  public:
   ZNT_FileException(int errorCode, const QString& message, int systemError = 0);
   int ErrorCode() const { return m_iErrorCode; }
-  // The system's error number (errno); 0 when it is not known.
-  int SystemError() const { return m_iSystemError; }
   const char* TypeName() const override { return "ZNT_FileException"; }
 
  private:
   int m_iErrorCode = 0;
-  int m_iSystemError = 0;
 };
 
 // The framework's own kinds of runtime failure, where code names them.
@@ -102,11 +118,6 @@ class IOException : public RuntimeException {
   // With the system's error number (errno) behind the file error code.
   IOException(const QString& message, int errorNumber, int systemError);
   const char* TypeName() const override { return "IOException"; }
-  // The system's error number; 0 when it is not known.
-  int SystemError() const { return m_iSystemError; }
-
- private:
-  int m_iSystemError = 0;
 };
 
 class UnsupportedFormatException : public RuntimeException {

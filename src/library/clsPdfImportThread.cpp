@@ -1,13 +1,16 @@
 #include "library/clsPdfImportThread.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
 #include "foundation/AppServices.h"
+#include "foundation/Exceptions.h"
 #include "library/ImportDate.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
@@ -58,10 +61,46 @@ void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
   for (int i = 0; i < n; ++i) {
     setStatus2(QStringLiteral("Document %1 of %2").arg(i + 1).arg(n));
     UpdateUI();
-    m_aroImportFile[static_cast<size_t>(i)]->Import(*m_oLibrary, m_idCollection, batch);
+    try {
+      m_aroImportFile[static_cast<size_t>(i)]->Import(*m_oLibrary, m_idCollection, batch);
+    } catch (RuntimeException& e) {
+      // The files before this one are in the library: the user is told which
+      // are not, rather than that nothing was changed.
+      if (e.Cause() == RuntimeException::FailureCause::kDiskFull) DescribeStop(e, i);
+      throw;
+    }
     setPercentComplete(static_cast<int>(std::lround((i + 1) * 100.0 / n)));
     if (IsCancelled()) return;
   }
+}
+
+void clsPdfImportThread::DescribeStop(RuntimeException& failure, int stoppedAt) const {
+  // A handful by name: the rest are those that follow in the user's choice.
+  constexpr int kNamed = 5;
+  const auto n = static_cast<int>(m_aroImportFile.size());
+  int imported = 0;
+  QStringList names;
+  for (int i = 0; i < std::min(n, stoppedAt + kNamed); ++i) {
+    const clsImportPDFFile& file = *m_aroImportFile[static_cast<size_t>(i)];
+    if (i < stoppedAt) {
+      imported += file.Imported ? 1 : 0;
+    } else {
+      names << QStringLiteral("\u201c%1\u201d").arg(QFileInfo(file.fPDF()).fileName());
+    }
+  }
+  QString notImported = names.join(QStringLiteral(", "));
+  const int unnamed = n - stoppedAt - kNamed;
+  if (unnamed > 0) notImported += QStringLiteral(" and %1 more").arg(unnamed);
+  failure.setOutcome(
+      (imported == 1 ? QStringLiteral("The disk is full: 1 of the %2 PDF files was imported.")
+                     : QStringLiteral("The disk is full: %1 of the %2 PDF files were imported."))
+          .arg(imported)
+          .arg(n),
+      QStringLiteral("There is no room left on the disk that holds your library, or your share of "
+                     "it is used up, and the import stopped. These files were not imported: %1. "
+                     "What was imported before is kept. Make room on the disk, then import the "
+                     "files that were not imported.")
+          .arg(notImported));
 }
 
 SkippedFiles clsPdfImportThread::Skipped() const {

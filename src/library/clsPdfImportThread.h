@@ -10,12 +10,15 @@
 #include "library/SkippedFile.h"
 #include "library/clsImportPDFFile.h"
 
+class RuntimeException;
 class clsDocumentLibrary;
 
 // Imports PDF files into the library under a progress window with a Cancel
 // button: a batch of files into new documents, or one file attached to an
 // existing document. Each file is committed on its own, so a batch that is
-// cancelled (after the file in hand) or fails keeps the files imported before.
+// cancelled (after the file in hand) or fails keeps the files imported before;
+// a batch that a full disk ends tells how many were imported, and which files
+// were not.
 //
 // When the run has ended, on the main thread and after the window has closed,
 // the new documents are appended to the library's document list, whose
@@ -54,6 +57,9 @@ class clsPdfImportThread : public ZNT_ProgressThread {
 
  private:
   void BatchImport(clsDocumentFiles::ImportBatch& batch);
+  // Gives a failure on a full disk, met at the file of that index, the
+  // outcome of the batch: how many files were imported, and which were not.
+  void DescribeStop(RuntimeException& failure, int stoppedAt) const;
   void ThreadEnded();
   void CaptureCollection();
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -77,6 +78,10 @@ class StartUp : public ::testing::Test {
   static QByteArray ReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  }
+  // Everything in the folder, by name.
+  static std::string Listing(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).join(", ").toStdString();
   }
   static QStringList PdfsIn(const QString& folder) {
     return QDir(folder).entryList({"*.pdf"}, QDir::Files);
@@ -188,6 +193,7 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
     QDir().mkpath(documents + "/Sheafwell");
     c.prepare(file);
     const QByteArray bytes = ReadFile(file);
+    const std::string files = Listing(QFileInfo(file).path());
     {
       const testsupport::FileSizeLimit fullDisk(c.fileSizeLimit);
       // A program that starts by mistake ends at once.
@@ -206,6 +212,7 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
     }
     EXPECT_EQ(DataFile::LibraryFile(), QString());
     EXPECT_EQ(ReadFile(file), bytes);
+    EXPECT_EQ(Listing(QFileInfo(file).path()), files);
   }
   EXPECT_EQ(m_dialogs, QStringList());
 }
@@ -368,6 +375,73 @@ TEST_F(StartUp, ADamagedLibraryIsMadeKnownOnceWithoutABugReport) {
   app.MainWindow()->close();
 }
 
+// Damage in a full-text table (the notes, the page text) is damage too,
+// although SQLite may tell of it as a failed table constructor: the user is
+// told once, and no bug report is offered, while the library is listed and
+// its documents are shown.
+TEST_F(StartUp, DamageInAFullTextTableIsMadeKnownOnceWithoutABugReport) {
+  const struct {
+    const char* name;
+    const char* table;  // the full-text table whose own tables are damaged
+  } cases[] = {{"the notes", "tblDocumentNotes"}, {"the page text", "tblDocumentPageText"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString documents = testsupport::MakeTempFolder(QStringLiteral("documents"));
+    apptest::UseDocumentsFolder(documents);
+    const QString file = documents + "/Sheafwell/Library.rsd";
+    QDir().mkpath(documents + "/Sheafwell");
+    ASSERT_TRUE(DataFile::Create(file));
+    ASSERT_TRUE(DataFile::Open(file));
+    SQLiteDatabase& db = *DataFile::gDb;
+    for (int i = 1; i <= 10; ++i) {
+      DataFile::Document document;
+      document.setsTitle(QStringLiteral("Paper %1").arg(i));
+      document.setsFileName(QStringLiteral("%1.pdf").arg(i));
+      document.Save();
+      document.setNotes(QStringLiteral("Notes on paper %1. ").arg(i).repeated(40));
+      for (int page = 0; page < 3; ++page) {
+        ZNT_Database::SQLExecuteRaiseOnError(
+            db, "INSERT INTO tblDocumentPage(idDocument, iPageNo) VALUES (?, ?)", {document.ID(), page});
+        ZNT_Database::SQLExecuteRaiseOnError(
+            db, "INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (?, ?)",
+            {db.LastRowID(), QStringLiteral("Words of page %1 of paper %2. ").arg(page).arg(i).repeated(60)});
+      }
+    }
+    ZNT_Database::SQLSelectRaiseOnError(db, "PRAGMA wal_checkpoint(TRUNCATE)");
+    const qint64 pageSize = ZNT_Database::SQLSelectRaiseOnError(db, "PRAGMA page_size").IdxField(1).toLongLong();
+    std::vector<qint64> pages;
+    for (RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
+             db, "SELECT pageno FROM dbstat WHERE name LIKE ? ESCAPE '\\'",
+             {QString::fromLatin1(c.table).replace("_", "\\_") + "\\_%"});
+         !rs.AtEnd(); rs.MoveNext()) {
+      pages.push_back(rs.IdxField(1).toLongLong());
+    }
+    ASSERT_GE(pages.size(), 3u);
+    DataFile::Close();
+    {
+      QFile damage(file);
+      ASSERT_TRUE(damage.open(QIODevice::ReadWrite));
+      QRandomGenerator random(40);
+      for (const qint64 page : pages) {
+        QByteArray bytes(int(pageSize), Qt::Uninitialized);
+        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
+        ASSERT_TRUE(damage.seek((page - 1) * pageSize));
+        ASSERT_EQ(damage.write(bytes), bytes.size());
+      }
+    }
+
+    m_alerts.clear();
+    App app;
+    ASSERT_TRUE(app.Event_Open());
+    DataFile::WaitForLibraryCheck();
+    QTest::qWait(300);  // the notice is shown from the event loop
+    EXPECT_EQ(m_alerts.size(), 1) << m_alerts.join("\n").toStdString();
+    EXPECT_TRUE(m_alerts.value(0).startsWith("The library file is damaged.|")) << m_alerts.value(0).toStdString();
+    EXPECT_TRUE(app.MainWindow()->isVisible());
+    app.MainWindow()->close();
+  }
+}
+
 // A full disk met while saving is told in plain words, and the change is not
 // stored; program errors still reach the bug reporter.
 TEST_F(StartUp, AFullDiskIsToldAndNoBugReportOffered) {
@@ -393,6 +467,38 @@ TEST_F(StartUp, AFullDiskIsToldAndNoBugReportOffered) {
   ASSERT_TRUE(stored.Load(document.ID()));
   EXPECT_EQ(stored.sTitle(), "Before");
   app.MainWindow()->close();
+}
+
+// Preferences that a full disk keeps from being saved at the end are told
+// as lost, not as unchanged: the file keeps those saved before.
+TEST_F(StartUp, PreferencesNotSavedOnAFullDiskAreToldSo) {
+  const QString preferences = ZNT_Preferences::Folder() + "/" + ZNT_Preferences::kFileName;
+  {
+    App app;
+    ASSERT_TRUE(app.Event_Open());
+    app.MainWindow()->close();
+    app.Event_Close();
+  }
+  const QByteArray saved = ReadFile(preferences);
+  ASSERT_FALSE(saved.isEmpty());
+  App app;
+  ASSERT_TRUE(app.Event_Open());
+  ZNT_Preferences::setBooleanValue("DoNotShowGettingStarted", true);
+  app.MainWindow()->close();
+  m_alerts.clear();
+  {
+    const testsupport::FileSizeLimit fullDisk(16);
+    app.Event_Close();
+  }
+  // The reason is the file size limit's, which stands in for the full disk.
+  EXPECT_EQ(m_alerts.join("\n").toStdString(),
+            ("The disk is full: your preferences were not saved.|There is no room left on the disk "
+             "that holds the preferences file \"" + preferences + "\", or your share of it is used "
+             "up. The changes made to the preferences since Sheafwell started, such as the place and "
+             "size of its window, were not saved; the preferences saved before are kept. Make room "
+             "on the disk before you start Sheafwell again.\n\n(File too large)")
+                .toStdString());
+  EXPECT_EQ(ReadFile(preferences), saved);
 }
 
 // A handler of the window that throws reaches the bug reporter, and the

@@ -36,7 +36,10 @@ class DamagedLibraryTest : public ::testing::Test {
           *DataFile::gDb, "INSERT INTO tblDocument(sFileName, sTitle) VALUES (?, ?)",
           {QString("%1.pdf").arg(i), title});
     }
-    dbtest::Exec(*DataFile::gDb, "INSERT INTO tblJournal(sName) VALUES ('Kept'); COMMIT");
+    dbtest::Exec(*DataFile::gDb,
+                 "INSERT INTO tblJournal(sName) VALUES ('Kept'); "
+                 "INSERT INTO tblDocumentNotes(rowid, sDocumentNotes) VALUES (1, 'Kept notes'); "
+                 "INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (1, 'kept words'); COMMIT");
   }
 
   void TearDown() override {
@@ -62,10 +65,15 @@ class DamagedLibraryTest : public ::testing::Test {
   }
 
   // Every way a write can reach the file is refused, from any thread, while
-  // reading what is still whole and writing temporary tables go on.
+  // reading what is still whole (the full-text tables too) and writing
+  // temporary tables go on.
   void ExpectWritesRefused() {
     SQLiteDatabase& db = *DataFile::gDb;
     EXPECT_EQ(Scalar(db, "SELECT sName FROM tblJournal").toString(), "Kept");
+    EXPECT_EQ(Scalar(db, "SELECT sDocumentNotes FROM tblDocumentNotes WHERE rowid=1").toString(), "Kept notes");
+    EXPECT_EQ(Scalar(db, "SELECT docid FROM tblDocumentPageText WHERE sPageText MATCH 'kept'").toInt(), 1);
+    EXPECT_THROW(dbtest::Exec(db, "UPDATE tblDocumentNotes SET sDocumentNotes='Changed' WHERE rowid=1"),
+                 DatabaseException);
     EXPECT_NO_THROW(dbtest::Exec(db, "CREATE TEMP TABLE scratch(x); INSERT INTO scratch VALUES (1)"));
 
     try {
@@ -120,6 +128,14 @@ TEST_F(DamagedLibraryTest, DamageFoundByTheCheckAfterOpening) {
   try {
     DataFile::Document::List(QString(), QString());
     ADD_FAILURE() << "the damaged table was read";
+  } catch (const DatabaseException& e) {
+    EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kDamagedFile);
+  }
+  // Damage does not always read as such (a table or column may seem
+  // missing): on a file found damaged, every failure is the damage's.
+  try {
+    dbtest::Exec(*DataFile::gDb, "SELECT sMissing FROM tblJournal");
+    ADD_FAILURE() << "a missing column was read";
   } catch (const DatabaseException& e) {
     EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kDamagedFile);
   }

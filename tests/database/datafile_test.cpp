@@ -278,20 +278,27 @@ TEST_F(DataFileTest, CreateMakesAWholeLibraryOrNothing) {
 }
 
 // A library that cannot be opened because the disk is full is not called
-// damaged: a user told so might put an old backup over a good library.
+// damaged: a user told so might put an old backup over a good library. The
+// refused open leaves nothing beside it.
 TEST_F(DataFileTest, FullDiskIsGivenAsTheReason) {
   const QString file = dbtest::NewLibraryFile();
+  const QDir folder = QFileInfo(file).dir();
   ASSERT_TRUE(DataFile::Create(file));
   ASSERT_TRUE(DataFile::Open(file));
   DataFile::Close();
   const QByteArray bytes = dbtest::ReadFile(file);
+  ASSERT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"Library.rsd"});
   {
     const testsupport::FileSizeLimit fullDisk(0);
     EXPECT_FALSE(DataFile::Open(file));
   }
   EXPECT_TRUE(DataFile::OpenError().contains("is full")) << DataFile::OpenError().toStdString();
   EXPECT_FALSE(DataFile::OpenError().contains("damaged")) << DataFile::OpenError().toStdString();
+  // In the system's words (here those of the file size limit that stands in
+  // for the full disk), not SQLite's "disk I/O error".
+  EXPECT_TRUE(DataFile::OpenError().contains("(File too large)")) << DataFile::OpenError().toStdString();
   EXPECT_EQ(dbtest::ReadFile(file), bytes);
+  EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), QStringList{"Library.rsd"});
   EXPECT_FALSE(DataFile::gDb);
   EXPECT_TRUE(DataFile::Open(file));
 }
@@ -327,6 +334,28 @@ QByteArray RunAsAnotherUser(const std::function<QByteArray()>& fn) {
   int status = 0;
   waitpid(child, &status, 0);
   return answer;
+}
+
+// A refused open takes away only what it made: the log that another
+// connection keeps beside the file, with changes not yet in the file itself,
+// stays as it was.
+TEST_F(DataFileTest, ARefusedOpenLeavesAnotherConnectionsLog) {
+  const QString file = dbtest::NewLibraryFile();
+  const QDir folder = QFileInfo(file).dir();
+  ASSERT_TRUE(DataFile::Create(file));
+  SQLiteDatabase other(file);
+  ASSERT_TRUE(other.Connect());
+  DataFile::SetDatabaseVersion(other, DataFile::kDatabaseVersion + 1);
+  const QStringList files = folder.entryList(QDir::Files | QDir::Hidden);
+  ASSERT_TRUE(files.contains("Library.rsd-wal")) << files.join(", ").toStdString();
+  const QByteArray log = dbtest::ReadFile(file + "-wal");
+  ASSERT_FALSE(log.isEmpty());
+
+  EXPECT_FALSE(DataFile::Open(file));
+  EXPECT_TRUE(DataFile::OpenError().contains("newer version")) << DataFile::OpenError().toStdString();
+  EXPECT_EQ(folder.entryList(QDir::Files | QDir::Hidden), files);
+  EXPECT_EQ(dbtest::ReadFile(file + "-wal"), log);
+  EXPECT_EQ(DataFile::DatabaseVersion(other), DataFile::kDatabaseVersion + 1);
 }
 
 // A library that the user may read but not write is refused with the reason,

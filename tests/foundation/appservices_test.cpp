@@ -64,7 +64,8 @@ TEST(AppServices, InstalledDialogServicesTakeTheCalls) {
 }
 
 // Failures the user can put right are no bug reports: of a full disk or a
-// used-up quota the user is told in plain words; a damaged library file was
+// used-up quota the user is told in plain words, with the system's reason
+// and, where the failure says, what it left done; a damaged library file was
 // made known when it was found. Everything else reaches the last-chance
 // handler.
 TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
@@ -73,7 +74,7 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
   AppServices::SetUnhandledExceptionHandler(
       [&](std::exception_ptr, const QString& location) { reported << location; });
   AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
-    told << message + "|" + explanation.section("\n", -1);
+    told << message + "|" + explanation;
   });
   const auto raised = [](int errnoValue) {
     try {
@@ -85,6 +86,8 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
   };
   RuntimeException damaged("database disk image is malformed");
   damaged.setCause(RuntimeException::FailureCause::kDamagedFile);
+  IOException partly("Cannot write", 0, ENOSPC);
+  partly.setOutcome("The disk is full: 2 of the 3 files were saved.", "The third was not.");
   const struct {
     const char* location;
     std::exception_ptr error;
@@ -92,6 +95,7 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
       {"full", raised(ENOSPC)},
       {"quota", raised(EDQUOT)},
       {"too large", std::make_exception_ptr(IOException("Cannot write", 0, EFBIG))},
+      {"partly", std::make_exception_ptr(partly)},
       {"damaged", std::make_exception_ptr(damaged)},
       {"memory", raised(ENOMEM)},
       {"denied", raised(EACCES)},
@@ -100,10 +104,15 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
   };
   for (const auto& c : cases) AppServices::HandleUnhandledException(c.error, c.location);
   EXPECT_EQ(reported, QStringList({"memory", "denied", "no cause", "foreign"}));
-  const QString full = "The disk is full: Sheafwell could not finish, and nothing was changed.|";
-  EXPECT_EQ(told, QStringList({full + "(Not enough memory to complete operation)",
-                               full + "(Not enough memory to complete operation)",
-                               full + "(Cannot write)"}));
+  const QString full =
+      "The disk is full: Sheafwell could not finish, and nothing was changed.|There is no room left "
+      "on the disk that holds your library, or your share of it is used up. What Sheafwell was "
+      "saving when that happened was undone; everything saved before it is kept. Make room on the "
+      "disk, then try again.\n\n";
+  EXPECT_EQ(told, QStringList({full + "(No space left on device)", full + "(Disk quota exceeded)",
+                               full + "(File too large)",
+                               "The disk is full: 2 of the 3 files were saved.|The third was "
+                               "not.\n\n(No space left on device)"}));
   AppServices::SetUnhandledExceptionHandler(nullptr);
   AppServices::SetUserNotifier(nullptr);
 }

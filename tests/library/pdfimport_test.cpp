@@ -29,6 +29,33 @@ class PdfImportTest : public indexertest::LibraryObjectTest {
       ids << QString::number(record->ID());
     return ids;
   }
+  // A PDF of one page and at least `size` bytes: an update appended to it
+  // adds an object that nothing refers to.
+  QString LargePdf(const QString& name, qint64 size) {
+    const QString path = SourcePdf(name, {name});
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray pdf = file.readAll();
+    file.close();
+    EXPECT_TRUE(file.open(QIODevice::Append));
+    const QByteArray trailer = pdf.mid(pdf.lastIndexOf("trailer"));
+    const auto entry = [&](const char* key) {
+      const QByteArray from = trailer.mid(trailer.indexOf(key) + qstrlen(key)).trimmed();
+      return from.left(from.indexOf('/') >= 0 ? from.indexOf('/') : from.indexOf('>')).trimmed();
+    };
+    const QByteArray objects = entry("/Size");
+    const QByteArray previous = pdf.mid(pdf.lastIndexOf("startxref") + 9).trimmed().split('\n').first();
+    const qint64 object = pdf.size();
+    QByteArray update = objects + " 0 obj\n<< /Length " + QByteArray::number(size) + " >>\nstream\n" +
+                        QByteArray(size, ' ') + "\nendstream\nendobj\n";
+    const qint64 xref = object + update.size();
+    update += "xref\n" + objects + " 1\n" + QByteArray::number(object).rightJustified(10, '0') +
+              " 00000 n \ntrailer\n<< /Size " + QByteArray::number(objects.toInt() + 1) +
+              " /Root " + entry("/Root") + " /Prev " + previous + " >>\nstartxref\n" +
+              QByteArray::number(xref) + "\n%%EOF\n";
+    EXPECT_EQ(file.write(update), update.size());
+    return path;
+  }
   static QString Hash(const QString& file) {
     QFile in(file);
     EXPECT_TRUE(in.open(QIODevice::ReadOnly));
@@ -175,12 +202,45 @@ TEST_F(PdfImportTest, FullDiskIsToldAndLeavesNothingHalfImported) {
   }
   AppServices::SetUserNotifier(nullptr);
   EXPECT_EQ(m_arsUnhandled, QStringList());
-  EXPECT_EQ(told, QStringList{"The disk is full: Sheafwell could not finish, and nothing was changed."});
+  EXPECT_EQ(told, QStringList{"The disk is full: 0 of the 2 PDF files were imported."});
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM tblDocument")).toInt(), 0);
   // No copy, and no mark of one.
   QStringList left = QDir(m_sFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   left.removeIf([](const QString& name) { return name.startsWith(QLatin1String("Library.rsd")); });
   EXPECT_EQ(left, QStringList());
+}
+
+// A disk that fills part-way through a batch: the files before are in the
+// library, and the user is told how many, and which files were not imported.
+TEST_F(PdfImportTest, FullDiskPartWayTellsWhatWasImportedAndWhatWasNot) {
+  QStringList told;
+  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+    told << message + "|" + explanation;
+  });
+  // No file may grow beyond 1 MB: the third PDF cannot be copied.
+  constexpr qint64 kRoom = 1 << 20;
+  QStringList files;
+  for (int i = 1; i <= 8; ++i) {
+    const QString name = QStringLiteral("%1.pdf").arg(i);
+    files << (i == 3 ? LargePdf(name, 2 * kRoom) : SourcePdf(name, {name}));
+  }
+  clsPdfImportThread thread(m_library, files);
+  {
+    const testsupport::FileSizeLimit fullDisk(kRoom);
+    EXPECT_FALSE(RunToEnd(thread));
+  }
+  AppServices::SetUserNotifier(nullptr);
+  EXPECT_EQ(m_arsUnhandled, QStringList());
+  EXPECT_EQ(told, QStringList{
+      "The disk is full: 2 of the 8 PDF files were imported.|There is no room left on the disk "
+      "that holds your library, or your share of it is used up, and the import stopped. These "
+      "files were not imported: \u201c3.pdf\u201d, \u201c4.pdf\u201d, \u201c5.pdf\u201d, "
+      "\u201c6.pdf\u201d, \u201c7.pdf\u201d and 1 more. What was imported before is kept. Make "
+      "room on the disk, then import the files that were not imported.\n\n(File too large)"})
+      << told.join("\n").toStdString();
+  EXPECT_EQ(Column(QStringLiteral("SELECT sTitle FROM tblDocument ORDER BY id")), QStringList({"1", "2"}));
+  EXPECT_EQ(LibraryPdfs().size(), 2);
+  EXPECT_EQ(m_library->Documents()->Count(), 2);
 }
 
 TEST_F(PdfImportTest, AttachingReplacesTheFileAndDropsTheOldPageText) {
