@@ -208,6 +208,19 @@ TEST_F(WindowTest, OpensOnAScreen) {
   }
 }
 
+// A window left partly off the screen, its title bar still within reach,
+// opens where it was left: only a place the program works out is kept whole.
+TEST_F(WindowTest, KeepsAPlaceLeftPartlyOffTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ZNT_Preferences::setIntegerValue("winManager/Left", screen.right() - 400);
+  ZNT_Preferences::setIntegerValue("winManager/Top", screen.bottom() - 300);
+  winManager& window = OpenWindow();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(screen.right() - 400, screen.bottom() - 300));
+  EXPECT_FALSE(screen.contains(window.frameGeometry()));
+  CloseWindow();
+}
+
 TEST_F(WindowTest, ClosingSavesThePlaceAndStopsTheIndexThread) {
   ZNT_Preferences::setIntegerValue("winManager/Width", 1000);
   ZNT_Preferences::setIntegerValue("winManager/Height", 700);
