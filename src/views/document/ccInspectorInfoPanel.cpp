@@ -36,10 +36,13 @@ ccInspectorInfoPanel::ccInspectorInfoPanel(QWidget* parent) : QWidget(parent) {
   });
   // The editor changes its height as its texts are typed; the bar follows.
   ctlDocumentEdit->installEventFilter(this);
-  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+  m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
     if (now && !ctlDocumentEdit->isHidden() && ctlDocumentEdit->isAncestorOf(now)) ScrollIntoView(now);
   });
 }
+
+// Focus moves while the children are deleted must not reach the panel.
+ccInspectorInfoPanel::~ccInspectorInfoPanel() { disconnect(m_focusConnection); }
 
 void ccInspectorInfoPanel::setDocumentLibrary(const LibraryPtr& library) {
   m_oDocumentLibrary = library;

@@ -29,6 +29,7 @@ class ccInspectorInfoPanel : public QWidget {
   using LibraryPtr = std::shared_ptr<clsDocumentLibrary>;
 
   explicit ccInspectorInfoPanel(QWidget* parent = nullptr);
+  ~ccInspectorInfoPanel() override;
 
   // Shows the document in the visible view; a new document object starts at
   // the top. Does not lay out: PositionControls follows.
@@ -60,6 +61,8 @@ class ccInspectorInfoPanel : public QWidget {
 
   bool m_bIsEditing = false;
   bool m_bPlacingEditor = false;  // while PositionControls lays the editor out
+  // The application's focus changes, heard while the panel's controls exist.
+  QMetaObject::Connection m_focusConnection;
   LibraryPtr m_oDocumentLibrary;
 
   ccDocumentInfo* ctlDocumentInfo;
