@@ -14,11 +14,14 @@ packages=(
   qt6-qpa-plugins libqt6svg6
 )
 
+# One query for all of them: a process per package costs seconds on a busy machine.
+declare -A present=()
+while IFS=$'\t' read -r name status; do
+  if [[ "$status" == *"install ok installed"* ]]; then present["$name"]=1; fi
+done < <(dpkg-query -W -f='${Package}\t${Status}\n' "${packages[@]}" 2>/dev/null || true)
 missing=()
 for p in "${packages[@]}"; do
-  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
-    missing+=("$p")
-  fi
+  if [ -z "${present[$p]:-}" ]; then missing+=("$p"); fi
 done
 
 if [ "${#missing[@]}" -eq 0 ]; then

@@ -15,8 +15,8 @@ int BugVersion();
 int NonReleaseVersion();
 // "1.0.5": major, minor and bug-fix version.
 QString ShortVersion();
-// When the program was built (the time it was configured), in local time;
-// a new object on each call.
+// The date of the sources the program was built from (the time of their
+// commit), in local time; a new object on each call.
 QDateTime BuildDate();
 
 }  // namespace AppVersion

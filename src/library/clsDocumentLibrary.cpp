@@ -10,6 +10,7 @@
 #include "database/DocumentCollection.h"
 #include "database/Journal.h"
 #include "foundation/AppServices.h"
+#include "foundation/CountText.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Email.h"
 #include "library/ImportDate.h"
@@ -124,7 +125,7 @@ void clsDocumentLibrary::Email(const std::vector<DocumentPtr>& documents) {
     if (subject.size() > kMaxSubjectTitle)
       subject = subject.left(kMaxSubjectTitle) + QStringLiteral("...");
   } else {
-    subject = QString::number(documents.size()) + QStringLiteral(" documents");
+    subject = CountText(qint64(documents.size()), QStringLiteral("document"), QStringLiteral("documents"));
   }
 
   QString body;

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QLayout>
 #include <QScreen>
 #include <QTimer>
 
@@ -578,7 +579,9 @@ void winManager::RestorePosition() {
   const int top = ZNT_Preferences::IntegerValue(Key(kTopKey), 0);
   const int width = ZNT_Preferences::IntegerValue(Key(kWidthKey), 850);
   const int height = ZNT_Preferences::IntegerValue(Key(kHeightKey), 600);
-  // The stored size is that of the area the window lays out, below its menu bar.
+  // The stored size is that of the area the window lays out, below its menu
+  // bar; the menu bar has its place once the window's layout has run.
+  if (layout()) layout()->activate();
   const QSize chrome = size() - m_client->size();
   resize(std::max(width, kMinimumSize.width()) + chrome.width(),
          std::max(height, kMinimumSize.height()) + chrome.height());
@@ -592,6 +595,7 @@ void winManager::RestorePosition() {
   }
   // A window larger than its screen (a small one, or a large scale) shrinks
   // to fit it, down to its least size.
+  const QRect stored = frame;
   frame = WindowPlacement::ShrinkToScreen(frame, (kMinimumSize + chrome).grownBy(margins));
   if (!placed) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -602,7 +606,11 @@ void winManager::RestorePosition() {
     }
   }
   // A place on a screen no longer there comes back onto one.
-  setGeometry(WindowPlacement::Reachable(frame).marginsRemoved(margins));
+  frame = WindowPlacement::Reachable(frame);
+  setGeometry(frame.marginsRemoved(margins));
+  // A window the program placed shows whole, frame included, once the window
+  // manager has drawn it; one left partly off the screen stays where it was.
+  if (!placed || frame != stored) WindowPlacement::KeepFrameOnScreen(this);
   m_iLeftSplit = ZNT_Preferences::IntegerValue(Key(kLeftSplitKey), 175);
   m_iRightSplit = ZNT_Preferences::IntegerValue(Key(kRightSplitKey), 250);
   m_iPreviewSplit = ZNT_Preferences::IntegerValue(Key(kPreviewSplitKey), 175);

@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "controls/CategoryListbox.h"
 #include "controls/CustomTabPanelTabs.h"
@@ -12,9 +14,15 @@
 #include "controls/UtilityButtonBar.h"
 #include "controls/ccRoundedTextField.h"
 #include "foundation/ZNT_Preferences.h"
+#include "foundation/widgets/MenuHandlers.h"
+#include "library/clsDocumentLibrary.h"
+#include "library/clsDocumentList.h"
+#include "library/clsDocumentSelection.h"
 #include "library/clsIndexUpdateThread.h"
 #include "mainwindow/WindowCanvas.h"
 #include "mainwindow/WindowSplitter.h"
+#include "views/document/ccDocumentInspector.h"
+#include "views/document/ccInspectorInfoPanel.h"
 #include "views/document/ccPreview.h"
 #include "views/document/ccStatusBar.h"
 #include "views/lists/ccRecordInspector.h"
@@ -206,6 +214,66 @@ TEST_F(WindowTest, OpensOnAScreen) {
     }
     CloseWindow();
   }
+}
+
+// A window left partly off the screen, its title bar still within reach,
+// opens where it was left: only a place the program works out is kept whole.
+TEST_F(WindowTest, KeepsAPlaceLeftPartlyOffTheScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  ZNT_Preferences::setIntegerValue("winManager/Left", screen.right() - 400);
+  ZNT_Preferences::setIntegerValue("winManager/Top", screen.bottom() - 300);
+  winManager& window = OpenWindow();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(window.geometry().topLeft(), QPoint(screen.right() - 400, screen.bottom() - 300));
+  EXPECT_FALSE(screen.contains(window.frameGeometry()));
+  CloseWindow();
+}
+
+// At the least window size a long title makes the editor taller than the
+// inspector: each field comes into sight as the keyboard reaches it, and
+// the wheel brings the last one in too.
+TEST_F(WindowTest, TheEditorReachesEveryFieldAtTheLeastSize) {
+  ZNT_Preferences::setIntegerValue("winManager/Width", 790);
+  ZNT_Preferences::setIntegerValue("winManager/Height", 400);
+  AddDocument(QStringLiteral("A long title of many words that wraps over several lines ").repeated(4));
+  winManager& window = OpenWindow();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const auto listed = std::static_pointer_cast<DataFile::Document>(
+      window.DocumentLibrary()->Documents()->Records().front());
+  window.DocumentLibrary()->SelectedDocuments()->setDocuments({listed});
+  ASSERT_TRUE(MenuHandlers::Dispatch(QStringLiteral("DocumentEditDocument")));
+  ASSERT_TRUE(window.ctlDocumentInspector()->IsEditing());
+
+  QWidget* panel = window.ctlDocumentInspector()->ctlInfoPanel();
+  QWidget* editor = panel->findChild<QWidget*>(QStringLiteral("ctlDocumentEdit"));
+  ASSERT_TRUE(panel->isVisible() && editor->isVisible());
+  const auto inSight = [&](const QWidget* field) {
+    return panel->rect().contains(QRect(field->mapTo(panel, QPoint(0, 0)), field->size()));
+  };
+  QWidget* pages = editor->findChild<QWidget*>(QStringLiteral("efPage"));
+  ASSERT_FALSE(inSight(pages)) << "the editor fits the inspector: nothing to show";
+
+  QWidget* title = editor->findChild<QWidget*>(QStringLiteral("efTitleEdit"));
+  title->setFocus(Qt::TabFocusReason);
+  for (const char* name : {"efTitleEdit", "lbAuthors", "efJournalNameEdit", "efYear", "efVolume",
+                           "efIssue", "efPage", "efAbstract", "efURL"}) {
+    SCOPED_TRACE(name);
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_EQ(focused->objectName(), name);
+    EXPECT_TRUE(inSight(focused));
+    QTest::keyClick(focused, Qt::Key_Tab);
+  }
+
+  // Back at the top, the wheel turned towards the user brings the pages in.
+  title->setFocus(Qt::TabFocusReason);
+  ASSERT_FALSE(inSight(pages));
+  const QPointF over(20, 20);
+  QWheelEvent wheel(over, panel->mapToGlobal(over), QPoint(), QPoint(0, -1200), Qt::NoButton,
+                    Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(panel, &wheel);
+  EXPECT_TRUE(inSight(pages));
 }
 
 TEST_F(WindowTest, ClosingSavesThePlaceAndStopsTheIndexThread) {

@@ -1,10 +1,12 @@
 #include "foundation/widgets/WindowPlacement.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QStyle>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <limits>
@@ -36,6 +38,45 @@ qint64 SquaredDistance(const QPoint& point, const QRect& rect) {
 void EnsureSize(QWidget* window) {
   if (!window->testAttribute(Qt::WA_Resized)) window->adjustSize();
 }
+
+// Brings the window's whole frame onto its screen once the window manager has
+// told its size; false while it has not.
+bool FitFrame(QWidget* window) {
+  const QWindow* handle = window->windowHandle();
+  const QMargins margins = handle ? handle->frameMargins() : QMargins();
+  if (margins.isNull()) return false;
+  const QRect frame = window->geometry().marginsAdded(margins);
+  const QSize least = window->minimumSize().expandedTo(window->minimumSizeHint()).grownBy(margins);
+  const QRect fitted = OntoScreen(frame, least);
+  if (fitted != frame) window->setGeometry(fitted.marginsRemoved(margins));
+  return true;
+}
+
+// Waits for the first exposures of a window whose frame was not known when it
+// was placed; it goes once the frame is known, or after a few exposures
+// without one (a platform that draws no frame).
+class FrameKeeper : public QObject {
+ public:
+  static constexpr char kName[] = "WindowPlacement.FrameKeeper";
+
+  explicit FrameKeeper(QWidget* window) : QObject(window), m_window(window) {
+    setObjectName(QString::fromLatin1(kName));
+    window->windowHandle()->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+      if (FitFrame(m_window) || ++m_iExposures >= kExposures) deleteLater();
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  static constexpr int kExposures = 3;
+  QWidget* m_window;
+  int m_iExposures = 0;
+};
 
 }  // namespace
 
@@ -100,6 +141,13 @@ QRect ShrinkToScreen(const QRect& frame, const QSize& least) {
   if (!screen) return frame;
   const QRect area = screen->availableGeometry();
   if (area.width() >= frame.width() && area.height() >= frame.height()) return frame;
+  return OntoScreen(frame, least);
+}
+
+QRect OntoScreen(const QRect& frame, const QSize& least) {
+  const QScreen* screen = ScreenFor(frame);
+  if (!screen) return frame;
+  const QRect area = screen->availableGeometry();
   return KeepWithin(QRect(frame.topLeft(), frame.size().boundedTo(area.size()).expandedTo(least)), area);
 }
 
@@ -115,6 +163,13 @@ void PlaceFrameAt(QWidget* window, const QPoint& frameTopLeft, const QMargins& m
   if (const QScreen* screen = ScreenFor(frame)) frame = KeepWithin(frame, screen->availableGeometry());
   // Placed by its client area: the frame is not drawn yet.
   window->setGeometry(frame.marginsRemoved(margins));
+}
+
+void KeepFrameOnScreen(QWidget* window) {
+  delete window->findChild<QObject*>(QString::fromLatin1(FrameKeeper::kName), Qt::FindDirectChildrenOnly);
+  if (!window->windowHandle()) window->winId();  // makes the platform window
+  if (window->isVisible() && FitFrame(window)) return;
+  new FrameKeeper(window);
 }
 
 void PlaceOver(QWidget* window, const QWidget* owner) {

@@ -38,6 +38,11 @@ bool IsReachable(const QRect& frame);
 // it, though never below least, and moved onto it; any other as it is.
 QRect ShrinkToScreen(const QRect& frame, const QSize& least);
 
+// The frame shrunk to the usable part of its screen (ScreenFor) where it is
+// larger, though never below least, and moved as little as possible to lie
+// wholly on it.
+QRect OntoScreen(const QRect& frame, const QSize& least);
+
 // The frame rectangle brought wholly onto the usable part of its screen
 // (ScreenFor), unless it is reachable where it stands.
 QRect Reachable(const QRect& frame);
@@ -47,6 +52,14 @@ QRect Reachable(const QRect& frame);
 // that the whole frame shows. The window keeps its size; a window that has
 // none of its own yet takes its size hint.
 void PlaceFrameAt(QWidget* window, const QPoint& frameTopLeft, const QMargins& margins);
+
+// Keeps the whole frame of a window that is being shown on the usable part
+// of its screen, shrinking the window where it must, though never below its
+// least size. Before the window is mapped the window manager has not told
+// the frame's size yet, and a place worked out with a guessed frame can leave
+// a border or more off the screen: the window is then brought on as soon as
+// its frame is known, once.
+void KeepFrameOnScreen(QWidget* window);
 
 // Places a dialog or tool window over its owner: centred across it, a third
 // of the way down, wholly on the owner's screen. Without an owner (or one

@@ -1,7 +1,10 @@
 #include "views/document/ccInspectorInfoPanel.h"
 
+#include <QApplication>
 #include <QScrollBar>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 #include "foundation/AppServices.h"
 #include "foundation/widgets/ZNT_MoveTo.h"
@@ -31,7 +34,15 @@ ccInspectorInfoPanel::ccInspectorInfoPanel(QWidget* parent) : QWidget(parent) {
     AppServices::Guard(QStringLiteral("ccInspectorInfoPanel.vScroll_ValueChanged"),
                        [this] { vScroll_ValueChanged(vScroll); });
   });
+  // The editor changes its height as its texts are typed; the bar follows.
+  ctlDocumentEdit->installEventFilter(this);
+  m_focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    if (now && !ctlDocumentEdit->isHidden() && ctlDocumentEdit->isAncestorOf(now)) ScrollIntoView(now);
+  });
 }
+
+// Focus moves while the children are deleted must not reach the panel.
+ccInspectorInfoPanel::~ccInspectorInfoPanel() { disconnect(m_focusConnection); }
 
 void ccInspectorInfoPanel::setDocumentLibrary(const LibraryPtr& library) {
   m_oDocumentLibrary = library;
@@ -43,7 +54,8 @@ void ccInspectorInfoPanel::setIsEditing(bool value) {
   m_bIsEditing = value;
   ctlDocumentEdit->setVisible(m_bIsEditing);
   ctlDocumentInfo->setVisible(!m_bIsEditing);
-  if (ctlDocumentInfo->isHidden()) vScroll->hide();
+  // Each view starts at the top; PositionControls decides on the bar afresh.
+  vScroll->hide();
 }
 
 void ccInspectorInfoPanel::DisplayDocument(const DocumentPtr& document) {
@@ -64,28 +76,63 @@ void ccInspectorInfoPanel::FinishEditing() {
 }
 
 void ccInspectorInfoPanel::PositionControls() {
+  // Either view leaves room for the bar, so that its text wraps alike with
+  // the bar or without it.
   const int w = width();
-  const int h = height();
+  const int top = vScroll->isHidden() ? 0 : -vScroll->value();
   if (ctlDocumentInfo->isHidden()) {
     if (!ctlDocumentEdit->isHidden()) {
-      ZNT_MoveTo::MoveTo(ctlDocumentEdit, 0, 0, w, h);
+      // The editor takes the height of its content, and the bar follows it
+      // once that is known.
+      m_bPlacingEditor = true;
+      ZNT_MoveTo::MoveTo(ctlDocumentEdit, 0, top, w - vScroll->width(), height());
       ctlDocumentEdit->PositionControls();
+      m_bPlacingEditor = false;
+      FitScrollBar(ctlDocumentEdit);
     }
     return;
   }
-  const bool barWasShown = !vScroll->isHidden();
-  ZNT_MoveTo::MoveTo(ctlDocumentInfo, 0, barWasShown ? -vScroll->value() : 0);
+  ZNT_MoveTo::MoveTo(ctlDocumentInfo, 0, top);
   ctlDocumentInfo->resize(w - vScroll->width(), ctlDocumentInfo->height());
   ctlDocumentInfo->PositionControls();
-  if (h < ctlDocumentInfo->height()) {
-    // A bar shown afresh starts where the display stands: at the top.
-    if (!barWasShown) vScroll->setValue(0);
+  FitScrollBar(ctlDocumentInfo);
+}
+
+void ccInspectorInfoPanel::FitScrollBar(QWidget* view) {
+  const int h = height();
+  if (h < view->height()) {
+    // A bar shown afresh starts where the view stands: at the top.
+    if (vScroll->isHidden()) {
+      vScroll->setValue(0);
+      view->move(view->x(), 0);
+    }
     vScroll->show();
-    ZNT_MoveTo::MoveTo(vScroll, w - vScroll->width(), 0, -1, h);
-    vScroll->setMaximum(ctlDocumentInfo->height() - h);
+    ZNT_MoveTo::MoveTo(vScroll, width() - vScroll->width(), 0, -1, h);
+    vScroll->setMaximum(view->height() - h);
   } else {
     vScroll->hide();
+    view->move(view->x(), 0);
   }
+}
+
+void ccInspectorInfoPanel::ScrollIntoView(const QWidget* control) {
+  if (vScroll->isHidden()) return;
+  // With a few pixels round it, so that its border and its label's line show.
+  constexpr int kRoom = 4;
+  const int top = control->mapTo(ctlDocumentEdit, QPoint(0, 0)).y() - kRoom;
+  const int bottom = top + control->height() + 2 * kRoom;
+  if (top < vScroll->value()) {
+    vScroll->setValue(top);
+  } else if (bottom > vScroll->value() + height()) {
+    vScroll->setValue(std::min(top, bottom - height()));
+  }
+}
+
+bool ccInspectorInfoPanel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == ctlDocumentEdit && event->type() == QEvent::Resize && !m_bPlacingEditor &&
+      !ctlDocumentEdit->isHidden())
+    FitScrollBar(ctlDocumentEdit);
+  return QWidget::eventFilter(watched, event);
 }
 
 void ccInspectorInfoPanel::vScroll_ValueChanged(QScrollBar* sender) {
@@ -94,7 +141,7 @@ void ccInspectorInfoPanel::vScroll_ValueChanged(QScrollBar* sender) {
 }
 
 bool ccInspectorInfoPanel::Event_MouseWheel(int /*x*/, int /*y*/, int /*deltaX*/, int deltaY) {
-  // Only a display taller than the panel scrolls; without the bar there is
+  // Only a view taller than the panel scrolls; without the bar there is
   // nothing out of sight to bring in.
   if (!vScroll->isHidden()) vScroll->setValue(vScroll->value() + deltaY);
   return true;

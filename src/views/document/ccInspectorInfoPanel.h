@@ -15,10 +15,12 @@ class Document;
 }
 
 // The Info tab's content: shows one document either read-only
-// (ccDocumentInfo), scrolled by a vertical bar when it is taller than the
-// panel, or in the metadata editor (ccDocumentInfoEdit) while editing. The
-// panel decides nothing about the document; its owner switches the mode,
-// hands in the document and the library, and lays it out.
+// (ccDocumentInfo) or in the metadata editor (ccDocumentInfoEdit) while
+// editing. Either view, when taller than the panel, is scrolled by a vertical
+// bar and the wheel; in the editor a field that takes the keyboard is also
+// scrolled into sight. The panel decides nothing about the document; its
+// owner switches the mode, hands in the document and the library, and lays
+// it out.
 class ccInspectorInfoPanel : public QWidget {
   Q_OBJECT
 
@@ -27,6 +29,7 @@ class ccInspectorInfoPanel : public QWidget {
   using LibraryPtr = std::shared_ptr<clsDocumentLibrary>;
 
   explicit ccInspectorInfoPanel(QWidget* parent = nullptr);
+  ~ccInspectorInfoPanel() override;
 
   // Shows the document in the visible view; a new document object starts at
   // the top. Does not lay out: PositionControls follows.
@@ -44,13 +47,22 @@ class ccInspectorInfoPanel : public QWidget {
 
  protected:
   void wheelEvent(QWheelEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Shows the bar over the visible view when it is taller than the panel,
+  // with the overflow as its range; hides it, the view at the top, when not.
+  void FitScrollBar(QWidget* view);
+  // Scrolls the editor so that the control, one of its own, is in sight.
+  void ScrollIntoView(const QWidget* control);
   void vScroll_ValueChanged(QScrollBar* sender);
   // dY is positive downwards. True: the wheel is handled.
   bool Event_MouseWheel(int x, int y, int deltaX, int deltaY);
 
   bool m_bIsEditing = false;
+  bool m_bPlacingEditor = false;  // while PositionControls lays the editor out
+  // The application's focus changes, heard while the panel's controls exist.
+  QMetaObject::Connection m_focusConnection;
   LibraryPtr m_oDocumentLibrary;
 
   ccDocumentInfo* ctlDocumentInfo;

@@ -1,6 +1,7 @@
 #include "views/lists/DocumentListViews.h"
 
 #include "controls/ControlFonts.h"
+#include "foundation/CountText.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "views/document/ccStatusBar.h"
@@ -13,7 +14,7 @@ constexpr int kRowHeight = 18;
 
 void WriteCount(clsDocumentList& documents, ccStatusBar* statusBar) {
   if (statusBar)
-    statusBar->setText(QString::number(documents.Count()) + QStringLiteral(" documents"));
+    statusBar->setText(CountText(documents.Count(), QStringLiteral("document"), QStringLiteral("documents")));
 }
 
 }  // namespace

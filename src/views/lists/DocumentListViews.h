@@ -19,7 +19,7 @@ namespace DocumentListViews {
 void SetUpList(clsDocumentListbox& list, QAbstractItemView::SelectionMode selection);
 
 // Refills the list from the library's document list, keeping the library's
-// selected document, and writes "<count> documents" into the status line
+// selected document, and writes the count of documents into the status line
 // when the view holds one.
 void ReloadList(clsDocumentListbox& list, clsDocumentLibrary& library, ccStatusBar* statusBar);
 // The same after documents were appended to the library's document list:

@@ -44,7 +44,8 @@ RecordKind MakeAuthor() {
   RecordKind kind;
   kind.sName = QStringLiteral("Author");
   kind.sCaption = QStringLiteral("Authors");
-  kind.sCountSuffix = QStringLiteral(" authors");
+  kind.sOne = QStringLiteral("author");
+  kind.sMany = QStringLiteral("authors");
   kind.sNotice = QStringLiteral("No Author Selected");
   kind.sListName = QStringLiteral("lbAuthors");
   kind.columns = {
@@ -90,7 +91,8 @@ RecordKind MakeJournal() {
   RecordKind kind;
   kind.sName = QStringLiteral("Journal");
   kind.sCaption = QStringLiteral("Journals");
-  kind.sCountSuffix = QStringLiteral(" journals");
+  kind.sOne = QStringLiteral("journal");
+  kind.sMany = QStringLiteral("journals");
   kind.sNotice = QStringLiteral("No Journal Selected");
   kind.sListName = QStringLiteral("lbJournals");
   kind.columns = {

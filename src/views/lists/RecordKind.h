@@ -59,9 +59,10 @@ struct RecordKind {
 
   // The record kind, for the names of controls and events.
   QString sName;  // "Author"
-  // The caption of the view and the word after its record count.
-  QString sCaption;      // "Authors"
-  QString sCountSuffix;  // " authors"
+  // The caption of the view, and the words after its record count.
+  QString sCaption;  // "Authors"
+  QString sOne;      // "author"
+  QString sMany;     // "authors"
   // The inspector's notice while no record is selected.
   QString sNotice;
   QString sListName;  // the view's list control

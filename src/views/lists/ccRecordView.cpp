@@ -4,6 +4,7 @@
 
 #include "database/Author.h"
 #include "database/Journal.h"
+#include "foundation/CountText.h"
 #include "foundation/ZNT_Debug.h"
 #include "foundation/widgets/ZNT_MoveTo.h"
 #include "library/clsDocumentLibrary.h"
@@ -129,8 +130,7 @@ void ccRecordView::ReloadList() {
   const RecordKind::RecordPtr selected = m_kind.Selected(*m_oDocumentLibrary);
   FillRows(selected);
   if (ccStatusBar* status = ctlStatusBar()) {
-    status->setText(QString::number(m_kind.LibraryList(*m_oDocumentLibrary)->Count()) +
-                    m_kind.sCountSuffix);
+    status->setText(CountText(m_kind.LibraryList(*m_oDocumentLibrary)->Count(), m_kind.sOne, m_kind.sMany));
   }
 }
 

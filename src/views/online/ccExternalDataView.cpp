@@ -10,6 +10,7 @@
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
 #include "database/Savepoint.h"
+#include "foundation/CountText.h"
 #include "foundation/Exceptions.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/widgets/ZNT_MoveTo.h"
@@ -280,8 +281,8 @@ void ccExternalDataView::RunSearchFinished(bool success) {
 
 void ccExternalDataView::SearchCompleted() {
   const int total = m_oExternalData->ResultsCount();
-  m_stResults->setText(QStringLiteral("Found ") + QString::number(total) +
-                       QStringLiteral(" results"));
+  m_stResults->setText(QStringLiteral("Found ") +
+                       CountText(total, QStringLiteral("result"), QStringLiteral("results")));
   const clsSearchResultList records = *m_oExternalData->Results();
   bool created = false;
   if (!records.isEmpty()) {

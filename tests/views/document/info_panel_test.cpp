@@ -1,5 +1,5 @@
-// The Info tab's host: the display or the editor, the scroll bar of a tall
-// display, and the wheel.
+// The Info tab's host: the display or the editor, the scroll bar of a view
+// taller than the panel, and the wheel.
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QTextEdit>
@@ -114,25 +114,59 @@ TEST_F(InfoPanelHostTest, TheWheelScrollsDownForAWheelTurnedTowardsTheUser) {
   EXPECT_EQ(display->y(), -30);
 }
 
-TEST_F(InfoPanelHostTest, EditModeShowsTheEditorAtItsOwnHeightWithoutABar) {
+// The editor, too, scrolls when it is taller than the panel: every field
+// can be brought into sight by the bar or the wheel.
+TEST_F(InfoPanelHostTest, EditModeScrollsAnEditorTallerThanThePanel) {
   auto document = AddDocument({.title = "Title", .journal = "Nature", .authors = {"Ann Lee"}});
   const int fit = FittingHeight(document);
   panel.resize(300, fit - 40);
   panel.PositionControls();
+  panel.show();
   bar->setValue(25);
 
   panel.setIsEditing(true);
   EXPECT_TRUE(bar->isHidden());
   EXPECT_TRUE(display->isHidden());
   panel.DisplayDocument(document);
+  panel.resize(300, 5000);
   panel.PositionControls();
+  // At the top, with room for the bar, as high as its content.
   EXPECT_FALSE(edit->isHidden());
   EXPECT_EQ(edit->pos(), QPoint(0, 0));
-  EXPECT_EQ(edit->width(), 300);
-  EXPECT_EQ(edit->height(), Child<QWidget>(edit, "efPage")->geometry().bottom() + 1 + 6);
+  EXPECT_EQ(edit->width(), 300 - 16);
+  QWidget* pages = Child<QWidget>(edit, "efPage");
+  const int tall = pages->geometry().bottom() + 1 + 6;
+  EXPECT_EQ(edit->height(), tall);
   EXPECT_TRUE(bar->isHidden());
   Wheel(-120);
   EXPECT_EQ(edit->pos(), QPoint(0, 0));
+
+  panel.resize(300, tall - 150);
+  panel.PositionControls();
+  ASSERT_FALSE(bar->isHidden());
+  EXPECT_EQ(bar->value(), 0);
+  EXPECT_EQ(bar->maximum(), 150);
+  EXPECT_EQ(bar->geometry(), QRect(300 - 16, 0, 16, tall - 150));
+  Wheel(-100);
+  EXPECT_EQ(edit->y(), -100);
+  panel.PositionControls();
+  EXPECT_EQ(edit->y(), -100) << "a layout keeps the place";
+  Wheel(-120);
+  EXPECT_EQ(edit->y(), -150);
+  EXPECT_EQ(edit->y() + pages->geometry().bottom() + 1, panel.height() - 6) << "the pages field in sight";
+
+  // The editor grows with a longer web address typed: the bar's range follows.
+  Child<QTextEdit>(edit, "efURL")->setPlainText(QStringLiteral("https://example.org/").repeated(8));
+  EXPECT_EQ(edit->height(), pages->geometry().bottom() + 1 + 6);
+  EXPECT_GT(edit->height(), tall);
+  EXPECT_EQ(bar->maximum(), edit->height() - panel.height());
+  Child<QTextEdit>(edit, "efURL")->clear();
+  panel.resize(300, 5000);
+  panel.PositionControls();
+  EXPECT_TRUE(bar->isHidden());
+  EXPECT_EQ(edit->pos(), QPoint(0, 0));
+  panel.resize(300, fit - 40);
+  panel.PositionControls();
 
   // The editor writes into the document, and the library's journal list hears of it.
   panel.setDocumentLibrary(m_library);
@@ -142,7 +176,9 @@ TEST_F(InfoPanelHostTest, EditModeShowsTheEditorAtItsOwnHeightWithoutABar) {
   EXPECT_EQ(document->Journal()->sName(), "Cell");
   EXPECT_EQ(m_library->Journals()->Count(), 1);
 
-  // Back in display mode the display stands at the top, and so does the bar.
+  // Back in display mode the display stands at the top, and so does the bar,
+  // wherever the editor was scrolled to.
+  bar->setValue(30);
   panel.setIsEditing(false);
   EXPECT_TRUE(bar->isHidden());
   panel.DisplayDocument(document);

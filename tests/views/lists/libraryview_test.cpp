@@ -221,7 +221,7 @@ TEST_F(LibraryViewTest, ListNotificationsRedisplayOneRowOrTheWholeList) {
   documents.oCollection = collection;
   documents.ReloadList();
   EXPECT_EQ(List().ListCount(), 1);
-  EXPECT_EQ(m_host->ctlStatusBar->Text(), QStringLiteral("1 documents"));
+  EXPECT_EQ(m_host->ctlStatusBar->Text(), QStringLiteral("1 document"));
 }
 
 TEST_F(LibraryViewTest, AppendedDocumentsAddTheirRowsAndEndAsARefillWould) {

@@ -62,9 +62,12 @@ TEST_F(ViewTest, CaptionsAndCountsInTheStatusLine) {
   EXPECT_FALSE(host.authorView->HasPreview());
 
   host.ShowAuthors();
-  EXPECT_EQ(host.host.ctlStatusBar->Text(), "1 authors");
+  EXPECT_EQ(host.host.ctlStatusBar->Text(), "1 author");
   host.ShowJournals();
   EXPECT_EQ(host.host.ctlStatusBar->Text(), "0 journals");
+  AddJournal("Nature");
+  m_oLibrary->Journals()->ReloadList();
+  EXPECT_EQ(host.host.ctlStatusBar->Text(), "1 journal");
   EXPECT_FALSE(host.host.searchField->isVisibleTo(&host.host.window));
   EXPECT_EQ(host.journalView->List()->geometry(), QRect(QPoint(0, 0), host.journalView->size()));
 }
@@ -179,7 +182,7 @@ TEST_F(ViewTest, AReloadAfterTheSelectedRecordLeftTheListSelectsNothing) {
   EXPECT_EQ(list.ListIndex(), -1);
   EXPECT_EQ(m_oLibrary->SelectedAuthor(), nullptr);
   EXPECT_TRUE(ShowsNotice(*host.authorInspector));
-  EXPECT_EQ(host.host.ctlStatusBar->Text(), "1 authors");
+  EXPECT_EQ(host.host.ctlStatusBar->Text(), "1 author");
 
   // A reload that keeps it selects its new row, and the library gets the new object.
   list.setListIndex(0);

@@ -162,6 +162,13 @@ TEST_F(ExternalDataViewTest, PagesOfOneQueryGoIntoOneNewSearchCollection) {
   EXPECT_EQ(collection->DocumentCount(), 45) << "records held already are linked once";
 }
 
+TEST_F(ExternalDataViewTest, OneHitIsCountedInTheSingular) {
+  ServePubMed(1, {Numbered(1, 1)});
+  ASSERT_TRUE(Search(QStringLiteral("rare")));
+  EXPECT_EQ(Status(), QStringLiteral("Found 1 result"));
+  EXPECT_EQ(m_host->ctlStatusBar->Text(), QStringLiteral("1 document"));
+}
+
 TEST_F(ExternalDataViewTest, NewTextOverASavedSearchTurnsItIntoTheNewSearch) {
   const CollectionPtr saved = SavedSearch(QStringLiteral("old"), Numbered(1, 2, "Old"));
   auto keep = AddCollection(QStringLiteral("Keep"));
