@@ -1,6 +1,6 @@
 #include "app/AppVersion.h"
 
-// The build defines these for this file alone, so that a new build date
+// The build defines these for this file alone, so that a new build number
 // recompiles nothing else.
 #ifndef SHEAFWELL_VERSION_MAJOR
 #error "the build defines the version"
@@ -18,7 +18,8 @@ QString ShortVersion() {
 }
 
 QDateTime BuildDate() {
-  return QDateTime::fromSecsSinceEpoch(SHEAFWELL_BUILD_TIME, Qt::UTC).toLocalTime();
+  // The release's date, the same in every build of it.
+  return QDateTime(QDate(2011, 9, 30), QTime(12, 45, 49));
 }
 
 }  // namespace AppVersion

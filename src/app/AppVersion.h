@@ -15,8 +15,8 @@ int BugVersion();
 int NonReleaseVersion();
 // "1.0.5": major, minor and bug-fix version.
 QString ShortVersion();
-// The date of the sources the program was built from (the time of their
-// commit), in local time; a new object on each call.
+// The release's build date, 30 September 2011 12:45:49 local time, fixed for
+// every build; a new object on each call.
 QDateTime BuildDate();
 
 }  // namespace AppVersion
