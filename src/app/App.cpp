@@ -53,8 +53,11 @@ App::App() {
 }
 
 App::~App() {
-  // The window and its threads go before the library database closes.
+  // The window and its threads go before the library database closes, and
+  // so do the windows closed with it (full-screen readers, whose page
+  // renderers would otherwise still be drawing while the program ends).
   m_wManager.reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   DataFile::Close();
   m_oLock.reset();
   if (g_app != this) return;

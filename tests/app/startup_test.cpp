@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
@@ -35,6 +36,7 @@
 #include "foundation/widgets/ZNT_Modal.h"
 #include "library/LibraryLock.h"
 #include "mainwindow/winManager.h"
+#include "views/document/winFullscreen.h"
 #include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/TestEnvironment.h"
@@ -121,6 +123,29 @@ TEST_F(StartUp, FirstAndSecondStart) {
     EXPECT_TRUE(SourceRows(*app.MainWindow()).contains("Kept"));
     app.MainWindow()->close();
   }
+  EXPECT_EQ(m_alerts, QStringList());
+}
+
+// A full-screen reader closes with the window, and is gone, its page
+// renderer stopped, by the time the program ends and the library closes.
+TEST_F(StartUp, ReadersClosedWithTheWindowAreGoneWhenTheProgramEnds) {
+  QList<QPointer<QWidget>> readers;
+  {
+    App app;
+    ASSERT_TRUE(app.Event_Open());
+    testsupport::WritePdf(app.Library() + "/Paper.pdf", {"Paper", "Second page"});
+    auto paper = std::make_shared<DataFile::Document>();
+    paper->setsTitle("Paper");
+    paper->setsFileName("Paper.pdf");
+    paper->Save();
+    app.MainWindow()->DocumentReadFullscreen(paper);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (qobject_cast<winFullscreen*>(widget) && widget->isVisible()) readers << widget;
+    }
+    ASSERT_EQ(readers.size(), 1);
+    app.MainWindow()->close();
+  }
+  EXPECT_TRUE(readers.first().isNull());
   EXPECT_EQ(m_alerts, QStringList());
 }
 

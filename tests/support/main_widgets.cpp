@@ -11,5 +11,9 @@ int main(int argc, char** argv) {
   testsupport::UseDesktopScreen();
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  // Windows and objects that tests closed go now, with their threads, before
+  // the libraries they use are torn down.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  return result;
 }
