@@ -121,8 +121,6 @@ class Document : public ActiveRecord {
   // trash, searched for or imported alike; both texts are bound as values.
   static std::vector<std::shared_ptr<Document>> ListByIdentifier(const QString& identifier,
                                                                  const QString& source);
-  // The ids of the documents that meet the condition, as List lists them.
-  static std::vector<int> ListIds(const QString& where, const QVariantList& values);
   // The latest import date of a library document; invalid when there is none.
   static QDateTime LastImportDate();
 

@@ -71,8 +71,8 @@ bool ReadsAuthorNames(const QString& where) {
   return reads;
 }
 
-// A statement over the listed tables, prepared and kept by the connection:
-// the one without the joined author names unless the condition reads them.
+// The list's statement, prepared and kept by the connection: the one
+// without the joined author names unless the condition reads them.
 // Whether it does is read from the condition; one that cannot be prepared
 // without the names is taken to read them too.
 struct ListStatement {
@@ -81,10 +81,12 @@ struct ListStatement {
   bool withNames = false;
 };
 
-ListStatement PrepareList(SQLiteDatabase& db, const QString& columns, const QString& namesColumns,
-                          const QString& where, const QString& order, bool mayKeepNames) {
+ListStatement PrepareList(SQLiteDatabase& db, const QString& where, const QString& order, bool mayKeepNames) {
   const auto text = [&](bool names) {
-    QString sql = QStringLiteral("SELECT ") + columns + (names ? namesColumns + kListFromWithNames : kListFrom);
+    QString sql = names ? QStringLiteral("SELECT d.*, j.sName AS sJournalName, a.sAuthors AS sAuthors, "
+                                         "a.idDocument AS idAuthorList") +
+                              kListFromWithNames
+                        : QStringLiteral("SELECT d.*, j.sName AS sJournalName") + kListFrom;
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
     if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
     return sql;
@@ -129,9 +131,7 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
   Savepoint snapshot(db, Savepoint::Lock::ReadOnly);
   // Without a condition on them, the names are joined in after the rows,
   // for the listed documents only.
-  ListStatement list = PrepareList(db, QStringLiteral("d.*, j.sName AS sJournalName"),
-                                   QStringLiteral(", a.sAuthors AS sAuthors, a.idDocument AS idAuthorList"), where,
-                                   order, mayKeepNames);
+  ListStatement list = PrepareList(db, where, order, mayKeepNames);
   Statement& stmt = *list.stmt;
   const QString& sql = list.sql;
   stmt.BindAll(values);
@@ -210,19 +210,6 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
   }
   snapshot.Release();
   return result;
-}
-
-std::vector<int> Document::ListIds(const QString& where, const QVariantList& values) {
-  SQLiteDatabase& db = DataFile::Db();
-  const bool mayKeepNames = !db.InTransaction();
-  Savepoint snapshot(db, Savepoint::Lock::ReadOnly);
-  ListStatement list = PrepareList(db, QStringLiteral("d.id"), QString(), where, QString(), mayKeepNames);
-  list.stmt->BindAll(values);
-  std::vector<int> ids;
-  while (StepRaiseOnError(db, *list.stmt, list.sql)) ids.push_back(static_cast<int>(list.stmt->ColumnInt64(0)));
-  list.stmt.reset();
-  snapshot.Release();
-  return ids;
 }
 
 std::vector<std::shared_ptr<Document>> Document::ListTrash() {

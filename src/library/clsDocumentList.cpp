@@ -1,6 +1,6 @@
 #include "library/clsDocumentList.h"
 
-#include <QSet>
+#include <QHash>
 
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
@@ -73,7 +73,8 @@ void clsDocumentList::LoadList(std::vector<std::shared_ptr<ZNT_ActiveRecord::Bas
   for (auto& document : documents) records.push_back(std::move(document));
 }
 
-std::vector<int> clsDocumentList::Meeting(const Criteria& criteria, const std::vector<int>& ids) const {
+std::vector<std::shared_ptr<DataFile::Document>> clsDocumentList::Meeting(const Criteria& criteria,
+                                                                         const std::vector<int>& ids) const {
   QStringList list;
   for (const int id : ids) list << QString::number(id);
   QString condition = QStringLiteral("d.id IN (SELECT value FROM json_each(?))");
@@ -83,7 +84,7 @@ std::vector<int> clsDocumentList::Meeting(const Criteria& criteria, const std::v
     values += criteria.arValues;
   }
   try {
-    return DataFile::Document::ListIds(condition, values);
+    return DataFile::Document::List(condition, QString(), values);
   } catch (const ZNT_Database::DatabaseException& e) {
     if (!IsRefusedSearchText(e)) throw;
     return {};
@@ -99,11 +100,12 @@ void clsDocumentList::AppendCreated(const std::vector<std::shared_ptr<ZNT_Active
   for (const auto& record : records) {
     if (record) ids.push_back(record->ID());
   }
-  const std::vector<int> meeting = Meeting(criteria, ids);
-  const QSet<int> belong(meeting.begin(), meeting.end());
+  // As the list reads them, with their joined names; in the order given.
+  QHash<int, std::shared_ptr<DataFile::Document>> meeting;
+  for (auto& document : Meeting(criteria, ids)) meeting.insert(document->ID(), std::move(document));
   std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>> belonging;
-  for (const auto& record : records) {
-    if (record && belong.contains(record->ID())) belonging.push_back(record);
+  for (const int id : ids) {
+    if (const auto document = meeting.value(id)) belonging.push_back(document);
   }
   List::AppendCreated(belonging, createdAfter);
 }
@@ -112,9 +114,8 @@ void clsDocumentList::DocumentIndexed(int id) {
   Criteria criteria;
   bool searched = false;
   if (!IsLoaded() || !ListCriteria(criteria, searched) || !searched) return;
-  if (Meeting(criteria, {id}).empty() || Record(id)) return;
-  const auto documents = DataFile::Document::List(QStringLiteral("d.id=?"), QString(), {id});
-  if (!documents.empty()) Append(documents.front());
+  const auto meeting = Meeting(criteria, {id});
+  if (!meeting.empty() && !Record(id)) Append(meeting.front());
 }
 
 QString clsDocumentList::FilterCriteria() const {

@@ -9,6 +9,7 @@
 #include "database/ZNT_ActiveRecordList.h"
 
 namespace DataFile {
+class Document;
 class DocumentCollection;
 }
 
@@ -33,7 +34,7 @@ class clsDocumentList : public ZNT_ActiveRecord::List {
   using List::AppendCreated;
   // Lists documents created after the list was read (see the base) where
   // they belong: those that meet the list's source and search as the
-  // library holds them now.
+  // library holds them now, read anew as the list reads its documents.
   void AppendCreated(const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records,
                      quint64 createdAfter = 0) override;
   // The index thread has stored the page text of the document (and maybe
@@ -65,9 +66,10 @@ class clsDocumentList : public ZNT_ActiveRecord::List {
   // search; false for a list that shows nothing (a collection list without
   // a collection).
   bool ListCriteria(Criteria& criteria, bool& searched) const;
-  // The documents that meet the condition among the ids; what the
-  // database refuses to search for meets nothing.
-  std::vector<int> Meeting(const Criteria& criteria, const std::vector<int>& ids) const;
+  // The documents that meet the condition among the ids, read as the list
+  // reads them; what the database refuses to search for meets nothing.
+  std::vector<std::shared_ptr<DataFile::Document>> Meeting(const Criteria& criteria,
+                                                           const std::vector<int>& ids) const;
   // Appends the ids of the collection and of every collection below it, each
   // before its sub-collections (by name). A collection met again is skipped.
   static void GetSubCollectionIds(const std::shared_ptr<DataFile::DocumentCollection>& collection,
