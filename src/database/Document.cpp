@@ -171,7 +171,7 @@ bool Document::Reload() {
   m_bNotesLoaded = false;
   m_idJournal = 0;
   m_oJournal.reset();
-  m_sAuthorNames.clear();
+  ForgetJoinedNames();
   m_sJournalName.clear();
   m_sNotes.clear();
   if (IsNew()) return true;

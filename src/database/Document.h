@@ -100,7 +100,8 @@ class Document : public ActiveRecord {
   // Moves the author to the position (from 0); ZNT_ArgumentException when the
   // position lies outside the list.
   virtual void ReorderAuthor(const std::shared_ptr<Author>& author, int index);
-  // "First Last, First Last".
+  // "First Last, First Last". A document from the list gives the names the
+  // list joined in, without reading its links.
   virtual QString sAuthors();
 
   // The stored page text, pages joined by line breaks.
@@ -133,6 +134,12 @@ class Document : public ActiveRecord {
   RecordSet NotesRecord();
   bool HasAuthor(const Author& author);
   void LoadAuthorsIfNeeded();
+  // The names the list joined in (see AuthorNamesOf): null when the document
+  // links no author, empty when its linked authors have no name, which
+  // sAuthors then reads from the links.
+  void SetJoinedNames(const QString& names);
+  // The joined names no longer tell: sAuthors reads the links.
+  void ForgetJoinedNames();
   // Position of the author's link in the cache, -1 when not linked.
   int FindAuthorLink(const Author& author);
   // Runs a change of the link rows and the loaded cache in one savepoint;
@@ -163,6 +170,9 @@ class Document : public ActiveRecord {
 
   std::vector<std::shared_ptr<DocumentAuthor>> m_aroAuthor;
   bool m_bAuthorLoaded = false;
+  // The list joined the author names in: m_sAuthorNames holds them, empty
+  // when the document links no author. Cleared whenever the links change.
+  bool m_bAuthorNamesJoined = false;
   bool m_bNotesLoaded = false;
   std::shared_ptr<DataFile::Journal> m_oJournal;
   QString m_sAuthorNames;

@@ -180,6 +180,14 @@ struct KeptNames {
 };
 thread_local std::unique_ptr<KeptNames> t_kept;
 
+// What the lookups one document at a time cost, in links read, since the
+// library was last seen in that state.
+struct LookedUp {
+  ReadState state;
+  qint64 links = 0;
+};
+thread_local LookedUp t_lookedUp;
+
 }  // namespace
 
 std::vector<QString> AuthorNamesOf(SQLiteDatabase& db, const std::vector<qint64>& documents, bool mayKeep) {
@@ -189,8 +197,16 @@ std::vector<QString> AuthorNamesOf(SQLiteDatabase& db, const std::vector<qint64>
   std::unique_ptr<KeptNames> read;
   const KeptNames* all = t_kept && t_kept->state == state ? t_kept.get() : nullptr;
   if (!all) {
-    const bool few = static_cast<qint64>(documents.size()) * kLinksPerLookup < LastLink(db);
-    if (few && NamesOneByOne(db, documents, names)) return names;
+    // A few documents are looked up one by one, until the lookups made
+    // while the library stays as it is would have paid for reading every
+    // link: then the names of all documents are read and kept, so that the
+    // next lists of an unchanged library look nothing up.
+    const qint64 cost = static_cast<qint64>(documents.size()) * kLinksPerLookup;
+    const qint64 spent = mayKeep && t_lookedUp.state == state ? t_lookedUp.links : 0;
+    if (spent + cost < LastLink(db) && NamesOneByOne(db, documents, names)) {
+      if (mayKeep) t_lookedUp = {state, spent + cost};
+      return names;
+    }
     read = std::make_unique<KeptNames>();
     read->state = state;
     read->all = NamesInOneRead(db);

@@ -18,9 +18,10 @@ namespace DataFile {
 // Gives the names of the documents with the given ids, in the same order, as
 // the connection reads the library now; call it inside a read transaction.
 // A few documents out of many are looked up through the index of the links
-// by document. For more, every document's names are joined in one read of
-// all links and authors, and kept for the connection's next calls until the
-// library changes (a change through this connection, or one that another
+// by document. For more, or once the lookups made while the library stayed
+// as it is add up to as many, every document's names are joined in one read
+// of all links and authors, and kept for the connection's next calls until
+// the library changes (a change through this connection, or one that another
 // connection committed); `mayKeep` is false inside a transaction that may yet
 // be rolled back. Raises DatabaseException.
 std::vector<QString> AuthorNamesOf(SQLiteDatabase& db, const std::vector<qint64>& documents, bool mayKeep);

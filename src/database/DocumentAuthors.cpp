@@ -43,7 +43,7 @@ void Document::AppendAuthor(const std::shared_ptr<Author>& author) {
   link->setiOrder(static_cast<int>(m_aroAuthor.size()) + 1);
   link->Save();
   m_aroAuthor.push_back(std::move(link));
-  m_sAuthorNames.clear();
+  ForgetJoinedNames();
 }
 
 std::vector<std::shared_ptr<Author>> Document::Authors() {
@@ -92,7 +92,7 @@ void Document::RemoveAuthor(const std::shared_ptr<Author>& author) {
                   QString::number(author->ID()));
     if (links.IdxField(1).toInt() == 0) author->Delete();
   });
-  m_sAuthorNames.clear();
+  ForgetJoinedNames();
 }
 
 void Document::ReorderAuthor(const std::shared_ptr<Author>& author, int index) {
@@ -116,11 +116,21 @@ void Document::ReorderAuthor(const std::shared_ptr<Author>& author, int index) {
       m_aroAuthor[i]->Save();
     }
   });
+  ForgetJoinedNames();
+}
+
+void Document::SetJoinedNames(const QString& names) {
+  m_sAuthorNames = names;
+  m_bAuthorNamesJoined = names.isNull() || !names.isEmpty();
+}
+
+void Document::ForgetJoinedNames() {
   m_sAuthorNames.clear();
+  m_bAuthorNamesJoined = false;
 }
 
 QString Document::sAuthors() {
-  if (!m_sAuthorNames.isEmpty()) return m_sAuthorNames;
+  if (m_bAuthorNamesJoined) return m_sAuthorNames;
   QStringList names;
   for (const auto& author : Authors()) names << author->FullName();
   return names.join(QStringLiteral(", "));

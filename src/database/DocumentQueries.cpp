@@ -1,6 +1,11 @@
 // The document list query with joined names, and the stored page text.
+#include <QHash>
 #include <QRegularExpression>
 
+#include <cstring>
+#include <optional>
+
+#include "database/ConditionScope.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/DocumentAuthorNames.h"
@@ -22,10 +27,11 @@ const QString kListFrom = QStringLiteral(" FROM tblDocument d LEFT JOIN tblJourn
 const QString kListFromWithNames = QStringLiteral(
     " FROM tblDocument d LEFT JOIN tblDocumentAuthorList a ON a.idDocument=d.id "
     "LEFT JOIN tblJournal j ON j.id=d.idJournal");
+const QString kNamesTable = QStringLiteral("tblDocumentAuthorList");
 
 const QString kCreateNames = QStringLiteral(
-    "CREATE TEMP TABLE IF NOT EXISTS tblDocumentAuthorList( idDocument INTEGER PRIMARY KEY, sAuthors );"
-    "DELETE FROM tblDocumentAuthorList");
+    "CREATE TEMP TABLE IF NOT EXISTS tblDocumentAuthorList( idDocument INTEGER PRIMARY KEY, sAuthors )");
+const QString kClearNames = QStringLiteral("DELETE FROM tblDocumentAuthorList");
 const QString kInsertNames =
     QStringLiteral("INSERT INTO tblDocumentAuthorList(idDocument, sAuthors) VALUES (?, ?)");
 const QString kAllDocuments = QStringLiteral("SELECT id FROM tblDocument");
@@ -39,7 +45,8 @@ void RefreshAuthorNames(SQLiteDatabase& db, bool mayKeep) {
     while (StepRaiseOnError(db, all, kAllDocuments)) documents.push_back(all.ColumnInt64(0));
   }
   const std::vector<QString> names = AuthorNamesOf(db, documents, mayKeep);
-  ZNT_Database::SQLExecuteRaiseOnError(db, kCreateNames);
+  ZNT_Database::SQLExecuteKeptRaiseOnError(db, kCreateNames);
+  ZNT_Database::SQLExecuteKeptRaiseOnError(db, kClearNames);
   Statement insert = PrepareRaiseOnError(db, kInsertNames);
   for (size_t i = 0; i < documents.size(); ++i) {
     if (names[i].isNull()) continue;
@@ -49,12 +56,57 @@ void RefreshAuthorNames(SQLiteDatabase& db, bool mayKeep) {
   }
 }
 
-// Whether the condition reads the joined author names (the alias a, or one of
-// its columns unqualified): exactly then it cannot be prepared without them.
-bool ReadsAuthorNames(SQLiteDatabase& db, const QString& where) {
-  if (where.isEmpty()) return false;
-  const Statement probe = db.PrepareOnce(QStringLiteral("SELECT d.id") + kListFrom + QStringLiteral(" WHERE ") + where);
-  return !probe.IsValid();
+// Whether the condition reads the joined author names (the alias a, or one
+// of its columns unqualified), as its text tells. The same conditions come
+// again and again: the answers are kept for the thread.
+bool ReadsAuthorNames(const QString& where) {
+  constexpr qsizetype kKeptAnswers = 256;
+  thread_local QHash<QString, bool> t_answers;
+  const auto kept = t_answers.constFind(where);
+  if (kept != t_answers.constEnd()) return kept.value();
+  if (t_answers.size() >= kKeptAnswers) t_answers.clear();
+  const bool reads = ConditionReadsTable(where, kNamesTable, QStringLiteral("a"),
+                                         {QStringLiteral("sAuthors"), QStringLiteral("idDocument")});
+  t_answers.insert(where, reads);
+  return reads;
+}
+
+// The list's statement, prepared and kept by the connection: the one
+// without the joined author names unless the condition reads them.
+// Whether it does is read from the condition; one that cannot be prepared
+// without the names is taken to read them too.
+struct ListStatement {
+  std::optional<Statement> stmt;
+  QString sql;
+  bool withNames = false;
+};
+
+ListStatement PrepareList(SQLiteDatabase& db, const QString& where, const QString& order, bool mayKeepNames) {
+  const auto text = [&](bool names) {
+    QString sql = names ? QStringLiteral("SELECT d.*, j.sName AS sJournalName, a.sAuthors AS sAuthors, "
+                                         "a.idDocument AS idAuthorList") +
+                              kListFromWithNames
+                        : QStringLiteral("SELECT d.*, j.sName AS sJournalName") + kListFrom;
+    if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
+    if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
+    return sql;
+  };
+  ListStatement list;
+  list.withNames = ReadsAuthorNames(where);
+  if (!list.withNames) {
+    list.sql = text(false);
+    list.stmt.emplace(db.Prepare(list.sql));
+    list.withNames = !list.stmt->IsValid();
+  }
+  if (list.withNames) {
+    // A condition on the joined names sees them for every document, current
+    // as of this call.
+    RefreshAuthorNames(db, mayKeepNames);
+    list.sql = text(true);
+    list.stmt.emplace(db.Prepare(list.sql));
+    if (!list.stmt->IsValid()) throw ZNT_Database::Failure(db, list.sql);
+  }
+  return list;
 }
 
 }  // namespace
@@ -77,37 +129,30 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
   // the scope takes no write lock and never waits for another connection's
   // writer. It also reads the library as one snapshot.
   Savepoint snapshot(db, Savepoint::Lock::ReadOnly);
-  // A condition that reads the joined author names sees them for every
-  // document, current as of this call. Otherwise the names are joined in
-  // after the rows, for the listed documents only.
-  const bool readsNames = ReadsAuthorNames(db, where);
-  if (readsNames) RefreshAuthorNames(db, mayKeepNames);
-  QString sql = readsNames ? QStringLiteral("SELECT d.*, a.sAuthors AS sAuthors, j.sName AS sJournalName") +
-                                 kListFromWithNames
-                           : QStringLiteral("SELECT d.*, j.sName AS sJournalName") + kListFrom;
-  if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where;
-  if (!order.isEmpty()) sql += QStringLiteral(" ORDER BY ") + order;
-  Statement stmt = db.PrepareOnce(sql);
-  if (!stmt.IsValid()) throw ZNT_Database::Failure(db, sql);
+  // Without a condition on them, the names are joined in after the rows,
+  // for the listed documents only.
+  ListStatement list = PrepareList(db, where, order, mayKeepNames);
+  Statement& stmt = *list.stmt;
+  const QString& sql = list.sql;
   stmt.BindAll(values);
 
   // Columns are read by name.
   enum Column {
     kId, kFileName, kFileHash, kTitle, kAbstract, kIdJournal, kVolume, kIssue, kPageRange,
     kYear, kRating, kCitations, kURL, kIdentifier, kSource, kLastRead, kImported, kFlag,
-    kSearch, kTrash, kIndexed, kAuthors, kJournalName, kColumnCount
+    kSearch, kTrash, kIndexed, kAuthors, kAuthorList, kJournalName, kColumnCount
   };
   static const char* const kNames[kColumnCount] = {
       "id", "sFileName", "sFileHash", "sTitle", "sAbstract", "idJournal", "sVolume", "sIssue",
       "sPageRange", "iYear", "iRating", "iCitations", "sURL", "sDocumentIdentifier",
       "sDocumentSource", "dtLastRead", "dtImported", "bFlag", "bSearch", "bTrash", "bIndexed",
-      "sAuthors", "sJournalName"};
+      "sAuthors", "idAuthorList", "sJournalName"};
   int at[kColumnCount];
   std::fill(std::begin(at), std::end(at), -1);
   for (int i = 0; i < stmt.ColumnCount(); ++i) {
-    const QString name = stmt.ColumnName(i);
-    for (int c = 0; c < kColumnCount; ++c) {
-      if (at[c] < 0 && name == QLatin1String(kNames[c])) at[c] = i;
+    const char* name = sqlite3_column_name(stmt.Handle(), i);
+    for (int c = 0; c < kColumnCount && name; ++c) {
+      if (at[c] < 0 && std::strcmp(name, kNames[c]) == 0) at[c] = i;
     }
   }
   auto text = [&](Column c) { return at[c] < 0 ? QString() : stmt.ColumnText(at[c]); };
@@ -145,13 +190,23 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
     doc->bSearch_ = integer(kSearch) != 0;
     doc->bTrash_ = integer(kTrash) != 0;
     doc->bIndexed_ = integer(kIndexed) != 0;
-    doc->m_sAuthorNames = text(kAuthors);
+    if (list.withNames) {
+      // No row of names: no author linked. A row without names: the linked
+      // authors have none.
+      QString names;
+      if (!stmt.ColumnIsNull(at[kAuthors])) {
+        names = text(kAuthors);
+      } else if (!stmt.ColumnIsNull(at[kAuthorList])) {
+        names = QStringLiteral("");
+      }
+      doc->SetJoinedNames(names);
+    }
     doc->m_sJournalName = text(kJournalName);
     result.push_back(std::move(doc));
   }
-  if (!readsNames) {
+  if (!list.withNames) {
     const std::vector<QString> names = AuthorNamesOf(db, ids, mayKeepNames);
-    for (size_t i = 0; i < result.size(); ++i) result[i]->m_sAuthorNames = names[i];
+    for (size_t i = 0; i < result.size(); ++i) result[i]->SetJoinedNames(names[i]);
   }
   snapshot.Release();
   return result;

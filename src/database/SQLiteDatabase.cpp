@@ -201,6 +201,9 @@ bool SQLiteDatabase::Open(int flags) {
   m_iDamageSeen = 0;
   m_bWritesRefused = false;
   sqlite3_busy_timeout(m_pDb, kBusyTimeoutMs);
+  // Plans never hang on the values bound, so that a kept statement is not
+  // prepared again for new ones (a LIKE pattern would have it otherwise).
+  sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
   return true;
 }
 
@@ -229,12 +232,15 @@ bool SQLiteDatabase::CreateDatabaseFile() {
   return ok;
 }
 
+void SQLiteDatabase::FinalizeKept() {
+  for (const KeptStatement& kept : m_aroKept) sqlite3_finalize(kept.stmt);
+  m_aroKept.clear();
+  m_dictKept.clear();
+}
+
 void SQLiteDatabase::Close() {
   if (!m_pDb) return;
-  for (auto& entry : m_dictIdle) {
-    for (sqlite3_stmt* stmt : entry.second) sqlite3_finalize(stmt);
-  }
-  m_dictIdle.clear();
+  FinalizeKept();
   sqlite3_close_v2(m_pDb);
   m_pDb = nullptr;
   m_iSavepointDepth = 0;
@@ -301,12 +307,16 @@ bool SQLiteDatabase::WritesRefused() {
     // Statements are checked when they are prepared: drop every one that was
     // prepared before and may write.
     sqlite3_set_authorizer(m_pDb, &SQLiteDatabase::Authorize, nullptr);
-    for (auto& entry : m_dictIdle) {
-      std::erase_if(entry.second, [](sqlite3_stmt* stmt) {
-        if (sqlite3_stmt_readonly(stmt)) return false;
-        sqlite3_finalize(stmt);
-        return true;
-      });
+    for (auto kept = m_aroKept.begin(); kept != m_aroKept.end();) {
+      if (sqlite3_stmt_readonly(kept->stmt)) {
+        ++kept;
+        continue;
+      }
+      auto& ofText = m_dictKept[kept->key];
+      std::erase(ofText, kept);
+      if (ofText.empty()) m_dictKept.erase(kept->key);
+      sqlite3_finalize(kept->stmt);
+      kept = m_aroKept.erase(kept);
     }
   }
   return true;
@@ -353,7 +363,16 @@ void SQLiteDatabase::ReturnStatement(const QString& key, sqlite3_stmt* stmt) {
   }
   sqlite3_reset(stmt);
   sqlite3_clear_bindings(stmt);
-  m_dictIdle[key].push_back(stmt);
+  m_aroKept.push_back({key, stmt});
+  m_dictKept[key].push_back(std::prev(m_aroKept.end()));
+  if (m_aroKept.size() <= kKeptStatements) return;
+  // The oldest of all is the oldest of its text.
+  const KeptStatement& oldest = m_aroKept.front();
+  auto& ofText = m_dictKept[oldest.key];
+  ofText.erase(ofText.begin());
+  if (ofText.empty()) m_dictKept.erase(oldest.key);
+  sqlite3_finalize(oldest.stmt);
+  m_aroKept.pop_front();
 }
 
 Statement SQLiteDatabase::Prepare(const QString& sql) { return PrepareStatement(sql, true); }
@@ -367,10 +386,13 @@ Statement SQLiteDatabase::PrepareStatement(const QString& sql, bool cache) {
   }
   WritesRefused();
   if (cache) {
-    auto idle = m_dictIdle.find(sql);
-    if (idle != m_dictIdle.end() && !idle->second.empty()) {
-      sqlite3_stmt* stmt = idle->second.back();
-      idle->second.pop_back();
+    const auto kept = m_dictKept.find(sql);
+    if (kept != m_dictKept.end()) {
+      const auto latest = kept->second.back();
+      sqlite3_stmt* stmt = latest->stmt;
+      kept->second.pop_back();
+      if (kept->second.empty()) m_dictKept.erase(kept);
+      m_aroKept.erase(latest);
       return Statement(this, stmt, sql);
     }
   }
@@ -431,6 +453,12 @@ void SQLiteDatabase::SQLExecute(const QString& sql, const QVariantList& values) 
     SQLExecute(sql);
     return;
   }
+  ExecuteKept(sql, values);
+}
+
+void SQLiteDatabase::SQLExecuteKept(const QString& sql) { ExecuteKept(sql, {}); }
+
+void SQLiteDatabase::ExecuteKept(const QString& sql, const QVariantList& values) {
   Statement stmt = Prepare(sql);
   if (!stmt.IsValid()) return;
   stmt.BindAll(values);

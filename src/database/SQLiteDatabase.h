@@ -6,6 +6,7 @@
 #include <QVariantList>
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <thread>
 #include <unordered_map>
@@ -147,6 +148,9 @@ class SQLiteDatabase {
   void SQLExecute(const QString& sql);
   // Runs one statement with bound values.
   void SQLExecute(const QString& sql, const QVariantList& values);
+  // Runs one statement that the connection keeps prepared (see Prepare), for
+  // a text that is run often as it stands.
+  void SQLExecuteKept(const QString& sql);
   // Runs one query; the rows are read at once. Empty on error.
   RecordSet SQLSelect(const QString& sql, const QVariantList& values = {});
   // Inserts a row built from the record's columns, as bound values.
@@ -156,8 +160,13 @@ class SQLiteDatabase {
   RecordSet FieldSchema(const QString& table);
 
   // A cached prepared statement for a text with "?" parameters; invalid (and
-  // the error state set) when it cannot be prepared.
+  // the error state set) when it cannot be prepared. The connection keeps the
+  // statements it lent out once they are back, up to kKeptStatements of
+  // them, dropping the one unused longest first, and finalizes them when it
+  // closes. A kept statement is prepared again by itself when the schema has
+  // changed since.
   Statement Prepare(const QString& sql);
+  static constexpr size_t kKeptStatements = 128;
   // The same, prepared afresh and finalized after use.
   Statement PrepareOnce(const QString& sql) { return PrepareStatement(sql, false); }
   // Records the result code of a step or other call on this connection.
@@ -183,6 +192,8 @@ class SQLiteDatabase {
   void ClearError();
   void SetError(int code, const QString& message, int systemError = 0);
   void ReturnStatement(const QString& key, sqlite3_stmt* stmt);
+  void FinalizeKept();
+  void ExecuteKept(const QString& sql, const QVariantList& values);
   bool Open(int flags);
   Statement PrepareStatement(const QString& sql, bool cache);
   static int Authorize(void* self, int action, const char* name, const char*, const char* database,
@@ -201,5 +212,12 @@ class SQLiteDatabase {
   int m_iSystemError = 0;
   QString m_sErrorMessage;
   int m_iSavepointDepth = 0;
-  std::unordered_map<QString, std::vector<sqlite3_stmt*>> m_dictIdle;
+  // The statements back from their leases, the one returned longest ago
+  // first, and where those of each text are in that list.
+  struct KeptStatement {
+    QString key;
+    sqlite3_stmt* stmt;
+  };
+  std::list<KeptStatement> m_aroKept;
+  std::unordered_map<QString, std::vector<std::list<KeptStatement>::iterator>> m_dictKept;
 };

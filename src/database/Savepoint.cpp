@@ -20,13 +20,15 @@ Savepoint::Savepoint(SQLiteDatabase& db, Lock lock)
       // "database is locked" instead of waiting out the busy timeout.
       // Temporary tables live in the connection's own temp schema, so a scope
       // that writes only those needs no lock on the library at all.
-      ZNT_Database::SQLExecuteRaiseOnError(
+      // The transaction is the scope: it needs no savepoint of its own.
+      ZNT_Database::SQLExecuteKeptRaiseOnError(
           m_db, lock == Lock::Write ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
       m_bOwnsTransaction = true;
+    } else {
+      ZNT_Database::SQLExecuteKeptRaiseOnError(m_db, QStringLiteral("SAVEPOINT ") + m_sName);
     }
-    ZNT_Database::SQLExecuteRaiseOnError(m_db, QStringLiteral("SAVEPOINT ") + m_sName);
   } catch (...) {
-    if (m_bOwnsTransaction && m_db.InTransaction()) m_db.SQLExecute(QStringLiteral("ROLLBACK"));
+    if (m_bOwnsTransaction && m_db.InTransaction()) m_db.SQLExecuteKept(QStringLiteral("ROLLBACK"));
     m_db.LeaveSavepoint();
     throw;
   }
@@ -37,10 +39,10 @@ Savepoint::~Savepoint() {
   // then there is nothing left to undo.
   if (!m_bReleased && m_db.InTransaction()) {
     if (m_bOwnsTransaction) {
-      m_db.SQLExecute(QStringLiteral("ROLLBACK"));
+      m_db.SQLExecuteKept(QStringLiteral("ROLLBACK"));
     } else {
-      m_db.SQLExecute(QStringLiteral("ROLLBACK TO ") + m_sName);
-      if (!m_db.Error()) m_db.SQLExecute(QStringLiteral("RELEASE ") + m_sName);
+      m_db.SQLExecuteKept(QStringLiteral("ROLLBACK TO ") + m_sName);
+      if (!m_db.Error()) m_db.SQLExecuteKept(QStringLiteral("RELEASE ") + m_sName);
     }
     if (m_db.Error()) qCWarning(lcDatabase) << "Savepoint rollback failed:" << m_db.ErrorMessage();
   }
@@ -50,7 +52,7 @@ Savepoint::~Savepoint() {
 void Savepoint::Release() {
   if (m_bReleased) return;
   if (m_db.InTransaction()) {
-    ZNT_Database::SQLExecuteRaiseOnError(
+    ZNT_Database::SQLExecuteKeptRaiseOnError(
         m_db, m_bOwnsTransaction ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_sName);
   }
   m_bReleased = true;

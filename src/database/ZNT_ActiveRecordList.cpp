@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace ZNT_ActiveRecord {
@@ -12,7 +14,7 @@ namespace {
 // same class, as Operator_Compare has it).
 class ListedRecords {
  public:
-  explicit ListedRecords(const std::vector<std::shared_ptr<Base>>& records) {
+  void AddAll(const std::vector<std::shared_ptr<Base>>& records) {
     m_objects.reserve(qsizetype(records.size()));
     m_rows.reserve(qsizetype(records.size()));
     for (const auto& record : records) Add(*record);
@@ -36,17 +38,24 @@ class ListedRecords {
 
 }  // namespace
 
+quint64 List::Moment() {
+  static std::atomic<quint64> s_iLast{0};
+  return ++s_iLast;
+}
+
 void List::LoadIfRequired() {
   if (m_bLoaded) return;
   // Marked first, so that the loader may read the list without loading it again.
   m_bLoaded = true;
   m_aroRecords.clear();
+  m_iReadMark = m_iChanged = Moment();
   LoadList(m_aroRecords);
 }
 
 void List::Append(const std::shared_ptr<Base>& record) {
   LoadIfRequired();
   m_aroRecords.push_back(record);
+  m_iChanged = Moment();
   NotifyObservers(Notification::Appended, record);
 }
 
@@ -54,9 +63,11 @@ void List::AppendCreated(const std::shared_ptr<Base>& record) {
   AppendCreated(std::vector<std::shared_ptr<Base>>{record});
 }
 
-void List::AppendCreated(const std::vector<std::shared_ptr<Base>>& records) {
+void List::AppendCreated(const std::vector<std::shared_ptr<Base>>& records, quint64 createdAfter) {
   if (!m_bLoaded || records.empty()) return;
-  ListedRecords listed(m_aroRecords);
+  ListedRecords listed;
+  // The records of the list are looked through only when it may hold some.
+  if (createdAfter == 0 || m_iChanged > createdAfter) listed.AddAll(m_aroRecords);
   std::shared_ptr<Base> last;
   for (const auto& record : records) {
     if (!record || listed.Holds(*record)) continue;
@@ -64,7 +75,9 @@ void List::AppendCreated(const std::vector<std::shared_ptr<Base>>& records) {
     m_aroRecords.push_back(record);
     last = record;
   }
-  if (last) NotifyObservers(Notification::Appended, last);
+  if (!last) return;
+  m_iChanged = Moment();
+  NotifyObservers(Notification::Appended, last);
 }
 
 int List::Count() {
@@ -84,6 +97,12 @@ std::vector<std::shared_ptr<Base>> List::Records() {
   return m_aroRecords;
 }
 
+std::vector<std::shared_ptr<Base>> List::RecordsAfter(int count) {
+  LoadIfRequired();
+  const auto first = m_aroRecords.begin() + std::clamp<qsizetype>(count, 0, qsizetype(m_aroRecords.size()));
+  return std::vector<std::shared_ptr<Base>>(first, m_aroRecords.end());
+}
+
 int List::FindRecordIndex(const Base* record) const {
   for (size_t i = 0; i < m_aroRecords.size(); ++i) {
     if (m_aroRecords[i]->Operator_Compare(record) == 0) return static_cast<int>(i);
@@ -95,6 +114,7 @@ void List::Remove(const std::shared_ptr<Base>& record) {
   const int position = FindRecordIndex(record.get());
   if (position < 0) return;
   m_aroRecords.erase(m_aroRecords.begin() + position);
+  m_iReadMark = m_iChanged = Moment();
   NotifyObservers(Notification::Removed, record);
 }
 
@@ -106,6 +126,7 @@ void List::Update(const std::shared_ptr<Base>& record) {
 void List::ReloadList() {
   m_bLoaded = false;
   m_aroRecords.clear();
+  m_iReadMark = m_iChanged = Moment();
   NotifyObservers(Notification::Reloaded, nullptr);
 }
 

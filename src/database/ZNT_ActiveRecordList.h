@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QtGlobal>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -27,11 +29,22 @@ class List {
   // Lists a record created after the list was read, so that it appears once:
   // an unloaded list will read it from the database anyway, and a list that
   // holds it already keeps it. Otherwise appends it and sends Appended.
-  virtual void AppendCreated(const std::shared_ptr<Base>& record);
+  void AppendCreated(const std::shared_ptr<Base>& record);
   // The same for records created together: those the loaded list does not
   // hold yet are appended in order, and the observers hear of the batch once,
-  // by Appended with the last record appended. Linear in the list's length.
-  virtual void AppendCreated(const std::vector<std::shared_ptr<Base>>& records);
+  // by Appended with the last record appended. When the records were all
+  // created after `createdAfter` (a Moment() taken before), a list neither
+  // read nor appended to since cannot hold them and takes them without
+  // looking through its own; otherwise (and for 0) the look is linear in the
+  // list's length.
+  virtual void AppendCreated(const std::vector<std::shared_ptr<Base>>& records, quint64 createdAfter = 0);
+  // A point in the life of the lists: every read of a list, record removed
+  // from one or record appended to one comes after the points taken before.
+  static quint64 Moment();
+  // Changes whenever the records are read anew, thrown away or one is
+  // removed, but not when records are appended: while it stays, the records
+  // up to any earlier count are the same, in the same order.
+  quint64 ReadMark() const { return m_iReadMark; }
   virtual int Count();
   // True once the records were read, until ReloadList.
   bool IsLoaded() const { return m_bLoaded; }
@@ -39,6 +52,8 @@ class List {
   virtual std::shared_ptr<Base> Record(int id);
   // A copy of the records, in list order.
   virtual std::vector<std::shared_ptr<Base>> Records();
+  // A copy of the records after the first `count`, in list order.
+  std::vector<std::shared_ptr<Base>> RecordsAfter(int count);
   // Observers are held weakly: one that is destroyed is skipped from then on.
   virtual void RegisterObserver(IListObserver* observer);
   // Empties the list and marks it unloaded; sends Reloaded with no record.
@@ -62,6 +77,9 @@ class List {
   std::vector<std::shared_ptr<Base>> m_aroRecords;
   std::vector<std::weak_ptr<IListObserver* const>> m_arwrObserver;
   bool m_bLoaded = false;
+  quint64 m_iReadMark = Moment();
+  // When the list was last read, or last had records removed or appended.
+  quint64 m_iChanged = m_iReadMark;
 };
 
 // Receives the changes of the record lists it registered with.

@@ -53,6 +53,11 @@ void SQLExecuteRaiseOnError(SQLiteDatabase& db, const QString& sql, const QVaria
   if (db.Error()) throw Failure(db, sql);
 }
 
+void SQLExecuteKeptRaiseOnError(SQLiteDatabase& db, const QString& sql) {
+  db.SQLExecuteKept(sql);
+  if (db.Error()) throw Failure(db, sql);
+}
+
 RecordSet SQLSelectRaiseOnError(SQLiteDatabase& db, const QString& sql) {
   RecordSet rs = db.SQLSelect(sql);
   if (db.Error()) throw Failure(db, sql);

@@ -39,6 +39,8 @@ DatabaseException Failure(const SQLiteDatabase& db, const QString& statement);
 void SQLExecuteRaiseOnError(SQLiteDatabase& db, const QString& sql);
 // Runs one statement with bound values ("?" parameters).
 void SQLExecuteRaiseOnError(SQLiteDatabase& db, const QString& sql, const QVariantList& values);
+// Runs one statement that the connection keeps prepared.
+void SQLExecuteKeptRaiseOnError(SQLiteDatabase& db, const QString& sql);
 // Runs a query and returns its rows.
 RecordSet SQLSelectRaiseOnError(SQLiteDatabase& db, const QString& sql);
 RecordSet SQLSelectRaiseOnError(SQLiteDatabase& db, const QString& sql, const QVariantList& values);

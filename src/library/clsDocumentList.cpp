@@ -1,5 +1,7 @@
 #include "library/clsDocumentList.h"
 
+#include <QHash>
+
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
 #include "database/ZNT_ActiveRecordBase.h"
@@ -39,27 +41,81 @@ bool IsRefusedSearchText(const ZNT_Database::DatabaseException& e) {
 
 }  // namespace
 
-void clsDocumentList::LoadList(std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records) {
-  if (iFilter == kCollection && !oCollection) return;
-
-  QString condition = FilterCriteria();
-  const Criteria search = SearchCriteria(sSearchProvider, sSearchTerm);
-  if (!search.IsEmpty()) {
-    condition = condition.isEmpty() ? search.sSQL : condition + QStringLiteral(" AND ") + search.sSQL;
+bool clsDocumentList::ListCriteria(Criteria& criteria, bool& searched) const {
+  if (iFilter == kCollection && !oCollection) return false;
+  criteria = SearchCriteria(sSearchProvider, sSearchTerm);
+  searched = !criteria.IsEmpty();
+  const QString filter = FilterCriteria();
+  if (!searched) {
+    criteria.sSQL = filter;
+  } else if (!filter.isEmpty()) {
+    criteria.sSQL = filter + QStringLiteral(" AND ") + criteria.sSQL;
   }
+  return true;
+}
 
+void clsDocumentList::LoadList(std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records) {
+  Criteria criteria;
+  bool searched = false;
+  if (!ListCriteria(criteria, searched)) return;
   std::vector<std::shared_ptr<DataFile::Document>> documents;
   try {
-    documents = DataFile::Document::List(condition, QString(), search.arValues);
+    documents = DataFile::Document::List(criteria.sSQL, QString(), criteria.arValues);
   } catch (const ZNT_Database::DatabaseException& e) {
-    if (search.IsEmpty() || !IsRefusedSearchText(e)) throw;
+    if (!searched || !IsRefusedSearchText(e)) throw;
     // What the user typed finds nothing; the database said why.
     qCDebug(lcLibrary).noquote() << "Search in" << (sSearchProvider.isEmpty() ? QStringLiteral("Document") : sSearchProvider)
                                  << "lists nothing:" << ErrorText(e);
     return;
   }
-  records.reserve(documents.size());
+  // With room for the documents of an import to come.
+  records.reserve(documents.size() + documents.size() / 16);
   for (auto& document : documents) records.push_back(std::move(document));
+}
+
+std::vector<std::shared_ptr<DataFile::Document>> clsDocumentList::Meeting(const Criteria& criteria,
+                                                                         const std::vector<int>& ids) const {
+  QStringList list;
+  for (const int id : ids) list << QString::number(id);
+  QString condition = QStringLiteral("d.id IN (SELECT value FROM json_each(?))");
+  QVariantList values{QLatin1Char('[') + list.join(QLatin1Char(',')) + QLatin1Char(']')};
+  if (!criteria.IsEmpty()) {
+    condition += QStringLiteral(" AND ") + criteria.sSQL;
+    values += criteria.arValues;
+  }
+  try {
+    return DataFile::Document::List(condition, QString(), values);
+  } catch (const ZNT_Database::DatabaseException& e) {
+    if (!IsRefusedSearchText(e)) throw;
+    return {};
+  }
+}
+
+void clsDocumentList::AppendCreated(const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records,
+                                    quint64 createdAfter) {
+  Criteria criteria;
+  bool searched = false;
+  if (!IsLoaded() || records.empty() || !ListCriteria(criteria, searched)) return;
+  std::vector<int> ids;
+  for (const auto& record : records) {
+    if (record) ids.push_back(record->ID());
+  }
+  // As the list reads them, with their joined names; in the order given.
+  QHash<int, std::shared_ptr<DataFile::Document>> meeting;
+  for (auto& document : Meeting(criteria, ids)) meeting.insert(document->ID(), std::move(document));
+  std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>> belonging;
+  for (const int id : ids) {
+    if (const auto document = meeting.value(id)) belonging.push_back(document);
+  }
+  List::AppendCreated(belonging, createdAfter);
+}
+
+void clsDocumentList::DocumentIndexed(int id) {
+  Criteria criteria;
+  bool searched = false;
+  if (!IsLoaded() || !ListCriteria(criteria, searched) || !searched) return;
+  const auto meeting = Meeting(criteria, {id});
+  if (!meeting.empty() && !Record(id)) Append(meeting.front());
 }
 
 QString clsDocumentList::FilterCriteria() const {

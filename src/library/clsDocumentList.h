@@ -9,6 +9,7 @@
 #include "database/ZNT_ActiveRecordList.h"
 
 namespace DataFile {
+class Document;
 class DocumentCollection;
 }
 
@@ -30,6 +31,17 @@ class clsDocumentList : public ZNT_ActiveRecord::List {
   // The text typed into the search field.
   QString sSearchTerm;
 
+  using List::AppendCreated;
+  // Lists documents created after the list was read (see the base) where
+  // they belong: those that meet the list's source and search as the
+  // library holds them now, read anew as the list reads its documents.
+  void AppendCreated(const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records,
+                     quint64 createdAfter = 0) override;
+  // The index thread has stored the page text of the document (and maybe
+  // what an online record knew of it). A read list narrowed by a search
+  // that the document now meets, and that does not list it yet, appends it.
+  void DocumentIndexed(int id);
+
  protected:
   // An SQL condition over the document alias d, with the values of its "?"
   // parameters in order.
@@ -50,6 +62,14 @@ class clsDocumentList : public ZNT_ActiveRecord::List {
 
  private:
   QString FilterCriteria() const;
+  // The condition of the list's source and search, and whether it holds a
+  // search; false for a list that shows nothing (a collection list without
+  // a collection).
+  bool ListCriteria(Criteria& criteria, bool& searched) const;
+  // The documents that meet the condition among the ids, read as the list
+  // reads them; what the database refuses to search for meets nothing.
+  std::vector<std::shared_ptr<DataFile::Document>> Meeting(const Criteria& criteria,
+                                                           const std::vector<int>& ids) const;
   // Appends the ids of the collection and of every collection below it, each
   // before its sub-collections (by name). A collection met again is skipped.
   static void GetSubCollectionIds(const std::shared_ptr<DataFile::DocumentCollection>& collection,

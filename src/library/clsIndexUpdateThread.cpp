@@ -20,6 +20,7 @@
 #include "library/clsAuthorList.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
+#include "library/clsDocumentList.h"
 #include "library/clsJournalList.h"
 #include "library/LibraryLog.h"
 #include "library/clsSearchImportThread.h"
@@ -323,12 +324,17 @@ void clsIndexUpdateThread::UpdateTimerAction() {
     m_aroIndexItem.pop_back();
     m_dictDocID.remove(item.idDocument);
   }
-  if (!item.oMatch || !m_oLibrary) return;
+  if (!m_oLibrary) return;
   AppServices::Guard(QStringLiteral("clsIndexUpdateThread.UpdateTimerAction"), [&] {
-    SaveMatchingMetaData(item.idDocument, *item.oMatch);
-    m_oLibrary->Authors()->ReloadList();
-    m_oLibrary->Journals()->ReloadList();
-    m_oLibrary->ReloadDocument(item.idDocument);
+    if (item.oMatch) {
+      SaveMatchingMetaData(item.idDocument, *item.oMatch);
+      m_oLibrary->Authors()->ReloadList();
+      m_oLibrary->Journals()->ReloadList();
+      m_oLibrary->ReloadDocument(item.idDocument);
+    }
+    // A search the document did not meet before its text was stored may
+    // find it now.
+    m_oLibrary->Documents()->DocumentIndexed(item.idDocument);
   });
 }
 

@@ -32,17 +32,18 @@ clsPdfImportThread::clsPdfImportThread(std::shared_ptr<clsDocumentLibrary> libra
   const QDateTime imported = ImportDateNow();
   for (const QString& file : files)
     m_aroImportFile.push_back(std::make_unique<clsImportPDFFile>(file, imported));
-  CaptureCollection();
+  CaptureList();
   connect(this, &ZNT_UpdateUIThread::ThreadFinished, this, &clsPdfImportThread::ThreadEnded);
   connect(this, &ZNT_UpdateUIThread::ThreadFailed, this, &clsPdfImportThread::ThreadEnded);
 }
 
 clsPdfImportThread::~clsPdfImportThread() { wait(); }
 
-void clsPdfImportThread::CaptureCollection() {
+void clsPdfImportThread::CaptureList() {
   // Read here, on the main thread, which owns the list.
   const auto& collection = m_oLibrary->Documents()->oCollection;
   m_idCollection = collection ? collection->ID() : 0;
+  m_iStarted = ZNT_ActiveRecord::List::Moment();
 }
 
 void clsPdfImportThread::RunEvent() {
@@ -127,9 +128,9 @@ void clsPdfImportThread::ThreadEnded() {
     }
     if (created.empty()) return;
     // A list that had not been read yet reads the new documents itself; a
-    // read one hears of the whole batch at once.
+    // read one hears of the whole batch at once, of those that belong in it.
     clsDocumentList* list = m_oLibrary->Documents();
     list->Count();
-    list->AppendCreated(created);
+    list->AppendCreated(created, m_iStarted);
   });
 }

@@ -61,9 +61,13 @@ class clsPdfImportThread : public ZNT_ProgressThread {
   // outcome of the batch: how many files were imported, and which were not.
   void DescribeStop(RuntimeException& failure, int stoppedAt) const;
   void ThreadEnded();
-  void CaptureCollection();
+  // Notes the collection that the document list shows and the moment
+  // before the run makes any document.
+  void CaptureList();
 
   std::vector<std::unique_ptr<clsImportPDFFile>> m_aroImportFile;
   std::shared_ptr<clsDocumentLibrary> m_oLibrary;
   int m_idCollection = 0;
+  // Before any document of the run was made (ZNT_ActiveRecord::List::Moment).
+  quint64 m_iStarted = 0;
 };

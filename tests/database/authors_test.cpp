@@ -12,6 +12,7 @@
 #include "foundation/Exceptions.h"
 #include "library_fixture.h"
 #include "records_fixture.h"
+#include "support/StatementCounter.h"
 
 using DataFile::Author;
 using DataFile::Document;
@@ -170,6 +171,8 @@ TEST_F(DocumentAuthorsTest, ConditionOnJoinedNamesSeesTheNamesOfEveryDocument) {
       {"idDocument IS NULL", bare->ID()},
       {"sAuthors IS NOT NULL", doc->ID()},
       {"a.sAuthors LIKE '%Gamma%'", doc->ID()},
+      // Read within a sub-query: the text alone does not tell.
+      {"EXISTS (SELECT 1 WHERE sAuthors LIKE '%Gamma%')", doc->ID()},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.where);
@@ -273,6 +276,25 @@ TEST_F(ListedNamesTest, FollowEveryChangeOfTheLinksAndAuthors) {
   check("damaged positions");
   Exec("DROP INDEX ixtblDocumentAuthorDocument");
   check("without the index");
+}
+
+// While the library stays as it is, a few documents at a time are looked up
+// one by one only until that has cost a read of all links: the names of all
+// documents are then read and kept, and the next lists look nothing up. A
+// change starts it over.
+TEST_F(ListedNamesTest, AnUnchangedLibraryIsNotLookedUpOneByOneForEver) {
+  const std::vector<qint64> one = {ids[5]};
+  const auto lookups = [&](int lists) {
+    testsupport::StatementCounter statements(db().Handle());
+    for (int i = 0; i < lists; ++i) EXPECT_EQ(JoinedNames(one), Expected(one));
+    return statements.RunsOf("INDEXED BY ixtblDocumentAuthorDocument");
+  };
+  const int first = lookups(10);
+  EXPECT_GT(first, 0);
+  EXPECT_LT(first, 10);
+  EXPECT_EQ(lookups(10), 0);
+  docs[5]->AppendAuthor(a);
+  EXPECT_GT(lookups(1), 0);
 }
 
 // The names that a connection keeps between lists follow a change made

@@ -151,6 +151,30 @@ TEST_F(RecordListTest, RecordsCreatedTogetherAreListedOnceAndAnnouncedOnce) {
   EXPECT_EQ(observer.events.size(), 1u);
 }
 
+// Records made after a moment join a list read before it without a look at
+// its records; a list read since looks, and lists each once. The read mark
+// changes with every read, reload and removal, never with an append.
+TEST_F(RecordListTest, RecordsMadeAfterAMomentJoinOnce) {
+  ASSERT_EQ(list.Count(), 2);
+  const quint64 read = list.ReadMark();
+  const quint64 moment = ZNT_ActiveRecord::List::Moment();
+  auto c = dbtest::NewJournal("C");
+  list.AppendCreated({c}, moment);
+  EXPECT_EQ(list.Records(), (std::vector<std::shared_ptr<Base>>{a, b, c}));
+  EXPECT_EQ(list.ReadMark(), read);
+
+  list.source.push_back(c);
+  list.ReloadList();
+  EXPECT_NE(list.ReadMark(), read);
+  ASSERT_EQ(list.Count(), 3);
+  auto d = dbtest::NewJournal("D");
+  list.AppendCreated({c, d}, moment);  // read after the moment: it looks
+  EXPECT_EQ(list.Records(), (std::vector<std::shared_ptr<Base>>{a, b, c, d}));
+  const quint64 reread = list.ReadMark();
+  list.Remove(d);
+  EXPECT_NE(list.ReadMark(), reread);
+}
+
 TEST_F(RecordListTest, UnsavedRecordsMatchOnlyThemselves) {
   auto first = std::make_shared<DataFile::Journal>();
   auto second = std::make_shared<DataFile::Journal>();

@@ -272,6 +272,72 @@ TEST_F(DocumentListTest, CollectionFilterTakesTheWholeSubtree) {
   EXPECT_EQ(list.Count(), 0);
 }
 
+// Documents made after a list was read join it only where they belong: where
+// they meet its source and its search as the library holds them now. A
+// new document's page text is not stored yet.
+TEST_F(DocumentListTest, CreatedDocumentsJoinOnlyTheListsTheyBelongIn) {
+  const auto collection = AddCollection("Kidneys");
+  const struct {
+    const char* name;
+    int filter;
+    const char* provider;
+    const char* term;
+    QStringList joined;
+  } cases[] = {
+      {"library", clsDocumentList::kLibrary, "", "", {"Heart valves", "Kidney stones"}},
+      {"title search", clsDocumentList::kLibrary, "Title", "heart", {"Heart valves"}},
+      {"page text search", clsDocumentList::kLibrary, "Document", "heart", {}},
+      {"trash", clsDocumentList::kTrash, "", "", {}},
+      {"collection", clsDocumentList::kCollection, "", "", {"Kidney stones"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clsDocumentList list;
+    list.iFilter = c.filter;
+    list.oCollection = collection;
+    list.sSearchProvider = c.provider;
+    list.sSearchTerm = c.term;
+    const QStringList before = SortedTitles(list);
+    const quint64 moment = ZNT_ActiveRecord::List::Moment();
+    const auto heart = AddDocument({.title = "Heart valves"});
+    const auto kidney = AddDocument({.title = "Kidney stones"});
+    collection->AppendDocument(kidney);
+    list.AppendCreated({heart, kidney}, moment);
+    QStringList expected = before + c.joined;
+    expected.sort();
+    EXPECT_EQ(SortedTitles(list), expected);
+    for (const auto& document : {heart, kidney}) document->Delete();
+  }
+}
+
+// Once the index thread has stored a document's text, a list searched by
+// page text gains it when the text meets the search, once. Lists without a
+// search are left as they are.
+TEST_F(DocumentListTest, AnIndexedDocumentJoinsASearchItNowMeets) {
+  clsDocumentList searched;
+  searched.sSearchProvider = "Document";
+  searched.sSearchTerm = "heart";
+  clsDocumentList all;
+  ASSERT_EQ(SortedTitles(searched), T({kD1, kD2}));
+  ASSERT_EQ(all.Count(), 4);
+  const quint64 moment = ZNT_ActiveRecord::List::Moment();
+  const auto fresh = AddDocument({.title = "Fresh"});
+  searched.AppendCreated({fresh}, moment);
+  EXPECT_EQ(SortedTitles(searched), T({kD1, kD2}));
+
+  SQLiteDatabase& db = DataFile::Db();
+  ZNT_Database::SQLExecuteRaiseOnError(db, "INSERT INTO tblDocumentPage(idDocument, iPageNo) VALUES (?, 0)",
+                                       {fresh->ID()});
+  ZNT_Database::SQLExecuteRaiseOnError(db, "INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (?, ?)",
+                                       {db.LastRowID(), "heart valves"});
+  for (const auto& document : {fresh, fresh, m_d1, m_d3}) {
+    searched.DocumentIndexed(document->ID());
+    all.DocumentIndexed(document->ID());
+  }
+  EXPECT_EQ(SortedTitles(searched), T({kD1, kD2, "Fresh"}));
+  EXPECT_EQ(all.Count(), 4);
+}
+
 TEST_F(DocumentListTest, AuthorAndJournalListsHoldTheLibraryOnes) {
   clsAuthorList authors;
   QStringList names;

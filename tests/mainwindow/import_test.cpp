@@ -7,12 +7,17 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QTest>
 #include <QUrl>
 
+#include "controls/ccRoundedTextField.h"
+#include "database/DataFile.h"
 #include "database/Document.h"
+#include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/widgets/FileDialogs.h"
@@ -22,6 +27,7 @@
 #include "mainwindow/ChooseObjectDialog.h"
 #include "support/BlockingFiles.h"
 #include "support/TestPdf.h"
+#include "views/document/ccStatusBar.h"
 #include "views/lists/ccLibraryView.h"
 #include "views/lists/clsDocumentListbox.h"
 #include "window_fixture.h"
@@ -264,6 +270,63 @@ TEST_F(ImportTest, DroppedItemsAreImportedAskedAboutOrNamed) {
                                    "Error Code: 2",
                                    "1 file could not be imported.|"
                                    "\u201cpipe.pdf\u201d: a named pipe, not a file"}));
+}
+
+// A list narrowed by a search gains an imported document only when the
+// document meets the search: by its title at the import's end, by its page
+// text once the index thread has stored that. The count follows the list.
+TEST_F(ImportTest, ANarrowedListGainsOnlyImportedDocumentsThatMeetItsSearch) {
+  SQLiteDatabase& db = DataFile::Db();
+  for (const QString& title : {QStringLiteral("Manual"), QStringLiteral("Guide")}) {
+    const DocumentPtr document = AddDocument(title);
+    ZNT_Database::SQLExecuteRaiseOnError(db, "INSERT INTO tblDocumentPage(idDocument, iPageNo) VALUES (?, 0)",
+                                         {document->ID()});
+    ZNT_Database::SQLExecuteRaiseOnError(db, "INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (?, ?)",
+                                         {db.LastRowID(), "how web2c builds TeX"});
+  }
+  AddDocument("Unrelated");
+  RecordingWindow& window = OpenWindow();
+  const auto search = [&](const QString& text) {
+    window.ctlSearch()->setText(text);
+    QTest::keyClick(window.ctlSearch()->ef(), Qt::Key_Return);
+  };
+  const auto status = [&] { return window.ctlStatusBar()->Text(); };
+  const auto indexed = [&] {
+    return ZNT_Database::SQLSelectRaiseOnError(db, "SELECT count(*) FROM tblDocument WHERE bIndexed=0 AND sFileName<>''")
+               .IdxField(1)
+               .toInt() == 0;
+  };
+  search("web2c");
+  ASSERT_EQ(ListedIds().size(), 2);
+  ASSERT_EQ(status(), "2 documents");
+
+  window.ImportPdfAction(QStringList{WriteSourcePdf("plain.pdf", {"nothing of the kind"}),
+                                     WriteSourcePdf("engine.pdf", {"web2c turns WEB into C"})});
+  EXPECT_EQ(ListedIds().size(), 2);
+  EXPECT_EQ(status(), "2 documents");
+  QTRY_VERIFY_WITH_TIMEOUT(indexed(), 20000);
+  QTRY_COMPARE(ListedIds().size(), 3);
+  EXPECT_EQ(Titles().size(), 5);
+  const auto engine = DataFile::Document::List("d.sTitle='engine'", "");
+  ASSERT_EQ(engine.size(), 1u);
+  EXPECT_TRUE(ListedIds().contains(engine.front()->ID()));
+  EXPECT_EQ(status(), "3 documents");
+
+  window.menuAnswer = [](QMenu& menu) -> QAction* {
+    for (QAction* action : menu.actions()) {
+      if (action->text() == "Title") return action;
+    }
+    return nullptr;
+  };
+  window.ctlSearch()->setText("engine");
+  emit window.ctlSearch()->ShowSearchMenu(3, 4);
+  ASSERT_EQ(ListedIds(), QList<int>{engine.front()->ID()});
+  window.ImportPdfAction(QStringList{WriteSourcePdf("engine room.pdf", {"boilers"}),
+                                     WriteSourcePdf("boiler.pdf", {"engine"})});
+  const auto room = DataFile::Document::List("d.sTitle='engine room'", "");
+  ASSERT_EQ(room.size(), 1u);
+  EXPECT_EQ(ListedIds(), (QList<int>{engine.front()->ID(), room.front()->ID()}));
+  EXPECT_EQ(status(), "2 documents");
 }
 
 // The index thread is paused exactly while an import runs, also when the

@@ -78,7 +78,11 @@ class clsDocumentListbox::RowItem : public QTreeWidgetItem {
   RowItem(DocumentPtr document, int listIndex)
       : QTreeWidgetItem(QTreeWidgetItem::UserType),
         m_document(std::move(document)),
-        m_iListIndex(listIndex) {}
+        m_iListIndex(listIndex) {
+    // Saves the view a look at the row's children each time it lays out
+    // the rows.
+    setFlags(flags() | Qt::ItemNeverHasChildren);
+  }
 
   const DocumentPtr& Document() const { return m_document; }
   // The position of the row's record in the record list it was filled from.
@@ -160,6 +164,20 @@ clsDocumentListbox::clsDocumentListbox(QWidget* parent) : clsLibraryListbox(pare
   header()->setSectionResizeMode(QHeaderView::Interactive);
   header()->setMinimumSectionSize(kMinimumColumnWidth);
   SetupColumns();
+  // What the rows show is known only while the refills alone change them.
+  connect(model(), &QAbstractItemModel::rowsInserted, this, &clsDocumentListbox::RowsChangedOutside);
+  connect(model(), &QAbstractItemModel::rowsRemoved, this, &clsDocumentListbox::RowsChangedOutside);
+  connect(model(), &QAbstractItemModel::modelReset, this, &clsDocumentListbox::RowsChangedOutside);
+  // A sort by the user keeps rows that tie as they stood.
+  connect(model(), &QAbstractItemModel::layoutChanged, this, [this] {
+    if (!m_bLoadList) m_bInSortOrder = false;
+  });
+}
+
+void clsDocumentListbox::RowsChangedOutside() {
+  if (m_bLoadList) return;
+  m_iFilledFrom = 0;
+  m_bInSortOrder = false;
 }
 
 clsDocumentListbox::~clsDocumentListbox() = default;
@@ -290,6 +308,7 @@ void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& doc
 }
 
 void clsDocumentListbox::RewriteAllRows() {
+  m_bInSortOrder = false;
   DateTexts dates;
   for (int row = 0; row < topLevelItemCount(); ++row) {
     QTreeWidgetItem* item = topLevelItem(row);
@@ -298,19 +317,19 @@ void clsDocumentListbox::RewriteAllRows() {
 }
 
 QTreeWidgetItem* clsDocumentListbox::AddRows(
-    const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records, size_t from,
+    const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records, int firstIndex,
     const DocumentPtr& selected, bool inSortOrder) {
   QList<RowItem*> items;
-  items.reserve(qsizetype(records.size() - std::min(from, records.size())));
+  items.reserve(qsizetype(records.size()));
   QTreeWidgetItem* remembered = nullptr;
   // Compared by id first: most rows differ there.
   const int selectedId = selected ? selected->ID() : 0;
   DateTexts dates;
   try {
-    for (size_t i = from; i < records.size(); ++i) {
+    for (size_t i = 0; i < records.size(); ++i) {
       auto document = std::dynamic_pointer_cast<DataFile::Document>(records[i]);
       if (!document) continue;
-      auto* item = new RowItem(document, int(i));
+      auto* item = new RowItem(document, firstIndex + int(i));
       items.append(item);
       WriteRow(*item, *document, dates);
       if (selected && (document == selected || document->ID() == selectedId) &&
@@ -364,46 +383,42 @@ void clsDocumentListbox::DisplayDocuments(ZNT_ActiveRecord::List& list,
   DocumentPtr shown;
   {
     LoadingScope loading(m_bLoadList);
+    m_iFilledFrom = 0;
     DeleteAllRows();
     list.Count();
     QTreeWidgetItem* remembered = AddRows(list.Records(), 0, selected, false);
+    // A stable sort of rows that stand in list order.
     Sort();
+    m_bInSortOrder = true;
+    m_iFilledFrom = list.ReadMark();
+    m_iFilledRows = topLevelItemCount();
     shown = SettleSelection(remembered);
   }
   if (shown != selected) emit Change();
 }
 
-bool clsDocumentListbox::ShowsLeadingRecords(
-    const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records, int rows) const {
-  if (records.size() < size_t(rows)) return false;
-  // Rows are made with distinct list positions, so rows that each show the
-  // record at their position below `rows` show each leading record once.
-  const bool unsorted = SortedColumn() < 0;
-  for (int row = 0; row < rows; ++row) {
-    const auto* item = dynamic_cast<const RowItem*>(topLevelItem(row));
-    if (!item || item->ListIndex() < 0 || item->ListIndex() >= rows) return false;
-    if (unsorted && item->ListIndex() != row) return false;
-    if (item->Document() != records[size_t(item->ListIndex())]) return false;
-  }
-  return true;
-}
-
 bool clsDocumentListbox::DisplayAppendedDocuments(ZNT_ActiveRecord::List& list,
                                                   const DocumentPtr& selected) {
-  const auto records = list.Records();
+  // The rows must show the leading records of the list as it is now read.
   const int rows = topLevelItemCount();
-  if (!ShowsLeadingRecords(records, rows)) return false;
+  if (m_iFilledFrom == 0 || m_iFilledFrom != list.ReadMark() || m_iFilledRows != rows) return false;
+  const auto appended = list.RecordsAfter(rows);
 
   DocumentPtr shown;
   {
     LoadingScope loading(m_bLoadList);
+    m_iFilledFrom = 0;
     // A refill sorts rows that stand in the list's order, so rows that tie
     // keep that order; here the rows stand in the order of the last sort.
     const QScopedValueRollback<bool> ties(m_bTiesInListOrder, true);
     const bool sorted = SortedColumn() >= 0 && SortedColumn() < columnCount();
-    const bool inSortOrder = sorted && RowsInSortOrder();
-    QTreeWidgetItem* remembered = AddRows(records, size_t(rows), selected, inSortOrder);
+    if (sorted && !m_bInSortOrder) m_bInSortOrder = RowsInSortOrder();
+    const bool inSortOrder = sorted && m_bInSortOrder;
+    QTreeWidgetItem* remembered = AddRows(appended, rows, selected, inSortOrder);
     if (!inSortOrder) Sort();
+    m_bInSortOrder = true;
+    m_iFilledFrom = list.ReadMark();
+    m_iFilledRows = topLevelItemCount();
     if (!remembered && selected) {
       // Usually the row selected already.
       const int current = ListIndex();
@@ -427,6 +442,15 @@ void clsDocumentListbox::UpdateDocumentRow(const DocumentPtr& document) {
   if (row < 0) return;
   DateTexts dates;
   WriteRow(*ItemAt(row), *document, dates);
+  // The other rows stand as they stood: the order holds when this one still
+  // stands between its neighbours.
+  if (m_bInSortOrder && SortedColumn() >= 0 && SortedColumn() < columnCount()) {
+    const QScopedValueRollback<bool> ties(m_bTiesInListOrder, true);
+    const auto* item = static_cast<const RowItem*>(ItemAt(row));
+    const auto* before = row > 0 ? static_cast<const RowItem*>(ItemAt(row - 1)) : nullptr;
+    const auto* after = row + 1 < topLevelItemCount() ? static_cast<const RowItem*>(ItemAt(row + 1)) : nullptr;
+    m_bInSortOrder = !(before && RowComesFirst(*item, *before)) && !(after && RowComesFirst(*after, *item));
+  }
   viewport()->update(visualItemRect(ItemAt(row)));
 }
 

@@ -134,16 +134,14 @@ class clsDocumentListbox : public clsLibraryListbox {
   // the rows written together.
   void WriteRow(QTreeWidgetItem& item, DataFile::Document& document, DateTexts& dates) const;
   void RewriteAllRows();
-  // Adds a written row for each record from the position on, at the end or,
-  // when the rows are in sort order, each in its place; returns the row item
-  // of the selected document among them (the last one when it is listed
-  // twice), or nullptr.
+  // Adds a written row for each record, the first at list position
+  // `firstIndex`, at the end or, when the rows are in sort order, each in its
+  // place; returns the row item of the selected document among them (the
+  // last one when it is listed twice), or nullptr.
   QTreeWidgetItem* AddRows(const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records,
-                           size_t from, const DocumentPtr& selected, bool inSortOrder);
-  // Whether the rows show the first `rows` records: in their order while the
-  // list is unsorted, in any order once it is sorted.
-  bool ShowsLeadingRecords(const std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records,
-                           int rows) const;
+                           int firstIndex, const DocumentPtr& selected, bool inSortOrder);
+  // Rows came or went other than by a refill.
+  void RowsChangedOutside();
   // Selects the item's row alone (row 0 for none) and scrolls to it from the
   // top; returns the selected row's document.
   DocumentPtr SettleSelection(QTreeWidgetItem* selected);
@@ -165,4 +163,10 @@ class clsDocumentListbox : public clsLibraryListbox {
   bool m_bTiesInListOrder = false;
   bool m_bShowReadStatus = false;
   bool m_bAcceptFileDrops = false;
+  // The read of the record list (its ReadMark) that the rows show the first
+  // m_iFilledRows records of; 0 when they show none in particular.
+  quint64 m_iFilledFrom = 0;
+  int m_iFilledRows = 0;
+  // The rows are known to stand in sort order, rows that tie in list order.
+  bool m_bInSortOrder = false;
 };

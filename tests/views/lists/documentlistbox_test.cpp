@@ -8,9 +8,11 @@
 #include <set>
 
 #include "controls/ListCells.h"
+#include "database/DataFile.h"
 #include "database/Document.h"
 #include "library/clsDocumentList.h"
 #include "library_fixture.h"
+#include "support/StatementCounter.h"
 #include "views/lists/clsDocumentListbox.h"
 
 namespace {
@@ -162,6 +164,32 @@ TEST_F(DocumentListboxTest, RowTextsWithPlaceholdersAndDates) {
   EXPECT_TRUE(mark->bValue);
   EXPECT_EQ(rating->iRating, 4);
   EXPECT_FALSE(std::dynamic_pointer_cast<clsCheckmarkCell>(list.CustomCell(1, 1))->bValue);
+}
+
+// Showing documents without authors costs no statement per document: the
+// list tells "no authors" apart from "names not joined", so their rows read
+// no links, also when they are painted. The Authors column reads as before.
+TEST_F(DocumentListboxTest, ShowingDocumentsWithoutAuthorsRunsNoStatementPerDocument) {
+  AddDocument({.title = "Named", .authors = {"Ann Lee"}});
+  clsDocumentListbox list;
+  list.resize(800, 2000);
+  std::vector<int> statements;
+  int unnamed = 0;
+  for (const int shown : {5, 40}) {
+    for (; unnamed < shown; ++unnamed) AddDocument({.title = "Unnamed"});
+    m_list.ReloadList();
+    testsupport::StatementCounter counter(DataFile::Db().Handle());
+    list.DisplayDocuments(m_list, nullptr);
+    list.grab();
+    statements.push_back(counter.Count());
+    ASSERT_EQ(list.ListCount(), shown + 1);
+    const int authors = Position(list, Column::kAuthors);
+    for (int row = 0; row < list.ListCount(); ++row) {
+      const bool named = list.RowDocument(row)->sTitle() == "Named";
+      EXPECT_EQ(list.Cell(row, authors), named ? "Ann Lee" : "Unknown");
+    }
+  }
+  EXPECT_EQ(statements[0], statements[1]);
 }
 
 // ---------------------------------------------------------------------------
