@@ -180,7 +180,11 @@ void clsDocumentListbox::RowsChangedOutside() {
   m_bInSortOrder = false;
 }
 
-clsDocumentListbox::~clsDocumentListbox() = default;
+// The model outlives this part of the list and resets as the widget's
+// children go; its signals must no longer reach a list half taken down.
+clsDocumentListbox::~clsDocumentListbox() {
+  if (QAbstractItemModel* rows = model()) rows->disconnect(this);
+}
 
 void clsDocumentListbox::Event_Open() {
   clsLibraryListbox::Event_Open();
