@@ -93,10 +93,8 @@ void clsPdfImportThread::DescribeStop(RuntimeException& failure, int stoppedAt) 
   const int unnamed = n - stoppedAt - kNamed;
   if (unnamed > 0) notImported += QStringLiteral(" and %1 more").arg(unnamed);
   failure.setOutcome(
-      (imported == 1 ? QStringLiteral("The disk is full: 1 of the %2 PDF files was imported.")
-                     : QStringLiteral("The disk is full: %1 of the %2 PDF files were imported."))
-          .arg(imported)
-          .arg(n),
+      imported == 1 ? QStringLiteral("The disk is full: 1 of the %1 PDF files was imported.").arg(n)
+                    : QStringLiteral("The disk is full: %1 of the %2 PDF files were imported.").arg(imported).arg(n),
       QStringLiteral("There is no room left on the disk that holds your library, or your share of "
                      "it is used up, and the import stopped. These files were not imported: %1. "
                      "What was imported before is kept. Make room on the disk, then import the "

@@ -243,6 +243,22 @@ TEST_F(PdfImportTest, FullDiskPartWayTellsWhatWasImportedAndWhatWasNot) {
   EXPECT_EQ(m_library->Documents()->Count(), 2);
 }
 
+// One file imported before the disk filled is counted in the singular.
+TEST_F(PdfImportTest, OneFileImportedBeforeAFullDiskIsCountedInTheSingular) {
+  QStringList told;
+  AppServices::SetUserNotifier([&](const QString& message, const QString&) { told << message; });
+  constexpr qint64 kRoom = 1 << 20;
+  clsPdfImportThread thread(m_library, {SourcePdf(QStringLiteral("1.pdf"), {QStringLiteral("1")}),
+                                        LargePdf(QStringLiteral("2.pdf"), 2 * kRoom),
+                                        SourcePdf(QStringLiteral("3.pdf"), {QStringLiteral("3")})});
+  {
+    const testsupport::FileSizeLimit fullDisk(kRoom);
+    EXPECT_FALSE(RunToEnd(thread));
+  }
+  AppServices::SetUserNotifier(nullptr);
+  EXPECT_EQ(told, QStringList{"The disk is full: 1 of the 3 PDF files was imported."});
+}
+
 TEST_F(PdfImportTest, AttachingReplacesTheFileAndDropsTheOldPageText) {
   const DocumentPtr document =
       ImportFiles({SourcePdf(QStringLiteral("old.pdf"), {QStringLiteral("old text")})}).front();
