@@ -24,9 +24,6 @@ struct Reading {
   // names an encoding that cannot be read); empty when it could. The reading
   // stops at the first element too deep, with no error.
   QString error;
-
-  // Whether the whole text was read, and nothing in it lies too deep.
-  bool Fits() const { return lineTooDeep == 0 && error.isEmpty(); }
 };
 
 // Reads the text once with a stream reader and builds nothing.

@@ -40,11 +40,16 @@ QString SpecialReason(mode_t mode) {
   return QCoreApplication::translate("mScanFolder", "not a regular file");
 }
 
+// Whether the file's name holds ".pdf": only such a file is asked or told
+// about when it cannot be read or is no PDF.
+bool NamedAsPdf(const QString& file) {
+  return QFileInfo(file).fileName().contains(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+}
+
 // Whether to go on after a file could not be read: a file named as a PDF is
 // the handler's to decide, any other is left out without a word.
 bool GoOnAfterUnreadable(const QString& file, int errorCode, const UnreadableHandler& onUnreadable) {
-  const bool named = QFileInfo(file).fileName().contains(QStringLiteral(".pdf"), Qt::CaseInsensitive);
-  return !named || !onUnreadable || onUnreadable(file, errorCode);
+  return !NamedAsPdf(file) || !onUnreadable || onUnreadable(file, errorCode);
 }
 
 }  // namespace
@@ -96,7 +101,7 @@ QStringList KeepPDFFiles(const QStringList& files, const UnreadableHandler& onUn
     }
     if (isPdf) {
       result.append(file);
-    } else if (notPdf && QFileInfo(file).fileName().contains(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
+    } else if (notPdf && NamedAsPdf(file)) {
       notPdf->push_back(
           {file, QCoreApplication::translate("mScanFolder", "not a PDF file")});
     }
