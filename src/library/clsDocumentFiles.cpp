@@ -250,6 +250,31 @@ int MakeRunFolder(int pending, QString* name) {
   }
 }
 
+// The ZNT_FileException for an item of the user's that stands where the
+// program keeps its folder of pending marks: no fault of the program, told
+// to the user with the item's path and what to do.
+[[noreturn]] void RaiseItemInTheWay(const QString& item, mode_t mode, int systemError) {
+  const QString name = QFileInfo(item).fileName();
+  const QString kind = KindOfItem(mode);
+  ZNT_FileException failure(
+      FileErrorFromErrno(systemError),
+      QStringLiteral("\u201c%1\u201d is in the way: it is %2, where Sheafwell keeps a folder of that name "
+                     "for imports and renames in progress. Move it out of the library folder, or "
+                     "rename it, then try again.")
+          .arg(item, kind),
+      systemError);
+  failure.setCause(RuntimeException::FailureCause::kItemInTheWay);
+  failure.setOutcome(
+      QStringLiteral("\u201c%1\u201d in the library folder is in the way: nothing was imported or renamed.")
+          .arg(name),
+      QStringLiteral("Sheafwell keeps what it needs to finish an import or a rename safely in a folder "
+                     "named \u201c%1\u201d in the library folder, but \u201c%2\u201d is %3, not such a "
+                     "folder. Sheafwell left it as it is and changed nothing. Move it out of the "
+                     "library folder, or rename it, then try again.")
+          .arg(name, item, kind));
+  throw failure;
+}
+
 QString NameInSequence(const QString& base, qint64 n) {
   return n == 0 ? base + kPdfExtension : base + QLatin1Char('-') + QString::number(n) + kPdfExtension;
 }
@@ -465,8 +490,10 @@ QString clsDocumentFiles::MarkFolder(ImportBatch& batch) {
     // folder of the library folder itself: never through a link, so that no
     // mark is ever made in, or removed from, a folder elsewhere.
     if (::mkdirat(library.get(), pendingName.constData(), 0755) != 0 && errno != EEXIST) RaiseExceptionOnErrno(errno);
-    Descriptor pending(OpenFolderAt(library.get(), pendingName));
+    mode_t mode = 0;
+    Descriptor pending(OpenFolderAt(library.get(), pendingName, &mode));
     int error = pending ? 0 : errno;
+    if (error == ELOOP || error == ENOTDIR) RaiseItemInTheWay(pendingPath, mode, error);
     QString name;
     if (error == 0) error = MakeRunFolder(pending.get(), &name);
     // The end of another run may remove the pending folder before this

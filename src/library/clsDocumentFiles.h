@@ -172,7 +172,9 @@ class clsDocumentFiles {
   QString MakeMark(ImportBatch& batch, const QString& name, const MarkMaker& makeMark);
   // The run's folder of pending marks, made (with the pending folder when
   // it is missing) and locked on first use; ZNT_FileException on failure.
-  // Neither is entered through a link.
+  // Neither is entered through a link: an item of the pending folder's name
+  // that is no folder of the library folder's own stops it with a
+  // ZNT_FileException of the cause kItemInTheWay, which names the item.
   QString MarkFolder(ImportBatch& batch);
   // Puts right the name that the mark of that name in the open folder marks
   // (see the class comment), in the open library folder, and removes the

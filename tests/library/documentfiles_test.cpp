@@ -329,6 +329,39 @@ TEST_F(DocumentFilesTest, MarksStayInTheRunsOwnFolderWhenItsNameIsTakenMeanwhile
   EXPECT_TRUE(QFileInfo(m_sFolder + "/.sheafwell-pending").isSymLink());
 }
 
+// An item of the pending folder's name that is no folder of the library
+// folder's own stops a rename, which names it and changes nothing.
+TEST_F(DocumentFilesTest, ARenameWithTheFolderOfMarksNotAFolderNamesWhatIsInTheWay) {
+  const QString outside = testsupport::MakeTempFolder(QStringLiteral("outside"));
+  const QString pending = m_sFolder + "/.sheafwell-pending";
+  const DocumentPtr document = Imported(2009);
+  document->setiYear(2012);
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link to a folder" : "a file");
+    if (link) {
+      Link(outside, pending);
+    } else {
+      testsupport::WriteBytes(pending, "a sync tool's copy");
+    }
+    try {
+      m_oFiles->UpdateFilename(document);
+      ADD_FAILURE() << "no exception";
+    } catch (const ZNT_FileException& e) {
+      EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kItemInTheWay);
+      EXPECT_TRUE(e.Message().contains(pending)) << e.Message().toStdString();
+      EXPECT_TRUE(e.OutcomeExplanation().contains(pending)) << e.OutcomeExplanation().toStdString();
+    }
+    EXPECT_EQ(document->sFileName(), "2009.pdf");
+    EXPECT_EQ(StoredFileName(document->ID()), "2009.pdf");
+    EXPECT_EQ(QDir(m_sFolder).entryList({"*.pdf"}), QStringList({"2009.pdf"}));
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    if (!link) {
+      EXPECT_EQ(Read(pending), "a sync tool's copy");
+    }
+    QFile::remove(pending);
+  }
+}
+
 // The names in the library folder that a pending mark (of any run) marks.
 ino_t Inode(const QString& path) {
   struct stat st {};
