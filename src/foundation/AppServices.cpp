@@ -99,6 +99,11 @@ void HandleUnhandledException(std::exception_ptr error, const QString& location)
       TellUserNow(failure.outcomeMessage,
                   QStringLiteral("%1\n\n(%2)").arg(failure.outcomeExplanation, failure.reason));
       return;
+    case RuntimeException::FailureCause::kItemInTheWay:
+      qCWarning(lcFoundation, "%s: an item is in the way: %s", qPrintable(location),
+                qPrintable(Describe(error)));
+      TellUserNow(failure.outcomeMessage, failure.outcomeExplanation);
+      return;
     case RuntimeException::FailureCause::kDamagedFile:
       // The user was told when the damage was found.
       qCWarning(lcFoundation, "%s: the library file is damaged: %s", qPrintable(location),

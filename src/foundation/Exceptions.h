@@ -24,9 +24,12 @@ class RuntimeException : public std::runtime_error {
   virtual const char* TypeName() const { return "RuntimeException"; }
 
   // Where the failure comes from, as far as its raiser knows. A full disk (or
-  // a used-up quota) and a damaged library file are no fault of the program:
-  // the user is told of them in plain words, and no bug report is offered.
-  enum class FailureCause { kProgramError, kDiskFull, kDamagedFile };
+  // a used-up quota), a damaged library file and an item of the user's that
+  // stands where the program keeps one of its own (kItemInTheWay, whose
+  // raiser sets the outcome: what the item is, and what to do) are no fault
+  // of the program: the user is told of them in plain words, and no bug
+  // report is offered.
+  enum class FailureCause { kProgramError, kDiskFull, kDamagedFile, kItemInTheWay };
   FailureCause Cause() const { return m_eCause; }
   void setCause(FailureCause cause) { m_eCause = cause; }
 

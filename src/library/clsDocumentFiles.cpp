@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <atomic>
 #include <cerrno>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,6 +36,9 @@ using ZNT_FolderItemExtends::RaiseExceptionOnError;
 
 const QLatin1String kPdfExtension(".pdf");
 const QLatin1String kPendingFolder(".sheafwell-pending");
+// A run's folder of pending marks: the prefix and this many letters or digits.
+const QLatin1String kRunFolderPrefix("run-");
+constexpr int kRunFolderLetters = 6;
 constexpr int kDeleteAttempts = 3;
 // A name taken between the probe and the copy is probed again, this often.
 constexpr int kPlaceAttempts = 100;
@@ -56,23 +61,72 @@ bool SameFile(const QString& a, const QString& b) {
   return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
-// Whether the two are one file (two names of it), or, where the file system
-// has no hard links, a file and its exact copy.
-bool SameContent(const QString& a, const QString& b) {
-  struct stat sa, sb;
-  if (::stat(Encoded(a).constData(), &sa) != 0 || ::stat(Encoded(b).constData(), &sb) != 0) return false;
-  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
-  if (sa.st_size != sb.st_size) return false;
-  QFile fa(a);
-  QFile fb(b);
-  return fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly) && fa.readAll() == fb.readAll();
+// A descriptor, closed with the object.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : m_fd(fd) {}
+  ~Descriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return m_fd; }
+  explicit operator bool() const { return m_fd >= 0; }
+  int release() { return std::exchange(m_fd, -1); }
+
+ private:
+  int m_fd;
+};
+
+// The folder of that name in the folder at `folder` (AT_FDCWD: a path),
+// opened only when it is a folder itself and not a link to one; -1 with
+// errno set otherwise (ELOOP for a link, ENOTDIR for anything else). The
+// kind of item found goes to `mode`, when given.
+int OpenFolderAt(int folder, const QByteArray& name, mode_t* mode = nullptr) {
+  // Looked at first, so that no pipe or device is ever opened.
+  struct stat st;
+  if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (mode) *mode = st.st_mode;
+  if (!S_ISDIR(st.st_mode)) {
+    errno = S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
+    return -1;
+  }
+  return ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
 }
 
-// The names of the items in a folder (without "." and ".."); empty when it cannot be read.
-QStringList FolderEntries(const QString& folder) {
+// What the item is, in words: "a symbolic link", "a file" ...
+QString KindOfItem(mode_t mode) {
+  if (S_ISLNK(mode)) return QStringLiteral("a symbolic link");
+  if (S_ISREG(mode)) return QStringLiteral("a file");
+  if (S_ISDIR(mode)) return QStringLiteral("a folder");
+  return QStringLiteral("a special file");
+}
+
+// Logs an item in the pending folder's place, or in it, that the recovery
+// does not enter or touch: no import or rename makes it. A folder that
+// cannot be opened tells why.
+void LogLeftAlone(const QString& path, mode_t mode, int error = 0) {
+  const bool unreadable = S_ISDIR(mode) && error != 0 && error != ELOOP && error != ENOTDIR;
+  qCWarning(lcLibrary).noquote() << "Left alone by the recovery of interrupted imports and renames:" << path
+                                 << "is"
+                                 << (unreadable ? QStringLiteral("a folder that cannot be read: ") +
+                                                      QString::fromLocal8Bit(strerror(error))
+                                                : KindOfItem(mode) + QStringLiteral(", which no import or rename makes"));
+}
+
+// The names of the items in the open folder (without "." and ".."); empty
+// when it cannot be read.
+QStringList FolderEntries(int folder) {
   QStringList names;
-  DIR* dir = ::opendir(Encoded(folder).constData());
-  if (!dir) return names;
+  const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  if (own < 0) return names;
+  DIR* dir = ::fdopendir(own);
+  if (!dir) {
+    ::close(own);
+    return names;
+  }
+  // The copy shares its place in the folder with the original.
+  ::rewinddir(dir);
   while (const dirent* entry = ::readdir(dir)) {
     const char* name = entry->d_name;
     if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0) continue;
@@ -82,12 +136,41 @@ QStringList FolderEntries(const QString& folder) {
   return names;
 }
 
+QStringList FolderEntries(const QString& folder) {
+  const Descriptor open(::open(Encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return open ? FolderEntries(open.get()) : QStringList();
+}
+
+// Whether the two regular files are one file (two names of it), or, where
+// the file system has no hard links, a file and its exact copy. Each is an
+// item of a folder (AT_FDCWD: a path); links are not followed.
+bool SameContentAt(int folderA, const QByteArray& a, int folderB, const QByteArray& b) {
+  struct stat sa, sb;
+  if (::fstatat(folderA, a.constData(), &sa, AT_SYMLINK_NOFOLLOW) != 0 ||
+      ::fstatat(folderB, b.constData(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sa.st_mode) ||
+      !S_ISREG(sb.st_mode)) {
+    return false;
+  }
+  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+  if (sa.st_size != sb.st_size) return false;
+  // Opened without waiting, should either have been swapped for a pipe.
+  const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  const Descriptor inA(::openat(folderA, a.constData(), flags));
+  const Descriptor inB(::openat(folderB, b.constData(), flags));
+  QFile fa;
+  QFile fb;
+  return inA && inB && fa.open(inA.get(), QIODevice::ReadOnly) && fb.open(inB.get(), QIODevice::ReadOnly) &&
+         fa.readAll() == fb.readAll();
+}
+
+bool SameContent(const QString& a, const QString& b) { return SameContentAt(AT_FDCWD, Encoded(a), AT_FDCWD, Encoded(b)); }
+
 // Copies the file to a new file (never replacing one); 0 or an errno value.
-int CopyExclusive(const QString& from, const QString& to) {
-  const int in = ::open(Encoded(from).constData(), O_RDONLY | O_CLOEXEC);
+// Each is an item of a folder (AT_FDCWD: a path).
+int CopyExclusiveAt(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to) {
+  const int in = ::openat(fromFolder, from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (in < 0) return errno;
-  const QByteArray target = Encoded(to);
-  const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  const int out = ::openat(toFolder, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (out < 0) {
     const int error = errno;
     ::close(in);
@@ -114,12 +197,98 @@ int CopyExclusive(const QString& from, const QString& to) {
   }
   ::close(in);
   if (::close(out) != 0 && error == 0) error = errno;
-  if (error != 0) ::unlink(target.constData());
+  if (error != 0) ::unlinkat(toFolder, to.constData(), 0);
   return error;
+}
+
+// Makes `to` a second name of the file `from`, or, where the file system has
+// no hard links, a copy of it; never replaces an item. 0 or an errno value.
+int LinkExclusiveAt(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to) {
+  if (::linkat(fromFolder, from.constData(), toFolder, to.constData(), 0) == 0) return 0;
+  if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK) return errno;
+  return CopyExclusiveAt(fromFolder, from, toFolder, to);
+}
+
+// A path that reaches the folder open at that descriptor whatever is done
+// to its name meanwhile (renamed, or swapped for a link); its own path
+// where the system offers none.
+QString PathThroughDescriptor(int fd, const QString& path) {
+  const QString through = QStringLiteral("/proc/self/fd/") + QString::number(fd);
+  struct stat viaPath, viaFd;
+  if (::stat(Encoded(through).constData(), &viaPath) == 0 && ::fstat(fd, &viaFd) == 0 &&
+      viaPath.st_dev == viaFd.st_dev && viaPath.st_ino == viaFd.st_ino) {
+    return through;
+  }
+  return path;
+}
+
+// Whether the name is one the program gives a run's folder of pending
+// marks: "run-" and letters and digits.
+bool IsRunFolderName(const QString& name) {
+  if (!name.startsWith(kRunFolderPrefix) || name.size() == kRunFolderPrefix.size()) return false;
+  for (qsizetype i = kRunFolderPrefix.size(); i < name.size(); ++i) {
+    const QChar c = name.at(i);
+    if (c.unicode() > 0x7f || !c.isLetterOrNumber()) return false;
+  }
+  return true;
+}
+
+// Makes a new run's folder of pending marks in the open pending folder and
+// gives its name; 0 or an errno value.
+int MakeRunFolder(int pending, QString* name) {
+  static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  for (int attempt = 1;; ++attempt) {
+    QString candidate = kRunFolderPrefix;
+    for (int i = 0; i < kRunFolderLetters; ++i) {
+      candidate += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    }
+    if (::mkdirat(pending, Encoded(candidate).constData(), 0700) == 0) {
+      *name = candidate;
+      return 0;
+    }
+    if (errno != EEXIST || attempt == kPlaceAttempts) return errno;
+  }
+}
+
+// The ZNT_FileException for an item of the user's that stands where the
+// program keeps its folder of pending marks: no fault of the program, told
+// to the user with the item's path and what to do.
+[[noreturn]] void RaiseItemInTheWay(const QString& item, mode_t mode, int systemError) {
+  const QString name = QFileInfo(item).fileName();
+  const QString kind = KindOfItem(mode);
+  ZNT_FileException failure(
+      FileErrorFromErrno(systemError),
+      QStringLiteral("\u201c%1\u201d is in the way: it is %2, where Sheafwell keeps a folder of that name "
+                     "for imports and renames in progress. Move it out of the library folder, or "
+                     "rename it, then try again.")
+          .arg(item, kind),
+      systemError);
+  failure.setCause(RuntimeException::FailureCause::kItemInTheWay);
+  failure.setOutcome(
+      QStringLiteral("\u201c%1\u201d in the library folder is in the way: nothing was imported or renamed.")
+          .arg(name),
+      QStringLiteral("Sheafwell keeps what it needs to finish an import or a rename safely in a folder "
+                     "named \u201c%1\u201d in the library folder, but \u201c%2\u201d is %3, not such a "
+                     "folder. Sheafwell left it as it is and changed nothing. Move it out of the "
+                     "library folder, or rename it, then try again.")
+          .arg(name, item, kind));
+  throw failure;
 }
 
 QString NameInSequence(const QString& base, qint64 n) {
   return n == 0 ? base + kPdfExtension : base + QLatin1Char('-') + QString::number(n) + kPdfExtension;
+}
+
+// Whether the name can name an item of the library folder itself.
+bool IsItemName(const QString& name) {
+  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+         name != QLatin1String("..");
+}
+
+// Whether the name is one the program gives a copy, and so a pending mark:
+// an item of the library folder named as a PDF.
+bool IsCopyName(const QString& name) {
+  return IsItemName(name) && name.endsWith(kPdfExtension, Qt::CaseInsensitive);
 }
 
 QString WithoutExtension(const QString& name) {
@@ -170,10 +339,7 @@ QString clsDocumentFiles::GetFile(const DocumentPtr& document) const {
 }
 
 QString clsDocumentFiles::GetFile(const QString& name) const {
-  if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
-      name == QLatin1String("..")) {
-    return QString();
-  }
+  if (!IsItemName(name)) return QString();
   return m_fLibrary + QLatin1Char('/') + name;
 }
 
@@ -314,33 +480,48 @@ QString clsDocumentFiles::MakeMark(ImportBatch& batch, const QString& name, cons
 }
 
 QString clsDocumentFiles::MarkFolder(ImportBatch& batch) {
-  if (!batch.m_fMarkFolder.isEmpty()) return batch.m_fMarkFolder;
-  const QString pending = PendingFolder();
-  QByteArray folder;
+  if (batch.m_iMarkFolder >= 0) return batch.m_fMarkFolder;
+  const QString pendingPath = PendingFolder();
+  const QByteArray pendingName = Encoded(kPendingFolder);
+  const Descriptor library(::open(Encoded(m_fLibrary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!library) RaiseExceptionOnErrno(errno);
   for (int attempt = 1;; ++attempt) {
-    folder = Encoded(pending + QLatin1String("/run-XXXXXX"));
-    if (::mkdtemp(folder.data())) break;
-    int error = errno;
-    // The pending folder is made when missing; the end of another run may
-    // remove it again before this run's folder is in it.
-    if (error == ENOENT && attempt < kMarkAttempts) {
-      if (::mkdir(Encoded(pending).constData(), 0755) == 0 || errno == EEXIST) continue;
-      error = errno;
-    }
+    // The pending folder is made when missing, and entered only when it is a
+    // folder of the library folder itself: never through a link, so that no
+    // mark is ever made in, or removed from, a folder elsewhere.
+    if (::mkdirat(library.get(), pendingName.constData(), 0755) != 0 && errno != EEXIST) RaiseExceptionOnErrno(errno);
+    mode_t mode = 0;
+    Descriptor pending(OpenFolderAt(library.get(), pendingName, &mode));
+    int error = pending ? 0 : errno;
+    if (error == ELOOP || error == ENOTDIR) RaiseItemInTheWay(pendingPath, mode, error);
+    QString name;
+    if (error == 0) error = MakeRunFolder(pending.get(), &name);
+    // The end of another run may remove the pending folder before this
+    // run's folder is in it.
+    if (error == ENOENT && attempt < kMarkAttempts) continue;
     RaiseExceptionOnErrno(error);
+    Descriptor run(OpenFolderAt(pending.get(), Encoded(name)));
+    if (!run) {
+      error = errno;
+      ::unlinkat(pending.get(), Encoded(name).constData(), AT_REMOVEDIR);
+      RaiseExceptionOnErrno(error);
+    }
+    const QString path = pendingPath + QLatin1Char('/') + name;
+    // Locked while the run lasts, so that the recovery passes its marks
+    // over. The folder is new: no one else can hold its lock.
+    if (::flock(run.get(), LOCK_EX | LOCK_NB) != 0) {
+      qCWarning(lcLibrary).noquote() << "The folder of pending marks" << path
+                                     << "cannot be locked:" << QString::fromLocal8Bit(strerror(errno));
+    }
+    // The run's end removes both again, if empty, whatever happens next.
+    batch.m_fPendingFolder = pendingPath;
+    batch.m_sMarkFolderName = name;
+    // The marks are made and removed through the folder's descriptor.
+    batch.m_fMarkFolder = PathThroughDescriptor(run.get(), path);
+    batch.m_iPendingFolder = pending.release();
+    batch.m_iMarkFolder = run.release();
+    return batch.m_fMarkFolder;
   }
-  // The run's end removes both again, if empty, whatever happens next.
-  batch.m_fPendingFolder = pending;
-  batch.m_fMarkFolder = QFile::decodeName(folder);
-  // Locked while the run lasts, so that the recovery passes its marks over.
-  // The folder is new: no one else can hold its lock.
-  const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    qCWarning(lcLibrary).noquote() << "The folder of pending marks" << batch.m_fMarkFolder
-                                   << "cannot be locked:" << QString::fromLocal8Bit(strerror(errno));
-  }
-  batch.m_iMarkFolderLock = fd;
-  return batch.m_fMarkFolder;
 }
 
 void clsDocumentFiles::FinishImport(ImportBatch& batch) {
@@ -380,64 +561,101 @@ void clsDocumentFiles::AbandonImport(ImportBatch& batch) {
 clsDocumentFiles::ImportBatch::~ImportBatch() {
   // Only when empty: marks that could not be removed stay for the recovery,
   // which takes them up once the folder is no longer locked.
-  if (!m_fMarkFolder.isEmpty()) ::rmdir(Encoded(m_fMarkFolder).constData());
-  if (m_iMarkFolderLock >= 0) ::close(m_iMarkFolderLock);
+  if (m_iPendingFolder >= 0) ::unlinkat(m_iPendingFolder, Encoded(m_sMarkFolderName).constData(), AT_REMOVEDIR);
+  if (m_iMarkFolder >= 0) ::close(m_iMarkFolder);
+  if (m_iPendingFolder >= 0) ::close(m_iPendingFolder);
+  // A link put in its place meanwhile is not removed (ENOTDIR).
   if (!m_fPendingFolder.isEmpty()) ::rmdir(Encoded(m_fPendingFolder).constData());
 }
 
 void clsDocumentFiles::RecoverPendingFiles() {
   const QString folder = PendingFolder();
-  if (!QFileInfo(folder).isDir()) return;
+  const QByteArray folderName = Encoded(kPendingFolder);
+  // Only the folders the program makes are entered: each opened without
+  // following a link, and what is done in it is done through that
+  // descriptor, so that nothing put in its place meanwhile redirects it.
+  const Descriptor library(::open(Encoded(m_fLibrary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  mode_t mode = 0;
+  const Descriptor pending(library ? OpenFolderAt(library.get(), folderName, &mode) : -1);
+  if (!pending) {
+    if (!library || mode == 0) {
+      if (errno != ENOENT) {
+        qCWarning(lcLibrary).noquote() << "What an interrupted import or rename left in" << folder
+                                       << "could not be checked:" << QString::fromLocal8Bit(strerror(errno));
+      }
+    } else {
+      LogLeftAlone(folder, mode, errno);
+    }
+    return;
+  }
   try {
-    for (const QString& entry : FolderEntries(folder)) {
+    for (const QString& entry : FolderEntries(pending.get())) {
       const QString path = folder + QLatin1Char('/') + entry;
+      const QByteArray name = Encoded(entry);
       struct stat st;
-      if (::lstat(Encoded(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      if (::fstatat(pending.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      if (S_ISREG(st.st_mode)) {
         // A mark directly in the pending folder, as programs before runs
         // had folders of their own made them.
-        RecoverMark(path, entry);
+        RecoverMark(library.get(), pending.get(), path, entry);
+        continue;
+      }
+      if (!S_ISDIR(st.st_mode) || !IsRunFolderName(entry)) {
+        LogLeftAlone(path, st.st_mode);
+        continue;
+      }
+      const Descriptor run(OpenFolderAt(pending.get(), name, &mode));
+      if (!run) {
+        LogLeftAlone(path, mode, errno);
         continue;
       }
       // A run's folder: passed over while the run holds its lock (where
       // the file system has no such locks, every run's folder is taken up).
-      const int fd = ::open(Encoded(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (fd < 0) {
-        qCWarning(lcLibrary).noquote() << "The pending marks in" << path
-                                       << "cannot be read:" << QString::fromLocal8Bit(strerror(errno));
-        continue;
-      }
-      if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
-        for (const QString& name : FolderEntries(path)) RecoverMark(path + QLatin1Char('/') + name, name);
-        ::rmdir(Encoded(path).constData());
+      if (::flock(run.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
+        for (const QString& mark : FolderEntries(run.get())) {
+          RecoverMark(library.get(), run.get(), path + QLatin1Char('/') + mark, mark);
+        }
+        ::unlinkat(pending.get(), name.constData(), AT_REMOVEDIR);
       } else {
         qCInfo(lcLibrary).noquote() << "The pending marks in" << path << "belong to a run in hand and are left alone";
       }
-      ::close(fd);
     }
-    ::rmdir(Encoded(folder).constData());
+    ::unlinkat(library.get(), folderName.constData(), AT_REMOVEDIR);
   } catch (const RuntimeException& e) {
     qCWarning(lcLibrary).noquote() << "What an interrupted import or rename left in" << folder
                                    << "could not be checked:" << e.Message();
   }
 }
 
-void clsDocumentFiles::RecoverMark(const QString& mark, const QString& name) {
-  const QString file = GetFile(name);
+void clsDocumentFiles::RecoverMark(int library, int folder, const QString& path, const QString& name) {
+  const QByteArray entry = Encoded(name);
+  struct stat st;
+  if (::fstatat(folder, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+  // Marks are files named as copies are: nothing else is touched, and so
+  // neither the library file nor anything else of the folder's own.
+  if (!S_ISREG(st.st_mode) || !IsCopyName(name)) {
+    LogLeftAlone(path, st.st_mode);
+    return;
+  }
   const bool named = !ZNT_Database::SQLSelectRaiseOnError(
                           DataFile::Db(), QStringLiteral("SELECT 1 FROM tblDocument WHERE sFileName=? LIMIT 1"), {name})
                           .AtEnd();
-  if (!file.isEmpty() && !named && ItemExists(file) && SameContent(mark, file)) {
-    const int error = DeleteFileOnDisk(file);
+  const bool exists = ::fstatat(library, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+  // A mark stays as long as what it marks is not put right, and is taken up
+  // again at the next start.
+  int error = 0;
+  if (!named && exists && SameContentAt(folder, entry, library, entry)) {
+    error = ::unlinkat(library, entry.constData(), 0) == 0 ? 0 : errno;
     qCInfo(lcLibrary).noquote() << "Interrupted import or rename:" << name
                                 << (error ? "has no record but cannot be deleted: " + QString::fromLocal8Bit(strerror(error))
                                           : QStringLiteral("had no record and was deleted"));
-  } else if (!file.isEmpty() && named && !ItemExists(file)) {
-    const int error = LinkFileOnDisk(mark, file);
+  } else if (named && !exists) {
+    error = LinkExclusiveAt(folder, entry, library, entry);
     qCInfo(lcLibrary).noquote() << "Interrupted import or rename:" << name
                                 << (error ? "is missing and cannot be put back: " + QString::fromLocal8Bit(strerror(error))
                                           : QStringLiteral("was missing and has been put back"));
   }
-  DeleteFileOnDisk(mark);
+  if (error == 0) ::unlinkat(folder, entry.constData(), 0);
 }
 
 bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
@@ -536,10 +754,7 @@ int clsDocumentFiles::WriteFileOnDisk(const QString& to, const QByteArray& bytes
 }
 
 int clsDocumentFiles::LinkFileOnDisk(const QString& from, const QString& to) {
-  if (::link(Encoded(from).constData(), Encoded(to).constData()) == 0) return 0;
-  // A file system without hard links gets a copy.
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK) return errno;
-  return CopyExclusive(from, to);
+  return LinkExclusiveAt(AT_FDCWD, Encoded(from), AT_FDCWD, Encoded(to));
 }
 
 int clsDocumentFiles::DeleteFileOnDisk(const QString& path) {

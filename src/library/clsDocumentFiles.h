@@ -29,6 +29,10 @@ class Document;
 // library object is made again (RecoverPendingFiles): a marked file that no
 // row names is deleted, a marked file that a row names stays, and the marks
 // go. So no copy is left without its row, and no row without its copy.
+// Everything in the library folder is outside input: the recovery enters
+// only real folders of the names the program gives them, never a link, and
+// touches only files named as copies; whatever else it finds it leaves
+// alone and logs.
 // Nothing is synced to disk beyond what the database's commit does.
 //
 // Runs on two threads (a rename on the main thread, an import on the import
@@ -61,8 +65,10 @@ class clsDocumentFiles {
       bool bNew = false;  // the name placed (else the name given up)
     };
     QString m_fPendingFolder;  // the folder of pending marks, once used
-    QString m_fMarkFolder;     // the run's own folder within it
-    int m_iMarkFolderLock = -1;  // the run's folder, open and locked
+    int m_iPendingFolder = -1;  // that folder, open
+    QString m_sMarkFolderName;  // the run's own folder within it
+    int m_iMarkFolder = -1;     // the run's folder, open and locked
+    QString m_fMarkFolder;      // the path through which its marks are made
     bool m_bListed = false;
     QSet<QString> m_setTaken;
     QHash<QString, qint64> m_dictFirstFree;  // by base name: no free number below
@@ -166,10 +172,15 @@ class clsDocumentFiles {
   QString MakeMark(ImportBatch& batch, const QString& name, const MarkMaker& makeMark);
   // The run's folder of pending marks, made (with the pending folder when
   // it is missing) and locked on first use; ZNT_FileException on failure.
+  // Neither is entered through a link: an item of the pending folder's name
+  // that is no folder of the library folder's own stops it with a
+  // ZNT_FileException of the cause kItemInTheWay, which names the item.
   QString MarkFolder(ImportBatch& batch);
-  // Puts right the name that the mark at that path marks (see the class
-  // comment), and removes the mark.
-  void RecoverMark(const QString& mark, const QString& name);
+  // Puts right the name that the mark of that name in the open folder marks
+  // (see the class comment), in the open library folder, and removes the
+  // mark; path is the mark's, for the log. Leaves alone what is no file
+  // named as a copy.
+  void RecoverMark(int library, int folder, const QString& path, const QString& name);
   void DeletePath(const QString& path);
   QString PendingFolder() const;
   static void Step(const char* step);

@@ -3,8 +3,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -39,6 +41,7 @@
 #include "views/document/winFullscreen.h"
 #include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
+#include "support/MessageRecorder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
@@ -288,6 +291,93 @@ TEST_F(StartUp, ASecondProgramOnTheLibraryStopsAndDeletesNothing) {
     next.MainWindow()->close();
   }
   EXPECT_EQ(m_alerts, QStringList());
+}
+
+// Every item below the folder, links not followed, with a digest of what
+// each file holds; the library's database and lock files left out.
+QStringList Tree(const QString& folder) {
+  QStringList items;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (it.fileName().startsWith("Library.rsd") || it.fileName().startsWith(".sheafwell-lock")) continue;
+    const QFileInfo info = it.fileInfo();
+    QString item = QDir(folder).relativeFilePath(path);
+    if (info.isSymLink()) {
+      item += " -> " + info.symLinkTarget();
+    } else if (info.isFile()) {
+      QFile file(path);
+      item += ": " + (file.open(QIODevice::ReadOnly)
+                          ? QString::fromLatin1(QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex())
+                          : QString("unreadable"));
+    }
+    items << item;
+  }
+  items.sort();
+  return items;
+}
+
+// A link of the pending folder's name, made by an archive, a sync tool or a
+// restore, is never entered by the start, whether it leads to a folder of the
+// user's, to the library folder itself or to the folder above it: nothing
+// there is deleted, the library file and every copy are kept, and the link is
+// logged once with its path.
+TEST_F(StartUp, APendingFolderThatIsALinkIsNeverEntered) {
+  const QString library = m_documents + "/Sheafwell";
+  const QString pending = library + "/.sheafwell-pending";
+  {
+    App app;
+    ASSERT_TRUE(app.Event_Open());
+    for (const char* name : {"2009.pdf", "2010.pdf"}) {
+      testsupport::WritePdf(library + '/' + name, {name});
+      DataFile::Document document;
+      document.setsTitle(name);
+      document.setsFileName(name);
+      document.Save();
+    }
+    app.MainWindow()->close();
+  }
+  testsupport::WritePdf(library + "/no row.pdf", {"no row"});
+  const QString outside = testsupport::MakeTempFolder(QStringLiteral("outside"));
+  testsupport::WriteBytes(outside + "/thesis.tex", "\\chapter{One}");
+  testsupport::WritePdf(outside + "/draft.pdf", {"draft"});
+  QDir().mkpath(outside + "/notes");
+  testsupport::WriteBytes(outside + "/notes/todo.txt", "to do");
+  QDir().mkpath(outside + "/keep/deeper");
+  testsupport::WriteBytes(outside + "/keep/deeper/x.txt", "x");
+  testsupport::WriteBytes(m_documents + "/beside the library.txt", "beside");
+
+  for (const QString& target : {outside, QString("."), QString("..")}) {
+    SCOPED_TRACE(target.toStdString());
+    ASSERT_TRUE(QFile::link(target, pending));
+    const QStringList documents = Tree(m_documents);
+    const QStringList elsewhere = Tree(outside);
+    m_alerts.clear();
+    {
+      MessageRecorder recorder;
+      App app;
+      ASSERT_TRUE(app.Event_Open());
+      EXPECT_EQ(ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), "SELECT count(*) FROM tblDocument")
+                    .IdxField(1)
+                    .toInt(),
+                2);
+      app.MainWindow()->close();
+      EXPECT_EQ(recorder.Of("sheafwell.library").filter(pending + " is a symbolic link").size(), 1)
+          << recorder.Messages().join('\n').toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(library + "/Library.rsd"));
+    EXPECT_EQ(Tree(m_documents).join('\n').toStdString(), documents.join('\n').toStdString());
+    EXPECT_EQ(Tree(outside).join('\n').toStdString(), elsewhere.join('\n').toStdString());
+    EXPECT_EQ(m_alerts, QStringList());
+    ASSERT_TRUE(QFile::remove(pending));
+  }
+  // The library is whole at the next start.
+  App app;
+  ASSERT_TRUE(app.Event_Open());
+  EXPECT_EQ(ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), "SELECT count(*) FROM tblDocument").IdxField(1).toInt(), 2);
+  EXPECT_EQ(PdfsIn(library), QStringList({"2009.pdf", "2010.pdf", "no row.pdf"}));
+  app.MainWindow()->close();
 }
 
 // A lock that names no live process of this computer does not stop the

@@ -26,6 +26,7 @@
 #include "foundation/Exceptions.h"
 #include "library/clsDocumentFiles.h"
 #include "library_fixture.h"
+#include "support/MessageRecorder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
@@ -231,6 +232,134 @@ TEST_F(DocumentFilesTest, RecoveryDeletesOnlyMarkedCopiesThatNoRowNames) {
   EXPECT_EQ(FilesInLibrary(), QStringList({"kept.pdf", "lost.pdf", "other.pdf"}));
   EXPECT_EQ(Read(m_sFolder + "/lost.pdf"), "row, file gone");
   EXPECT_FALSE(QFileInfo::exists(pending));
+}
+
+void Link(const QString& target, const QString& link) {
+  ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0) << link.toStdString();
+}
+
+void HardLink(const QString& from, const QString& to) {
+  ASSERT_EQ(::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0) << to.toStdString();
+}
+
+// Everything in the pending folder is outside input: the recovery enters
+// only real folders named as a run's, never a link, and touches only files
+// named as copies. What it leaves alone it logs once, with its path.
+TEST_F(DocumentFilesTest, RecoveryEntersOnlyRunFoldersAndTouchesOnlyMarks) {
+  const QString outside = testsupport::MakeTempFolder(QStringLiteral("outside"));
+  testsupport::WriteBytes(outside + "/2009.pdf", "the user's own");
+  testsupport::WriteBytes(outside + "/keep.txt", "the user's notes");
+  const DocumentPtr document = AddDocument({.title = "t"});
+  document->setsFileName("2009.pdf");
+  document->Save();
+  testsupport::WriteBytes(m_sFolder + "/2009.pdf", "a copy");
+
+  const QString pending = m_sFolder + "/.sheafwell-pending";
+  QDir().mkpath(pending + "/notes");
+  testsupport::WriteBytes(pending + "/notes/todo.pdf", "not a mark");
+  Link(outside, pending + "/run-link00");
+  HardLink(m_sFolder + "/Library.rsd", pending + "/Library.rsd");
+  // A run's folder that no run holds any more is still taken up.
+  QDir().mkpath(pending + "/run-abc123");
+  testsupport::WriteBytes(m_sFolder + "/orphan.pdf", "no row");
+  HardLink(m_sFolder + "/orphan.pdf", pending + "/run-abc123/orphan.pdf");
+
+  MessageRecorder recorder;
+  m_oFiles->RecoverPendingFiles();
+
+  EXPECT_EQ(Read(outside + "/2009.pdf"), "the user's own");
+  EXPECT_EQ(Read(outside + "/keep.txt"), "the user's notes");
+  EXPECT_EQ(Read(pending + "/notes/todo.pdf"), "not a mark");
+  EXPECT_TRUE(QFileInfo(pending + "/run-link00").isSymLink());
+  EXPECT_TRUE(QFileInfo::exists(pending + "/Library.rsd"));
+  EXPECT_TRUE(QFileInfo::exists(m_sFolder + "/Library.rsd"));
+  EXPECT_EQ(Read(m_sFolder + "/2009.pdf"), "a copy");
+  EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
+  EXPECT_FALSE(QFileInfo::exists(pending + "/run-abc123"));
+  const QStringList logged = recorder.Of("sheafwell.library");
+  for (const char* item : {"/notes", "/run-link00", "/Library.rsd"}) {
+    EXPECT_EQ(logged.filter(pending + item + ' ').size(), 1) << item << "\n" << logged.join('\n').toStdString();
+  }
+}
+
+// The marks of a run are made and removed in the run's own folder, whatever
+// takes the pending folder's name meanwhile: here a link to a folder
+// elsewhere that holds an item of the mark's name.
+struct SwappedPending {
+  QString library;
+  QString outside;
+  bool swapped = false;
+};
+SwappedPending* g_pSwap = nullptr;
+
+void SwapThePendingFolderOnce(const char* step) {
+  SwappedPending& swap = *g_pSwap;
+  if (std::strcmp(step, "written") != 0 || swap.swapped) return;
+  swap.swapped = true;
+  const QString pending = swap.library + "/.sheafwell-pending";
+  const QString run = QDir(pending).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
+  ASSERT_FALSE(run.isEmpty());
+  ASSERT_TRUE(QDir().rename(pending, swap.library + "/moved-aside"));
+  QDir().mkpath(swap.outside + '/' + run);
+  testsupport::WriteBytes(swap.outside + '/' + run + "/2009.pdf", "the user's own");
+  Link(swap.outside, pending);
+}
+
+TEST_F(DocumentFilesTest, MarksStayInTheRunsOwnFolderWhenItsNameIsTakenMeanwhile) {
+  SwappedPending swap{m_sFolder, testsupport::MakeTempFolder(QStringLiteral("outside"))};
+  g_pSwap = &swap;
+  clsDocumentFiles::setStepHook(&SwapThePendingFolderOnce);
+  auto document = std::make_shared<DataFile::Document>();
+  document->setsTitle(QStringLiteral("t"));
+  document->setiYear(2009);
+  const QString source = WriteTestPdf(m_sSource, "in.pdf", {"one"});
+  try {
+    EXPECT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime()));
+  } catch (const RuntimeException& e) {
+    ADD_FAILURE() << e.Message().toStdString();
+  }
+  clsDocumentFiles::setStepHook(nullptr);
+  g_pSwap = nullptr;
+
+  ASSERT_TRUE(swap.swapped);
+  EXPECT_EQ(Read(m_sFolder + "/2009.pdf"), Read(source));
+  const QString run = QDir(swap.outside).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
+  EXPECT_EQ(Read(swap.outside + '/' + run + "/2009.pdf"), "the user's own");
+  EXPECT_EQ(QDir(m_sFolder + "/moved-aside").entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+  EXPECT_TRUE(QFileInfo(m_sFolder + "/.sheafwell-pending").isSymLink());
+}
+
+// An item of the pending folder's name that is no folder of the library
+// folder's own stops a rename, which names it and changes nothing.
+TEST_F(DocumentFilesTest, ARenameWithTheFolderOfMarksNotAFolderNamesWhatIsInTheWay) {
+  const QString outside = testsupport::MakeTempFolder(QStringLiteral("outside"));
+  const QString pending = m_sFolder + "/.sheafwell-pending";
+  const DocumentPtr document = Imported(2009);
+  document->setiYear(2012);
+  for (const bool link : {false, true}) {
+    SCOPED_TRACE(link ? "a link to a folder" : "a file");
+    if (link) {
+      Link(outside, pending);
+    } else {
+      testsupport::WriteBytes(pending, "a sync tool's copy");
+    }
+    try {
+      m_oFiles->UpdateFilename(document);
+      ADD_FAILURE() << "no exception";
+    } catch (const ZNT_FileException& e) {
+      EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kItemInTheWay);
+      EXPECT_TRUE(e.Message().contains(pending)) << e.Message().toStdString();
+      EXPECT_TRUE(e.OutcomeExplanation().contains(pending)) << e.OutcomeExplanation().toStdString();
+    }
+    EXPECT_EQ(document->sFileName(), "2009.pdf");
+    EXPECT_EQ(StoredFileName(document->ID()), "2009.pdf");
+    EXPECT_EQ(QDir(m_sFolder).entryList({"*.pdf"}), QStringList({"2009.pdf"}));
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    if (!link) {
+      EXPECT_EQ(Read(pending), "a sync tool's copy");
+    }
+    QFile::remove(pending);
+  }
 }
 
 // The names in the library folder that a pending mark (of any run) marks.

@@ -259,6 +259,57 @@ TEST_F(PdfImportTest, OneFileImportedBeforeAFullDiskIsCountedInTheSingular) {
   EXPECT_EQ(told, QStringList{"The disk is full: 1 of the 3 PDF files was imported."});
 }
 
+// An item named as the folder of pending marks that is no folder of the
+// library folder's own (a sync tool's copy, a link) stops the import before
+// anything is imported: the user is told which item is in the way and what to
+// do, without a bug report, and the item is kept as it is.
+TEST_F(PdfImportTest, AnItemInThePlaceOfThePendingFolderIsNamedToTheUser) {
+  const QString outside = SourcePath(QStringLiteral("elsewhere"));
+  ASSERT_TRUE(QDir().mkpath(outside));
+  const QString pending = m_sFolder + QStringLiteral("/.sheafwell-pending");
+  const QStringList files{SourcePdf(QStringLiteral("a.pdf"), {QStringLiteral("a")}),
+                          SourcePdf(QStringLiteral("b.pdf"), {QStringLiteral("b")})};
+  struct Case {
+    const char* name;
+    QString linkTo;  // empty: a file
+  };
+  for (const Case& c : {Case{"a file", QString()}, Case{"a link to a folder elsewhere", outside},
+                        Case{"a link to the library folder", QStringLiteral(".")}}) {
+    SCOPED_TRACE(c.name);
+    if (c.linkTo.isEmpty()) {
+      testsupport::WriteBytes(pending, "a sync tool's copy");
+    } else {
+      ASSERT_TRUE(QFile::link(c.linkTo, pending));
+    }
+    QStringList told;
+    AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+      told << message + "|" + explanation;
+    });
+    clsPdfImportThread thread(m_library, files);
+    EXPECT_FALSE(RunToEnd(thread));
+    AppServices::SetUserNotifier(nullptr);
+
+    EXPECT_EQ(m_arsUnhandled, QStringList());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("\u201c.sheafwell-pending\u201d in the library folder is in the way")))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("\u201c%1\u201d is %2").arg(pending, c.linkTo.isEmpty() ? "a file" : "a symbolic link")))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("Move it out of the library folder, or rename it")));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM tblDocument")).toInt(), 0);
+    EXPECT_EQ(LibraryPdfs(), QStringList());
+    EXPECT_EQ(QDir(outside).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    if (c.linkTo.isEmpty()) {
+      QFile kept(pending);
+      ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+      EXPECT_EQ(kept.readAll(), "a sync tool's copy");
+    } else {
+      EXPECT_EQ(QFileInfo(pending).symLinkTarget(), QFileInfo(c.linkTo.startsWith('/') ? c.linkTo : m_sFolder).absoluteFilePath());
+    }
+    ASSERT_TRUE(QFile::remove(pending));
+  }
+}
+
 TEST_F(PdfImportTest, AttachingReplacesTheFileAndDropsTheOldPageText) {
   const DocumentPtr document =
       ImportFiles({SourcePdf(QStringLiteral("old.pdf"), {QStringLiteral("old text")})}).front();
