@@ -330,6 +330,11 @@ class winManager : public WindowMenuWindow,
   // Removes the PDF copies of deleted documents and names, in one dialog,
   // those that could not be removed.
   void RemoveDeletedFiles(const std::vector<DocumentPtr>& documents);
+  // Before a command takes documents out of the library's list: an edit of
+  // one of them in the document inspector is saved and ended. False when the
+  // save was refused (the inspector has told the user why): the edit goes
+  // on, and the command must change nothing.
+  bool EndEditOf(const std::vector<DocumentPtr>& documents);
   template <class Control>
   Control* Child(const char* name) const;
 

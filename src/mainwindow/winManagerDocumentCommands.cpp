@@ -22,6 +22,7 @@
 #include "library/clsDocumentSelection.h"
 #include "library/clsImportPDFFile.h"
 #include "library/clsPdfImportThread.h"
+#include "mainwindow/HostedViews.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/winManager.h"
 
@@ -60,6 +61,8 @@ void winManager::DocumentDeleteAction(const std::vector<DocumentPtr>& documents)
                               QString(), QStringLiteral("Delete"), QStringLiteral("Cancel"))) {
     return;
   }
+  // What was typed goes with the document, or the document stays.
+  if (!EndEditOf(documents)) return;
 
   const clsDocumentFiles& files = *DocumentLibrary()->Files();
   std::vector<DocumentPtr> deletedFiles;
@@ -70,6 +73,9 @@ void winManager::DocumentDeleteAction(const std::vector<DocumentPtr>& documents)
       if (!document) continue;
       for (const CollectionPtr& collection : document->Collections()) collection->RemoveDocument(document);
       if (!document->bTrash()) {
+        // Only the mark changes, on the record as stored now: an edit saved
+        // since this record was read stays.
+        if (!document->Reload()) continue;
         document->setbTrash(true);
         trashed.push_back(document);
         document->Save();
@@ -99,6 +105,7 @@ bool winManager::HandleEmptyTrash(ZNT_MenuItem*) {
   }
   const clsDocumentFiles& files = *DocumentLibrary()->Files();
   const std::vector<DocumentPtr> documents = DataFile::Document::ListTrash();
+  if (!EndEditOf(documents)) return true;
   std::vector<DocumentPtr> deletedFiles;
   try {
     DataFile::Savepoint savepoint;
@@ -123,6 +130,18 @@ bool winManager::HandleEmptyTrash(ZNT_MenuItem*) {
   return true;
 }
 
+bool winManager::EndEditOf(const std::vector<DocumentPtr>& documents) {
+  DocumentInspectorControl* inspector = ctlDocumentInspector();
+  const DocumentPtr edited = inspector ? inspector->EditedDocument() : nullptr;
+  if (!edited) return true;
+  const bool involved = std::any_of(documents.begin(), documents.end(), [&edited](const DocumentPtr& d) {
+    return d && d->Operator_Compare(edited.get()) == 0;
+  });
+  if (!involved) return true;
+  inspector->setIsEditing(false);
+  return !inspector->IsEditing();
+}
+
 void winManager::RemoveDeletedFiles(const std::vector<DocumentPtr>& documents) {
   // The records are gone; their objects still name the copies.
   QStringList failures;
@@ -145,8 +164,11 @@ void winManager::RemoveDeletedFiles(const std::vector<DocumentPtr>& documents) {
 
 void winManager::DocumentRestoreAction(const DocumentPtr& document) {
   if (!document || !document->bTrash()) return;
+  // The document leaves the Trash's list.
+  if (!EndEditOf({document})) return;
   ChangeRecord(
       [&] {
+        if (!document->Reload()) return;
         document->setbTrash(false);
         document->Save();
       },

@@ -130,6 +130,10 @@ void winManager::AddToCollectionAction(const CollectionPtr& collection, const st
 
 void winManager::RemoveFromCollectionAction(const CollectionPtr& collection, const DocumentPtr& document) {
   if (!collection || !document || !collection->HasDocument(document)) return;
+  clsDocumentList& list = *DocumentLibrary()->Documents();
+  // A document that leaves the list shown takes its edit along, saved.
+  const bool leavesList = SameCollection(list.oCollection, collection);
+  if (leavesList && !EndEditOf({document})) return;
   try {
     collection->RemoveDocument(document);
     DataFile::Commit();
@@ -137,8 +141,7 @@ void winManager::RemoveFromCollectionAction(const CollectionPtr& collection, con
     DataFile::Rollback();
     throw;
   }
-  clsDocumentList& list = *DocumentLibrary()->Documents();
-  if (SameCollection(list.oCollection, collection)) list.Remove(document);
+  if (leavesList) list.Remove(document);
 }
 
 void winManager::ShowInCollectionAction(const CollectionPtr& collection, const DocumentPtr& document) {

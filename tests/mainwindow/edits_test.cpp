@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -17,9 +18,12 @@
 
 #include <functional>
 
+#include "controls/CategoryListbox.h"
 #include "controls/ccRoundedTextField.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
+#include "database/DocumentCollection.h"
+#include "foundation/widgets/MenuHandlers.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
@@ -44,10 +48,13 @@ class EditsTest : public RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    // Each message dialog is dismissed, after a look at the window.
+    // Each message dialog is answered with the button m_sAnswer names, or
+    // dismissed, after a look at the window.
     ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
       m_arsAlerts << box.text();
       if (onAlert) onAlert();
+      for (QAbstractButton* button : box.buttons())
+        if (!m_sAnswer.isEmpty() && button->text() == m_sAnswer) return button;
       return nullptr;
     });
   }
@@ -71,6 +78,16 @@ class EditsTest : public RecordsTest {
     m_window->DocumentLibrary()->Documents()->Count();
     return std::dynamic_pointer_cast<DataFile::Document>(
         m_window->DocumentLibrary()->Documents()->Record(document->ID()));
+  }
+
+  // A click on the document's row, as the user makes it.
+  void Click(const DocumentPtr& document) const {
+    const int row = Rows().FindDocumentRow(document.get());
+    ASSERT_GE(row, 0);
+    // Row rectangles span every column, most of them out of sight.
+    const QRect place = Rows().visualItemRect(Rows().ItemAt(row));
+    QTest::mouseClick(Rows().viewport(), Qt::LeftButton, {},
+                      QPoint(qMin(place.center().x(), Rows().viewport()->width() / 2), place.center().y()));
   }
 
   // The text of the document's row under the heading.
@@ -119,6 +136,7 @@ class EditsTest : public RecordsTest {
 
   // The messages of the dialogs shown.
   QStringList m_arsAlerts;
+  QString m_sAnswer;
   std::function<void()> onAlert;
 };
 
@@ -188,14 +206,7 @@ TEST_F(EditsTest, ARefusedSaveKeepsItsDocumentSelected) {
   RecordingWindow& window = OpenRealWindow();
   ccDocumentInspector& inspector = Inspector();
   clsDocumentLibrary& library = *window.DocumentLibrary();
-  const auto click = [&](const DocumentPtr& document) {
-    const int row = Rows().FindDocumentRow(document.get());
-    ASSERT_GE(row, 0);
-    // Row rectangles span every column, most of them out of sight.
-    const QRect place = Rows().visualItemRect(Rows().ItemAt(row));
-    QTest::mouseClick(Rows().viewport(), Qt::LeftButton, {},
-                      QPoint(qMin(place.center().x(), Rows().viewport()->width() / 2), place.center().y()));
-  };
+  const auto click = [&](const DocumentPtr& document) { Click(document); };
   // The titles of the inspector's document, the selected one and the
   // highlighted rows.
   const auto shown = [&] {
@@ -285,6 +296,106 @@ TEST_F(EditsTest, ASaveKeepsWhatOtherViewsStoredSinceItsFormWasFilled) {
   EXPECT_EQ(LibraryFiles(), QStringList{"2009 Smythe.pdf"});
   EXPECT_EQ(RowText(paper, "Title"), "Matched title");
   EXPECT_EQ(inspector.ctlFile()->stFilename()->text(), "2009 Smythe.pdf");
+}
+
+// Each command that takes the edited document out of the list shown saves
+// its edit first. While the editor refuses a value the command changes
+// nothing: the document stays where it was, selected and highlighted, with
+// its edit. Once the value is put right the edit is saved and the command
+// done, keeping what was saved, and the inspector edits nothing the list
+// does not hold.
+TEST_F(EditsTest, ACommandTakingTheEditedDocumentAwaySavesItsEditFirst) {
+  struct Case {
+    const char* name;
+    int filter;  // the source list's filter shown
+    std::function<void(RecordingWindow& window)> command;
+    // Whether the command has been done to the document; its stored record
+    // is nullptr once gone.
+    std::function<bool(const DocumentPtr& stored)> done;
+  };
+  const CollectionPtr shelf = AddCollection(QStringLiteral("Shelf"));
+  const auto inTrash = [](const DocumentPtr& stored) { return stored && stored->bTrash(); };
+  const auto deleteKey = [this](RecordingWindow&) { QTest::keyClick(&Rows(), Qt::Key_Delete); };
+  const Case cases[] = {
+      {"Delete in the menu (Ctrl+D)", clsDocumentList::kLibrary,
+       [](RecordingWindow&) { MenuHandlers::Dispatch(QStringLiteral("DocumentDelete")); }, inTrash},
+      {"Delete key in the list", clsDocumentList::kLibrary, deleteKey, inTrash},
+      {"dropped on the Trash row", clsDocumentList::kLibrary,
+       [](RecordingWindow& window) {
+         QMimeData data;
+         ASSERT_TRUE(window.ctlLibraryView()->lbDocuments()->onDragRow(data, 0));
+         CategoryListbox& sources = *window.lbViewList();
+         const QPoint trash = sources.CellRect(winManager::kTrashRow, 0).center();
+         sources.onDragEnter();
+         sources.onDragOver(trash.x(), trash.y(), data, true);
+         sources.onDropObject(data, true);
+       },
+       inTrash},
+      {"Delete key in a collection", clsDocumentList::kCollection, deleteKey,
+       [&shelf](const DocumentPtr& stored) { return !shelf->HasDocument(stored); }},
+      {"Restore from the Trash", clsDocumentList::kTrash,
+       [](RecordingWindow&) { MenuHandlers::Dispatch(QStringLiteral("DocumentRestorefromTrash")); },
+       [](const DocumentPtr& stored) { return !stored->bTrash(); }},
+      {"Empty Trash", clsDocumentList::kTrash, [](RecordingWindow& window) { window.HandleEmptyTrash(nullptr); },
+       [](const DocumentPtr& stored) { return stored == nullptr; }},
+  };
+  std::vector<DocumentPtr> documents;
+  for (const Case& c : cases) {
+    const QString name = QString::fromLatin1(c.name);
+    const DocumentPtr document = AddFiled(name, name + QStringLiteral(".pdf"), 2020);
+    document->setbTrash(c.filter == clsDocumentList::kTrash);
+    document->Save();
+    if (c.filter == clsDocumentList::kCollection) shelf->AppendDocument(document);
+    documents.push_back(document);
+  }
+  DataFile::Commit();
+  RecordingWindow& window = OpenRealWindow();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ccDocumentInspector& inspector = Inspector();
+  clsDocumentLibrary& library = *window.DocumentLibrary();
+  m_sAnswer = QStringLiteral("Delete");
+  const auto storedRecord = [](const DocumentPtr& document) {
+    auto stored = std::make_shared<DataFile::Document>();
+    return stored->Load(document->ID()) ? stored : nullptr;
+  };
+  const QString refused = QStringLiteral("The document could not be saved");
+
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    const DocumentPtr& document = documents[i];
+    SCOPED_TRACE(c.name);
+    window.SelectFilterFromList(c.filter, c.filter == clsDocumentList::kCollection ? shelf : nullptr);
+    Click(document);
+    ASSERT_TRUE(MenuHandlers::Dispatch(QStringLiteral("DocumentEditDocument")));
+    ASSERT_TRUE(inspector.IsEditing());
+    Field<QLineEdit>("efYear")->setText(QStringLiteral("0"));
+    m_arsAlerts.clear();
+
+    c.command(window);
+    EXPECT_TRUE(m_arsAlerts.contains(refused)) << m_arsAlerts.join(" | ").toStdString();
+    EXPECT_FALSE(c.done(storedRecord(document))) << "a refused save stops the command";
+    EXPECT_TRUE(inspector.IsEditing());
+    ASSERT_TRUE(inspector.Document());
+    EXPECT_EQ(inspector.Document()->ID(), document->ID());
+    ASSERT_TRUE(library.SelectedDocument());
+    EXPECT_EQ(library.SelectedDocument()->ID(), document->ID());
+    EXPECT_EQ(Rows().SelectedDocumentsBottomUp().size(), 1u);
+    EXPECT_GE(Rows().FindDocumentRow(document.get()), 0);
+
+    Field<QLineEdit>("efYear")->setText(QStringLiteral("2019"));
+    m_arsAlerts.clear();
+    c.command(window);
+    EXPECT_FALSE(m_arsAlerts.contains(refused));
+    const DocumentPtr stored = storedRecord(document);
+    EXPECT_TRUE(c.done(stored));
+    if (stored) {
+      EXPECT_EQ(stored->iYear(), 2019) << "the command keeps the edit saved before it";
+    }
+    EXPECT_FALSE(inspector.IsEditing());
+    const DocumentPtr shown = inspector.Document();
+    EXPECT_TRUE(!shown || Rows().FindDocumentRow(shown.get()) >= 0) << "the inspector shows a listed document";
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWheelEvent>
 
@@ -13,6 +15,8 @@
 #include "controls/UtilityButton.h"
 #include "controls/UtilityButtonBar.h"
 #include "controls/ccRoundedTextField.h"
+#include "database/Author.h"
+#include "database/Document.h"
 #include "foundation/ZNT_Preferences.h"
 #include "foundation/widgets/MenuHandlers.h"
 #include "library/clsDocumentLibrary.h"
@@ -21,6 +25,8 @@
 #include "library/clsIndexUpdateThread.h"
 #include "mainwindow/WindowCanvas.h"
 #include "mainwindow/WindowSplitter.h"
+#include "support/QtPrinters.h"
+#include "views/document/ccAuthorListbox.h"
 #include "views/document/ccDocumentInspector.h"
 #include "views/document/ccInspectorInfoPanel.h"
 #include "views/document/ccPreview.h"
@@ -274,6 +280,77 @@ TEST_F(WindowTest, TheEditorReachesEveryFieldAtTheLeastSize) {
                     Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(panel, &wheel);
   EXPECT_TRUE(inSight(pages));
+}
+
+// The keyboard at the least size, on a document with authors: from a click
+// in the title, Tab walks every field in order with the author list as one
+// stop, what is typed lands in the field reached, Shift+Tab walks back up,
+// and each field reached is scrolled into sight. Tab from an author's cell
+// being typed commits the name and moves on too.
+TEST_F(WindowTest, TabWalksTheEditorWithTheAuthorListAsOneStop) {
+  ZNT_Preferences::setIntegerValue("winManager/Width", 790);
+  ZNT_Preferences::setIntegerValue("winManager/Height", 400);
+  const DocumentPtr document = AddDocument(QStringLiteral("A title"));
+  for (const char* last : {"Smith", "Jones", "Brown"}) {
+    auto author = std::make_shared<DataFile::Author>();
+    author->setsFirstname(QStringLiteral("Ann"));
+    author->setsLastname(QString::fromLatin1(last));
+    author->setsInitials(QStringLiteral("A"));
+    author->Save();
+    document->AppendAuthor(author);
+  }
+  winManager& window = OpenWindow();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.DocumentLibrary()->SelectedDocuments()->setDocuments(
+      {std::static_pointer_cast<DataFile::Document>(window.DocumentLibrary()->Documents()->Records().front())});
+  ASSERT_TRUE(MenuHandlers::Dispatch(QStringLiteral("DocumentEditDocument")));
+  QWidget* panel = window.ctlDocumentInspector()->ctlInfoPanel();
+  QWidget* editor = panel->findChild<QWidget*>(QStringLiteral("ctlDocumentEdit"));
+  ASSERT_TRUE(editor && editor->isVisible());
+  const auto inSight = [&](const QWidget* field) {
+    return panel->rect().contains(QRect(field->mapTo(panel, QPoint(0, 0)), field->size()));
+  };
+  const auto focused = [] {
+    QWidget* widget = QApplication::focusWidget();
+    return widget ? widget->objectName() : QStringLiteral("(none)");
+  };
+  const QStringList order = {"efTitleEdit", "lbAuthors", "efJournalNameEdit", "efYear", "efVolume",
+                             "efIssue",     "efPage",    "efAbstract",        "efURL"};
+
+  auto* title = editor->findChild<QTextEdit*>(QStringLiteral("efTitleEdit"));
+  QTest::mouseClick(title->viewport(), Qt::LeftButton, {}, QPoint(10, 5));
+  ASSERT_EQ(focused(), "efTitleEdit");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  QTest::keyClicks(QApplication::focusWidget(), "Typed");
+  EXPECT_EQ(editor->findChild<QTextEdit*>(QStringLiteral("efJournalNameEdit"))->toPlainText(), "Typed");
+
+  title->setFocus(Qt::MouseFocusReason);
+  for (qsizetype i = 0; i < order.size(); ++i) {
+    SCOPED_TRACE(order[i].toStdString());
+    EXPECT_EQ(focused(), order[i]);
+    EXPECT_TRUE(inSight(QApplication::focusWidget()));
+    if (i + 1 < order.size()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  for (qsizetype i = order.size() - 1; i > 0; --i) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    SCOPED_TRACE(order[i - 1].toStdString());
+    EXPECT_EQ(focused(), order[i - 1]);
+    EXPECT_TRUE(inSight(QApplication::focusWidget()));
+  }
+
+  // "+" opens a cell for a new name; Tab stores it and goes on.
+  auto* authors = editor->findChild<ccAuthorListbox*>(QStringLiteral("lbAuthors"));
+  editor->findChild<QPushButton*>(QStringLiteral("bbAddAuthor"))->click();
+  QTest::keyClicks(QApplication::focusWidget(), "Curie, Marie");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  EXPECT_EQ(focused(), "efJournalNameEdit");
+  ASSERT_EQ(authors->ListCount(), 4);
+  EXPECT_EQ(authors->Cell(3, 1), "Curie, Marie");
+  DataFile::Document stored;
+  ASSERT_TRUE(stored.Load(document->ID()));
+  EXPECT_EQ(stored.Authors().size(), 4u);
 }
 
 TEST_F(WindowTest, ClosingSavesThePlaceAndStopsTheIndexThread) {

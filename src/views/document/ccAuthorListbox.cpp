@@ -73,6 +73,9 @@ ccAuthorListbox::ccAuthorListbox(QWidget* parent) : QTableWidget(0, 2, parent) {
   setDragDropMode(QAbstractItemView::InternalMove);
   setDragDropOverwriteMode(false);
   setDropIndicatorShown(true);
+  // The list is one stop of its form's Tab chain: Tab and Shift+Tab leave it
+  // rather than walk its cells.
+  setTabKeyNavigation(false);
   connect(this, &QTableWidget::itemSelectionChanged, this, &ccAuthorListbox::Change);
 }
 
@@ -180,18 +183,22 @@ void ccAuthorListbox::commitData(QWidget* editor) {
 void ccAuthorListbox::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   const QPersistentModelIndex edited = std::exchange(m_oEditedIndex, QPersistentModelIndex());
   const bool committed = std::exchange(m_bCommitted, false);
-  // Tab ends the edit rather than opening the next cell.
-  if (hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem) {
-    hint = QAbstractItemDelegate::NoHint;
-  }
+  // Tab ends the edit rather than opening the next cell, and then moves on
+  // from the list as it does from any field.
+  const bool tabbed =
+      hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+  const bool forward = hint == QAbstractItemDelegate::EditNextItem;
+  if (tabbed) hint = QAbstractItemDelegate::NoHint;
   QTableWidget::closeEditor(editor, hint);
   // Reported once the editor is gone, so that the owner may remove rows; the
   // commit first, so that a new row is tagged before it hears that the cell
   // lost the focus.
-  if (!edited.isValid()) return;
-  if (committed) emit CellAction(edited.row(), edited.column());
-  // The commit may have removed the row.
-  emit CellLostFocus(edited.isValid() ? edited.row() : -1, edited.isValid() ? edited.column() : -1);
+  if (edited.isValid()) {
+    if (committed) emit CellAction(edited.row(), edited.column());
+    // The commit may have removed the row.
+    emit CellLostFocus(edited.isValid() ? edited.row() : -1, edited.isValid() ? edited.column() : -1);
+  }
+  if (tabbed && hasFocus()) focusNextPrevChild(forward);
 }
 
 QStringList ccAuthorListbox::mimeTypes() const { return {kRowFormat}; }

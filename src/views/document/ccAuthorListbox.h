@@ -18,6 +18,9 @@ class Author;
 // reported (CellAction) before the loss of focus (CellLostFocus), which
 // comes also when the edit was abandoned. Both come once the editor is gone,
 // so that their handlers may add and remove rows.
+//
+// For the keyboard the list is one field: Tab and Shift+Tab move on from it,
+// also from a cell being edited, whose text is then committed.
 class ccAuthorListbox : public QTableWidget {
   Q_OBJECT
 

@@ -51,7 +51,11 @@ void ccDocumentNotes::FinishEditing() {
   // Notes the user left alone stay as stored: the area would hand back line
   // ends such as "\r\n" as "\n".
   if (!m_efNotes->document()->isModified()) return;
-  m_oDocument->setNotes(Text());
+  // Compared with the notes as stored, read again when the document was:
+  // a text typed and erased writes nothing, not even an empty notes row.
+  const QString text = Text();
+  if (text == m_oDocument->Notes()) return;
+  m_oDocument->setNotes(text);
 }
 
 void ccDocumentNotes::setIsEditing(bool editing) {

@@ -30,9 +30,10 @@ class ccDocumentNotes : public QWidget {
   // keeps the document for FinishEditing. Does not change the edit mode.
   void DisplayDocument(const DocumentPtr& document);
   // While editing: writes the area's plain text, exactly as it stands, into
-  // the document's notes (which stores nothing when it is unchanged); notes
-  // left untouched since DisplayDocument are not written back. Does not
-  // commit; database errors pass on. Outside edit mode it does nothing.
+  // the document's notes, unless it equals the notes as stored (read again
+  // if the document was); notes left untouched since DisplayDocument are not
+  // written back. Does not commit; database errors pass on. Outside edit
+  // mode it does nothing.
   void FinishEditing();
   bool IsEditing() const { return m_bIsEditing; }
   void setIsEditing(bool editing);

@@ -20,6 +20,9 @@ ccDocumentStatusBar::ccDocumentStatusBar(QWidget* parent) : ccBottomBar(256, 32,
                                       QStringLiteral("Document is in the trash"),
                                       Qt::AlignLeft | Qt::AlignVCenter, font, QRect(6, 4, 167, 20));
   m_stNotice->hide();
+  // In a narrow inspector the notice reaches under the action button, whose
+  // face stays the mouse's everywhere.
+  m_stNotice->setAttribute(Qt::WA_TransparentForMouseEvents);
 
   connect(m_pbEdit, &QPushButton::clicked, this, &ccDocumentStatusBar::pbEdit_Action);
   connect(m_pbMatch, &QPushButton::clicked, this, &ccDocumentStatusBar::pbMatch_Action);

@@ -94,6 +94,33 @@ class ActionsInspector : public ccInspector, public IDocumentInspectorActions {
   bool fail = false;
 };
 
+// In the narrow inspector of the least window the trash notice reaches
+// under the action button: a click anywhere on the button's face is the
+// button's.
+TEST(DocumentStatusBarTest, TheNoticeLeavesTheWholeButtonToTheMouse) {
+  ActionsInspector inspector;
+  auto* bar = new ccDocumentStatusBar(&inspector);
+  inspector.resize(205, 32);
+  bar->resize(205, 32);
+  bar->setActionCaption(QStringLiteral("Restore"));
+  bar->setButtonsVisible(true);
+  bar->stNotice()->show();
+  inspector.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&inspector));
+  const QRect button = bar->pbEdit()->geometry();
+  ASSERT_TRUE(button.intersects(bar->stNotice()->geometry())) << "the case of the least window";
+  for (const int x : {button.left() + 3, button.center().x(), button.right() - 3}) {
+    SCOPED_TRACE(x);
+    inspector.calls.clear();
+    // The widget that the window hands a click at that point to.
+    const QPoint at = bar->mapTo(&inspector, QPoint(x, button.center().y()));
+    QWidget* target = inspector.childAt(at);
+    ASSERT_NE(target, nullptr);
+    QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&inspector, at));
+    EXPECT_EQ(inspector.calls, QStringList{"Edit"});
+  }
+}
+
 TEST(DocumentStatusBarTest, PressesReachOnlyTheDocumentInspectorHoldingTheBar) {
   QStringList unhandled;
   AppServices::SetUnhandledExceptionHandler([&](std::exception_ptr, const QString& where) {

@@ -354,6 +354,24 @@ TEST_F(InspectorTest, EditOnTheNotesTabGivesTheNotesTheKeyboard) {
   EXPECT_EQ(StoredNotes(document->ID()).toString(), "typed at once");
 }
 
+// Notes typed and erased again are the notes as stored: the save, which
+// reads the document again, writes no notes row.
+TEST_F(InspectorTest, NotesTypedAndErasedStoreNothing) {
+  const DocumentPtr document = AddDocument("Paper", {"p"});
+  m_window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&m_window));
+  Show(document);
+  m_inspector->cvTabs()->setValue(1);
+  Press();
+  ASSERT_EQ(QApplication::focusWidget(), NotesArea());
+  QTest::keyClicks(NotesArea(), "abc");
+  for (int i = 0; i < 3; ++i) QTest::keyClick(NotesArea(), Qt::Key_Backspace);
+  ASSERT_EQ(m_inspector->ctlNotesPanel()->Text(), "");
+  Press();
+  EXPECT_FALSE(m_inspector->IsEditing());
+  EXPECT_FALSE(StoredNotes(document->ID()).isValid()) << "no notes row";
+}
+
 struct FailureCase {
   const char* name;
   const char* table;
