@@ -228,7 +228,11 @@ clsIndexUpdateThread::Outcome clsIndexUpdateThread::ExtractDocumentText(SQLiteDa
       }
     }
   }
-  const clsSearchResultPtr match = doi.isEmpty() ? nullptr : LookUpDOI(doi);
+  bool stopped = false;
+  const clsSearchResultPtr match = doi.isEmpty() ? nullptr : LookUpDOI(doi, stopped);
+  // A lookup cut short found nothing yet: the document waits for the next
+  // run, which looks it up again.
+  if (stopped) return Outcome::Stopped;
 
   int stored = 0;
   {
@@ -272,17 +276,18 @@ int clsIndexUpdateThread::SavePageText(SQLiteDatabase& db, int id, const QString
   return stored;
 }
 
-clsSearchResultPtr clsIndexUpdateThread::LookUpDOI(const QString& doi) const {
+clsSearchResultPtr clsIndexUpdateThread::LookUpDOI(const QString& doi, bool& stopped) const {
   try {
     clsPubMed pubmed(m_settings.sPubMedAddress);
     pubmed.setStallTimeout(m_settings.iLookupStallSeconds);
     pubmed.setAbortFlag(&m_bStop);  // Stop() need not wait for a slow lookup
     pubmed.setQuery(doi);
     const bool ran = pubmed.RunQuery();
+    stopped = pubmed.Stopped();
     // A failed request or an answer that cannot be read gives no match.
     if (ran) {
       m_oLookupLog.Succeeded();
-    } else if (!m_bStop.load()) {
+    } else if (!stopped) {
       m_oLookupLog.Failed(pubmed.LastError());
     }
     if (ran && pubmed.ResultsCount() == 1) {

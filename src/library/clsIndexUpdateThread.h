@@ -80,7 +80,8 @@ class clsIndexUpdateThread : public QThread {
   void setPaused(bool paused);
 
  private:
-  enum class Outcome { Indexed, Deleted, Trashed, Changed };
+  // Stopped: Stop() cut the document's lookup short; nothing was written.
+  enum class Outcome { Indexed, Deleted, Trashed, Changed, Stopped };
 
   void run() override;
   void Event_Run();
@@ -89,7 +90,9 @@ class clsIndexUpdateThread : public QThread {
   static bool HasTextIndex(SQLiteDatabase& db, int id);
   // Returns the number of pages stored.
   static int SavePageText(SQLiteDatabase& db, int id, const QStringList& pageTexts);
-  clsSearchResultPtr LookUpDOI(const QString& doi) const;
+  // The one PubMed record of the DOI, or none. stopped tells whether Stop()
+  // cut the lookup short, which then found nothing.
+  clsSearchResultPtr LookUpDOI(const QString& doi, bool& stopped) const;
   void SaveMatchingMetaData(int id, const clsSearchResult& match);
   void UpdateTimerAction();
   // Has the main thread switch the timer on when results wait.

@@ -114,10 +114,16 @@ bool clsCurlClient::Failed(const QString& cause) {
   return false;
 }
 
+bool clsCurlClient::GiveUp() {
+  m_bStopped = true;
+  return Failed(QStringLiteral("given up"));
+}
+
 bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& cookieFileName) {
   m_sLastError.clear();
   m_iAnswerSize = 0;
   m_bAnswerTooLarge = false;
+  m_bStopped = false;
   const QByteArray url = (m_sBaseAddress + pathAndQuery).toUtf8();
 
   const QString folder = AppServices::DataFolder();
@@ -158,7 +164,7 @@ bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& c
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &clsCurlClient::WriteCallback);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
   if (m_pAbort) {
-    if (m_pAbort->load()) return Failed(QStringLiteral("given up"));
+    if (m_pAbort->load()) return GiveUp();
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &clsCurlClient::ProgressCallback);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, m_pAbort);
@@ -172,6 +178,7 @@ bool clsCurlClient::PerformRequest(const QString& pathAndQuery, const QString& c
     m_arsData.clear();
     return Failed(QStringLiteral("the answer is larger than %1 MB").arg(kMaxAnswerSize / (1024 * 1024)));
   }
+  if (result == CURLE_ABORTED_BY_CALLBACK && StopAsked()) return GiveUp();
   if (result != CURLE_OK) {
     return Failed(QString::fromUtf8(*detail ? detail : curl_easy_strerror(result)));
   }

@@ -27,9 +27,13 @@ class clsCurlClient {
   // seconds (30 unless set).
   void setStallTimeout(int seconds);
 
-  // A request in progress is given up (and reports failure) as soon as the
-  // flag turns true; the flag must outlive the client. Null: never.
+  // A request in progress, or the reading of its answer, is given up (and
+  // reports failure, with Stopped true) as soon as the flag turns true; the
+  // flag must outlive the client. Null: never.
   void setAbortFlag(const std::atomic<bool>* flag) { m_pAbort = flag; }
+  // Whether the last request or the reading of its answer was given up
+  // because the abort flag turned true: the user stopped it, nothing failed.
+  bool Stopped() const { return m_bStopped; }
 
   // Trusts only these certificates (PEM) for https instead of the system's
   // store, for a server with a certificate of its own. Empty: the system's.
@@ -73,6 +77,14 @@ class clsCurlClient {
   // Records why the request or its answer failed (LastError); returns false.
   bool Failed(const QString& cause);
 
+  // The abort flag (null when there is none), for reading an answer.
+  const std::atomic<bool>* AbortFlag() const { return m_pAbort; }
+  // Whether the abort flag has turned true.
+  bool StopAsked() const { return m_pAbort && m_pAbort->load(); }
+  // Records that the request or the reading of its answer was given up on
+  // the abort flag (Stopped, LastError); returns false.
+  bool GiveUp();
+
   std::shared_ptr<clsSearchResultList> m_aroResult;
   QList<QByteArray> m_arsData;
 
@@ -87,4 +99,5 @@ class clsCurlClient {
   QString m_sLastError;
   qint64 m_iAnswerSize = 0;
   bool m_bAnswerTooLarge = false;
+  bool m_bStopped = false;
 };

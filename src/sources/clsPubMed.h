@@ -2,10 +2,10 @@
 
 #include <QString>
 
+#include <atomic>
+
 #include "sources/IExternalDataSource.h"
 #include "sources/clsCurlClient.h"
-
-class QDomNode;
 
 // PubMed through the NCBI E-utilities: esearch keeps the hits on the history
 // server, efetch reads them 30 at a time as PubMed XML.
@@ -15,8 +15,15 @@ class clsPubMed : public clsCurlClient, public IExternalDataSource {
   static constexpr int kPageSize = 30;
   // Elements of an answer nest at most this deep. A record nests a dozen
   // levels, and markup in a title or an abstract a few more; anything far
-  // deeper is no record and is refused before it is parsed.
+  // deeper is no record, and is refused where it goes beyond.
   static constexpr int kMaxElementDepth = 256;
+  // An answer holds at most this many articles. A page asks for kPageSize,
+  // and the service sends no more; an answer with far more is no page of
+  // records and is refused.
+  static constexpr int kMaxArticles = 10 * kPageSize;
+  // An element of an answer carries at most this many attributes; those of
+  // a record carry a few.
+  static constexpr int kMaxAttributes = 256;
 
   explicit clsPubMed(const QString& baseAddress = QString::fromLatin1(kDefaultAddress));
 
@@ -28,24 +35,21 @@ class clsPubMed : public clsCurlClient, public IExternalDataSource {
   int ResultsCount() const override;
   bool RunQuery() override;
 
-  // Reads an efetch answer. False, with the cause in *cause when it is given,
-  // when it is not well-formed XML or nests its elements deeper than
-  // kMaxElementDepth; an answer without a top-level PubmedArticleSet gives an
-  // empty list.
+  // Reads an efetch answer in one pass (clsPubMedAnswerReader), building no
+  // document of it, so that what it takes stays in step with the answer's
+  // length. False, with results empty and the cause in *cause when it is
+  // given, when the answer is not well-formed XML, nests its elements deeper
+  // than kMaxElementDepth, holds more than kMaxArticles articles, gives an
+  // element more than kMaxAttributes attributes or has a document type with
+  // declarations of its own (whose entities could stand for gigabytes); also
+  // as soon as *stop turns true, when stop is given. An answer without a
+  // top-level PubmedArticleSet gives an empty list.
   static bool ParseResult(const QByteArray& xml, clsSearchResultList& results,
-                          QString* cause = nullptr);
+                          QString* cause = nullptr, const std::atomic<bool>* stop = nullptr);
 
  private:
   bool ESearch();
   bool EFetch();
-
-  static QDomNode FindChildNode(const QDomNode& node, const QString& name);
-  static clsSearchResultList WalkPubmedArticleSet(const QDomNode& node);
-  static clsSearchResultPtr WalkPubmedArticle(const QDomNode& node);
-  static clsSearchResultPtr WalkMedlineCitation(const QDomNode& node);
-  static void WalkArticle(const QDomNode& node, clsSearchResult& result);
-  static void WalkJournal(const QDomNode& node, clsSearchResult& result);
-  static QStringList WalkAuthorList(const QDomNode& node);
 
   int m_iStart = 0;
   int m_iTotalResultsCt = 0;

@@ -373,6 +373,28 @@ TEST_F(IndexThreadTest, StopEndsALongRestAtOnce) {
   EXPECT_TRUE(m_indexer->isFinished());
 }
 
+// A lookup cut short by Stop() has found nothing: the document is left as it
+// was, and the next run looks it up again.
+TEST_F(IndexThreadTest, LookupCutShortByStopIsMadeAgainByTheNextRun) {
+  HttpResponse stall;
+  stall.stall = true;
+  m_server.Serve(pubmed::kSearchPath, stall);
+  const DocumentPtr document = Import(QStringLiteral("stopped.pdf"), {kDoiPage});
+  StartIndexer();
+  ASSERT_TRUE(WaitFor([&] { return SearchRequests() > 0; }));
+  m_indexer->Stop();
+  EXPECT_FALSE(IsIndexed(document->ID()));
+  EXPECT_EQ(PageRows(document->ID()), 0);
+
+  ServeHits(1, {QStringLiteral("Matched title")});
+  m_indexer->Run();
+  EXPECT_TRUE(WaitFor([&] {
+    return Scalar(QStringLiteral("SELECT sTitle FROM tblDocument WHERE id=?"), {document->ID()})
+               .toString() == QStringLiteral("Matched title");
+  }));
+  EXPECT_TRUE(IsIndexed(document->ID()));
+}
+
 TEST_F(IndexThreadTest, StoppedThreadLeavesItsMatchQueuedUntilItRunsAgain) {
   ServeHits(1, {QStringLiteral("Matched title")});
   const DocumentPtr document = Import(QStringLiteral("stop.pdf"), {kDoiPage});

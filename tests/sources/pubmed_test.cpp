@@ -1,8 +1,12 @@
 #include <QElapsedTimer>
+#include <QFile>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
 #include <cstdio>
+#include <thread>
 
 #include "sources/clsPubMed.h"
 #include "sources_fixture.h"
@@ -82,6 +86,42 @@ QByteArray NestedTitle(int depth) {
   return "<PubmedArticleSet><PubmedArticle><MedlineCitation><Article><ArticleTitle>" +
          QByteArray("<i>").repeated(levels) + "deep" + QByteArray("</i>").repeated(levels) +
          "</ArticleTitle></Article></MedlineCitation></PubmedArticle></PubmedArticleSet>";
+}
+
+QByteArray ArticleSet(const QByteArray& content) {
+  return "<PubmedArticleSet>" + content + "</PubmedArticleSet>";
+}
+
+// An answer of about the given length (by default 31 MiB, within the answer
+// bound) whose article set holds the unit repeated.
+QByteArray AnswerOf(const QByteArray& unit, qint64 length = 31 * 1024 * 1024) {
+  return ArticleSet(unit.repeated((length - ArticleSet("").size()) / unit.size()));
+}
+
+// Whether the process runs under a sanitizer, whose own bookkeeping makes its
+// memory no measure of the program's.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// The peak of the process's resident memory (VmHWM), in bytes; -1 when it
+// cannot be read.
+qint64 PeakMemory() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return -1;
+  for (const QByteArray& line : status.readAll().split('\n')) {
+    if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+  }
+  return -1;
+}
+
+// Has the peak start anew from the memory resident now; false where the
+// system does not allow it.
+bool RestartPeakMemory() {
+  QFile refs(QStringLiteral("/proc/self/clear_refs"));
+  return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
 }
 
 class PubMedTest : public OnlineSourceTest {
@@ -269,6 +309,56 @@ TEST_F(PubMedTest, ReportsEveryBrokenAnswerAsFailure) {
   }
 }
 
+// Stopped while its answer arrives or while the answer is read, a query ends
+// at once and says that it was stopped: it neither succeeds nor fails.
+TEST_F(PubMedTest, AQueryStoppedWhileItsAnswerArrivesOrIsReadSaysSo) {
+  // About two seconds on the way, a piece every few milliseconds.
+  HttpResponse slow = HttpResponse::Ok(AnswerOf("<a/>", 512 * 1024));
+  slow.pieceSize = 1024;
+  const struct {
+    const char* name;
+    HttpResponse fetch;
+  } cases[] = {
+      {"while it arrives", slow},
+      // Here in well under the half second, and read for longer.
+      {"while it is read", HttpResponse::Ok(AnswerOf("<a/>"))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_server.ClearRequests();
+    m_server.Serve(kSearch, HttpResponse::Ok(SearchAnswer("1")));
+    m_server.Serve(kFetch, c.fetch);
+    std::atomic<bool> stop{false};
+    std::atomic<qint64> stoppedAt{-1};
+    clsPubMed pubmed(m_server.BaseAddress());
+    pubmed.setAbortFlag(&stop);
+    pubmed.setQuery(QStringLiteral("term"));
+    QElapsedTimer clock;
+    clock.start();
+    // Half a second in: the search has long been answered.
+    std::thread stopper([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      stoppedAt = clock.elapsed();
+      stop = true;
+    });
+    const bool ran = pubmed.RunQuery();
+    const qint64 returnedAt = clock.elapsed();
+    stopper.join();
+
+    EXPECT_FALSE(ran);
+    EXPECT_TRUE(pubmed.Stopped());
+    EXPECT_EQ(pubmed.LastError(), QStringLiteral("given up"));
+    EXPECT_TRUE(pubmed.Results()->isEmpty());
+    EXPECT_EQ(Targets().size(), 2);
+    EXPECT_EQ(pubmed.ResultsCount(), 1);
+    std::printf("%s: stopped after %lld ms, returned %lld ms later\n", c.name,
+                static_cast<long long>(stoppedAt.load()),
+                static_cast<long long>(returnedAt - stoppedAt));
+    EXPECT_GE(stoppedAt, 0);
+    EXPECT_LT(returnedAt - stoppedAt, 1000);
+  }
+}
+
 TEST_F(PubMedTest, ClampsATotalBeyond32Bits) {
   ServeArticles("99999999999");
   clsPubMed pubmed(m_server.BaseAddress());
@@ -319,6 +409,97 @@ TEST(PubMedParse, AnswersNestedBeyondTheBoundAreRefused) {
 
   EXPECT_FALSE(clsPubMed::ParseResult("<PubmedArticleSet><a></b>", results, &cause));
   EXPECT_TRUE(cause.startsWith(QStringLiteral("the answer is no XML (line 1: "))) << cause.toStdString();
+}
+
+// However an answer within the size bound is made, reading it takes memory in
+// step with its length: no document is built of it, and an answer of far more
+// records than a page holds is refused. The peak is not measured under a
+// sanitizer.
+TEST(PubMedParse, AnswersUpToTheSizeBoundTakeMemoryInStepWithTheirLength) {
+  const int levels = clsPubMed::kMaxElementDepth - 1;
+  const struct {
+    const char* name;
+    QByteArray unit;
+    bool read;
+  } answers[] = {
+      {"empty elements", "<a/>", true},
+      {"elements nested to the depth bound",
+       QByteArray("<a>").repeated(levels) + QByteArray("</a>").repeated(levels), true},
+      {"small records",
+       "<PubmedArticle><MedlineCitation><PMID>31452104</PMID></MedlineCitation></PubmedArticle>",
+       false},
+  };
+  for (const auto& a : answers) {
+    SCOPED_TRACE(a.name);
+    const QByteArray xml = AnswerOf(a.unit);
+    const bool restarted = RestartPeakMemory();
+    const qint64 before = PeakMemory();
+    QElapsedTimer timer;
+    timer.start();
+    clsSearchResultList results;
+    QString cause;
+    EXPECT_EQ(clsPubMed::ParseResult(xml, results, &cause), a.read) << cause.toStdString();
+    EXPECT_TRUE(results.isEmpty());
+    const qint64 growth = PeakMemory() - before;
+    std::printf("%s (%lld bytes): %lld ms, peak %lld MB above the start\n", a.name,
+                static_cast<long long>(xml.size()), static_cast<long long>(timer.elapsed()),
+                static_cast<long long>(growth / (1024 * 1024)));
+    if (restarted && before > 0 && !kSanitized) {
+      EXPECT_LT(growth, 300 * 1024 * 1024);
+    }
+  }
+}
+
+// An answer that goes beyond what a page of the service holds is refused, at
+// once, whatever it holds; one just at each bound is read. A document type of
+// the answer's own could make it stand for gigabytes (entities) or for hours
+// of reading (attribute lists), and the service declares none.
+TEST(PubMedParse, AnswersBeyondWhatAPageHoldsAreRefused) {
+  const QByteArray article =
+      "<PubmedArticle><MedlineCitation><PMID>7</PMID></MedlineCitation></PubmedArticle>";
+  const auto withAttributes = [&](int count) {
+    QByteArray attributes;
+    for (int i = 0; i < count; ++i) {
+      attributes += " a" + QByteArray::number(i) + "='" + QByteArray::number(i) + "'";
+    }
+    return "<PubmedArticleSet>\n<PubmedArticle" + attributes +
+           "><MedlineCitation><PMID>7</PMID></MedlineCitation></PubmedArticle></PubmedArticleSet>";
+  };
+  const QByteArray entities =
+      "<!DOCTYPE PubmedArticleSet [<!ENTITY e \"" + QByteArray(4000, 'x') + "\">]>\n" +
+      ArticleSet(QByteArray(article).replace("7", QByteArray("&e;").repeated(10)));
+  const struct {
+    const char* name;
+    QByteArray xml;
+    qsizetype records;  // -1: refused
+    QString cause;
+  } cases[] = {
+      {"a page of the most articles", ArticleSet(article.repeated(clsPubMed::kMaxArticles)),
+       clsPubMed::kMaxArticles, QString()},
+      {"one article more", ArticleSet(article.repeated(clsPubMed::kMaxArticles + 1)), -1,
+       QStringLiteral("the answer holds more than 300 articles")},
+      {"an element with the most attributes", withAttributes(clsPubMed::kMaxAttributes), 1,
+       QString()},
+      {"one attribute more", withAttributes(clsPubMed::kMaxAttributes + 1), -1,
+       QStringLiteral("the answer gives an element more than 256 attributes at line 2")},
+      {"a document type defined elsewhere",
+       "<!DOCTYPE PubmedArticleSet PUBLIC \"-//NLM//DTD x//EN\" \"https://x/pubmed[1].dtd\">" +
+           ArticleSet(article),
+       1, QString()},
+      {"entities of the answer's own", entities, -1,
+       QStringLiteral("the answer declares markup of its own at line 1")},
+      {"attribute defaults of the answer's own",
+       "<!DOCTYPE PubmedArticleSet [<!ATTLIST a b CDATA 'x'>]>" + ArticleSet(article), -1,
+       QStringLiteral("the answer declares markup of its own at line 1")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clsSearchResultList results;
+    QString cause;
+    EXPECT_EQ(clsPubMed::ParseResult(c.xml, results, &cause), c.records >= 0);
+    EXPECT_EQ(results.size(), qMax<qsizetype>(c.records, 0));
+    EXPECT_EQ(cause, c.cause);
+  }
 }
 
 // The answer is read as UTF-8 whatever it declares, and so is the bound
