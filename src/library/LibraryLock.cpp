@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,7 +17,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <limits>
 #include <mutex>
 
@@ -29,8 +32,14 @@ namespace {
 constexpr qint64 kUnwrittenLockAgeMs = 1000;
 // A lock file holds a few short lines; what lies beyond is not read.
 constexpr qsizetype kLockFileReadLimit = 4096;
+// How long a program waits for another to finish taking the lock, which
+// takes a moment (a second when it looks again at a lock just made).
+constexpr int kGuardWaitMs = 5000;
+constexpr unsigned long kGuardPollMs = 2;
 // How often a program looks again at a lock that changed as it looked.
 constexpr int kLooks = 8;
+
+std::atomic<LibraryLock::MadeHook> g_fnMadeHook{nullptr};
 
 // The folders whose lock this process holds, by canonical path. Never
 // destroyed, so that a lock held by a static object may still be released at
@@ -49,6 +58,15 @@ QString Key(const QString& folder) {
   const QFileInfo info(folder);
   const QString canonical = info.canonicalFilePath();
   return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+
+// Whether the open file is the one at the path itself now (not one a link
+// there leads to, nor one put in its place).
+bool IsFileAt(int fd, const QByteArray& path) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
 }
 
 enum class Found { kFile, kNothing, kNoFile, kFailed };
@@ -160,6 +178,69 @@ bool ProcessRuns(qint64 pid, const QString& application) {
   return running.isEmpty() || running == QFileInfo(application).fileName();
 }
 
+// The side file that a program holds locked while it takes the lock, taken
+// when made and removed when it goes. Whoever finds it removed once it has
+// it locked makes it anew: a program holds it only while it is the file at
+// its name.
+class Guard {
+ public:
+  enum class State { kHeld, kBusy, kNoFile, kFailed, kUnguarded };
+
+  explicit Guard(QByteArray path) : m_arPath(std::move(path)) {
+    const QDeadlineTimer deadline(kGuardWaitMs);
+    for (;;) {
+      Found found = Found::kFailed;
+      const int fd = OpenRegularFile(m_arPath, true, &found);
+      if (fd < 0) {
+        m_iError = errno;
+        m_eState = found == Found::kNoFile ? State::kNoFile : State::kFailed;
+        return;
+      }
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (IsFileAt(fd, m_arPath)) {
+          m_fd = fd;
+          m_eState = State::kHeld;
+          return;
+        }
+      } else if (const int error = errno; error != EWOULDBLOCK) {
+        // A file system without locks: the lock file is taken as it was
+        // before there was a guard.
+        qCWarning(lcLibrary, "\"%s\" cannot be locked: %s", m_arPath.constData(), strerror(error));
+        if (IsFileAt(fd, m_arPath)) ::unlink(m_arPath.constData());
+        ::close(fd);
+        m_eState = State::kUnguarded;
+        return;
+      }
+      ::close(fd);
+      if (deadline.hasExpired()) {
+        m_eState = State::kBusy;
+        return;
+      }
+      QThread::msleep(kGuardPollMs);
+    }
+  }
+
+  ~Guard() {
+    if (m_fd < 0) return;
+    // Removed while still locked: a program that opened it meanwhile finds
+    // it gone once it has it.
+    if (IsFileAt(m_fd, m_arPath)) ::unlink(m_arPath.constData());
+    ::close(m_fd);
+  }
+
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+  State state() const { return m_eState; }
+  int error() const { return m_iError; }
+
+ private:
+  const QByteArray m_arPath;
+  int m_fd = -1;
+  State m_eState = State::kFailed;
+  int m_iError = 0;
+};
+
 }  // namespace
 
 LibraryLock::LibraryLock(QString libraryFolder) : m_fLibrary(std::move(libraryFolder)) {}
@@ -171,10 +252,13 @@ LibraryLock::~LibraryLock() {
     std::lock_guard lock(held.mutex);
     held.folders.remove(Key(m_fLibrary));
   }
-  // Removed while still locked.
-  ::unlink(QFile::encodeName(LockFile()).constData());
+  // Removed while still locked, and only while it is this program's.
+  const QByteArray path = QFile::encodeName(LockFile());
+  if (IsFileAt(m_fdLock, path)) ::unlink(path.constData());
   ::close(m_fdLock);
 }
+
+void LibraryLock::setMadeHook(MadeHook hook) { g_fnMadeHook.store(hook); }
 
 QString LibraryLock::LockFile() const { return QDir(m_fLibrary).filePath(QLatin1String(kFileName)); }
 
@@ -182,23 +266,43 @@ bool LibraryLock::TryLock() {
   if (m_bHeld) return true;
   m_bInUse = false;
   m_sError.clear();
+  QString inTheWay = LockFile();
   int error = 0;
-  switch (MakeLock(&error)) {
-    case Taken::kHeld: {
-      m_bHeld = true;
-      HeldFolders& held = Held();
-      std::lock_guard lock(held.mutex);
-      held.folders.insert(Key(m_fLibrary));
-      return true;
+  {
+    const QString guardFile = QDir(m_fLibrary).filePath(QLatin1String(kGuardFileName));
+    const Guard guard(QFile::encodeName(guardFile));
+    switch (guard.state()) {
+      case Guard::State::kHeld:
+      case Guard::State::kUnguarded:
+        switch (MakeLock(&error)) {
+          case Taken::kHeld: {
+            // Known as held before another LibraryLock of this process may
+            // look at the lock.
+            m_bHeld = true;
+            HeldFolders& held = Held();
+            std::lock_guard lock(held.mutex);
+            held.folders.insert(Key(m_fLibrary));
+            return true;
+          }
+          case Taken::kNotMade:
+            break;
+          case Taken::kInUse:
+          case Taken::kLookAgain:
+            m_bInUse = true;
+            break;
+        }
+        break;
+      case Guard::State::kBusy:
+      case Guard::State::kNoFile:
+        m_bInUse = true;
+        inTheWay = guardFile;
+        break;
+      case Guard::State::kFailed:
+        error = guard.error();
+        break;
     }
-    case Taken::kNotMade:
-      break;
-    case Taken::kInUse:
-    case Taken::kLookAgain:
-      m_bInUse = true;
-      break;
   }
-  m_sError = m_bInUse ? WhyInUse(LockFile()) : WhyNotMade(error);
+  m_sError = m_bInUse ? WhyInUse(inTheWay) : WhyNotMade(error);
   qCWarning(lcLibrary, "Library \"%s\" not taken: %s", qPrintable(m_fLibrary), qPrintable(m_sError));
   return false;
 }
@@ -217,19 +321,26 @@ LibraryLock::Taken LibraryLock::MakeLock(int* error) {
       if (dead != Taken::kLookAgain) return dead;
       continue;
     }
-    // Another program may have come between: the lock is looked at again. A
-    // file system without locks has the file alone keep other programs out.
+    if (const MadeHook hook = g_fnMadeHook.load()) hook();
+    // Only a program that keeps to no guard (of an earlier version) may have
+    // come between: the lock is looked at again. A file system without locks
+    // has the file alone keep other programs out, as it did before.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
       ::close(fd);
       continue;
     }
     if (!WriteAll(fd, LockContent())) {
       *error = errno;
-      ::unlink(path.constData());
+      if (IsFileAt(fd, path)) ::unlink(path.constData());
       ::close(fd);
       return Taken::kNotMade;
     }
     ::fdatasync(fd);
+    // Held only while this program's file is the one at the lock's name.
+    if (!IsFileAt(fd, path)) {
+      ::close(fd);
+      continue;
+    }
     m_fdLock = fd;
     return Taken::kHeld;
   }
@@ -278,10 +389,13 @@ LibraryLock::Taken LibraryLock::RemoveDeadLock(const QByteArray& path, bool* wai
     }
     why = QStringLiteral("it names no process");
   }
-  // Removed only when no process holds it locked.
+  // Removed only when no process holds it locked, and only while it is the
+  // file at the lock's name.
   Taken taken = Taken::kInUse;
   if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    if (::unlink(path.constData()) == 0) {
+    if (!IsFileAt(fd, path)) {
+      taken = Taken::kLookAgain;
+    } else if (::unlink(path.constData()) == 0) {
       qCInfo(lcLibrary, "Lock file \"%s\" taken over: %s", path.constData(), qPrintable(why));
       taken = Taken::kLookAgain;
     }

@@ -18,12 +18,18 @@
 // read. Anything else there is a lock that cannot be read, and the library
 // is refused until the user removes it.
 //
+// Programs take the lock one at a time: each holds the side file
+// ".sheafwell-lock.guard" locked while it looks at the lock, removes a dead
+// one and makes its own, and removes the side file again. A program holds
+// the lock only once its own file, locked, is the one at the lock's name.
+//
 // Only the holder may put right what an interrupted import left in the
 // folder (clsDocumentLibrary), since another program's import may be in hand
 // there.
 class LibraryLock {
  public:
   static constexpr char kFileName[] = ".sheafwell-lock";
+  static constexpr char kGuardFileName[] = ".sheafwell-lock.guard";
 
   explicit LibraryLock(QString libraryFolder);
   // Releases the lock when it is held.
@@ -42,10 +48,16 @@ class LibraryLock {
   // Whether a LibraryLock of this process holds the folder's lock. Any thread.
   static bool IsHeld(const QString& libraryFolder);
 
+  // Called by TryLock between making its lock file and locking it; tests
+  // hold a program there. Unset in the program.
+  using MadeHook = void (*)();
+  static void setMadeHook(MadeHook hook);
+
  private:
   enum class Taken { kHeld, kInUse, kNotMade, kLookAgain };
 
-  // Makes the lock file and locks it, taking over a dead lock in its place.
+  // With the guard held: makes the lock file and locks it, taking over a
+  // dead lock in its place.
   Taken MakeLock(int* error);
   // Removes a lock file that names no live process of this computer and
   // that no process holds locked (kLookAgain, also when it went meanwhile).

@@ -408,12 +408,13 @@ TEST_F(StartUp, OnlyALockOfALiveProcessStopsTheStart) {
   }
 }
 
-// What stands at the lock's name and is no regular file is never opened,
-// followed or read: the start ends at once, refused with the message that
-// names it, and leaves it as it was.
+// What stands at the lock's name (or at its guard's) and is no regular file
+// is never opened, followed or read: the start ends at once, refused with the
+// message that names it, and leaves it as it was.
 TEST_F(StartUp, ALockThatIsNoRegularFileStopsTheStartAtOnce) {
   const QString library = m_documents + "/Sheafwell";
   const QString lockFile = library + "/.sheafwell-lock";
+  const QString guardFile = library + "/.sheafwell-lock.guard";
   QDir().mkpath(library);
   // A lock of a program that has ended, elsewhere: taken over at its own name.
   const QString deadLock = m_documents + "/dead-lock";
@@ -435,6 +436,7 @@ TEST_F(StartUp, ALockThatIsNoRegularFileStopsTheStartAtOnce) {
       {"a link to the zero device", lockFile, link("/dev/zero")},
       {"a link to a lock of a program that has ended", lockFile, link(deadLock)},
       {"a folder", lockFile, [](const QString& path) { return QDir().mkdir(path); }},
+      {"a named pipe as the guard", guardFile, pipe},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
