@@ -2,16 +2,25 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QList>
 #include <QSet>
 #include <QSysInfo>
 #include <QThread>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <limits>
 #include <mutex>
 
 #include "library/LibraryLog.h"
@@ -21,6 +30,16 @@ namespace {
 // A lock file is written at once after it is made: one that names no
 // process is taken for dead only once it is this old.
 constexpr qint64 kUnwrittenLockAgeMs = 1000;
+// A lock file holds a few short lines; what lies beyond is not read.
+constexpr qsizetype kLockFileReadLimit = 4096;
+// How long a program waits for another to finish taking the lock, which
+// takes a moment (a second when it looks again at a lock just made).
+constexpr int kGuardWaitMs = 5000;
+constexpr unsigned long kGuardPollMs = 2;
+// How often a program looks again at a lock that changed as it looked.
+constexpr int kLooks = 8;
+
+std::atomic<LibraryLock::MadeHook> g_fnMadeHook{nullptr};
 
 // The folders whose lock this process holds, by canonical path. Never
 // destroyed, so that a lock held by a static object may still be released at
@@ -41,6 +60,187 @@ QString Key(const QString& folder) {
   return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
 }
 
+// Whether the open file is the one at the path itself now (not one a link
+// there leads to, nor one put in its place).
+bool IsFileAt(int fd, const QByteArray& path) {
+  struct stat held {};
+  struct stat named {};
+  return ::fstat(fd, &held) == 0 && ::lstat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+         held.st_ino == named.st_ino;
+}
+
+enum class Found { kFile, kNothing, kNoFile, kFailed };
+
+// Opens the regular file at the path, following no link and waiting for no
+// writer or device, for reading and writing where it may be written, else
+// for reading; with create, makes an empty one when there is none. What
+// stands there that is no regular file is never opened for its contents.
+int OpenRegularFile(const QByteArray& path, bool create, Found* found) {
+  struct stat seen {};
+  if (::lstat(path.constData(), &seen) == 0) {
+    if (!S_ISREG(seen.st_mode)) {
+      *found = Found::kNoFile;
+      return -1;
+    }
+  } else if (errno != ENOENT || !create) {
+    *found = errno == ENOENT ? Found::kNothing : Found::kFailed;
+    return -1;
+  }
+  const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(path.constData(), O_RDWR | flags | (create ? O_CREAT : 0), 0666);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = ::open(path.constData(), O_RDONLY | flags);
+  if (fd < 0) {
+    *found = errno == ENOENT ? Found::kNothing
+             : errno == ELOOP || errno == EISDIR || errno == ENXIO ? Found::kNoFile
+                                                                   : Found::kFailed;
+    return -1;
+  }
+  struct stat opened {};
+  if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+    ::close(fd);
+    *found = Found::kNoFile;
+    return -1;
+  }
+  *found = Found::kFile;
+  return fd;
+}
+
+bool WriteAll(int fd, const QByteArray& bytes) {
+  qsizetype done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+// The name of the program a process runs; empty when it cannot be told.
+QString ProgramOf(qint64 pid) {
+  char target[4096];
+  const QByteArray link = "/proc/" + QByteArray::number(pid) + "/exe";
+  const ssize_t n = ::readlink(link.constData(), target, sizeof target - 1);
+  if (n <= 0) return QString();
+  QByteArray program(target, n);
+  if (program.endsWith(" (deleted)")) program.chop(10);
+  return QFileInfo(QFile::decodeName(program)).fileName();
+}
+
+// What a lock file says: written as QLockFile writes it, so that a program
+// of an earlier version, which used that, reads it as its own.
+struct LockInfo {
+  qint64 pid = 0;
+  QString application;
+  QString host;
+  QByteArray hostId;
+  QByteArray bootId;
+};
+
+QByteArray LockContent() {
+  const qint64 pid = QCoreApplication::applicationPid();
+  return QByteArray::number(pid) + '\n' + ProgramOf(pid).toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() +
+         '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+}
+
+// False when the file names no process.
+bool ReadLockInfo(int fd, LockInfo* info) {
+  QByteArray bytes(kLockFileReadLimit, Qt::Uninitialized);
+  qsizetype size = 0;
+  while (size < bytes.size()) {
+    const ssize_t n = ::pread(fd, bytes.data() + size, static_cast<size_t>(bytes.size() - size), size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    size += n;
+  }
+  bytes.truncate(size);
+  const QList<QByteArray> lines = bytes.split('\n');
+  bool number = false;
+  info->pid = lines.value(0).toLongLong(&number);
+  info->application = QString::fromUtf8(lines.value(1));
+  info->host = QString::fromUtf8(lines.value(2));
+  info->hostId = lines.value(3);
+  info->bootId = lines.value(4);
+  return number && info->pid > 0;
+}
+
+bool OnThisComputer(const LockInfo& info) {
+  if (!info.hostId.isEmpty()) return info.hostId == QSysInfo::machineUniqueId();
+  return info.host.isEmpty() || info.host == QSysInfo::machineHostName();
+}
+
+// Whether the process runs, and runs the program that wrote the lock (its id
+// may have gone to another since).
+bool ProcessRuns(qint64 pid, const QString& application) {
+  if (pid > std::numeric_limits<pid_t>::max()) return false;
+  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+  const QString running = ProgramOf(pid);
+  return running.isEmpty() || running == QFileInfo(application).fileName();
+}
+
+// The side file that a program holds locked while it takes the lock, taken
+// when made and removed when it goes. Whoever finds it removed once it has
+// it locked makes it anew: a program holds it only while it is the file at
+// its name.
+class Guard {
+ public:
+  enum class State { kHeld, kBusy, kNoFile, kFailed, kUnguarded };
+
+  explicit Guard(QByteArray path) : m_arPath(std::move(path)) {
+    const QDeadlineTimer deadline(kGuardWaitMs);
+    for (;;) {
+      Found found = Found::kFailed;
+      const int fd = OpenRegularFile(m_arPath, true, &found);
+      if (fd < 0) {
+        m_iError = errno;
+        m_eState = found == Found::kNoFile ? State::kNoFile : State::kFailed;
+        return;
+      }
+      if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (IsFileAt(fd, m_arPath)) {
+          m_fd = fd;
+          m_eState = State::kHeld;
+          return;
+        }
+      } else if (const int error = errno; error != EWOULDBLOCK) {
+        // A file system without locks: the lock file is taken as it was
+        // before there was a guard.
+        qCWarning(lcLibrary, "\"%s\" cannot be locked: %s", m_arPath.constData(), strerror(error));
+        if (IsFileAt(fd, m_arPath)) ::unlink(m_arPath.constData());
+        ::close(fd);
+        m_eState = State::kUnguarded;
+        return;
+      }
+      ::close(fd);
+      if (deadline.hasExpired()) {
+        m_eState = State::kBusy;
+        return;
+      }
+      QThread::msleep(kGuardPollMs);
+    }
+  }
+
+  ~Guard() {
+    if (m_fd < 0) return;
+    // Removed while still locked: a program that opened it meanwhile finds
+    // it gone once it has it.
+    if (IsFileAt(m_fd, m_arPath)) ::unlink(m_arPath.constData());
+    ::close(m_fd);
+  }
+
+  Guard(const Guard&) = delete;
+  Guard& operator=(const Guard&) = delete;
+
+  State state() const { return m_eState; }
+  int error() const { return m_iError; }
+
+ private:
+  const QByteArray m_arPath;
+  int m_fd = -1;
+  State m_eState = State::kFailed;
+  int m_iError = 0;
+};
+
 }  // namespace
 
 LibraryLock::LibraryLock(QString libraryFolder) : m_fLibrary(std::move(libraryFolder)) {}
@@ -52,74 +252,167 @@ LibraryLock::~LibraryLock() {
     std::lock_guard lock(held.mutex);
     held.folders.remove(Key(m_fLibrary));
   }
-  m_oLock->unlock();
+  // Removed while still locked, and only while it is this program's.
+  const QByteArray path = QFile::encodeName(LockFile());
+  if (IsFileAt(m_fdLock, path)) ::unlink(path.constData());
+  ::close(m_fdLock);
 }
+
+void LibraryLock::setMadeHook(MadeHook hook) { g_fnMadeHook.store(hook); }
+
+QString LibraryLock::LockFile() const { return QDir(m_fLibrary).filePath(QLatin1String(kFileName)); }
 
 bool LibraryLock::TryLock() {
   if (m_bHeld) return true;
   m_bInUse = false;
   m_sError.clear();
-  m_oLock = std::make_unique<QLockFile>(QDir(m_fLibrary).filePath(QLatin1String(kFileName)));
-  // Stale only when its process is gone: a program may hold its library for
-  // days.
-  m_oLock->setStaleLockTime(0);
-  bool locked = m_oLock->tryLock(0);
-  // QLockFile keeps a lock it cannot read, or one naming this process, for
-  // good.
-  if (!locked && m_oLock->error() == QLockFile::LockFailedError && RemoveDeadLock()) {
-    locked = m_oLock->tryLock(0);
+  QString inTheWay = LockFile();
+  int error = 0;
+  {
+    const QString guardFile = QDir(m_fLibrary).filePath(QLatin1String(kGuardFileName));
+    const Guard guard(QFile::encodeName(guardFile));
+    switch (guard.state()) {
+      case Guard::State::kHeld:
+      case Guard::State::kUnguarded:
+        switch (MakeLock(&error)) {
+          case Taken::kHeld: {
+            // Known as held before another LibraryLock of this process may
+            // look at the lock.
+            m_bHeld = true;
+            HeldFolders& held = Held();
+            std::lock_guard lock(held.mutex);
+            held.folders.insert(Key(m_fLibrary));
+            return true;
+          }
+          case Taken::kNotMade:
+            break;
+          case Taken::kInUse:
+          case Taken::kLookAgain:
+            m_bInUse = true;
+            break;
+        }
+        break;
+      case Guard::State::kBusy:
+      case Guard::State::kNoFile:
+        m_bInUse = true;
+        inTheWay = guardFile;
+        break;
+      case Guard::State::kFailed:
+        error = guard.error();
+        break;
+    }
   }
-  if (locked) {
-    m_bHeld = true;
-    HeldFolders& held = Held();
-    std::lock_guard lock(held.mutex);
-    held.folders.insert(Key(m_fLibrary));
-    return true;
-  }
-  m_bInUse = m_oLock->error() == QLockFile::LockFailedError;
-  m_sError = m_bInUse ? WhyInUse() : WhyNotMade();
+  m_sError = m_bInUse ? WhyInUse(inTheWay) : WhyNotMade(error);
   qCWarning(lcLibrary, "Library \"%s\" not taken: %s", qPrintable(m_fLibrary), qPrintable(m_sError));
   return false;
 }
 
-bool LibraryLock::RemoveDeadLock() {
-  const QString file = m_oLock->fileName();
-  qint64 pid = 0;
-  QString host;
-  QString application;
-  QString why;
-  for (int look = 0; why.isEmpty(); ++look) {
-    if (m_oLock->getLockInfo(&pid, &host, &application)) {
-      const bool thisComputer = host.isEmpty() || host == QSysInfo::machineHostName();
-      if (pid != QCoreApplication::applicationPid() || !thisComputer || IsHeld(m_fLibrary)) return false;
-      why = QStringLiteral("it names this process, which does not hold it");
-    } else {
-      const QFileInfo info(file);
-      if (!info.exists()) return true;
-      // One just made may be in the middle of its writing: it is looked at
-      // again once it is old enough.
-      const qint64 age = info.lastModified().msecsTo(QDateTime::currentDateTime());
-      if (look == 0 && age >= 0 && age < kUnwrittenLockAgeMs) {
-        QThread::msleep(static_cast<unsigned long>(kUnwrittenLockAgeMs - age));
-        continue;
+LibraryLock::Taken LibraryLock::MakeLock(int* error) {
+  const QByteArray path = QFile::encodeName(LockFile());
+  bool waited = false;
+  for (int look = 0; look < kLooks; ++look) {
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno != EEXIST) {
+        *error = errno;
+        return Taken::kNotMade;
       }
-      why = QStringLiteral("it names no process");
+      const Taken dead = RemoveDeadLock(path, &waited);
+      if (dead != Taken::kLookAgain) return dead;
+      continue;
     }
+    if (const MadeHook hook = g_fnMadeHook.load()) hook();
+    // Only a program that keeps to no guard (of an earlier version) may have
+    // come between: the lock is looked at again. A file system without locks
+    // has the file alone keep other programs out, as it did before.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+      ::close(fd);
+      continue;
+    }
+    if (!WriteAll(fd, LockContent())) {
+      *error = errno;
+      if (IsFileAt(fd, path)) ::unlink(path.constData());
+      ::close(fd);
+      return Taken::kNotMade;
+    }
+    ::fdatasync(fd);
+    // Held only while this program's file is the one at the lock's name.
+    if (!IsFileAt(fd, path)) {
+      ::close(fd);
+      continue;
+    }
+    m_fdLock = fd;
+    return Taken::kHeld;
   }
-  // Removed only when no process holds the file open for its lock.
-  if (!m_oLock->removeStaleLockFile()) return !QFileInfo::exists(file);
-  qCInfo(lcLibrary, "Lock file \"%s\" taken over: %s", qPrintable(file), qPrintable(why));
-  return true;
+  return Taken::kInUse;
 }
 
-QString LibraryLock::WhyInUse() const {
-  qint64 pid = 0;
-  QString host;
-  QString application;
-  const QString who = m_oLock->getLockInfo(&pid, &host, &application)
-                          ? QStringLiteral("Another copy of Sheafwell (process %1 on \"%2\")")
-                                .arg(QString::number(pid), host)
-                          : QStringLiteral("Another copy of Sheafwell");
+LibraryLock::Taken LibraryLock::RemoveDeadLock(const QByteArray& path, bool* waited) {
+  Found found = Found::kFailed;
+  const int fd = OpenRegularFile(path, false, &found);
+  if (found == Found::kNothing) return Taken::kLookAgain;
+  // A link, a pipe, a folder or a device, or a file that may not be read.
+  if (fd < 0) return Taken::kInUse;
+  LockInfo info;
+  QString why;
+  if (ReadLockInfo(fd, &info)) {
+    if (!OnThisComputer(info)) {
+      ::close(fd);
+      return Taken::kInUse;
+    }
+    if (!info.bootId.isEmpty() && info.bootId != QSysInfo::bootUniqueId()) {
+      why = QStringLiteral("it was made before this computer last started");
+    } else if (info.pid == QCoreApplication::applicationPid()) {
+      if (IsHeld(m_fLibrary)) {
+        ::close(fd);
+        return Taken::kInUse;
+      }
+      why = QStringLiteral("it names this process, which does not hold it");
+    } else if (ProcessRuns(info.pid, info.application)) {
+      ::close(fd);
+      return Taken::kInUse;
+    } else {
+      why = QStringLiteral("the process it names has ended");
+    }
+  } else {
+    // One just made may be in the middle of its writing: it is looked at
+    // again once it is old enough.
+    struct stat made {};
+    ::fstat(fd, &made);
+    const qint64 age = QDateTime::currentMSecsSinceEpoch() -
+                       (qint64{made.st_mtim.tv_sec} * 1000 + made.st_mtim.tv_nsec / 1000000);
+    if (!*waited && age >= 0 && age < kUnwrittenLockAgeMs) {
+      ::close(fd);
+      *waited = true;
+      QThread::msleep(static_cast<unsigned long>(kUnwrittenLockAgeMs - age));
+      return Taken::kLookAgain;
+    }
+    why = QStringLiteral("it names no process");
+  }
+  // Removed only when no process holds it locked, and only while it is the
+  // file at the lock's name.
+  Taken taken = Taken::kInUse;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    if (!IsFileAt(fd, path)) {
+      taken = Taken::kLookAgain;
+    } else if (::unlink(path.constData()) == 0) {
+      qCInfo(lcLibrary, "Lock file \"%s\" taken over: %s", path.constData(), qPrintable(why));
+      taken = Taken::kLookAgain;
+    }
+  }
+  ::close(fd);
+  return taken;
+}
+
+QString LibraryLock::WhyInUse(const QString& inTheWay) const {
+  LockInfo info;
+  Found found = Found::kFailed;
+  const int fd = OpenRegularFile(QFile::encodeName(LockFile()), false, &found);
+  const bool named = fd >= 0 && ReadLockInfo(fd, &info);
+  if (fd >= 0) ::close(fd);
+  const QString who = named ? QStringLiteral("Another copy of Sheafwell (process %1 on \"%2\")")
+                                  .arg(QString::number(info.pid), info.host)
+                            : QStringLiteral("Another copy of Sheafwell");
   // A lock from another computer (a shared folder) cannot be seen to be
   // stale from here, and one that cannot be read may be in the way: the user
   // may delete it, knowing when that is safe.
@@ -127,15 +420,15 @@ QString LibraryLock::WhyInUse() const {
                         "library: switch to that copy, or quit it, then start Sheafwell again. "
                         "Delete the lock file \"%3\" only when no copy of Sheafwell is running on "
                         "this library, on this computer or on any other.")
-      .arg(who, m_fLibrary, m_oLock->fileName());
+      .arg(who, m_fLibrary, inTheWay);
 }
 
-QString LibraryLock::WhyNotMade() const {
+QString LibraryLock::WhyNotMade(int error) const {
   if (!QFileInfo(m_fLibrary).isDir()) {
     return QStringLiteral("The library folder \"%1\" does not exist, and it could not be made.")
         .arg(m_fLibrary);
   }
-  if (m_oLock->error() == QLockFile::PermissionError ||
+  if (error == EACCES || error == EROFS || error == EPERM ||
       ::access(QFile::encodeName(m_fLibrary).constData(), W_OK | X_OK) != 0) {
     return QStringLiteral("The library folder \"%1\" cannot be written. Sheafwell keeps the copies "
                           "of your documents there.")
@@ -143,7 +436,7 @@ QString LibraryLock::WhyNotMade() const {
   }
   return QStringLiteral("The lock file \"%1\" could not be made in the library folder: the disk "
                         "may be full.")
-      .arg(m_oLock->fileName());
+      .arg(LockFile());
 }
 
 bool LibraryLock::IsHeld(const QString& libraryFolder) {

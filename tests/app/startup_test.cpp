@@ -17,11 +17,19 @@
 #include <QTest>
 #include <QTimer>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "app/App.h"
@@ -46,6 +54,36 @@
 #include "support/TestPdf.h"
 
 namespace {
+
+// Ends the test program, failing, when what it watches over has not ended
+// within the time: a test of what must not hang does not hang the test run.
+class Watchdog {
+ public:
+  Watchdog(int seconds, std::string what)
+      : m_thread([this, seconds, what = std::move(what)] {
+          std::unique_lock lock(m_mutex);
+          if (!m_ended.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_bEnded; })) {
+            std::fprintf(stderr, "%s did not end within %d s.\n", what.c_str(), seconds);
+            std::_Exit(EXIT_FAILURE);
+          }
+        }) {}
+  ~Watchdog() {
+    {
+      const std::lock_guard lock(m_mutex);
+      m_bEnded = true;
+    }
+    m_ended.notify_one();
+    m_thread.join();
+  }
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+
+ private:
+  std::mutex m_mutex;
+  std::condition_variable m_ended;
+  bool m_bEnded = false;
+  std::thread m_thread;
+};
 
 // Start-up on a Documents folder of the test's own, with the alerts it shows
 // recorded and answered.
@@ -458,6 +496,67 @@ TEST_F(StartUp, OnlyALockOfALiveProcessStopsTheStart) {
     }
     QFile::remove(lockFile);
   }
+}
+
+// What stands at the lock's name (or at its guard's) and is no regular file
+// is never opened, followed or read: the start ends at once, refused with the
+// message that names it, and leaves it as it was.
+TEST_F(StartUp, ALockThatIsNoRegularFileStopsTheStartAtOnce) {
+  const QString library = m_documents + "/Sheafwell";
+  const QString lockFile = library + "/.sheafwell-lock";
+  const QString guardFile = library + "/.sheafwell-lock.guard";
+  QDir().mkpath(library);
+  // A lock of a program that has ended, elsewhere: taken over at its own name.
+  const QString deadLock = m_documents + "/dead-lock";
+  {
+    QFile file(deadLock);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("2147483646\nSheafwell\n\n");
+  }
+  const auto pipe = [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; };
+  const auto link = [](const QString& to) {
+    return [to](const QString& path) { return QFile::link(to, path); };
+  };
+  const struct {
+    const char* name;
+    QString path;
+    std::function<bool(const QString&)> make;
+  } cases[] = {
+      {"a named pipe", lockFile, pipe},
+      {"a link to the zero device", lockFile, link("/dev/zero")},
+      {"a link to a lock of a program that has ended", lockFile, link(deadLock)},
+      {"a folder", lockFile, [](const QString& path) { return QDir().mkdir(path); }},
+      {"a named pipe as the guard", guardFile, pipe},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.make(c.path));
+    const QFileInfo before(c.path);
+    m_alerts.clear();
+    {
+      // A start that hangs ends the test program, failing, rather than the
+      // test run waiting for ever.
+      const Watchdog watchdog(20, std::string("The start with ") + c.name);
+      App app;
+      EXPECT_FALSE(app.Event_Open());
+      if (app.MainWindow()) app.MainWindow()->close();
+    }
+    EXPECT_EQ(m_alerts,
+              QStringList{"The library is in use.|Another copy of Sheafwell is using the library in \"" + library +
+                          "\". Only one copy at a time may use a library: switch to that copy, or quit it, then "
+                          "start Sheafwell again. Delete the lock file \"" + c.path +
+                          "\" only when no copy of Sheafwell is running on this library, on this computer or on "
+                          "any other."});
+    const QFileInfo after(c.path);
+    EXPECT_TRUE(after.isSymLink() == before.isSymLink() && after.isDir() == before.isDir() &&
+                after.isFile() == before.isFile() && after.symLinkTarget() == before.symLinkTarget());
+    EXPECT_EQ(DataFile::LibraryFile(), QString());
+    EXPECT_EQ(QDir(library).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{c.path.section('/', -1)})
+        << "nothing made beside it";
+    ASSERT_TRUE(QFile::remove(c.path) || QDir().rmdir(c.path));
+  }
+  EXPECT_TRUE(ReadFile(deadLock).startsWith("2147483646\n"));
 }
 
 // Damage found at start-up is made known once, and it is no bug to report.
