@@ -23,6 +23,7 @@
 #include <limits>
 #include <mutex>
 
+#include "foundation/FileDescriptor.h"
 #include "library/LibraryLog.h"
 
 namespace {
@@ -103,17 +104,6 @@ int OpenRegularFile(const QByteArray& path, bool create, Found* found) {
   }
   *found = Found::kFile;
   return fd;
-}
-
-bool WriteAll(int fd, const QByteArray& bytes) {
-  qsizetype done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += n;
-  }
-  return true;
 }
 
 // The name of the program a process runs; empty when it cannot be told.
@@ -329,8 +319,9 @@ LibraryLock::Taken LibraryLock::MakeLock(int* error) {
       ::close(fd);
       continue;
     }
-    if (!WriteAll(fd, LockContent())) {
-      *error = errno;
+    const QByteArray content = LockContent();
+    if (const int failed = WriteAll(fd, content.constData(), static_cast<size_t>(content.size()))) {
+      *error = failed;
       if (IsFileAt(fd, path)) ::unlink(path.constData());
       ::close(fd);
       return Taken::kNotMade;

@@ -24,6 +24,7 @@
 #include "database/Document.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
+#include "foundation/FileDescriptor.h"
 #include "foundation/ZNT_FolderItemExtends.h"
 #include "library/LibraryLog.h"
 #include "pdf/PDFViewer.h"
@@ -60,23 +61,6 @@ bool SameFile(const QString& a, const QString& b) {
   const QString canonical = QFileInfo(a).canonicalFilePath();
   return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
-
-// A descriptor, closed with the object.
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : m_fd(fd) {}
-  ~Descriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return m_fd; }
-  explicit operator bool() const { return m_fd >= 0; }
-  int release() { return std::exchange(m_fd, -1); }
-
- private:
-  int m_fd;
-};
 
 // The folder of that name in the folder at `folder` (AT_FDCWD: a path),
 // opened only when it is a folder itself and not a link to one; -1 with
@@ -137,7 +121,7 @@ QStringList FolderEntries(int folder) {
 }
 
 QStringList FolderEntries(const QString& folder) {
-  const Descriptor open(::open(Encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor open(::open(Encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   return open ? FolderEntries(open.get()) : QStringList();
 }
 
@@ -155,8 +139,8 @@ bool SameContentAt(int folderA, const QByteArray& a, int folderB, const QByteArr
   if (sa.st_size != sb.st_size) return false;
   // Opened without waiting, should either have been swapped for a pipe.
   const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  const Descriptor inA(::openat(folderA, a.constData(), flags));
-  const Descriptor inB(::openat(folderB, b.constData(), flags));
+  const FileDescriptor inA(::openat(folderA, a.constData(), flags));
+  const FileDescriptor inB(::openat(folderB, b.constData(), flags));
   QFile fa;
   QFile fb;
   return inA && inB && fa.open(inA.get(), QIODevice::ReadOnly) && fb.open(inB.get(), QIODevice::ReadOnly) &&
@@ -168,35 +152,13 @@ bool SameContent(const QString& a, const QString& b) { return SameContentAt(AT_F
 // Copies the file to a new file (never replacing one); 0 or an errno value.
 // Each is an item of a folder (AT_FDCWD: a path).
 int CopyExclusiveAt(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to) {
-  const int in = ::openat(fromFolder, from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (in < 0) return errno;
-  const int out = ::openat(toFolder, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    return error;
-  }
-  int error = 0;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(in, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) {
-      if (got < 0) error = errno;
-      break;
-    }
-    for (ssize_t done = 0; done < got && error == 0;) {
-      const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
-      if (put >= 0) {
-        done += put;
-      } else if (errno != EINTR) {
-        error = errno;
-      }
-    }
-    if (error != 0) break;
-  }
-  ::close(in);
-  if (::close(out) != 0 && error == 0) error = errno;
+  const FileDescriptor in(::openat(fromFolder, from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!in) return errno;
+  FileDescriptor out(::openat(toFolder, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (!out) return errno;
+  int error = CopyAll(in.get(), out.get());
+  const int closed = out.Close();
+  if (error == 0) error = closed;
   if (error != 0) ::unlinkat(toFolder, to.constData(), 0);
   return error;
 }
@@ -483,7 +445,7 @@ QString clsDocumentFiles::MarkFolder(ImportBatch& batch) {
   if (batch.m_iMarkFolder >= 0) return batch.m_fMarkFolder;
   const QString pendingPath = PendingFolder();
   const QByteArray pendingName = Encoded(kPendingFolder);
-  const Descriptor library(::open(Encoded(m_fLibrary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor library(::open(Encoded(m_fLibrary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!library) RaiseExceptionOnErrno(errno);
   for (int attempt = 1;; ++attempt) {
     // The pending folder is made when missing, and entered only when it is a
@@ -491,7 +453,7 @@ QString clsDocumentFiles::MarkFolder(ImportBatch& batch) {
     // mark is ever made in, or removed from, a folder elsewhere.
     if (::mkdirat(library.get(), pendingName.constData(), 0755) != 0 && errno != EEXIST) RaiseExceptionOnErrno(errno);
     mode_t mode = 0;
-    Descriptor pending(OpenFolderAt(library.get(), pendingName, &mode));
+    FileDescriptor pending(OpenFolderAt(library.get(), pendingName, &mode));
     int error = pending ? 0 : errno;
     if (error == ELOOP || error == ENOTDIR) RaiseItemInTheWay(pendingPath, mode, error);
     QString name;
@@ -500,7 +462,7 @@ QString clsDocumentFiles::MarkFolder(ImportBatch& batch) {
     // run's folder is in it.
     if (error == ENOENT && attempt < kMarkAttempts) continue;
     RaiseExceptionOnErrno(error);
-    Descriptor run(OpenFolderAt(pending.get(), Encoded(name)));
+    FileDescriptor run(OpenFolderAt(pending.get(), Encoded(name)));
     if (!run) {
       error = errno;
       ::unlinkat(pending.get(), Encoded(name).constData(), AT_REMOVEDIR);
@@ -574,9 +536,9 @@ void clsDocumentFiles::RecoverPendingFiles() {
   // Only the folders the program makes are entered: each opened without
   // following a link, and what is done in it is done through that
   // descriptor, so that nothing put in its place meanwhile redirects it.
-  const Descriptor library(::open(Encoded(m_fLibrary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  const FileDescriptor library(::open(Encoded(m_fLibrary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   mode_t mode = 0;
-  const Descriptor pending(library ? OpenFolderAt(library.get(), folderName, &mode) : -1);
+  const FileDescriptor pending(library ? OpenFolderAt(library.get(), folderName, &mode) : -1);
   if (!pending) {
     if (!library || mode == 0) {
       if (errno != ENOENT) {
@@ -604,7 +566,7 @@ void clsDocumentFiles::RecoverPendingFiles() {
         LogLeftAlone(path, st.st_mode);
         continue;
       }
-      const Descriptor run(OpenFolderAt(pending.get(), name, &mode));
+      const FileDescriptor run(OpenFolderAt(pending.get(), name, &mode));
       if (!run) {
         LogLeftAlone(path, mode, errno);
         continue;
@@ -736,19 +698,11 @@ QString clsDocumentFiles::ComputeFileHashCode(const QByteArray& bytes) {
 
 int clsDocumentFiles::WriteFileOnDisk(const QString& to, const QByteArray& bytes) {
   const QByteArray target = Encoded(to);
-  const int out = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (out < 0) return errno;
-  int error = 0;
-  for (qsizetype done = 0; done < bytes.size();) {
-    const ssize_t put = ::write(out, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-    if (put >= 0) {
-      done += put;
-    } else if (errno != EINTR) {
-      error = errno;
-      break;
-    }
-  }
-  if (::close(out) != 0 && error == 0) error = errno;
+  FileDescriptor out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (!out) return errno;
+  int error = WriteAll(out.get(), bytes.constData(), static_cast<size_t>(bytes.size()));
+  const int closed = out.Close();
+  if (error == 0) error = closed;
   if (error != 0) ::unlink(target.constData());
   return error;
 }

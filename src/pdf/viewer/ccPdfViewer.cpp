@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "foundation/Exceptions.h"
+#include "foundation/FileDescriptor.h"
 #include "foundation/ZNT_FolderItemExtends.h"
 #include "foundation/widgets/ZNT_MoveTo.h"
 #include "pdf/viewer/clsPDFViewer.h"
@@ -25,31 +26,6 @@ constexpr int kMaxNameDraws = 10000;
 [[noreturn]] void RaiseErrno(int error) {
   ZNT_FolderItemExtends::RaiseExceptionOnErrno(error);
   throw ZNT_FileException(-error, ZNT_FolderItemExtends::MessageForError(-error));
-}
-
-// Closes a descriptor when it goes out of scope.
-struct FileDescriptor {
-  int fd = -1;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-// Copies everything from one descriptor to another; returns 0 or an errno.
-int CopyAll(int from, int to) {
-  char buffer[64 * 1024];
-  for (;;) {
-    const ssize_t got = ::read(from, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) return errno;
-    if (got == 0) return 0;
-    for (ssize_t done = 0; done < got;) {
-      const ssize_t put = ::write(to, buffer + done, size_t(got - done));
-      if (put < 0 && errno == EINTR) continue;
-      if (put < 0) return errno;
-      done += put;
-    }
-  }
 }
 
 }  // namespace
@@ -115,8 +91,8 @@ void ccPdfViewer::DisplayPDF(const QString& file) {
 }
 
 QString ccPdfViewer::CopyFileToTemp(const QString& source) {
-  FileDescriptor in{::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC)};
-  if (in.fd < 0) RaiseErrno(errno);
+  FileDescriptor in(::open(QFile::encodeName(source).constData(), O_RDONLY | O_CLOEXEC));
+  if (!in) RaiseErrno(errno);
 
   const QDir folder(QDir::tempPath());
   for (int draw = 0; draw < kMaxNameDraws; ++draw) {
@@ -127,15 +103,15 @@ QString ccPdfViewer::CopyFileToTemp(const QString& source) {
         folder.filePath(QStringLiteral("Temp%1").arg(number, 9, 10, QLatin1Char('0')));
     // Made here and now, for the owner alone: an existing file or link of
     // that name is never opened.
-    FileDescriptor out{::open(QFile::encodeName(copy).constData(),
-                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600)};
-    if (out.fd < 0) {
+    FileDescriptor out(::open(QFile::encodeName(copy).constData(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!out) {
       if (errno == EEXIST) continue;
       RaiseErrno(errno);
     }
-    int error = CopyAll(in.fd, out.fd);
-    if (::close(out.fd) != 0 && error == 0) error = errno;
-    out.fd = -1;
+    int error = CopyAll(in.get(), out.get());
+    const int closed = out.Close();
+    if (error == 0) error = closed;
     if (error != 0) {
       ::unlink(QFile::encodeName(copy).constData());
       RaiseErrno(error);
