@@ -46,10 +46,11 @@ class App : public QObject {
   // Start-up: loads the preferences, makes sure the library folder exists,
   // takes its LibraryLock, makes sure its database "Library.rsd" exists and
   // is open, then makes and shows the main window and offers the Getting
-  // Started assistant. When another program holds the library, the database
-  // cannot be created or opened, or start-up fails otherwise, the user is
-  // told (why, where it is known) and it answers false: the program ends
-  // there, without a window and without having changed the library.
+  // Started assistant. When another program holds the library, something
+  // stands in the way of its lock, the database cannot be created or
+  // opened, or start-up fails otherwise, the user is told (why, where it is
+  // known) and it answers false: the program ends there, without a window
+  // and without having changed the library.
   bool Event_Open();
   // The end of the program: saves the preferences.
   void Event_Close();

@@ -89,11 +89,19 @@ bool App::CreateDataFolderIfRequired() {
   // must not meet another program's import.
   m_oLock = std::make_unique<LibraryLock>(m_fLibrary);
   if (!m_oLock->TryLock()) {
-    if (m_oLock->InUse()) {
-      ZNT::Alert(ZNT::kAlertStop, QStringLiteral("The library is in use."), m_oLock->Error(),
-                 QString(), QString(), QString());
-    } else {
-      DatabaseError(QFileInfo::exists(file) ? cannotOpen : cannotCreate, m_oLock->Error());
+    switch (m_oLock->Refused()) {
+      case LibraryLock::Refusal::kInUse:
+        ZNT::Alert(ZNT::kAlertStop, QStringLiteral("The library is in use."), m_oLock->Error(),
+                   QString(), QString(), QString());
+        break;
+      case LibraryLock::Refusal::kInTheWay:
+        ZNT::Alert(ZNT::kAlertStop, QStringLiteral("The library cannot be opened."), m_oLock->Error(),
+                   QString(), QString(), QString());
+        break;
+      case LibraryLock::Refusal::kNone:
+      case LibraryLock::Refusal::kNotMade:
+        DatabaseError(QFileInfo::exists(file) ? cannotOpen : cannotCreate, m_oLock->Error());
+        break;
     }
     m_oLock.reset();
     return false;

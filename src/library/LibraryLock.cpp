@@ -70,13 +70,16 @@ bool IsFileAt(int fd, const QByteArray& path) {
          held.st_ino == named.st_ino;
 }
 
-enum class Found { kFile, kNothing, kNoFile, kFailed };
+enum class Found { kFile, kNothing, kNoFile, kNotOpened, kFailed };
 
 // Opens the regular file at the path, following no link and waiting for no
 // writer or device, for reading and writing where it may be written, else
 // for reading; with create, makes an empty one when there is none. What
 // stands there that is no regular file is never opened for its contents.
-int OpenRegularFile(const QByteArray& path, bool create, Found* found) {
+// kNotOpened: a regular file is there that cannot be opened (this user may
+// not); kFailed: none could be made, or the path cannot be looked at. The
+// cause goes to error.
+int OpenRegularFile(const QByteArray& path, bool create, Found* found, int* error) {
   struct stat seen {};
   if (::lstat(path.constData(), &seen) == 0) {
     if (!S_ISREG(seen.st_mode)) {
@@ -84,16 +87,30 @@ int OpenRegularFile(const QByteArray& path, bool create, Found* found) {
       return -1;
     }
   } else if (errno != ENOENT || !create) {
+    *error = errno;
     *found = errno == ENOENT ? Found::kNothing : Found::kFailed;
     return -1;
   }
   const int flags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
   int fd = ::open(path.constData(), O_RDWR | flags | (create ? O_CREAT : 0), 0666);
-  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) fd = ::open(path.constData(), O_RDONLY | flags);
+  if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)) {
+    const int denied = errno;
+    fd = ::open(path.constData(), O_RDONLY | flags);
+    // None there to read: the cause is that none could be made.
+    if (fd < 0 && errno == ENOENT && create) errno = denied;
+  }
   if (fd < 0) {
-    *found = errno == ENOENT ? Found::kNothing
-             : errno == ELOOP || errno == EISDIR || errno == ENXIO ? Found::kNoFile
-                                                                   : Found::kFailed;
+    *error = errno;
+    if (errno == ENOENT) {
+      *found = Found::kNothing;
+    } else if (errno == ELOOP || errno == EISDIR || errno == ENXIO) {
+      *found = Found::kNoFile;
+    } else {
+      struct stat now {};
+      *found = ::lstat(path.constData(), &now) != 0 ? Found::kFailed
+               : S_ISREG(now.st_mode)               ? Found::kNotOpened
+                                                    : Found::kNoFile;
+    }
     return -1;
   }
   struct stat opened {};
@@ -104,6 +121,27 @@ int OpenRegularFile(const QByteArray& path, bool create, Found* found) {
   }
   *found = Found::kFile;
   return fd;
+}
+
+// What stands at the path, for the user: "a named pipe", "a folder"...
+QString KindOf(const QByteArray& path) {
+  struct stat seen {};
+  if (::lstat(path.constData(), &seen) != 0) return QStringLiteral("something that is no file");
+  switch (seen.st_mode & S_IFMT) {
+    case S_IFLNK:
+      return QStringLiteral("a symbolic link");
+    case S_IFIFO:
+      return QStringLiteral("a named pipe");
+    case S_IFDIR:
+      return QStringLiteral("a folder");
+    case S_IFSOCK:
+      return QStringLiteral("a socket");
+    case S_IFCHR:
+    case S_IFBLK:
+      return QStringLiteral("a device");
+    default:
+      return QStringLiteral("an item of an unknown kind");
+  }
 }
 
 // The name of the program a process runs; empty when it cannot be told.
@@ -174,16 +212,17 @@ bool ProcessRuns(qint64 pid, const QString& application) {
 // its name.
 class Guard {
  public:
-  enum class State { kHeld, kBusy, kNoFile, kFailed, kUnguarded };
+  enum class State { kHeld, kBusy, kNoFile, kNotOpened, kFailed, kUnguarded };
 
   explicit Guard(QByteArray path) : m_arPath(std::move(path)) {
     const QDeadlineTimer deadline(kGuardWaitMs);
     for (;;) {
       Found found = Found::kFailed;
-      const int fd = OpenRegularFile(m_arPath, true, &found);
+      const int fd = OpenRegularFile(m_arPath, true, &found, &m_iError);
       if (fd < 0) {
-        m_iError = errno;
-        m_eState = found == Found::kNoFile ? State::kNoFile : State::kFailed;
+        m_eState = found == Found::kNoFile      ? State::kNoFile
+                   : found == Found::kNotOpened ? State::kNotOpened
+                                                : State::kFailed;
         return;
       }
       if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -252,47 +291,51 @@ void LibraryLock::setMadeHook(MadeHook hook) { g_fnMadeHook.store(hook); }
 
 QString LibraryLock::LockFile() const { return QDir(m_fLibrary).filePath(QLatin1String(kFileName)); }
 
+QString LibraryLock::GuardFile() const { return QDir(m_fLibrary).filePath(QLatin1String(kGuardFileName)); }
+
 bool LibraryLock::TryLock() {
   if (m_bHeld) return true;
-  m_bInUse = false;
+  m_eRefused = Refusal::kNone;
   m_sError.clear();
-  QString inTheWay = LockFile();
+  Taken taken = Taken::kInUse;
+  QString file = LockFile();
   int error = 0;
   {
-    const QString guardFile = QDir(m_fLibrary).filePath(QLatin1String(kGuardFileName));
-    const Guard guard(QFile::encodeName(guardFile));
+    const Guard guard(QFile::encodeName(GuardFile()));
     switch (guard.state()) {
       case Guard::State::kHeld:
       case Guard::State::kUnguarded:
-        switch (MakeLock(&error)) {
-          case Taken::kHeld: {
-            // Known as held before another LibraryLock of this process may
-            // look at the lock.
-            m_bHeld = true;
-            HeldFolders& held = Held();
-            std::lock_guard lock(held.mutex);
-            held.folders.insert(Key(m_fLibrary));
-            return true;
-          }
-          case Taken::kNotMade:
-            break;
-          case Taken::kInUse:
-          case Taken::kLookAgain:
-            m_bInUse = true;
-            break;
+        taken = MakeLock(&error);
+        if (taken == Taken::kHeld) {
+          // Known as held before another LibraryLock of this process may
+          // look at the lock.
+          m_bHeld = true;
+          HeldFolders& held = Held();
+          std::lock_guard lock(held.mutex);
+          held.folders.insert(Key(m_fLibrary));
+          return true;
         }
         break;
       case Guard::State::kBusy:
+        file = GuardFile();
+        break;
       case Guard::State::kNoFile:
-        m_bInUse = true;
-        inTheWay = guardFile;
+        taken = Taken::kNoFile;
+        file = GuardFile();
+        break;
+      case Guard::State::kNotOpened:
+        taken = Taken::kNotOpened;
+        file = GuardFile();
+        error = guard.error();
         break;
       case Guard::State::kFailed:
+        taken = Taken::kNotMade;
+        file = GuardFile();
         error = guard.error();
         break;
     }
   }
-  m_sError = m_bInUse ? WhyInUse(inTheWay) : WhyNotMade(error);
+  Refuse(taken, file, error);
   qCWarning(lcLibrary, "Library \"%s\" not taken: %s", qPrintable(m_fLibrary), qPrintable(m_sError));
   return false;
 }
@@ -307,7 +350,7 @@ LibraryLock::Taken LibraryLock::MakeLock(int* error) {
         *error = errno;
         return Taken::kNotMade;
       }
-      const Taken dead = RemoveDeadLock(path, &waited);
+      const Taken dead = RemoveDeadLock(path, &waited, error);
       if (dead != Taken::kLookAgain) return dead;
       continue;
     }
@@ -338,12 +381,14 @@ LibraryLock::Taken LibraryLock::MakeLock(int* error) {
   return Taken::kInUse;
 }
 
-LibraryLock::Taken LibraryLock::RemoveDeadLock(const QByteArray& path, bool* waited) {
+LibraryLock::Taken LibraryLock::RemoveDeadLock(const QByteArray& path, bool* waited, int* error) {
   Found found = Found::kFailed;
-  const int fd = OpenRegularFile(path, false, &found);
+  const int fd = OpenRegularFile(path, false, &found, error);
   if (found == Found::kNothing) return Taken::kLookAgain;
-  // A link, a pipe, a folder or a device, or a file that may not be read.
-  if (fd < 0) return Taken::kInUse;
+  // A link, a pipe, a folder or a device.
+  if (found == Found::kNoFile) return Taken::kNoFile;
+  // A file that may not be read: what it says cannot be known.
+  if (fd < 0) return Taken::kNotOpened;
   LockInfo info;
   QString why;
   if (ReadLockInfo(fd, &info)) {
@@ -381,53 +426,128 @@ LibraryLock::Taken LibraryLock::RemoveDeadLock(const QByteArray& path, bool* wai
     why = QStringLiteral("it names no process");
   }
   // Removed only when no process holds it locked, and only while it is the
-  // file at the lock's name.
+  // file at the lock's name. A file system without locks has what the lock
+  // says alone tell, as it did before there was a guard.
   Taken taken = Taken::kInUse;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
     if (!IsFileAt(fd, path)) {
       taken = Taken::kLookAgain;
     } else if (::unlink(path.constData()) == 0) {
       qCInfo(lcLibrary, "Lock file \"%s\" taken over: %s", path.constData(), qPrintable(why));
       taken = Taken::kLookAgain;
+    } else if (errno == ENOENT) {
+      taken = Taken::kLookAgain;
+    } else {
+      *error = errno;
+      taken = Taken::kNotRemoved;
     }
   }
   ::close(fd);
   return taken;
 }
 
-QString LibraryLock::WhyInUse(const QString& inTheWay) const {
+bool LibraryLock::FolderWritable() const {
+  return ::access(QFile::encodeName(m_fLibrary).constData(), W_OK | X_OK) == 0;
+}
+
+void LibraryLock::Refuse(Taken taken, const QString& file, int error) {
+  switch (taken) {
+    case Taken::kInUse:
+    case Taken::kLookAgain:
+      m_eRefused = Refusal::kInUse;
+      m_sError = WhyInUse(file);
+      return;
+    case Taken::kNotOpened:
+    case Taken::kNotRemoved:
+      // A library folder that cannot be written stops the start, whatever
+      // stands in it.
+      if (!FolderWritable()) break;
+      [[fallthrough]];
+    case Taken::kNoFile:
+      m_eRefused = Refusal::kInTheWay;
+      m_sError = WhyInTheWay(taken, file, error);
+      return;
+    case Taken::kNotMade:
+    case Taken::kHeld:
+      break;
+  }
+  m_eRefused = Refusal::kNotMade;
+  m_sError = WhyNotMade(file, error);
+}
+
+QString LibraryLock::WhyInUse(const QString& file) const {
+  const bool guard = file == GuardFile();
   LockInfo info;
-  Found found = Found::kFailed;
-  const int fd = OpenRegularFile(QFile::encodeName(LockFile()), false, &found);
-  const bool named = fd >= 0 && ReadLockInfo(fd, &info);
-  if (fd >= 0) ::close(fd);
+  bool named = false;
+  if (!guard) {
+    Found found = Found::kFailed;
+    int error = 0;
+    const int fd = OpenRegularFile(QFile::encodeName(file), false, &found, &error);
+    named = fd >= 0 && ReadLockInfo(fd, &info);
+    if (fd >= 0) ::close(fd);
+  }
   const QString who = named ? QStringLiteral("Another copy of Sheafwell (process %1 on \"%2\")")
                                   .arg(QString::number(info.pid), info.host)
                             : QStringLiteral("Another copy of Sheafwell");
   // A lock from another computer (a shared folder) cannot be seen to be
-  // stale from here, and one that cannot be read may be in the way: the user
-  // may delete it, knowing when that is safe.
+  // stale from here: the user may delete it, knowing when that is safe.
   return QStringLiteral("%1 is using the library in \"%2\". Only one copy at a time may use a "
                         "library: switch to that copy, or quit it, then start Sheafwell again. "
-                        "Delete the lock file \"%3\" only when no copy of Sheafwell is running on "
+                        "Delete the %3 \"%4\" only when no copy of Sheafwell is running on "
                         "this library, on this computer or on any other.")
-      .arg(who, m_fLibrary, inTheWay);
+      .arg(who, m_fLibrary, guard ? QStringLiteral("guard file") : QStringLiteral("lock file"), file);
 }
 
-QString LibraryLock::WhyNotMade(int error) const {
+QString LibraryLock::WhyInTheWay(Taken taken, const QString& file, int error) const {
+  const bool guard = file == GuardFile();
+  const QString cause = QString::fromLocal8Bit(strerror(error));
+  switch (taken) {
+    case Taken::kNoFile:
+      return (guard ? QStringLiteral("\"%1\" is %2, not a guard file that Sheafwell made. Sheafwell guards "
+                                     "the lock of the library in \"%3\" with a file of that name, and no "
+                                     "copy of Sheafwell can use the library while this stands there. Move "
+                                     "it out of the library folder, then start Sheafwell again.")
+                    : QStringLiteral("\"%1\" is %2, not a lock file that Sheafwell made. Sheafwell keeps "
+                                     "the lock of the library in \"%3\" at that name, and no copy of "
+                                     "Sheafwell can use the library while this stands there. Move it out "
+                                     "of the library folder, then start Sheafwell again."))
+          .arg(file, KindOf(QFile::encodeName(file)), m_fLibrary);
+    case Taken::kNotRemoved:
+      return QStringLiteral("The lock file \"%1\" is held by no running copy of Sheafwell, but it cannot "
+                            "be deleted (%2), so Sheafwell cannot take the library in \"%3\". Delete it, "
+                            "or have its owner delete it, then start Sheafwell again.")
+          .arg(file, cause, m_fLibrary);
+    default:
+      // A lock that cannot be read may be in use, or may be in the way:
+      // the user may delete it, knowing when that is safe.
+      return (guard ? QStringLiteral("The guard file \"%1\" of the library's lock cannot be opened (%2), so "
+                                     "Sheafwell cannot take the library in \"%3\".")
+                    : QStringLiteral("The lock file \"%1\" cannot be read (%2), so Sheafwell cannot tell "
+                                     "whether another copy of Sheafwell is using the library in \"%3\"."))
+                 .arg(file, cause, m_fLibrary) +
+             QStringLiteral(" Delete it, or have its owner delete it, only when no copy of Sheafwell is "
+                            "running on this library, on this computer or on any other, then start "
+                            "Sheafwell again.");
+  }
+}
+
+QString LibraryLock::WhyNotMade(const QString& file, int error) const {
   if (!QFileInfo(m_fLibrary).isDir()) {
     return QStringLiteral("The library folder \"%1\" does not exist, and it could not be made.")
         .arg(m_fLibrary);
   }
-  if (error == EACCES || error == EROFS || error == EPERM ||
-      ::access(QFile::encodeName(m_fLibrary).constData(), W_OK | X_OK) != 0) {
+  if (!FolderWritable()) {
     return QStringLiteral("The library folder \"%1\" cannot be written. Sheafwell keeps the copies "
                           "of your documents there.")
         .arg(m_fLibrary);
   }
-  return QStringLiteral("The lock file \"%1\" could not be made in the library folder: the disk "
-                        "may be full.")
-      .arg(LockFile());
+  const QString what = file == GuardFile() ? QStringLiteral("guard file") : QStringLiteral("lock file");
+  if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+    return QStringLiteral("The %1 \"%2\" could not be made in the library folder: the disk may be full.")
+        .arg(what, file);
+  }
+  return QStringLiteral("The %1 \"%2\" could not be made in the library folder (%3).")
+      .arg(what, file, QString::fromLocal8Bit(strerror(error)));
 }
 
 bool LibraryLock::IsHeld(const QString& libraryFolder) {

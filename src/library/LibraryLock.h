@@ -13,10 +13,15 @@
 // earlier program had the same id). A lock file that a live process holds
 // open is never taken over.
 //
+// A file system without file locks (some network and FUSE ones) keeps other
+// programs out by the lock file alone, as it did before there was a guard
+// (below): a lock there is taken over by what it says.
+//
 // The lock file is outside input: only a regular file at that name (no link,
 // no pipe, no folder, no device) is opened, and only its first few lines are
-// read. Anything else there is a lock that cannot be read, and the library
-// is refused until the user removes it.
+// read. Anything else there, and a file this user may not open, is in the
+// way: the library is refused, with a message that says what it is, until
+// the user moves it away.
 //
 // Programs take the lock one at a time: each holds the side file
 // ".sheafwell-lock.guard" locked while it looks at the lock, removes a dead
@@ -37,12 +42,28 @@ class LibraryLock {
   LibraryLock(const LibraryLock&) = delete;
   LibraryLock& operator=(const LibraryLock&) = delete;
 
-  // Takes the lock. False when another program holds it, or something that
-  // cannot be read is in its place (InUse()), or the lock file cannot be
-  // made; Error() then says why, in words for the user, naming the lock file
-  // when it is kept and saying when it may be deleted.
+  // Why TryLock refused the library.
+  enum class Refusal {
+    kNone,
+    // Another program holds the lock or is taking it: a live process of this
+    // computer, or one on another computer, that the lock names, or one that
+    // holds the lock or its guard locked.
+    kInUse,
+    // What stands at the lock's name or its guard's is no lock that this
+    // program may take over: it is no regular file, or this user may not
+    // open or delete it.
+    kInTheWay,
+    // The lock cannot be made: the library folder is missing or cannot be
+    // written, the disk is full, or the system refuses it otherwise.
+    kNotMade,
+  };
+
+  // Takes the lock. False when it is refused (Refused() says why); Error()
+  // then says so in words for the user, naming the file in the way and
+  // saying when it may be deleted or where to move it.
   bool TryLock();
-  bool InUse() const { return m_bInUse; }
+  Refusal Refused() const { return m_eRefused; }
+  bool InUse() const { return m_eRefused == Refusal::kInUse; }
   const QString& Error() const { return m_sError; }
 
   // Whether a LibraryLock of this process holds the folder's lock. Any thread.
@@ -54,21 +75,28 @@ class LibraryLock {
   static void setMadeHook(MadeHook hook);
 
  private:
-  enum class Taken { kHeld, kInUse, kNotMade, kLookAgain };
+  // What came of a try, with the file it is about and the error met.
+  enum class Taken { kHeld, kInUse, kNoFile, kNotOpened, kNotRemoved, kNotMade, kLookAgain };
 
   // With the guard held: makes the lock file and locks it, taking over a
   // dead lock in its place.
   Taken MakeLock(int* error);
   // Removes a lock file that names no live process of this computer and
   // that no process holds locked (kLookAgain, also when it went meanwhile).
-  Taken RemoveDeadLock(const QByteArray& path, bool* waited);
+  Taken RemoveDeadLock(const QByteArray& path, bool* waited, int* error);
   QString LockFile() const;
-  QString WhyInUse(const QString& inTheWay) const;
-  QString WhyNotMade(int error) const;
+  QString GuardFile() const;
+  // Whether this user may make and delete files in the library folder.
+  bool FolderWritable() const;
+  // Sets the refusal and its words for what stopped the try at the file.
+  void Refuse(Taken taken, const QString& file, int error);
+  QString WhyInUse(const QString& file) const;
+  QString WhyInTheWay(Taken taken, const QString& file, int error) const;
+  QString WhyNotMade(const QString& file, int error) const;
 
   const QString m_fLibrary;
   int m_fdLock = -1;
   bool m_bHeld = false;
-  bool m_bInUse = false;
+  Refusal m_eRefused = Refusal::kNone;
   QString m_sError;
 };

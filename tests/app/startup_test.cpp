@@ -500,7 +500,8 @@ TEST_F(StartUp, OnlyALockOfALiveProcessStopsTheStart) {
 
 // What stands at the lock's name (or at its guard's) and is no regular file
 // is never opened, followed or read: the start ends at once, refused with the
-// message that names it, and leaves it as it was.
+// message that names it and says what it is, never as another copy at work,
+// and leaves it as it was.
 TEST_F(StartUp, ALockThatIsNoRegularFileStopsTheStartAtOnce) {
   const QString library = m_documents + "/Sheafwell";
   const QString lockFile = library + "/.sheafwell-lock";
@@ -517,16 +518,26 @@ TEST_F(StartUp, ALockThatIsNoRegularFileStopsTheStartAtOnce) {
   const auto link = [](const QString& to) {
     return [to](const QString& path) { return QFile::link(to, path); };
   };
+  const QString inTheWay = "The library cannot be opened.|\"%1\" is %2, not a lock file that Sheafwell made. "
+                           "Sheafwell keeps the lock of the library in \"" + library + "\" at that name";
+  const QString guardInTheWay = "The library cannot be opened.|\"%1\" is %2, not a guard file that Sheafwell "
+                                "made. Sheafwell guards the lock of the library in \"" + library + "\" with a "
+                                "file of that name";
+  const QString wayOut = ", and no copy of Sheafwell can use the library while this stands there. Move it out of "
+                         "the library folder, then start Sheafwell again.";
   const struct {
     const char* name;
     QString path;
     std::function<bool(const QString&)> make;
+    QString alert;
   } cases[] = {
-      {"a named pipe", lockFile, pipe},
-      {"a link to the zero device", lockFile, link("/dev/zero")},
-      {"a link to a lock of a program that has ended", lockFile, link(deadLock)},
-      {"a folder", lockFile, [](const QString& path) { return QDir().mkdir(path); }},
-      {"a named pipe as the guard", guardFile, pipe},
+      {"a named pipe", lockFile, pipe, inTheWay.arg(lockFile, "a named pipe") + wayOut},
+      {"a link to the zero device", lockFile, link("/dev/zero"), inTheWay.arg(lockFile, "a symbolic link") + wayOut},
+      {"a link to a lock of a program that has ended", lockFile, link(deadLock),
+       inTheWay.arg(lockFile, "a symbolic link") + wayOut},
+      {"a folder", lockFile, [](const QString& path) { return QDir().mkdir(path); },
+       inTheWay.arg(lockFile, "a folder") + wayOut},
+      {"a named pipe as the guard", guardFile, pipe, guardInTheWay.arg(guardFile, "a named pipe") + wayOut},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -541,12 +552,7 @@ TEST_F(StartUp, ALockThatIsNoRegularFileStopsTheStartAtOnce) {
       EXPECT_FALSE(app.Event_Open());
       if (app.MainWindow()) app.MainWindow()->close();
     }
-    EXPECT_EQ(m_alerts,
-              QStringList{"The library is in use.|Another copy of Sheafwell is using the library in \"" + library +
-                          "\". Only one copy at a time may use a library: switch to that copy, or quit it, then "
-                          "start Sheafwell again. Delete the lock file \"" + c.path +
-                          "\" only when no copy of Sheafwell is running on this library, on this computer or on "
-                          "any other."});
+    EXPECT_EQ(m_alerts, QStringList{c.alert});
     const QFileInfo after(c.path);
     EXPECT_TRUE(after.isSymLink() == before.isSymLink() && after.isDir() == before.isDir() &&
                 after.isFile() == before.isFile() && after.symLinkTarget() == before.symLinkTarget());

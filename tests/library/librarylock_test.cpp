@@ -1,11 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstring>
+#include <functional>
+#include <string>
 #include <thread>
 
 #include "library/LibraryLock.h"
@@ -73,6 +86,209 @@ TEST(LibraryLockTest, ProgramsTakingOverOneDeadLockAtOnceNeverHoldItTogether) {
   EXPECT_FALSE(race.Crashed());
   EXPECT_EQ(race.ExitCode(), 0);
   EXPECT_EQ(report.toStdString(), "300 trials: 300 with one holder, 0 with none, 0 with more");
+}
+
+// What a program that takes the folder's lock writes: "held", or its
+// refusal and message (see lock_take_child.cpp).
+QString TakeInChild(const QString& folder, const QStringList& options) {
+  testsupport::ChildProcess child(QStringLiteral(LOCK_TAKE_CHILD), QStringList{folder} + options);
+  if (!child.Started()) return QStringLiteral("not started");
+  const QByteArray line = child.ReadLine(60000);
+  if (!child.Wait(60000) || child.Crashed() || child.ExitCode() != 0) return "ended badly after: " + line;
+  return QString::fromUtf8(line);
+}
+
+bool WriteFile(const QString& path, const QByteArray& content, mode_t mode) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(content) == content.size() &&
+         ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unread)");
+}
+
+// Everything in the folder, by name.
+std::string Listing(const QString& folder) {
+  return QDir(folder)
+      .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+      .join(", ")
+      .toStdString();
+}
+
+// A file at the lock's name or at its guard's that this user may not open,
+// or that no one holds but this user may not delete, is named, with why and
+// what to do; it is never told as another copy at work, nor as a folder that
+// cannot be written when the folder can be. A folder that cannot be written
+// is told as that, whatever stands in it. Nothing there is changed.
+TEST(LibraryLockTest, AFileThisUserMayNotOpenOrDeleteIsNamedWithTheTrueCause) {
+  const bool root = ::geteuid() == 0;
+  // Another user's, readable by them alone, when the tests run as root (the
+  // child then runs as another user); else the user's own, shut to all.
+  const mode_t ownerOnly = root ? 0600 : 0000;
+  const QByteArray deadLock = "2147483646\nSheafwell\n" + QSysInfo::machineHostName().toUtf8() + "\n";
+  const QString stop = QStringLiteral(
+      " Delete it, or have its owner delete it, only when no copy of Sheafwell is running on this library, "
+      "on this computer or on any other, then start Sheafwell again.");
+  struct Item {
+    const char* name;
+    QByteArray content;
+    mode_t mode;
+  };
+  const struct {
+    const char* name;
+    mode_t folderMode;
+    QList<Item> items;
+    // With <folder> the library folder, <lock> the lock file, <guard> its guard.
+    QString outcome;
+    bool needsAnotherUser;
+  } cases[] = {
+      {"another user's guard", 0777, {{LibraryLock::kGuardFileName, "", ownerOnly}},
+       "in the way: The guard file \"<guard>\" of the library's lock cannot be opened (Permission denied), so "
+       "Sheafwell cannot take the library in \"<folder>\"." + stop,
+       false},
+      {"another user's lock", 0777, {{LibraryLock::kFileName, deadLock, ownerOnly}},
+       "in the way: The lock file \"<lock>\" cannot be read (Permission denied), so Sheafwell cannot tell whether "
+       "another copy of Sheafwell is using the library in \"<folder>\"." + stop,
+       false},
+      {"a dead lock and a guard left in a folder that cannot be written", 0555,
+       {{LibraryLock::kGuardFileName, "", 0644}, {LibraryLock::kFileName, deadLock, 0644}},
+       "not made: The library folder \"<folder>\" cannot be written. Sheafwell keeps the copies of your documents "
+       "there.",
+       false},
+      // A folder that all may write, where each may delete only their own.
+      {"another user's dead lock in a shared folder", 01777, {{LibraryLock::kFileName, deadLock, 0644}},
+       "in the way: The lock file \"<lock>\" is held by no running copy of Sheafwell, but it cannot be deleted "
+       "(Operation not permitted), so Sheafwell cannot take the library in \"<folder>\". Delete it, or have its "
+       "owner delete it, then start Sheafwell again.",
+       true},
+  };
+  // Below the shared temporary folder, so that another user can reach it.
+  QTemporaryDir place(QDir::tempPath() + "/sheafwell-lock-XXXXXX");
+  ASSERT_TRUE(place.isValid());
+  ASSERT_EQ(::chmod(QFile::encodeName(place.path()).constData(), 0755), 0);
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.needsAnotherUser && !root) continue;
+    const QString folder = place.path() + "/library" + QString::number(index++);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const Item& item : c.items) {
+      ASSERT_TRUE(WriteFile(folder + "/" + item.name, item.content, item.mode));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folderMode), 0);
+    const std::string before = Listing(folder);
+
+    QString outcome = c.outcome;
+    outcome.replace("<folder>", folder)
+        .replace("<lock>", folder + "/.sheafwell-lock")
+        .replace("<guard>", folder + "/.sheafwell-lock.guard");
+    EXPECT_EQ(TakeInChild(folder, {"another-user"}).toStdString(), outcome.toStdString());
+    EXPECT_EQ(Listing(folder), before);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    for (const Item& item : c.items) {
+      ASSERT_EQ(::chmod(QFile::encodeName(folder + "/" + item.name).constData(), 0600), 0);
+      EXPECT_EQ(ReadFile(folder + "/" + item.name), item.content) << item.name;
+    }
+  }
+}
+
+// On a file system without file locks, a lock that names no live process of
+// this computer is taken over by what it says, as it was before there was a
+// guard: one of a process that has ended, one made before the computer last
+// started, and an empty one that is old. One that names a live process
+// still stops the start.
+TEST(LibraryLockTest, WithoutFileLocksADeadLockIsTakenOverByWhatItSays) {
+  const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+  const QByteArray host = QSysInfo::machineHostName().toUtf8();
+  const QByteArray program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
+  const QByteArray here = host + '\n' + QSysInfo::machineUniqueId() + '\n';
+  const struct {
+    const char* name;
+    QByteArray content;
+    int ageSeconds;
+    bool live;
+  } cases[] = {
+      {"of a process that has ended", "2147483646\nSheafwell\n" + here + QSysInfo::bootUniqueId() + '\n', 0, false},
+      {"made before this computer last started", pid + '\n' + program + '\n' + here + "another start\n", 0, false},
+      {"empty, an hour old", "", 3600, false},
+      {"of a live process", pid + '\n' + program + '\n' + here + QSysInfo::bootUniqueId() + '\n', 3600, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("library"));
+    const QString lockFile = folder + "/.sheafwell-lock";
+    {
+      QFile lock(lockFile);
+      ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+      lock.write(c.content);
+      lock.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds), QFileDevice::FileModificationTime);
+    }
+    const QString outcome = TakeInChild(folder, {"no-locks"});
+    if (c.live) {
+      EXPECT_TRUE(outcome.startsWith("in use: Another copy of Sheafwell (process " + pid + " on \"" + host +
+                                     "\") is using the library"))
+          << outcome.toStdString();
+      EXPECT_EQ(ReadFile(lockFile), c.content);
+    } else {
+      EXPECT_EQ(outcome.toStdString(), "held");
+      EXPECT_EQ(Listing(folder), "") << "released at the end";
+    }
+  }
+}
+
+// What stands at the lock's name or at its guard's and is no regular file is
+// told as what it is, named, with the way out: never as another copy at
+// work. It is left as it was.
+TEST(LibraryLockTest, AnItemThatIsNoFileIsToldAsWhatItIs) {
+  const auto pipe = [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; };
+  const auto link = [](const QString& path) { return QFile::link(QStringLiteral("/dev/null"), path); };
+  const auto folder = [](const QString& path) { return QDir().mkdir(path); };
+  const auto socket = [](const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0) ::close(fd);
+    return bound;
+  };
+  const QString lockMessage = QStringLiteral(
+      "\"%1\" is %2, not a lock file that Sheafwell made. Sheafwell keeps the lock of the library in \"%3\" at "
+      "that name, and no copy of Sheafwell can use the library while this stands there. Move it out of the "
+      "library folder, then start Sheafwell again.");
+  const QString guardMessage = QStringLiteral(
+      "\"%1\" is %2, not a guard file that Sheafwell made. Sheafwell guards the lock of the library in \"%3\" "
+      "with a file of that name, and no copy of Sheafwell can use the library while this stands there. Move "
+      "it out of the library folder, then start Sheafwell again.");
+  const struct {
+    const char* kind;
+    const char* name;
+    std::function<bool(const QString&)> make;
+  } cases[] = {
+      {"a named pipe", LibraryLock::kFileName, pipe},
+      {"a symbolic link", LibraryLock::kFileName, link},
+      {"a folder", LibraryLock::kFileName, folder},
+      {"a socket", LibraryLock::kFileName, socket},
+      {"a named pipe", LibraryLock::kGuardFileName, pipe},
+      {"a symbolic link", LibraryLock::kGuardFileName, link},
+      {"a folder", LibraryLock::kGuardFileName, folder},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.kind) + " as " + c.name);
+    const QString library = testsupport::MakeTempFolder(QStringLiteral("library"));
+    const QString path = library + "/" + c.name;
+    ASSERT_TRUE(c.make(path));
+    LibraryLock lock(library);
+    EXPECT_FALSE(lock.TryLock());
+    EXPECT_FALSE(lock.InUse());
+    EXPECT_EQ(lock.Refused(), LibraryLock::Refusal::kInTheWay);
+    const QString& message = std::strcmp(c.name, LibraryLock::kFileName) == 0 ? lockMessage : guardMessage;
+    EXPECT_EQ(lock.Error().toStdString(), message.arg(path, c.kind, library).toStdString());
+    EXPECT_EQ(Listing(library), c.name);
+  }
 }
 
 }  // namespace
