@@ -98,9 +98,24 @@ void LogLeftAlone(const QString& path, mode_t mode, int error = 0) {
                                                 : KindOfItem(mode) + QStringLiteral(", which no import or rename makes"));
 }
 
+// Logs each item of the open folder at `path` whose name is no text (see
+// FolderEntries) as left alone: no import or rename makes one. The name is
+// shown with the bytes beyond printable ASCII, and '%', as %XX.
+void LogForeignItems(int folder, const QString& path, const QList<QByteArray>& names) {
+  for (const QByteArray& name : names) {
+    struct stat st;
+    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const QByteArray shown = name.toPercentEncoding(" !\"#$&'()*+,:;<=>?@[\\]^`{|}");
+    LogLeftAlone(path + QLatin1Char('/') + QString::fromLatin1(shown) + QStringLiteral(" (a name that is not UTF-8)"),
+                 st.st_mode);
+  }
+}
+
 // The names of the items in the open folder (without "." and ".."); empty
-// when it cannot be read.
-QStringList FolderEntries(int folder) {
+// when it cannot be read. A name that is no text in the encoding of file
+// names goes to `foreign`, when given, as its bytes: what it would read as
+// names another item, or none.
+QStringList FolderEntries(int folder, QList<QByteArray>* foreign = nullptr) {
   QStringList names;
   const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
   if (own < 0) return names;
@@ -114,7 +129,13 @@ QStringList FolderEntries(int folder) {
   while (const dirent* entry = ::readdir(dir)) {
     const char* name = entry->d_name;
     if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0) continue;
-    names << QFile::decodeName(name);
+    const QByteArray bytes(name);
+    const QString text = QFile::decodeName(bytes);
+    if (Encoded(text) == bytes) {
+      names << text;
+    } else if (foreign) {
+      foreign->push_back(bytes);
+    }
   }
   ::closedir(dir);
   return names;
@@ -212,21 +233,30 @@ int MakeRunFolder(int pending, QString* name) {
   }
 }
 
+// Raises the ZNT_FileException of something in the library folder that
+// keeps the program from its folders of pending marks: no fault of the
+// program, told to the user in the outcome's words (what is in the way, and
+// what to do) without a bug report.
+[[noreturn]] void RaiseInTheWay(int systemError, const QString& message, const QString& outcome,
+                                const QString& explanation) {
+  ZNT_FileException failure(FileErrorFromErrno(systemError), message, systemError);
+  failure.setCause(RuntimeException::FailureCause::kItemInTheWay);
+  failure.setOutcome(outcome, explanation);
+  throw failure;
+}
+
 // The ZNT_FileException for an item of the user's that stands where the
 // program keeps its folder of pending marks: no fault of the program, told
 // to the user with the item's path and what to do.
 [[noreturn]] void RaiseItemInTheWay(const QString& item, mode_t mode, int systemError) {
   const QString name = QFileInfo(item).fileName();
   const QString kind = KindOfItem(mode);
-  ZNT_FileException failure(
-      FileErrorFromErrno(systemError),
+  RaiseInTheWay(
+      systemError,
       QStringLiteral("\u201c%1\u201d is in the way: it is %2, where Sheafwell keeps a folder of that name "
                      "for imports and renames in progress. Move it out of the library folder, or "
                      "rename it, then try again.")
           .arg(item, kind),
-      systemError);
-  failure.setCause(RuntimeException::FailureCause::kItemInTheWay);
-  failure.setOutcome(
       QStringLiteral("\u201c%1\u201d in the library folder is in the way: nothing was imported or renamed.")
           .arg(name),
       QStringLiteral("Sheafwell keeps what it needs to finish an import or a rename safely in a folder "
@@ -234,7 +264,67 @@ int MakeRunFolder(int pending, QString* name) {
                      "folder. Sheafwell left it as it is and changed nothing. Move it out of the "
                      "library folder, or rename it, then try again.")
           .arg(name, item, kind));
-  throw failure;
+}
+
+// What was being done to a folder of pending marks when it failed.
+enum class FolderStep { kMake, kOpen, kWrite };
+
+// The ZNT_FileException for a folder of pending marks (the pending folder,
+// or a run's own folder in it) that cannot be made, opened or written in.
+// A full disk is told as such, and a want of memory or of descriptors, which
+// is not the folder's, as any other failure. Else the folder is in the way,
+// told with its path (and its name within the library folder, `name`), the
+// system's reason and what to do: a folder this user may not open or change
+// (another user's, or one whose permissions keep everyone out) is left as it
+// is. `undone`: the import or rename in hand had begun, and was undone.
+[[noreturn]] void RaiseFolderUnusable(const QString& folder, const QString& name, FolderStep step, int systemError,
+                                      bool undone = false) {
+  if (IsDiskFullError(systemError) || systemError == ENOMEM || systemError == EMFILE || systemError == ENFILE) {
+    RaiseExceptionOnErrno(systemError);
+  }
+  const bool denied = systemError == EACCES || systemError == EPERM;
+  QString reason;
+  switch (step) {
+    case FolderStep::kMake:
+      reason = denied ? QStringLiteral("this user may not make it in the library folder")
+                      : QStringLiteral("it cannot be made");
+      break;
+    case FolderStep::kOpen:
+      reason = denied ? QStringLiteral("this user may not open it") : QStringLiteral("it cannot be opened");
+      break;
+    case FolderStep::kWrite:
+      reason = denied ? QStringLiteral("this user may not make anything in it")
+                      : QStringLiteral("nothing can be made in it");
+      break;
+  }
+  reason += QStringLiteral(" (%1)").arg(SystemErrorText(systemError));
+  if (denied && step != FolderStep::kMake) {
+    reason += QStringLiteral(": it may belong to another user, or its permissions may keep everyone out");
+  }
+  const QString todo =
+      !denied ? QStringLiteral("Once that is put right, try again.")
+      : step == FolderStep::kMake
+          ? QStringLiteral("The owner of the library folder, or an administrator, can give this user the "
+                           "right to change it; then try again.")
+          : QStringLiteral("Its owner, or an administrator, can give this user the right to open and "
+                           "change it; then try again.");
+  const QString done = undone ? QStringLiteral("Sheafwell undid the import or rename in hand and left the "
+                                               "folder as it is.")
+                       : step == FolderStep::kMake ? QStringLiteral("Sheafwell changed nothing.")
+                                                   : QStringLiteral("Sheafwell left it as it is and changed nothing.");
+  RaiseInTheWay(
+      systemError,
+      QStringLiteral("\u201c%1\u201d, where Sheafwell keeps imports and renames in progress, cannot be used: %2.")
+          .arg(folder, reason),
+      (step == FolderStep::kMake
+           ? QStringLiteral("Sheafwell cannot make \u201c%1\u201d in the library folder: ")
+           : QStringLiteral("\u201c%1\u201d in the library folder cannot be used: "))
+              .arg(name) +
+          (undone ? QStringLiteral("the import or rename in hand was undone.")
+                  : QStringLiteral("nothing was imported or renamed.")),
+      QStringLiteral("Sheafwell keeps what it needs to finish an import or a rename safely in the folder "
+                     "\u201c%1\u201d, but %2. %3 %4")
+          .arg(folder, reason, done, todo));
 }
 
 QString NameInSequence(const QString& base, qint64 n) {
@@ -437,6 +527,15 @@ QString clsDocumentFiles::MakeMark(ImportBatch& batch, const QString& name, cons
     // left by an import of the run that could not remove it, and marks
     // nothing any more.
     if (error == EEXIST && attempt < kMarkAttempts && DeleteFileOnDisk(mark) == 0) continue;
+    // A run's folder that refuses marks is told as such; any other failure
+    // (of the file marked, of the disk) is the mark's own.
+    const int refused =
+        IsDiskFullError(error) || ::faccessat(batch.m_iMarkFolder, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    if (refused != 0) {
+      RaiseFolderUnusable(batch.m_fPendingFolder + QLatin1Char('/') + batch.m_sMarkFolderName,
+                          kPendingFolder + QLatin1Char('/') + batch.m_sMarkFolderName, FolderStep::kWrite, refused,
+                          true);
+    }
     RaiseExceptionOnErrno(error);
   }
 }
@@ -450,25 +549,30 @@ QString clsDocumentFiles::MarkFolder(ImportBatch& batch) {
   for (int attempt = 1;; ++attempt) {
     // The pending folder is made when missing, and entered only when it is a
     // folder of the library folder itself: never through a link, so that no
-    // mark is ever made in, or removed from, a folder elsewhere.
-    if (::mkdirat(library.get(), pendingName.constData(), 0755) != 0 && errno != EEXIST) RaiseExceptionOnErrno(errno);
+    // mark is ever made in, or removed from, a folder elsewhere. Whatever
+    // else keeps the run from it, or from its own folder in it (a pending
+    // folder of another user's, or one whose permissions keep this user
+    // out), stops the run with the folder named, and leaves it as it is.
+    const int made = ::mkdirat(library.get(), pendingName.constData(), 0755) == 0 ? 0 : errno;
+    if (made != 0 && made != EEXIST) RaiseFolderUnusable(pendingPath, kPendingFolder, FolderStep::kMake, made);
     mode_t mode = 0;
     FileDescriptor pending(OpenFolderAt(library.get(), pendingName, &mode));
     int error = pending ? 0 : errno;
     if (error == ELOOP || error == ENOTDIR) RaiseItemInTheWay(pendingPath, mode, error);
+    const FolderStep step = error ? FolderStep::kOpen : FolderStep::kWrite;
     QString name;
     if (error == 0) error = MakeRunFolder(pending.get(), &name);
     // The end of another run may remove the pending folder before this
     // run's folder is in it.
     if (error == ENOENT && attempt < kMarkAttempts) continue;
-    RaiseExceptionOnErrno(error);
+    if (error != 0) RaiseFolderUnusable(pendingPath, kPendingFolder, step, error);
+    const QString path = pendingPath + QLatin1Char('/') + name;
     FileDescriptor run(OpenFolderAt(pending.get(), Encoded(name)));
     if (!run) {
       error = errno;
       ::unlinkat(pending.get(), Encoded(name).constData(), AT_REMOVEDIR);
-      RaiseExceptionOnErrno(error);
+      RaiseFolderUnusable(path, kPendingFolder + QLatin1Char('/') + name, FolderStep::kOpen, error);
     }
-    const QString path = pendingPath + QLatin1Char('/') + name;
     // Locked while the run lasts, so that the recovery passes its marks
     // over. The folder is new: no one else can hold its lock.
     if (::flock(run.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -551,7 +655,8 @@ void clsDocumentFiles::RecoverPendingFiles() {
     return;
   }
   try {
-    for (const QString& entry : FolderEntries(pending.get())) {
+    QList<QByteArray> foreign;
+    for (const QString& entry : FolderEntries(pending.get(), &foreign)) {
       const QString path = folder + QLatin1Char('/') + entry;
       const QByteArray name = Encoded(entry);
       struct stat st;
@@ -574,14 +679,17 @@ void clsDocumentFiles::RecoverPendingFiles() {
       // A run's folder: passed over while the run holds its lock (where
       // the file system has no such locks, every run's folder is taken up).
       if (::flock(run.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
-        for (const QString& mark : FolderEntries(run.get())) {
+        QList<QByteArray> foreignMarks;
+        for (const QString& mark : FolderEntries(run.get(), &foreignMarks)) {
           RecoverMark(library.get(), run.get(), path + QLatin1Char('/') + mark, mark);
         }
+        LogForeignItems(run.get(), path, foreignMarks);
         ::unlinkat(pending.get(), name.constData(), AT_REMOVEDIR);
       } else {
         qCInfo(lcLibrary).noquote() << "The pending marks in" << path << "belong to a run in hand and are left alone";
       }
     }
+    LogForeignItems(pending.get(), folder, foreign);
     ::unlinkat(library.get(), folderName.constData(), AT_REMOVEDIR);
   } catch (const RuntimeException& e) {
     qCWarning(lcLibrary).noquote() << "What an interrupted import or rename left in" << folder

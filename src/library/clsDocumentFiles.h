@@ -168,13 +168,16 @@ class clsDocumentFiles {
   void MarkCopy(ImportBatch& batch, const QString& file);
   // Makes the pending mark of that name in the run's folder with makeMark
   // and returns its path. A mark of that name left by an earlier import of
-  // the run is replaced; ZNT_FileException on failure.
+  // the run is replaced; ZNT_FileException on failure, of the cause
+  // kItemInTheWay when the run's folder refuses it.
   QString MakeMark(ImportBatch& batch, const QString& name, const MarkMaker& makeMark);
   // The run's folder of pending marks, made (with the pending folder when
   // it is missing) and locked on first use; ZNT_FileException on failure.
   // Neither is entered through a link: an item of the pending folder's name
   // that is no folder of the library folder's own stops it with a
-  // ZNT_FileException of the cause kItemInTheWay, which names the item.
+  // ZNT_FileException of the cause kItemInTheWay, which names the item; so
+  // does either folder when it cannot be made, opened or written in (a full
+  // disk aside), with the system's reason.
   QString MarkFolder(ImportBatch& batch);
   // Puts right the name that the mark of that name in the open folder marks
   // (see the class comment), in the open library folder, and removes the

@@ -269,6 +269,10 @@ class winManager : public WindowMenuWindow,
   // file got a new name. A file that cannot be moved is reported in a dialog
   // and keeps its name.
   bool UpdateDocumentFilename(const DocumentPtr& document);
+  // The same for each document in turn; true when any file got a new name.
+  // Something in the library folder in the way of a rename, which would be
+  // in the way of every one, stops the rest, told once.
+  bool UpdateDocumentFilenames(const std::vector<DocumentPtr>& documents);
 
   // Makes the library object on the library folder.
   virtual LibraryPtr MakeDocumentLibrary(const QString& libraryFolder);

@@ -55,15 +55,13 @@ void winManager::JournalRatingAction(const std::shared_ptr<DataFile::Journal>& j
 void winManager::AuthorUpdate(const std::shared_ptr<DataFile::Author>& author) {
   if (!author) return;
   // The files are named after the first author only.
-  bool changed = false;
-  for (const DocumentPtr& document : DataFile::Document::List(
-           QStringLiteral("d.id IN (SELECT idDocument FROM tblDocumentAuthor WHERE idAuthor=%1 AND "
-                          "iOrder=1)")
-               .arg(author->ID()),
-           QString())) {
-    if (UpdateDocumentFilename(document)) changed = true;
+  if (UpdateDocumentFilenames(DataFile::Document::List(
+          QStringLiteral("d.id IN (SELECT idDocument FROM tblDocumentAuthor WHERE idAuthor=%1 AND "
+                         "iOrder=1)")
+              .arg(author->ID()),
+          QString()))) {
+    DocumentLibrary()->ReloadAll();
   }
-  if (changed) DocumentLibrary()->ReloadAll();
   ctlAuthorView()->AuthorUpdate(author);
   if (ccInspector* inspector = CurrentInspector()) inspector->Update();
 }
@@ -73,10 +71,8 @@ void winManager::JournalUpdate(const std::shared_ptr<DataFile::Journal>& journal
   ctlJournalView()->JournalUpdate(journal);
   if (ccInspector* inspector = CurrentInspector()) inspector->Update();
   // Documents in the trash too: their files lie in the library folder as well.
-  bool changed = false;
-  for (const DocumentPtr& document :
-       DataFile::Document::List(QStringLiteral("d.idJournal=%1").arg(journal->ID()), QString())) {
-    if (UpdateDocumentFilename(document)) changed = true;
+  if (UpdateDocumentFilenames(
+          DataFile::Document::List(QStringLiteral("d.idJournal=%1").arg(journal->ID()), QString()))) {
+    DocumentLibrary()->ReloadAll();
   }
-  if (changed) DocumentLibrary()->ReloadAll();
 }

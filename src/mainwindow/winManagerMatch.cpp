@@ -14,6 +14,7 @@
 #include "library/clsSearchImportThread.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/winManager.h"
+#include "views/document/RenameFailure.h"
 
 namespace {
 
@@ -138,16 +139,18 @@ void winManager::DocumentUnmatch(const DocumentPtr& document, bool clearMetadata
   DocumentUpdate(document);
 }
 
-bool winManager::UpdateDocumentFilename(const DocumentPtr& document) {
-  try {
-    return DocumentLibrary()->Files()->UpdateFilename(document);
-  } catch (const ZNT_FileException& e) {
-    ZNT::AlertWithin(this, ZNT::kAlertNoIcon,
-                     QStringLiteral("An error occurred while trying to update the file name"),
-                     QStringLiteral("Document: ") + document->sTitle() + QLatin1Char('\n') +
-                         QStringLiteral("Error Message: ") + e.Message() + QStringLiteral(" (") +
-                         QString::number(e.ErrorCode()) + QLatin1Char(')'),
-                     QString(), QString(), QString());
-    return false;
+bool winManager::UpdateDocumentFilename(const DocumentPtr& document) { return UpdateDocumentFilenames({document}); }
+
+bool winManager::UpdateDocumentFilenames(const std::vector<DocumentPtr>& documents) {
+  bool changed = false;
+  for (const DocumentPtr& document : documents) {
+    try {
+      if (DocumentLibrary()->Files()->UpdateFilename(document)) changed = true;
+    } catch (const ZNT_FileException& e) {
+      ShowRenameFailure(this, ZNT::kAlertNoIcon, *document, e);
+      // What is in the way of one rename is in the way of every other.
+      if (e.Cause() == RuntimeException::FailureCause::kItemInTheWay) break;
+    }
   }
+  return changed;
 }

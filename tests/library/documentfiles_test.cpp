@@ -27,6 +27,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library_fixture.h"
 #include "support/MessageRecorder.h"
+#include "support/PlainFileRights.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
@@ -98,6 +99,20 @@ class DocumentFilesTest : public LibraryTest {
     const QString source = WriteTestPdf(m_sSource, sourceName, {"one", "two", "three"});
     EXPECT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime()));
     return document;
+  }
+
+  // The ZNT_FileException of a rename that must fail, made with the file
+  // rights of any user (testsupport::PlainFileRights).
+  ZNT_FileException FailedRename(const DocumentPtr& document) {
+    const testsupport::PlainFileRights plain;
+    EXPECT_TRUE(plain.Active());
+    try {
+      m_oFiles->UpdateFilename(document);
+    } catch (const ZNT_FileException& e) {
+      return e;
+    }
+    ADD_FAILURE() << "no exception";
+    return ZNT_FileException(0, QString());
   }
 
   QString m_sSource;
@@ -282,6 +297,54 @@ TEST_F(DocumentFilesTest, RecoveryEntersOnlyRunFoldersAndTouchesOnlyMarks) {
   }
 }
 
+// An item whose name is not UTF-8, in the pending folder or in a run's
+// folder, is no item the program makes: it is logged once as left alone,
+// with its bytes shown, and what its name would read as (with U+FFFD) is
+// never touched in its stead.
+TEST_F(DocumentFilesTest, RecoveryLogsItemsWhoseNamesAreNotUtf8AndTouchesNothingElse) {
+  const QString pending = m_sFolder + "/.sheafwell-pending";
+  // Paths in bytes: an item of the folder of that (byte) name.
+  const auto at = [](const QString& folder, const char* name) { return QByteArray(QFile::encodeName(folder) + name); };
+  const auto exists = [](const QByteArray& path) {
+    struct stat st {};
+    return ::lstat(path.constData(), &st) == 0;
+  };
+  const QString run = pending + "/run-abc123";
+  ASSERT_TRUE(QDir().mkpath(run));
+  ASSERT_EQ(::mkdir(at(pending, "/run-\xff").constData(), 0755), 0);
+  {
+    const int own = ::open(at(m_sFolder, "/2009\xff.pdf").constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    ASSERT_GE(own, 0);
+    ::close(own);
+  }
+  ASSERT_EQ(::link(at(m_sFolder, "/2009\xff.pdf").constData(), at(run, "/2009\xff.pdf").constData()), 0);
+  // What the mark's name would read as: a copy that a row names, with a
+  // mark of its own.
+  testsupport::WriteBytes(m_sFolder + "/2009\uFFFD.pdf", "a copy of that name");
+  HardLink(m_sFolder + "/2009\uFFFD.pdf", run + "/2009\uFFFD.pdf");
+  const DocumentPtr document = AddDocument({.title = "t"});
+  document->setsFileName("2009\uFFFD.pdf");
+  document->Save();
+
+  MessageRecorder recorder;
+  m_oFiles->RecoverPendingFiles();
+
+  EXPECT_TRUE(exists(at(m_sFolder, "/2009\xff.pdf")));
+  EXPECT_TRUE(exists(at(run, "/2009\xff.pdf")));
+  EXPECT_TRUE(exists(at(pending, "/run-\xff")));
+  EXPECT_EQ(Read(m_sFolder + "/2009\uFFFD.pdf"), "a copy of that name");
+  EXPECT_FALSE(QFileInfo::exists(run + "/2009\uFFFD.pdf")) << "the true mark is taken up";
+  const QStringList logged = recorder.Of("sheafwell.library");
+  for (const QString& item : {pending + "/run-%FF (a name that is not UTF-8) is a folder",
+                              run + "/2009%FF.pdf (a name that is not UTF-8) is a file"}) {
+    EXPECT_EQ(logged.filter(item).size(), 1) << item.toStdString() << "\n" << logged.join('\n').toStdString();
+  }
+  // Qt cannot name them to remove them.
+  ::unlink(at(run, "/2009\xff.pdf").constData());
+  ::unlink(at(m_sFolder, "/2009\xff.pdf").constData());
+  ::rmdir(at(pending, "/run-\xff").constData());
+}
+
 // The marks of a run are made and removed in the run's own folder, whatever
 // takes the pending folder's name meanwhile: here a link to a folder
 // elsewhere that holds an item of the mark's name.
@@ -359,6 +422,92 @@ TEST_F(DocumentFilesTest, ARenameWithTheFolderOfMarksNotAFolderNamesWhatIsInTheW
       EXPECT_EQ(Read(pending), "a sync tool's copy");
     }
     QFile::remove(pending);
+  }
+}
+
+// A pending folder this user may not use (left by a run of the program as
+// another user, or of mode 000) stops a rename as something in the way, not
+// as a fault of the program: the folder is named with the system's reason
+// and what to do, and nothing of it, nor of the copy, is changed.
+TEST_F(DocumentFilesTest, ARenameWithAPendingFolderThisUserMayNotUseNamesItAndChangesNothing) {
+  const QString pending = m_sFolder + "/.sheafwell-pending";
+  const DocumentPtr document = Imported(2009);
+  document->setiYear(2012);
+  for (const ShutFolder& shut : ShutFolders()) {
+    SCOPED_TRACE(shut.name);
+    MakeShutFolder(pending, shut);
+    const QString before = DescribeShutFolder(pending);
+    const ZNT_FileException e = FailedRename(document);
+    EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kItemInTheWay);
+    EXPECT_EQ(e.SystemError(), EACCES);
+    EXPECT_EQ(e.OutcomeMessage(),
+              "\u201c.sheafwell-pending\u201d in the library folder cannot be used: nothing was imported or renamed.");
+    EXPECT_TRUE(e.OutcomeExplanation().contains(
+        QStringLiteral("\u201c%1\u201d, but %2 (Permission denied): it may belong to another user")
+            .arg(pending, shut.reason)))
+        << e.OutcomeExplanation().toStdString();
+    EXPECT_TRUE(e.OutcomeExplanation().contains("Sheafwell left it as it is and changed nothing. Its owner, or an "
+                                                "administrator, can give this user the right to open and change it"))
+        << e.OutcomeExplanation().toStdString();
+    EXPECT_EQ(DescribeShutFolder(pending), before);
+    EXPECT_EQ(document->sFileName(), "2009.pdf");
+    EXPECT_EQ(StoredFileName(document->ID()), "2009.pdf");
+    EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
+    OpenShutFolder(pending);
+    ASSERT_TRUE(QDir(pending).removeRecursively());
+  }
+}
+
+// A run's own folder that stops taking marks part way (here the rename's
+// second mark, for the name given up) is told as in the way, and the rename
+// is undone; a mark refused for what it marks (the copy) or for a full disk
+// is told as such.
+struct ShutRun {
+  QString pending;
+  QString run;  // the run's folder, once shut
+};
+ShutRun* g_pShutRun = nullptr;
+
+void ShutTheRunsFolder(const char* step) {
+  if (std::strcmp(step, "placed") != 0) return;
+  ShutRun& shut = *g_pShutRun;
+  shut.run = QDir(shut.pending).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
+  ASSERT_EQ(::chmod(QFile::encodeName(shut.pending + '/' + shut.run).constData(), 0500), 0);
+}
+
+TEST_F(DocumentFilesTest, ARunsFolderThatRefusesAMarkIsToldApartFromAMarkThatFails) {
+  const QString pending = m_sFolder + "/.sheafwell-pending";
+  const DocumentPtr document = Imported(2009);
+  document->setiYear(2012);
+  ShutRun shut{pending, QString()};
+  g_pShutRun = &shut;
+  clsDocumentFiles::setStepHook(&ShutTheRunsFolder);
+  const ZNT_FileException shutOut = FailedRename(document);
+  clsDocumentFiles::setStepHook(nullptr);
+  g_pShutRun = nullptr;
+  ASSERT_FALSE(shut.run.isEmpty());
+  EXPECT_EQ(shutOut.Cause(), RuntimeException::FailureCause::kItemInTheWay);
+  EXPECT_EQ(shutOut.OutcomeMessage(), QStringLiteral("\u201c.sheafwell-pending/%1\u201d in the library folder cannot "
+                                                     "be used: the import or rename in hand was undone.")
+                                          .arg(shut.run));
+  EXPECT_TRUE(shutOut.OutcomeExplanation().contains(
+      QStringLiteral("\u201c%1/%2\u201d, but this user may not make anything in it (Permission denied)")
+          .arg(pending, shut.run)))
+      << shutOut.OutcomeExplanation().toStdString();
+  EXPECT_EQ(document->sFileName(), "2009.pdf");
+  EXPECT_EQ(StoredFileName(document->ID()), "2009.pdf");
+  EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
+  ::chmod(QFile::encodeName(pending + '/' + shut.run).constData(), 0700);
+  ASSERT_TRUE(QDir(pending).removeRecursively());
+
+  for (const int error : {EACCES, ENOSPC}) {
+    SCOPED_TRACE(strerror(error));
+    m_oFiles->linkError = error;
+    const ZNT_FileException e = FailedRename(document);
+    EXPECT_EQ(e.Cause(), error == ENOSPC ? RuntimeException::FailureCause::kDiskFull
+                                         : RuntimeException::FailureCause::kProgramError);
+    EXPECT_EQ(e.OutcomeMessage(), QString());
+    EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
   }
 }
 

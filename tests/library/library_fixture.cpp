@@ -1,11 +1,17 @@
 #include "library_fixture.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "database/Author.h"
 #include "database/DataFile.h"
 #include "database/Journal.h"
 #include "database/ZNT_Database.h"
+#include "support/PlainFileRights.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
@@ -77,6 +83,58 @@ QStringList LibraryTest::FilesInLibrary() const {
   QStringList names = QDir(m_sFolder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
   names.removeIf([](const QString& name) { return name.startsWith(QLatin1String("Library.rsd")); });
   return names;
+}
+
+std::vector<ShutFolder> ShutFolders() {
+  const ShutFolder all[] = {
+      {"mode 000", 0, false, "this user may not open it"},
+      {"mode 500", 0500, false, "this user may not make anything in it"},
+      {"another user's, closed to others", 0700, true, "this user may not open it"},
+      {"another user's, open to read", 0755, true, "this user may not make anything in it"},
+  };
+  std::vector<ShutFolder> cases;
+  for (const ShutFolder& c : all) {
+    if (!c.anotherUsers || ::geteuid() == 0) cases.push_back(c);
+  }
+  return cases;
+}
+
+void MakeShutFolder(const QString& path, const ShutFolder& folder) {
+  const QString run = path + QStringLiteral("/run-Left01");
+  ASSERT_TRUE(QDir().mkpath(run));
+  testsupport::WriteBytes(run + QStringLiteral("/2009.pdf"), "a mark left by a killed run");
+  if (folder.anotherUsers) {
+    for (const QString& item : {run + QStringLiteral("/2009.pdf"), run, path}) {
+      ASSERT_EQ(::chown(QFile::encodeName(item).constData(), testsupport::kAnotherUser, testsupport::kAnotherUser), 0);
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(run).constData(), 0700), 0);
+  }
+  ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), folder.mode), 0);
+}
+
+QString DescribeShutFolder(const QString& path) {
+  QString description;
+  QDirIterator items(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                     QDirIterator::Subdirectories);
+  QStringList paths{path};
+  while (items.hasNext()) paths << items.next();
+  paths.sort();
+  for (const QString& item : paths) {
+    struct stat st {};
+    ::lstat(QFile::encodeName(item).constData(), &st);
+    description += QStringLiteral("%1 %2 %3\n").arg(item).arg(st.st_uid).arg(st.st_mode, 0, 8);
+  }
+  return description;
+}
+
+void OpenShutFolder(const QString& path) {
+  if (::geteuid() == 0) {
+    QDirIterator items(path, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDirIterator::Subdirectories);
+    while (items.hasNext()) ::lchown(QFile::encodeName(items.next()).constData(), 0, 0);
+    ::lchown(QFile::encodeName(path).constData(), 0, 0);
+  }
+  ::chmod(QFile::encodeName(path).constData(), 0755);
 }
 
 QString WriteTestPdf(const QString& folder, const QString& name, const QStringList& pages) {

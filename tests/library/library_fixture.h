@@ -54,6 +54,26 @@ class LibraryTest : public ::testing::Test {
   QString m_sFolder;
 };
 
+// A folder of pending marks that this user may not use: one that a run of
+// the program as another user left (its run's folder and a mark in it), or
+// one whose permissions keep everyone out. Tests use it with
+// testsupport::PlainFileRights, so that it shuts out root too.
+struct ShutFolder {
+  const char* name;
+  unsigned mode;
+  bool anotherUsers;   // given to another user (the cases that only root can make)
+  const char* reason;  // what the user is told that this user may not do
+};
+// The cases that can be made as this user.
+std::vector<ShutFolder> ShutFolders();
+// Makes the folder at that path, as the case says.
+void MakeShutFolder(const QString& path, const ShutFolder& folder);
+// The folder's owner, mode and items (run's folders with theirs), to see
+// that nothing of it was changed.
+QString DescribeShutFolder(const QString& path);
+// Gives the folder back to this user, open, so that it can be removed.
+void OpenShutFolder(const QString& path);
+
 // Writes a small PDF with one page per text and returns its path.
 QString WriteTestPdf(const QString& folder, const QString& name, const QStringList& pages = {"page"});
 

@@ -11,6 +11,7 @@
 #include "library/clsDocumentList.h"
 #include "library/clsPdfImportThread.h"
 #include "support/FileSizeLimit.h"
+#include "support/PlainFileRights.h"
 #include "support/TestPdf.h"
 
 namespace {
@@ -307,6 +308,50 @@ TEST_F(PdfImportTest, AnItemInThePlaceOfThePendingFolderIsNamedToTheUser) {
       EXPECT_EQ(QFileInfo(pending).symLinkTarget(), QFileInfo(c.linkTo.startsWith('/') ? c.linkTo : m_sFolder).absoluteFilePath());
     }
     ASSERT_TRUE(QFile::remove(pending));
+  }
+}
+
+// A pending folder this user may not use (left by a run of the program as
+// another user that was killed, or of mode 000) stops an import before
+// anything is imported, told to the user without a bug report: the folder
+// named, the true reason and what to do. Nothing of it is changed.
+TEST_F(PdfImportTest, APendingFolderThisUserMayNotUseIsNamedToTheUser) {
+  const QString pending = m_sFolder + QStringLiteral("/.sheafwell-pending");
+  const QStringList files{SourcePdf(QStringLiteral("a.pdf"), {QStringLiteral("a")}),
+                          SourcePdf(QStringLiteral("b.pdf"), {QStringLiteral("b")})};
+  for (const libtest::ShutFolder& shut : libtest::ShutFolders()) {
+    SCOPED_TRACE(shut.name);
+    libtest::MakeShutFolder(pending, shut);
+    const QString before = libtest::DescribeShutFolder(pending);
+    QStringList told;
+    AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+      told << message + "|" + explanation;
+    });
+    {
+      const testsupport::PlainFileRights plain;
+      ASSERT_TRUE(plain.Active());
+      clsPdfImportThread thread(m_library, files);
+      EXPECT_FALSE(RunToEnd(thread));
+    }
+    AppServices::SetUserNotifier(nullptr);
+
+    EXPECT_EQ(m_arsUnhandled, QStringList());
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told[0].section('|', 0, 0),
+              QStringLiteral("\u201c.sheafwell-pending\u201d in the library folder cannot be used: nothing was "
+                             "imported or renamed."));
+    EXPECT_EQ(told[0].section('|', 1),
+              QStringLiteral("Sheafwell keeps what it needs to finish an import or a rename safely in the folder "
+                             "\u201c%1\u201d, but %2 (Permission denied): it may belong to another user, or its "
+                             "permissions may keep everyone out. Sheafwell left it as it is and changed nothing. "
+                             "Its owner, or an administrator, can give this user the right to open and change it; "
+                             "then try again.")
+                  .arg(pending, shut.reason));
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM tblDocument")).toInt(), 0);
+    EXPECT_EQ(LibraryPdfs(), QStringList());
+    EXPECT_EQ(libtest::DescribeShutFolder(pending), before);
+    libtest::OpenShutFolder(pending);
+    ASSERT_TRUE(QDir(pending).removeRecursively());
   }
 }
 

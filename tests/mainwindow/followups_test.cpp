@@ -8,6 +8,7 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "records_fixture.h"
+#include "support/TestPdf.h"
 #include "views/lists/ccRecordView.h"
 
 namespace {
@@ -89,6 +90,29 @@ TEST_F(FollowUpTest, ABlockedMoveIsReportedAndTheOthersAreRenamed) {
   EXPECT_EQ(Stored(second)->sFileName(), "Nature 2010 Jones.pdf");
   EXPECT_EQ(LibraryFiles(), (QStringList{"Nature 2010 Jones.pdf", "Science 2009 Smith.pdf", "Science 2011.pdf"}));
   EXPECT_EQ(counter.reloads, 1);
+}
+
+// Something in the library folder in the way of the renames (here a file
+// where the program keeps its folder of pending marks) stops them at the
+// first, told once in the words an import that meets it uses.
+TEST_F(FollowUpTest, AnItemInTheWayStopsTheRenamesAtTheFirstWithOneMessage) {
+  RecordingWindow& window = Open();
+  testsupport::WriteBytes(m_sLibraryFolder + "/.sheafwell-pending", "a sync tool's copy");
+  AlertAnswerer answerer(QStringList{"OK"});
+  nature->setsName("Science");
+  nature->Save();
+  window.JournalUpdate(nature);
+
+  ASSERT_EQ(answerer.Texts(),
+            QStringList{"\u201c.sheafwell-pending\u201d in the library folder is in the way: nothing was imported or "
+                        "renamed."});
+  const QString explanation = answerer.Shown().first().explanation;
+  EXPECT_TRUE(explanation.startsWith("Sheafwell keeps what it needs to finish an import or a rename safely"))
+      << explanation.toStdString();
+  EXPECT_TRUE(explanation.endsWith("Move it out of the library folder, or rename it, then try again."))
+      << explanation.toStdString();
+  EXPECT_EQ(LibraryFiles(), (QStringList{"Nature 2009 Smith.pdf", "Nature 2010 Jones.pdf", "Nature 2011.pdf"}));
+  EXPECT_EQ(counter.reloads, 0);
 }
 
 TEST_F(FollowUpTest, FlagsAndRatingAreStoredAndRenameNothing) {

@@ -18,6 +18,7 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsJournalList.h"
 #include "views/document/PanelStyle.h"
+#include "views/document/RenameFailure.h"
 #include "views/document/ccDocumentFile.h"
 #include "views/document/ccDocumentNotes.h"
 #include "views/document/ccDocumentStatusBar.h"
@@ -290,10 +291,7 @@ bool ccDocumentInspector::SaveDocument() {
   try {
     m_oDocumentLibrary->Files()->UpdateFilename(document);
   } catch (const ZNT_FileException& e) {
-    ShowError(window(), QStringLiteral("An error occurred while trying to update the file name"),
-              QStringLiteral("Document: ") + document->sTitle() + QLatin1Char('\n') +
-                  QStringLiteral("Error Message: ") + e.Message() + QStringLiteral(" (") +
-                  QString::number(e.ErrorCode()) + QLatin1Char(')'));
+    ShowRenameFailure(window(), ZNT::kAlertCaution, *document, e);
   } catch (...) {
     ForgetFailedSave(document);
     throw;

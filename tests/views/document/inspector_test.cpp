@@ -106,6 +106,13 @@ class InspectorTest : public viewtest::ViewLibraryTest {
 
   ccDocumentStatusBar& Bar() const { return *m_inspector->ctlStatusBar(); }
   void Press() { QTest::mouseClick(Bar().pbEdit(), Qt::LeftButton); }
+  // Edits the document's year in the inspector and saves.
+  void SaveYear(const DocumentPtr& document, const QString& year) {
+    Show(document);
+    m_inspector->BeginEditing();
+    Field<QLineEdit>("efYear")->setText(year);
+    Press();
+  }
 
   template <class T>
   T* Field(const char* name) const {
@@ -473,11 +480,7 @@ TEST_F(InspectorTest, ARenameThatFailsIsShownAndTheSaveStillCounts) {
   ASSERT_TRUE(library->Files()->HasFile(document));
   m_inspector->setDocumentLibrary(library);
   testsupport::AlertAnswerer dialogs;
-  Show(document);
-  m_inspector->BeginEditing();
-  Field<QLineEdit>("efYear")->setText("2024");
-
-  Press();
+  SaveYear(document, "2024");
   ASSERT_EQ(dialogs.Shown().size(), 1);
   EXPECT_EQ(dialogs.Shown()[0].text, "An error occurred while trying to update the file name");
   EXPECT_TRUE(dialogs.Shown()[0].explanation.contains(
@@ -489,6 +492,30 @@ TEST_F(InspectorTest, ARenameThatFailsIsShownAndTheSaveStillCounts) {
   EXPECT_EQ(Committed(document, "iYear").toInt(), 2024);
   EXPECT_EQ(Committed(document, "sFileName").toString(), "0.pdf");
   EXPECT_TRUE(library->Files()->HasFile(document));
+}
+
+// A rename that meets something in the library folder in the way is told
+// in the words an import that meets it uses, with no internal number, and
+// the save still counts.
+TEST_F(InspectorTest, ARenameStoppedByAnItemInTheWayIsToldAsAnImportTellsIt) {
+  const DocumentPtr document = AddDocument("Paper", {"p"});
+  const QString name = document->sFileName();
+  testsupport::WriteBytes(m_sFolder + "/.sheafwell-pending", "a sync tool's copy");
+  testsupport::AlertAnswerer dialogs;
+  SaveYear(document, "2024");
+  ASSERT_EQ(dialogs.Shown().size(), 1);
+  EXPECT_EQ(dialogs.Shown()[0].text,
+            "\u201c.sheafwell-pending\u201d in the library folder is in the way: nothing was imported or renamed.");
+  EXPECT_EQ(dialogs.Shown()[0].explanation,
+            QStringLiteral("Sheafwell keeps what it needs to finish an import or a rename safely in a folder named "
+                           "\u201c.sheafwell-pending\u201d in the library folder, but \u201c%1/.sheafwell-pending\u201d "
+                           "is a file, not such a folder. Sheafwell left it as it is and changed nothing. Move it out "
+                           "of the library folder, or rename it, then try again.")
+                .arg(m_sFolder));
+  EXPECT_FALSE(m_inspector->IsEditing());
+  EXPECT_TRUE(m_arsUnhandled.isEmpty());
+  EXPECT_EQ(Committed(document, "iYear").toInt(), 2024);
+  EXPECT_EQ(Committed(document, "sFileName").toString(), name);
 }
 
 // Panes, tabs and hits
