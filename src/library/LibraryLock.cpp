@@ -24,6 +24,7 @@
 #include <mutex>
 
 #include "foundation/FileDescriptor.h"
+#include "foundation/ItemKind.h"
 #include "library/LibraryLog.h"
 
 namespace {
@@ -127,21 +128,7 @@ int OpenRegularFile(const QByteArray& path, bool create, Found* found, int* erro
 QString KindOf(const QByteArray& path) {
   struct stat seen {};
   if (::lstat(path.constData(), &seen) != 0) return QStringLiteral("something that is no file");
-  switch (seen.st_mode & S_IFMT) {
-    case S_IFLNK:
-      return QStringLiteral("a symbolic link");
-    case S_IFIFO:
-      return QStringLiteral("a named pipe");
-    case S_IFDIR:
-      return QStringLiteral("a folder");
-    case S_IFSOCK:
-      return QStringLiteral("a socket");
-    case S_IFCHR:
-    case S_IFBLK:
-      return QStringLiteral("a device");
-    default:
-      return QStringLiteral("an item of an unknown kind");
-  }
+  return KindOfItem(seen.st_mode);
 }
 
 // The name of the program a process runs; empty when it cannot be told.

@@ -25,6 +25,7 @@
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
 #include "foundation/FileDescriptor.h"
+#include "foundation/ItemKind.h"
 #include "foundation/ZNT_FolderItemExtends.h"
 #include "library/LibraryLog.h"
 #include "pdf/PDFViewer.h"
@@ -76,14 +77,6 @@ int OpenFolderAt(int folder, const QByteArray& name, mode_t* mode = nullptr) {
     return -1;
   }
   return ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-// What the item is, in words: "a symbolic link", "a file" ...
-QString KindOfItem(mode_t mode) {
-  if (S_ISLNK(mode)) return QStringLiteral("a symbolic link");
-  if (S_ISREG(mode)) return QStringLiteral("a file");
-  if (S_ISDIR(mode)) return QStringLiteral("a folder");
-  return QStringLiteral("a special file");
 }
 
 // Logs an item in the pending folder's place, or in it, that the recovery
