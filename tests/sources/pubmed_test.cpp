@@ -6,9 +6,11 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <string>
 #include <thread>
 
 #include "sources/clsPubMed.h"
+#include "sources/clsPubMedAnswerReader.h"
 #include "sources_fixture.h"
 
 namespace {
@@ -531,6 +533,97 @@ TEST(PubMedParse, TheBoundHoldsWhateverTheAnswerDeclaresOrHolds) {
     EXPECT_EQ(cause, QStringLiteral("the answer nests its elements deeper than 256 at line 2"));
     EXPECT_TRUE(results.isEmpty());
   }
+}
+
+// Elements are known by their local names, and the answer's namespaces are
+// not processed: their declarations are not looked at, so that a name costs
+// no more to read however many are in scope, and a prefix declared nowhere,
+// or declared as the rules of namespaces forbid, is no fault.
+TEST(PubMedParse, NamespacesAreNotProcessed) {
+  QByteArray manyInScope;
+  for (int e = 0; e < 200; ++e) {
+    manyInScope += "<e";
+    for (int p = 0; p < clsPubMed::kMaxAttributes; ++p) {
+      manyInScope += " xmlns:p" + QByteArray::number(e * clsPubMed::kMaxAttributes + p) + "='u'";
+    }
+    manyInScope += ">";
+  }
+  manyInScope += "<p0:i>T</p0:i>" + QByteArray("</e>").repeated(200);
+  const struct {
+    const char* name;
+    QByteArray title;  // the ArticleTitle element
+    QString read;
+  } cases[] = {
+      {"MathML in a title",
+       "<ArticleTitle>x <mml:math xmlns:mml='http://www.w3.org/1998/Math/MathML'><mml:mi>y</mml:mi>"
+       "</mml:math></ArticleTitle>",
+       "x y"},
+      {"a field named with a prefix", "<p:ArticleTitle xmlns:p='u'>T</p:ArticleTitle>", "T"},
+      {"a prefix declared nowhere", "<p:ArticleTitle>T</p:ArticleTitle>", "T"},
+      {"a prefix declared empty", "<ArticleTitle xmlns:p=''>T</ArticleTitle>", "T"},
+      {"the prefix xml declared anew", "<ArticleTitle xmlns:xml='u'>T</ArticleTitle>", "T"},
+      {"one attribute twice through two prefixes",
+       "<ArticleTitle xmlns:p='u' xmlns:q='u' p:a='1' q:a='2'>T</ArticleTitle>", "T"},
+      {"51,200 declarations in scope", "<ArticleTitle>" + manyInScope + "</ArticleTitle>", "T"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clsSearchResultList results;
+    QString cause;
+    const bool read = clsPubMed::ParseResult(
+        "<PubmedArticleSet><PubmedArticle><MedlineCitation><Article>" + c.title +
+            "</Article></MedlineCitation></PubmedArticle></PubmedArticleSet>",
+        results, &cause);
+    EXPECT_TRUE(read) << cause.toStdString();
+    if (!read) continue;
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0]->sTitle, c.read);
+  }
+}
+
+// A stop given before the reading begins is heard before any of the answer
+// is decoded for reading; an answer read to its end was decoded whole.
+TEST(PubMedParse, AStopIsHeardBeforeTheAnswerIsDecoded) {
+  const QByteArray xml = AnswerOf("<a/>", 4 * clsPubMedAnswerReader::kPieceSize);
+  std::atomic<bool> stop{true};
+  clsSearchResultList results;
+  QString cause;
+  qint64 bytesRead = -1;
+  EXPECT_FALSE(clsPubMed::ParseResult(xml, results, &cause, &stop, &bytesRead));
+  EXPECT_EQ(cause, QStringLiteral("given up"));
+  EXPECT_EQ(bytesRead, 0);
+
+  stop = false;
+  EXPECT_TRUE(clsPubMed::ParseResult(xml, results, &cause, &stop, &bytesRead));
+  EXPECT_EQ(bytesRead, xml.size());
+}
+
+// The answer is decoded a piece at a time, and what lies across the end of a
+// piece reads as it would in one: a character of several bytes, byte order
+// marks, and bytes that are no UTF-8; so does a comment over many pieces.
+TEST(PubMedParse, WhatLiesAcrossThePiecesOfTheAnswerReadsAsAWhole) {
+  const QByteArray before = "<PubmedArticleSet><PubmedArticle><MedlineCitation><Article><ArticleTitle>";
+  const QByteArray after = "</ArticleTitle></Article></MedlineCitation></PubmedArticle></PubmedArticleSet>";
+  const QByteArray across[] = {
+      "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xef\xbb\xbf\xef\xbb\xbf",  // characters, marks
+      "\xe9", "\xf0\x9f", "\x80\x80\x80\x80\x80",                              // no UTF-8
+  };
+  for (const QByteArray& bytes : across) {
+    for (int shift = -5; shift <= 2; ++shift) {
+      SCOPED_TRACE(bytes.toHex(' ').toStdString() + " at " + std::to_string(shift));
+      const QByteArray text =
+          QByteArray(clsPubMedAnswerReader::kPieceSize + shift - before.size(), 'x') + bytes + "y";
+      clsSearchResultList results;
+      ASSERT_TRUE(clsPubMed::ParseResult(before + text + after, results));
+      ASSERT_EQ(results.size(), 1);
+      EXPECT_EQ(results[0]->sTitle, QString::fromUtf8(text));
+    }
+  }
+  clsSearchResultList results;
+  ASSERT_TRUE(clsPubMed::ParseResult(
+      before + "t<!--" + QByteArray(40 * clsPubMedAnswerReader::kPieceSize, 'c') + "-->u" + after, results));
+  ASSERT_EQ(results.size(), 1);
+  EXPECT_EQ(results[0]->sTitle, QStringLiteral("tu"));
 }
 
 }  // namespace
