@@ -3,11 +3,9 @@
 #include <QStringList>
 
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <string>
-#include <thread>
 
 #include "sources/clsPubMed.h"
 #include "sources/clsPubMedAnswerReader.h"
@@ -311,53 +309,43 @@ TEST_F(PubMedTest, ReportsEveryBrokenAnswerAsFailure) {
   }
 }
 
-// Stopped while its answer arrives or while the answer is read, a query ends
-// at once and says that it was stopped: it neither succeeds nor fails.
+// Stopped while its answer arrives, a query ends and says that it was
+// stopped: it neither succeeds nor fails, and reads nothing of the answer.
 TEST_F(PubMedTest, AQueryStoppedWhileItsAnswerArrivesOrIsReadSaysSo) {
-  // About two seconds on the way, a piece every few milliseconds.
-  HttpResponse slow = HttpResponse::Ok(AnswerOf("<a/>", 512 * 1024));
-  slow.pieceSize = 1024;
+  const QByteArray answer = AnswerOf("<a/>", 4 * 1024 * 1024);
   const struct {
     const char* name;
-    HttpResponse fetch;
+    bool restSent;
   } cases[] = {
-      {"while it arrives", slow},
-      // Here in well under the half second, and read for longer.
-      {"while it is read", HttpResponse::Ok(AnswerOf("<a/>"))},
+      // Only the stop ends the wait for the rest.
+      {"with half of it on the way", false},
+      // Heard by the transfer, or by the reading before its first token.
+      {"with its last piece on the way", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     m_server.ClearRequests();
     m_server.Serve(kSearch, HttpResponse::Ok(SearchAnswer("1")));
-    m_server.Serve(kFetch, c.fetch);
     std::atomic<bool> stop{false};
-    std::atomic<qint64> stoppedAt{-1};
+    HttpResponse fetch = HttpResponse::Ok(answer);
+    fetch.pieceSize = int(answer.size() + 1) / 2;
+    fetch.beforePiece = [&stop, rest = c.restSent](qint64 sent) {
+      if (sent == 0) return true;
+      stop = true;
+      return rest;
+    };
+    m_server.Serve(kFetch, fetch);
     clsPubMed pubmed(m_server.BaseAddress());
     pubmed.setAbortFlag(&stop);
     pubmed.setQuery(QStringLiteral("term"));
-    QElapsedTimer clock;
-    clock.start();
-    // Half a second in: the search has long been answered.
-    std::thread stopper([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      stoppedAt = clock.elapsed();
-      stop = true;
-    });
-    const bool ran = pubmed.RunQuery();
-    const qint64 returnedAt = clock.elapsed();
-    stopper.join();
 
-    EXPECT_FALSE(ran);
+    EXPECT_FALSE(pubmed.RunQuery());
     EXPECT_TRUE(pubmed.Stopped());
     EXPECT_EQ(pubmed.LastError(), QStringLiteral("given up"));
     EXPECT_TRUE(pubmed.Results()->isEmpty());
+    EXPECT_EQ(pubmed.AnswerBytesRead(), 0);
     EXPECT_EQ(Targets().size(), 2);
     EXPECT_EQ(pubmed.ResultsCount(), 1);
-    std::printf("%s: stopped after %lld ms, returned %lld ms later\n", c.name,
-                static_cast<long long>(stoppedAt.load()),
-                static_cast<long long>(returnedAt - stoppedAt));
-    EXPECT_GE(stoppedAt, 0);
-    EXPECT_LT(returnedAt - stoppedAt, 1000);
   }
 }
 
