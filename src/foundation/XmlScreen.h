@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringView>
+#include <QByteArrayView>
 #include <QtGlobal>
 
 #include <atomic>
@@ -24,10 +24,12 @@ struct Finding {
 };
 
 // Looks for a document type with declarations of its own (an internal
-// subset) and for a tag with more than maxAttributes attributes. Text that is
-// no well-formed XML is looked over as far as it can be; what else is wrong
-// with it is for the reader to find. Gives up, having found nothing, as soon
-// as *stop turns true, when stop is given.
-Finding Look(QStringView text, int maxAttributes, const std::atomic<bool>* stop = nullptr);
+// subset) and for a tag with more than maxAttributes attributes in text of
+// UTF-8: the markup looked for is ASCII, whose bytes stand for nothing else
+// there, so that bytes that are no UTF-8 hide none of it. Text that is no
+// well-formed XML is looked over as far as it can be; what else is wrong with
+// it is for the reader to find. Gives up, having found nothing, as soon as
+// *stop turns true, when stop is given.
+Finding Look(QByteArrayView text, int maxAttributes, const std::atomic<bool>* stop = nullptr);
 
 }  // namespace XmlScreen

@@ -82,12 +82,15 @@ void clsCurlClient::ClearResults() {
   m_arsData.clear();
 }
 
-QByteArray clsCurlClient::RawData() const {
+QByteArray clsCurlClient::RawData(const std::atomic<bool>* stop) const {
   qsizetype total = 0;
   for (const QByteArray& piece : m_arsData) total += piece.size();
   QByteArray data;
   data.reserve(total);
-  for (const QByteArray& piece : m_arsData) data.append(piece);
+  for (const QByteArray& piece : m_arsData) {
+    if (stop && stop->load(std::memory_order_relaxed)) break;
+    data.append(piece);
+  }
   return data;
 }
 

@@ -71,8 +71,10 @@ class clsCurlClient {
   // may raise ZNT_FileException, which passes to the caller.
   bool PerformRequest(const QString& pathAndQuery, const QString& cookieFileName);
 
-  // The collected answer's bytes, joined once.
-  QByteArray RawData() const;
+  // The collected answer's bytes, joined once. Given a flag, the join looks
+  // at it between the pieces, and ends with the bytes joined so far once it
+  // has turned true.
+  QByteArray RawData(const std::atomic<bool>* stop = nullptr) const;
 
   // Records why the request or its answer failed (LastError); returns false.
   bool Failed(const QString& cause);

@@ -67,6 +67,7 @@ bool clsPubMed::ESearch() {
 
 bool clsPubMed::EFetch() {
   ClearResults();
+  m_iAnswerBytesRead = 0;
   if (m_sQueryKey.isEmpty() || m_sWebEnv.isEmpty()) return false;
   const QString request = QStringLiteral("/entrez/eutils/efetch.fcgi?rettype=xml&retmode=xml&retstart=") +
                           QString::number(m_iStart) + QStringLiteral("&retmax=") +
@@ -75,9 +76,11 @@ bool clsPubMed::EFetch() {
                           EncodeURLComponent(m_sWebEnv);
   if (!PerformRequest(request, kCookieFile)) return false;
 
+  const QByteArray answer = RawData(AbortFlag());
+  if (StopAsked()) return GiveUp();
   clsSearchResultList results;
   QString cause;
-  if (!ParseResult(RawData(), results, &cause, AbortFlag())) {
+  if (!ParseResult(answer, results, &cause, AbortFlag(), &m_iAnswerBytesRead)) {
     // Stopped while it was read, the answer is given up, not found wanting.
     return StopAsked() ? GiveUp() : Failed(cause);
   }
@@ -86,12 +89,14 @@ bool clsPubMed::EFetch() {
 }
 
 bool clsPubMed::ParseResult(const QByteArray& xml, clsSearchResultList& results, QString* cause,
-                            const std::atomic<bool>* stop) {
+                            const std::atomic<bool>* stop, qint64* bytesRead) {
   results.clear();
   // The answer is read as UTF-8 whatever it declares.
-  clsPubMedAnswerReader reader(QString::fromUtf8(xml), stop);
+  clsPubMedAnswerReader reader(xml, stop);
   QString why;
-  if (reader.Read(results, why)) return true;
+  const bool read = reader.Read(results, why);
+  if (bytesRead) *bytesRead = reader.BytesRead();
+  if (read) return true;
   if (cause) *cause = why;
   return false;
 }

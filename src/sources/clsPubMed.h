@@ -43,14 +43,23 @@ class clsPubMed : public clsCurlClient, public IExternalDataSource {
   // element more than kMaxAttributes attributes or has a document type with
   // declarations of its own (whose entities could stand for gigabytes); also
   // as soon as *stop turns true, when stop is given. An answer without a
-  // top-level PubmedArticleSet gives an empty list.
+  // top-level PubmedArticleSet gives an empty list. The answer's bytes are
+  // decoded as they are read; how many were (AnswerBytesRead) goes to
+  // *bytesRead when it is given.
   static bool ParseResult(const QByteArray& xml, clsSearchResultList& results,
-                          QString* cause = nullptr, const std::atomic<bool>* stop = nullptr);
+                          QString* cause = nullptr, const std::atomic<bool>* stop = nullptr,
+                          qint64* bytesRead = nullptr);
+
+  // How many bytes of the last efetch answer were read: all of them once it
+  // was read through, fewer when its reading was stopped or it was refused
+  // before its end, none when no answer arrived.
+  qint64 AnswerBytesRead() const { return m_iAnswerBytesRead; }
 
  private:
   bool ESearch();
   bool EFetch();
 
+  qint64 m_iAnswerBytesRead = 0;
   int m_iStart = 0;
   int m_iTotalResultsCt = 0;
   QString m_sQuery;

@@ -5,6 +5,23 @@
 
 namespace {
 
+// Where the piece of the answer that should end at wanted ends: at the start
+// of the UTF-8 sequence that wanted falls in, so that no sequence, valid or
+// not, is cut in two; and past byte order marks that would begin the next
+// piece, one of which decoding the piece alone would drop.
+qsizetype PieceEnd(QByteArrayView answer, qsizetype wanted) {
+  if (wanted >= answer.size()) return answer.size();
+  const auto continuation = [&](qsizetype at) { return (uchar(answer[at]) & 0xC0) == 0x80; };
+  // A sequence is at most 4 bytes long: where the 3 bytes before wanted are
+  // continuation bytes as well, the one at wanted belongs to no sequence
+  // begun before it.
+  qsizetype end = wanted;
+  while (end > wanted - 3 && continuation(end)) --end;
+  if (continuation(end)) end = wanted;
+  while (answer.sliced(end).startsWith("\xef\xbb\xbf")) end += 3;
+  return end;
+}
+
 bool Named(QStringView name, QLatin1String wanted) {
   return name.compare(wanted, Qt::CaseInsensitive) == 0;
 }
@@ -19,12 +36,13 @@ bool FirstNamed(QStringView name, QLatin1String wanted, bool& seen) {
 
 }  // namespace
 
-clsPubMedAnswerReader::clsPubMedAnswerReader(const QString& text, const std::atomic<bool>* stop)
-    : m_reader(text), m_pStop(stop) {
+clsPubMedAnswerReader::clsPubMedAnswerReader(const QByteArray& answer, const std::atomic<bool>* stop)
+    : m_sAnswer(answer), m_pStop(stop) {
+  m_reader.setNamespaceProcessing(false);
   // The service declares nothing of its own, and its elements carry a few
   // attributes each.
   // A stop meanwhile is heard with the first token.
-  const XmlScreen::Finding found = XmlScreen::Look(text, clsPubMed::kMaxAttributes, stop);
+  const XmlScreen::Finding found = XmlScreen::Look(m_sAnswer, clsPubMed::kMaxAttributes, stop);
   switch (found.kind) {
     case XmlScreen::Finding::Kind::kDeclarations:
       Refuse(QStringLiteral("the answer declares markup of its own at line %1").arg(found.line));
@@ -57,11 +75,19 @@ bool clsPubMedAnswerReader::Read(clsSearchResultList& results, QString& cause) {
 
 bool clsPubMedAnswerReader::Next() {
   if (m_reader.atEnd()) return false;
-  if (m_pStop && m_pStop->load(std::memory_order_relaxed)) {
-    Refuse(QStringLiteral("given up"));
-    return false;
-  }
-  switch (m_reader.readNext()) {
+  QXmlStreamReader::TokenType token;
+  // Where the text given ends within a token, the token is read again once
+  // the next piece is given.
+  do {
+    if (m_pStop && m_pStop->load(std::memory_order_relaxed)) {
+      Refuse(QStringLiteral("given up"));
+      return false;
+    }
+    token = m_reader.readNext();
+  } while (token == QXmlStreamReader::Invalid &&
+           m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && GiveMore());
+  m_bTokenRead = true;
+  switch (token) {
     case QXmlStreamReader::StartElement:
       if (++m_iDepth > clsPubMed::kMaxElementDepth) {
         Refuse(QStringLiteral("the answer nests its elements deeper than %1 at line %2")
@@ -78,6 +104,21 @@ bool clsPubMedAnswerReader::Next() {
     default:
       return true;
   }
+}
+
+bool clsPubMedAnswerReader::GiveMore() {
+  if (m_iGiven >= m_sAnswer.size()) return false;
+  // A token that goes on past the text given is scanned anew from its start
+  // with each piece; while one does, the pieces double, so that a long
+  // comment or CDATA section is scanned a few times at most.
+  m_iPieceSize = m_bTokenRead ? kPieceSize : 2 * m_iPieceSize;
+  m_bTokenRead = false;
+  const qsizetype end = PieceEnd(m_sAnswer, m_iGiven + m_iPieceSize);
+  // Text given to the stream reader is read as UTF-8 whatever the answer
+  // declares.
+  m_reader.addData(QString::fromUtf8(QByteArrayView(m_sAnswer).sliced(m_iGiven, end - m_iGiven)));
+  m_iGiven = end;
+  return true;
 }
 
 void clsPubMedAnswerReader::Refuse(const QString& cause) {

@@ -83,15 +83,17 @@ TEST_F(HttpRequestTest, AbortFlagEndsARequestInProgress) {
   scholar.setStallTimeout(30);
   scholar.setAbortFlag(&abort);
   scholar.setQuery(QStringLiteral("x"));
+  // Once the request has arrived, the client waits for an answer that never
+  // comes: only the flag ends the wait before the stall timeout, which would
+  // end it as a failure.
   std::thread stopper([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    while (m_server.Requests().isEmpty()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     abort = true;
   });
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(scholar.RunQuery());
   stopper.join();
-  // Given up well before the stall timeout would have ended it.
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_TRUE(scholar.Stopped());
+  EXPECT_EQ(scholar.LastError(), QStringLiteral("given up"));
   // With the flag already set no request is sent at all.
   m_server.ClearRequests();
   EXPECT_FALSE(scholar.RunQuery());

@@ -3,12 +3,12 @@
 #include <QStringList>
 
 #include <atomic>
-#include <chrono>
 #include <climits>
 #include <cstdio>
-#include <thread>
+#include <string>
 
 #include "sources/clsPubMed.h"
+#include "sources/clsPubMedAnswerReader.h"
 #include "sources_fixture.h"
 
 namespace {
@@ -309,53 +309,43 @@ TEST_F(PubMedTest, ReportsEveryBrokenAnswerAsFailure) {
   }
 }
 
-// Stopped while its answer arrives or while the answer is read, a query ends
-// at once and says that it was stopped: it neither succeeds nor fails.
+// Stopped while its answer arrives, a query ends and says that it was
+// stopped: it neither succeeds nor fails, and reads nothing of the answer.
 TEST_F(PubMedTest, AQueryStoppedWhileItsAnswerArrivesOrIsReadSaysSo) {
-  // About two seconds on the way, a piece every few milliseconds.
-  HttpResponse slow = HttpResponse::Ok(AnswerOf("<a/>", 512 * 1024));
-  slow.pieceSize = 1024;
+  const QByteArray answer = AnswerOf("<a/>", 4 * 1024 * 1024);
   const struct {
     const char* name;
-    HttpResponse fetch;
+    bool restSent;
   } cases[] = {
-      {"while it arrives", slow},
-      // Here in well under the half second, and read for longer.
-      {"while it is read", HttpResponse::Ok(AnswerOf("<a/>"))},
+      // Only the stop ends the wait for the rest.
+      {"with half of it on the way", false},
+      // Heard by the transfer, or by the reading before its first token.
+      {"with its last piece on the way", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     m_server.ClearRequests();
     m_server.Serve(kSearch, HttpResponse::Ok(SearchAnswer("1")));
-    m_server.Serve(kFetch, c.fetch);
     std::atomic<bool> stop{false};
-    std::atomic<qint64> stoppedAt{-1};
+    HttpResponse fetch = HttpResponse::Ok(answer);
+    fetch.pieceSize = int(answer.size() + 1) / 2;
+    fetch.beforePiece = [&stop, rest = c.restSent](qint64 sent) {
+      if (sent == 0) return true;
+      stop = true;
+      return rest;
+    };
+    m_server.Serve(kFetch, fetch);
     clsPubMed pubmed(m_server.BaseAddress());
     pubmed.setAbortFlag(&stop);
     pubmed.setQuery(QStringLiteral("term"));
-    QElapsedTimer clock;
-    clock.start();
-    // Half a second in: the search has long been answered.
-    std::thread stopper([&] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(500));
-      stoppedAt = clock.elapsed();
-      stop = true;
-    });
-    const bool ran = pubmed.RunQuery();
-    const qint64 returnedAt = clock.elapsed();
-    stopper.join();
 
-    EXPECT_FALSE(ran);
+    EXPECT_FALSE(pubmed.RunQuery());
     EXPECT_TRUE(pubmed.Stopped());
     EXPECT_EQ(pubmed.LastError(), QStringLiteral("given up"));
     EXPECT_TRUE(pubmed.Results()->isEmpty());
+    EXPECT_EQ(pubmed.AnswerBytesRead(), 0);
     EXPECT_EQ(Targets().size(), 2);
     EXPECT_EQ(pubmed.ResultsCount(), 1);
-    std::printf("%s: stopped after %lld ms, returned %lld ms later\n", c.name,
-                static_cast<long long>(stoppedAt.load()),
-                static_cast<long long>(returnedAt - stoppedAt));
-    EXPECT_GE(stoppedAt, 0);
-    EXPECT_LT(returnedAt - stoppedAt, 1000);
   }
 }
 
@@ -531,6 +521,97 @@ TEST(PubMedParse, TheBoundHoldsWhateverTheAnswerDeclaresOrHolds) {
     EXPECT_EQ(cause, QStringLiteral("the answer nests its elements deeper than 256 at line 2"));
     EXPECT_TRUE(results.isEmpty());
   }
+}
+
+// Elements are known by their local names, and the answer's namespaces are
+// not processed: their declarations are not looked at, so that a name costs
+// no more to read however many are in scope, and a prefix declared nowhere,
+// or declared as the rules of namespaces forbid, is no fault.
+TEST(PubMedParse, NamespacesAreNotProcessed) {
+  QByteArray manyInScope;
+  for (int e = 0; e < 200; ++e) {
+    manyInScope += "<e";
+    for (int p = 0; p < clsPubMed::kMaxAttributes; ++p) {
+      manyInScope += " xmlns:p" + QByteArray::number(e * clsPubMed::kMaxAttributes + p) + "='u'";
+    }
+    manyInScope += ">";
+  }
+  manyInScope += "<p0:i>T</p0:i>" + QByteArray("</e>").repeated(200);
+  const struct {
+    const char* name;
+    QByteArray title;  // the ArticleTitle element
+    QString read;
+  } cases[] = {
+      {"MathML in a title",
+       "<ArticleTitle>x <mml:math xmlns:mml='http://www.w3.org/1998/Math/MathML'><mml:mi>y</mml:mi>"
+       "</mml:math></ArticleTitle>",
+       "x y"},
+      {"a field named with a prefix", "<p:ArticleTitle xmlns:p='u'>T</p:ArticleTitle>", "T"},
+      {"a prefix declared nowhere", "<p:ArticleTitle>T</p:ArticleTitle>", "T"},
+      {"a prefix declared empty", "<ArticleTitle xmlns:p=''>T</ArticleTitle>", "T"},
+      {"the prefix xml declared anew", "<ArticleTitle xmlns:xml='u'>T</ArticleTitle>", "T"},
+      {"one attribute twice through two prefixes",
+       "<ArticleTitle xmlns:p='u' xmlns:q='u' p:a='1' q:a='2'>T</ArticleTitle>", "T"},
+      {"51,200 declarations in scope", "<ArticleTitle>" + manyInScope + "</ArticleTitle>", "T"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clsSearchResultList results;
+    QString cause;
+    const bool read = clsPubMed::ParseResult(
+        "<PubmedArticleSet><PubmedArticle><MedlineCitation><Article>" + c.title +
+            "</Article></MedlineCitation></PubmedArticle></PubmedArticleSet>",
+        results, &cause);
+    EXPECT_TRUE(read) << cause.toStdString();
+    if (!read) continue;
+    ASSERT_EQ(results.size(), 1);
+    EXPECT_EQ(results[0]->sTitle, c.read);
+  }
+}
+
+// A stop given before the reading begins is heard before any of the answer
+// is decoded for reading; an answer read to its end was decoded whole.
+TEST(PubMedParse, AStopIsHeardBeforeTheAnswerIsDecoded) {
+  const QByteArray xml = AnswerOf("<a/>", 4 * clsPubMedAnswerReader::kPieceSize);
+  std::atomic<bool> stop{true};
+  clsSearchResultList results;
+  QString cause;
+  qint64 bytesRead = -1;
+  EXPECT_FALSE(clsPubMed::ParseResult(xml, results, &cause, &stop, &bytesRead));
+  EXPECT_EQ(cause, QStringLiteral("given up"));
+  EXPECT_EQ(bytesRead, 0);
+
+  stop = false;
+  EXPECT_TRUE(clsPubMed::ParseResult(xml, results, &cause, &stop, &bytesRead));
+  EXPECT_EQ(bytesRead, xml.size());
+}
+
+// The answer is decoded a piece at a time, and what lies across the end of a
+// piece reads as it would in one: a character of several bytes, byte order
+// marks, and bytes that are no UTF-8; so does a comment over many pieces.
+TEST(PubMedParse, WhatLiesAcrossThePiecesOfTheAnswerReadsAsAWhole) {
+  const QByteArray before = "<PubmedArticleSet><PubmedArticle><MedlineCitation><Article><ArticleTitle>";
+  const QByteArray after = "</ArticleTitle></Article></MedlineCitation></PubmedArticle></PubmedArticleSet>";
+  const QByteArray across[] = {
+      "\xe2\x82\xac", "\xf0\x9f\x98\x80", "\xef\xbb\xbf\xef\xbb\xbf",  // characters, marks
+      "\xe9", "\xf0\x9f", "\x80\x80\x80\x80\x80",                              // no UTF-8
+  };
+  for (const QByteArray& bytes : across) {
+    for (int shift = -5; shift <= 2; ++shift) {
+      SCOPED_TRACE(bytes.toHex(' ').toStdString() + " at " + std::to_string(shift));
+      const QByteArray text =
+          QByteArray(clsPubMedAnswerReader::kPieceSize + shift - before.size(), 'x') + bytes + "y";
+      clsSearchResultList results;
+      ASSERT_TRUE(clsPubMed::ParseResult(before + text + after, results));
+      ASSERT_EQ(results.size(), 1);
+      EXPECT_EQ(results[0]->sTitle, QString::fromUtf8(text));
+    }
+  }
+  clsSearchResultList results;
+  ASSERT_TRUE(clsPubMed::ParseResult(
+      before + "t<!--" + QByteArray(40 * clsPubMedAnswerReader::kPieceSize, 'c') + "-->u" + after, results));
+  ASSERT_EQ(results.size(), 1);
+  EXPECT_EQ(results[0]->sTitle, QStringLiteral("tu"));
 }
 
 }  // namespace

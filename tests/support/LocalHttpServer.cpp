@@ -39,19 +39,19 @@ QByteArray ReasonPhrase(int status) {
   }
 }
 
-// Writes the body in pieces, one every few milliseconds, then closes.
-void SendPieces(QPointer<QTcpSocket> socket, QByteArray rest, int pieceSize) {
+// Writes the body in pieces, one every few milliseconds, from sent on, then
+// closes.
+void SendPieces(QPointer<QTcpSocket> socket, const HttpResponse& response, qint64 sent) {
   if (!socket) return;
-  socket->write(rest.left(pieceSize));
+  if (response.beforePiece && !response.beforePiece(sent)) return;
+  socket->write(response.body.mid(sent, response.pieceSize));
   socket->flush();
-  rest.remove(0, pieceSize);
-  if (rest.isEmpty()) {
+  sent += response.pieceSize;
+  if (sent >= response.body.size()) {
     socket->disconnectFromHost();
     return;
   }
-  QTimer::singleShot(kPieceDelayMs, socket, [socket, rest, pieceSize] {
-    SendPieces(socket, rest, pieceSize);
-  });
+  QTimer::singleShot(kPieceDelayMs, socket, [socket, response, sent] { SendPieces(socket, response, sent); });
 }
 }  // namespace
 
@@ -201,8 +201,7 @@ struct LocalHttpServer::State {
     if (response.pieceSize > 0 && !response.body.isEmpty()) {
       socket->flush();
       QTimer::singleShot(kPieceDelayMs, socket,
-                         [s = QPointer<QTcpSocket>(socket), body = response.body,
-                          size = response.pieceSize] { SendPieces(s, body, size); });
+                         [s = QPointer<QTcpSocket>(socket), response] { SendPieces(s, response, 0); });
       return;
     }
     socket->write(response.body);

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <functional>
 #include <memory>
 
 namespace testsupport {
@@ -31,6 +32,10 @@ struct HttpResponse {
   // Send the body in pieces of this many bytes, a few milliseconds apart
   // (0: in one piece).
   int pieceSize = 0;
+  // With pieces: called on the server's thread before each piece is sent,
+  // with the bytes of the body sent so far; false holds the rest back for
+  // good, the connection left open.
+  std::function<bool(qint64 sent)> beforePiece;
   // Announce this Content-Length instead of the body's size (-1: the real
   // size); a larger value with a shorter body makes a truncated answer.
   qint64 declaredLength = -1;
