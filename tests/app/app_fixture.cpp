@@ -1,5 +1,6 @@
 #include "app_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,8 @@
 
 #include "app/clsPDFSearchThread.h"
 #include "app/winGettingStarted.h"
+#include "foundation/ZNT_Preferences.h"
+#include "support/PreferencesReset.h"
 
 namespace apptest {
 
@@ -37,6 +40,13 @@ void UseDocumentsFolder(const QString& folder) {
 }
 
 void ForgetDocumentsFolder() { QFile::remove(UserDirsFile()); }
+
+void StartClean() {
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QFile::remove(ZNT_Preferences::Folder() + QLatin1Char('/') + ZNT_Preferences::kFileName);
+  testsupport::ResetPreferences();
+}
 
 void GoToPage3(winGettingStarted& window) {
   while (window.PagePanel1()->currentIndex() < 2) window.pbNext()->click();

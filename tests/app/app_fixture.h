@@ -18,6 +18,14 @@ void WritePdf(const QString& path);
 void UseDocumentsFolder(const QString& folder);
 void ForgetDocumentsFolder();
 
+// Leaves nothing of an earlier test of the process for the next one to meet,
+// so that tests pass in any order and in one process: what was posted to the
+// main thread and never delivered (the alert of a start that was refused, a
+// closer meant for a window that never opened) is delivered now, while no
+// application shows it, and the preferences file and the preferences held in
+// memory are gone.
+void StartClean();
+
 // The Getting Started assistant's road to its list: Next up to page 3; then
 // "Find Documents", waiting for the list.
 void GoToPage3(winGettingStarted& window);

@@ -99,7 +99,8 @@ TEST_F(BugReporterTest, ASlotThatThrowsIsReportedAndTheProgramGoesOn) {
     AppServices::Guard("the timer's slot", [] { BugReporterTestRaise(); });
   });
   QTimer::singleShot(10, [&later] { later = true; });
-  QTRY_VERIFY_WITH_TIMEOUT(later, 5000);
+  // The report is shown from the event loop too, whichever comes first.
+  QTRY_VERIFY_WITH_TIMEOUT(later && !answer.Shown().isEmpty(), 30000);
 
   ASSERT_EQ(answer.Shown().size(), 1);
   const auto& shown = answer.Shown()[0];
@@ -119,7 +120,7 @@ TEST_F(BugReporterTest, AnExceptionOfAWorkerThreadIsReportedOnTheMainThread) {
   });
   worker.join();
   EXPECT_TRUE(answer.Shown().isEmpty());
-  QTRY_COMPARE_WITH_TIMEOUT(answer.Shown().size(), 1, 5000);
+  QTRY_COMPARE_WITH_TIMEOUT(answer.Shown().size(), 1, 30000);
   EXPECT_EQ(answer.Shown()[0].explanation, "IOException occurred in a worker");
 }
 

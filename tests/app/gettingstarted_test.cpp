@@ -6,7 +6,6 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -172,7 +171,8 @@ TEST(GettingStarted, ClosingMidSearchCancelsItAndIgnoresItsEnd) {
   window.pbSearch()->click();
   window.pbClose()->click();
   EXPECT_FALSE(window.thSearch()->isRunning());
-  QTest::qWait(100);  // room for a late report of the search
+  // The search's report, whenever it comes, finds no window to fill.
+  emit window.thSearch()->Completed(window.thSearch());
   EXPECT_EQ(window.lbImport()->topLevelItemCount(), 0);
   EXPECT_EQ(window.stCount()->text(), "");
   EXPECT_EQ(window.Files(), QStringList());

@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -91,11 +92,19 @@ TEST(PDFSearchThread, ACancelEndsTheWalkAndIsForgottenByTheNextRun) {
   EXPECT_EQ(Search(finder), all);
 
   {
-    SCOPED_TRACE("cancelled at once");
+    SCOPED_TRACE("cancelled before its first entry: nothing, not the last run's files");
+    // The worker is held before its walk until the cancel has been given, so
+    // that the test does not depend on which thread runs first.
+    QSemaphore cancelled;
+    const QMetaObject::Connection hold = QObject::connect(
+        &finder, &QThread::started, &finder, [&cancelled] { cancelled.acquire(); },
+        Qt::DirectConnection);
     QSignalSpy completed(&finder, &clsPDFSearchThread::Completed);
     finder.Run();
     finder.Cancel();
+    cancelled.release();
     ASSERT_TRUE(completed.wait(20000));
+    QObject::disconnect(hold);
     EXPECT_EQ(finder.GetFiles(), QStringList());
   }
   {

@@ -90,9 +90,9 @@ class Watchdog {
 class StartUp : public ::testing::Test {
  protected:
   void SetUp() override {
+    apptest::StartClean();
     m_documents = testsupport::MakeTempFolder(QStringLiteral("documents"));
     apptest::UseDocumentsFolder(m_documents);
-    QFile::remove(ZNT_Preferences::Folder() + "/" + ZNT_Preferences::kFileName);
     ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
       m_alerts << box.text() + "|" + box.informativeText();
       return box.buttons().value(0);

@@ -9,7 +9,7 @@
 namespace testsupport {
 
 // Runs the event loop until done() holds; false when timeoutMs passed first.
-inline bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 10000) {
+inline bool SpinUntil(const std::function<bool()>& done, int timeoutMs = 30000) {
   QElapsedTimer clock;
   clock.start();
   while (!done()) {

@@ -8,16 +8,13 @@
 #include "foundation/TransportableDictionary.h"
 #include "foundation/ZNT_Preferences.h"
 #include "support/FileSizeLimit.h"
+#include "support/PreferencesReset.h"
 
 namespace {
 
 class Preferences : public ::testing::Test {
  protected:
-  void SetUp() override {
-    // A root holding no value element loads as no tree: the store starts over.
-    WriteFile("reset.xml", "<TransportableItem><none/></TransportableItem>");
-    ZNT_Preferences::Load("reset.xml");
-  }
+  void SetUp() override { testsupport::ResetPreferences(); }
 
   static QString PathOf(const QString& name) { return ZNT_Preferences::Folder() + "/" + name; }
 

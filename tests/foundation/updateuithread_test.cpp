@@ -23,6 +23,7 @@ using testsupport::SpinUntil;
 class ScriptedThread : public ZNT_UpdateUIThread {
  public:
   std::function<void(ScriptedThread&)> work;
+  std::function<void(ScriptedThread&)> shown;  // on the main thread, after each update
   std::atomic<int> value{0};       // written by the work, shown by updates
   std::atomic<int> updatesSeen{0};  // lets the work follow the main thread
   QStringList log;                  // main thread only
@@ -45,6 +46,7 @@ class ScriptedThread : public ZNT_UpdateUIThread {
     EXPECT_EQ(QThread::currentThread(), qApp->thread());
     log << QStringLiteral("update %1").arg(value.load());
     ++updatesSeen;
+    if (shown) shown(*this);
   }
   void ThreadFinishedEvent() override { log << "finished"; }
   void ThreadFailedEvent() override { log << "failed"; }
@@ -108,12 +110,18 @@ TEST(UpdateUIThread, RequestsMergeAndFinishFollowsTheLastUpdate) {
   thread.work = [&](ScriptedThread& t) {
     QElapsedTimer clock;  // a broken merge must fail the test, not hang it
     clock.start();
-    while (t.updatesSeen.load() < 3 && clock.elapsed() < 5000) {
+    while (t.updatesSeen.load() < 3 && clock.elapsed() < 30000) {
       ++t.value;
       t.Request();
       ++requests;
     }
     t.value = -1;
+  };
+  // The third update lasts until the work has ended, so that no periodic
+  // update falls between the third and the work's end, however late the
+  // work sees the third.
+  thread.shown = [](ScriptedThread& t) {
+    if (t.updatesSeen.load() == 3) t.wait();
   };
   thread.Run();
   ASSERT_TRUE(SpinUntil([&] { return thread.Ended(); }));

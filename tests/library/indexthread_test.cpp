@@ -12,6 +12,7 @@
 #include "library/clsDocumentList.h"
 #include "library/clsIndexUpdateThread.h"
 #include "library/clsPdfImportThread.h"
+#include "support/FileOpenings.h"
 #include "support/MessageRecorder.h"
 #include "support/TestPdf.h"
 
@@ -21,6 +22,11 @@ using DocumentPtr = std::shared_ptr<DataFile::Document>;
 using indexertest::WaitFor;
 using testsupport::HttpResponse;
 namespace pubmed = indexertest::pubmed;
+
+// Each try of the thread at a file (to read a PDF, to open the database)
+// opens it once: a file opened this often has been tried, and found failing,
+// more than once, whatever the load of the machine.
+constexpr int kSeveralTries = 3;
 
 const QString kDoiPage = QStringLiteral("Received 2019\ndoi: 10.1038/s41586-019-1500-0\nAbstract");
 
@@ -34,7 +40,6 @@ class IndexThreadTest : public indexertest::LibraryObjectTest {
   clsIndexUpdateThread::Settings FastSettings() const {
     clsIndexUpdateThread::Settings settings;
     settings.sPubMedAddress = m_server.BaseAddress();
-    settings.iLookupStallSeconds = 1;
     settings.iPagePauseMs = 0;
     settings.iPassPauseMs = 10;
     return settings;
@@ -211,22 +216,27 @@ TEST_F(IndexThreadTest, FailedMatchLeavesNothingBehindAndIsReported) {
 TEST_F(IndexThreadTest, DocumentTrashedOrDeletedWhileBeingIndexedGetsNothingWritten) {
   for (const bool deleted : {false, true}) {
     SCOPED_TRACE(deleted ? "deleted" : "trashed");
-    m_server.ClearRequests();
+    // PubMed takes the lookup and answers nothing until it goes away, once
+    // the document is gone.
+    auto pubMed = std::make_unique<testsupport::LocalHttpServer>();
     HttpResponse stall;
     stall.stall = true;
-    m_server.Serve(pubmed::kSearchPath, stall);
+    pubMed->Serve(pubmed::kSearchPath, stall);
     const DocumentPtr document = Import(QStringLiteral("busy.pdf"), {kDoiPage});
     const DocumentPtr later = Import(QStringLiteral("later.pdf"), {QStringLiteral("later")});
 
-    StartIndexer();
+    clsIndexUpdateThread::Settings settings = FastSettings();
+    settings.sPubMedAddress = pubMed->BaseAddress();
+    StartIndexer(settings);
     // The lookup is under way: the text has been read.
-    ASSERT_TRUE(WaitFor([&] { return SearchRequests() > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return !pubMed->Requests().isEmpty(); }));
     if (deleted) {
       document->Delete();
     } else {
       document->setbTrash(true);
       document->Save();
     }
+    pubMed.reset();
     ASSERT_TRUE(WaitIndexed(later->ID()));
     EXPECT_EQ(PageRows(document->ID()), 0);
     EXPECT_FALSE(IsIndexed(document->ID()));
@@ -273,7 +283,8 @@ TEST_F(IndexThreadTest, UnreadablePdfIsPassedOverAndTriedAgainLater) {
 TEST_F(IndexThreadTest, RecurringFailuresAreLoggedOnceWithTheirCause) {
   const DocumentPtr damaged = Import(QStringLiteral("damaged.pdf"), {QStringLiteral("x")});
   const DocumentPtr good = Import(QStringLiteral("good.pdf"), {QStringLiteral("good")});
-  testsupport::WriteBytes(m_library->Files()->GetFile(damaged), "%PDF-1.4\nbroken\n");
+  const QString damagedCopy = m_library->Files()->GetFile(damaged);
+  testsupport::WriteBytes(damagedCopy, "%PDF-1.4\nbroken\n");
   MessageRecorder recorder;
   const auto lines = [&](const char* text) {
     return recorder.Of("sheafwell.library").filter(QString::fromLatin1(text)).size();
@@ -281,30 +292,40 @@ TEST_F(IndexThreadTest, RecurringFailuresAreLoggedOnceWithTheirCause) {
 
   clsIndexUpdateThread::Settings settings = FastSettings();
   settings.iRetryAfterMs = 20;  // tried again and again
+  testsupport::FileOpenings damagedTries(damagedCopy);
   StartIndexer(settings);
   ASSERT_TRUE(WaitIndexed(good->ID()));
-  QTest::qWait(300);
+  // Read again and again, and logged once.
+  ASSERT_TRUE(WaitFor([&] { return damagedTries.Count() >= kSeveralTries; }));
   EXPECT_EQ(lines("cannot index"), 1) << recorder.Messages().join('\n').toStdString();
   EXPECT_TRUE(recorder.Of("sheafwell.library").filter("cannot index").value(0).contains(damaged->sFileName()));
 
-  Exec(QStringLiteral("ALTER TABLE tblDocument RENAME TO tblDocumentAway"));
-  QTest::qWait(300);
-  Exec(QStringLiteral("ALTER TABLE tblDocumentAway RENAME TO tblDocument"));
+  // A document that cannot be written fails the pass, pass after pass.
+  Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF bIndexed ON tblDocument "
+                      "WHEN NEW.bIndexed=1 AND OLD.sTitle='refused' "
+                      "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END"));
+  const DocumentPtr refused = Import(QStringLiteral("refused.pdf"), {QStringLiteral("refused")});
+  testsupport::FileOpenings refusedTries(m_library->Files()->GetFile(refused));
+  ASSERT_TRUE(WaitFor([&] { return refusedTries.Count() >= kSeveralTries; }));
+  Exec(QStringLiteral("DROP TRIGGER refuse"));
   ASSERT_TRUE(WaitFor([&] { return lines("no longer a pass failed") == 1; }));
-  EXPECT_EQ(lines("a pass failed (tried again in each pass): no such table: tblDocument"), 1)
+  EXPECT_EQ(lines("a pass failed (tried again in each pass): refused by the test"), 1)
       << recorder.Messages().join('\n').toStdString();
   EXPECT_EQ(lines("cannot index"), 1);
+  EXPECT_TRUE(IsIndexed(refused->ID()));
 }
 
 TEST_F(IndexThreadTest, ALibraryItCannotOpenOrAnUnreachablePubMedIsLoggedOnce) {
   const QString notADatabase = SourcePath(QStringLiteral("Library.rsd"));
   testsupport::WriteBytes(notADatabase, "not a database");
   MessageRecorder recorder;
+  testsupport::FileOpenings tries(notADatabase);
   m_indexer = std::make_unique<clsIndexUpdateThread>();
   m_indexer->setSettings(FastSettings());
   m_indexer->Initialize(m_library, notADatabase);
   m_indexer->Run();
-  QTest::qWait(200);
+  // Tried again in each pass.
+  ASSERT_TRUE(WaitFor([&] { return tries.Count() >= kSeveralTries; }));
   m_indexer.reset();
   EXPECT_EQ(recorder.Of("sheafwell.library").filter("cannot open the library database").size(), 1)
       << recorder.Messages().join('\n').toStdString();

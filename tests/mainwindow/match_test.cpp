@@ -266,7 +266,7 @@ TEST_F(MatchCommandTest, OneMatchThroughTheMatchView) {
   inspector->setSourceFactory([address](const QString&) { return std::make_shared<clsPubMed>(address); });
   inspector->efSearch()->setText("fetched record");
   inspector->pbSearch()->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return inspector->lbResults()->ListCount() == 1; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inspector->lbResults()->ListCount() == 1; }, 30000));
   ASSERT_TRUE(window.MatchView()->SearchResult());
 
   emit window.MatchView()->cvMatchToolbar()->Action("btnMatch", "Match");

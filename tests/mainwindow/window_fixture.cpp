@@ -1,18 +1,17 @@
 #include "window_fixture.h"
 
 #include <QDir>
-#include <QFile>
 
 #include "controls/CategoryListbox.h"
 #include "database/DataFile.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
-#include "foundation/ZNT_Preferences.h"
 #include "foundation/widgets/Beep.h"
 #include "foundation/widgets/ZNT_MenuItem.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "library/clsIndexUpdateThread.h"
+#include "support/PreferencesReset.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
@@ -76,18 +75,8 @@ QAction* RecordingWindow::RunPopupMenu(QMenu& menu, const QPoint&) {
   return menuAnswer ? menuAnswer(menu) : nullptr;
 }
 
-void WindowTest::ResetPreferences() {
-  // A root holding no value loads as no tree: every key gives its default.
-  QDir().mkpath(ZNT_Preferences::Folder());
-  QFile reset(ZNT_Preferences::Folder() + QStringLiteral("/reset.xml"));
-  ASSERT_TRUE(reset.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  reset.write("<TransportableItem><none/></TransportableItem>");
-  reset.close();
-  ZNT_Preferences::Load(QStringLiteral("reset.xml"));
-}
-
 void WindowTest::SetUp() {
-  ResetPreferences();
+  testsupport::ResetPreferences();
   m_sLibraryFolder = testsupport::MakeTempFolder(QStringLiteral("library"));
   m_sSourceFolder = testsupport::MakeTempFolder(QStringLiteral("source"));
   const QString file = m_sLibraryFolder + QStringLiteral("/Library.rsd");

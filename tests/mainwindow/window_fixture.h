@@ -96,9 +96,6 @@ class WindowTest : public ::testing::Test {
   // The ids of the documents the library's document list shows, in order.
   QList<int> ListedIds() const;
 
-  // Forgets every preference.
-  static void ResetPreferences();
-
   QString m_sLibraryFolder;
   QString m_sSourceFolder;
   std::unique_ptr<RecordingWindow> m_window;

@@ -25,6 +25,7 @@
 #include "library/clsIndexUpdateThread.h"
 #include "mainwindow/WindowCanvas.h"
 #include "mainwindow/WindowSplitter.h"
+#include "support/PreferencesReset.h"
 #include "support/QtPrinters.h"
 #include "views/document/ccAuthorListbox.h"
 #include "views/document/ccDocumentInspector.h"
@@ -157,7 +158,7 @@ TEST_F(WindowTest, RestoresItsSizeAndSplitsWithinLimits) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetPreferences();
+    testsupport::ResetPreferences();
     ZNT_Preferences::setIntegerValue("winManager/Width", c.width);
     ZNT_Preferences::setIntegerValue("winManager/Height", c.height);
     ZNT_Preferences::setIntegerValue("winManager/LeftSplit", 200);
@@ -207,7 +208,7 @@ TEST_F(WindowTest, OpensOnAScreen) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ResetPreferences();
+    testsupport::ResetPreferences();
     ZNT_Preferences::setIntegerValue("winManager/Left", c.left);
     ZNT_Preferences::setIntegerValue("winManager/Top", c.top);
     ZNT_Preferences::setIntegerValue("winManager/Width", c.size.width());

@@ -50,13 +50,13 @@ bool WaitUntil(const std::function<bool()>& done) {
   return true;
 }
 
-// Delivers whatever arrives within a short while.
+// Delivers what has been posted, and whatever arrives within a short while.
 void DeliverPendingEvents() {
   QDeadlineTimer deadline(200);
-  while (!deadline.hasExpired()) {
+  do {
     QCoreApplication::processEvents();
     QThread::msleep(1);
-  }
+  } while (!deadline.hasExpired());
 }
 
 std::shared_ptr<IPDFDocument> OpenPdf(const QStringList& pages) {

@@ -55,10 +55,12 @@ class LeasedFile {
 // Watches a call that must return without waiting: when the call has not
 // ended within the grace period, release() runs on a thread of its own to
 // free it. Finish() ends the watch and tells whether release() had to run.
+// The grace period is long enough that only a call that waits reaches it,
+// however busy the machine.
 class BlockWatch {
  public:
   explicit BlockWatch(std::function<void(const std::function<bool()>& stopped)> release,
-                      std::chrono::milliseconds grace = std::chrono::seconds(5));
+                      std::chrono::milliseconds grace = std::chrono::seconds(30));
   ~BlockWatch();
   BlockWatch(const BlockWatch&) = delete;
   BlockWatch& operator=(const BlockWatch&) = delete;

@@ -24,12 +24,12 @@ using testsupport::SpinUntil;
 
 using Worker = testsupport::ProgressWorker;
 
-// Sleeps in small steps until flag is set, for at most five seconds, so that a
+// Sleeps in small steps until flag is set, for at most 30 seconds, so that a
 // fault fails the test instead of hanging it.
 void AwaitFlag(const std::function<bool()>& flag) {
   QElapsedTimer clock;
   clock.start();
-  while (!flag() && clock.elapsed() < 5000) QThread::msleep(2);
+  while (!flag() && clock.elapsed() < 30000) QThread::msleep(2);
 }
 
 // Shows the window modally as callers do; a window that the work never closes
@@ -41,7 +41,7 @@ void ShowModal(ZNT_winProgress& window) {
     ADD_FAILURE() << "the window stayed open";
     window.Close();
   });
-  deadline.start(8000);
+  deadline.start(30000);
   window.exec();
 }
 

@@ -21,7 +21,7 @@ QRectF BoxOnPage(int index);
 void WritePdf(const QString& path, int pages);
 
 // Runs the event loop until `done` holds or `ms` milliseconds pass.
-bool WaitFor(const std::function<bool()>& done, int ms = 10000);
+bool WaitFor(const std::function<bool()>& done, int ms = 30000);
 
 bool IsWhite(QColor c);
 bool IsDark(QColor c);

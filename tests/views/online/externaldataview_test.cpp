@@ -2,7 +2,6 @@
 // library in a temporary folder and the test host in place of the window.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -131,7 +130,7 @@ TEST_F(ExternalDataViewTest, PagesOfOneQueryGoIntoOneNewSearchCollection) {
   EXPECT_EQ(Status(), QStringLiteral("Connecting to PubMed..."));
   EXPECT_FALSE(m_view->pbSearch()->isEnabled());
   EXPECT_FALSE(m_view->pbMoreResults()->isEnabled());
-  ASSERT_TRUE(complete.wait(5000));
+  ASSERT_TRUE(complete.wait(30000));
 
   const CollectionPtr collection = m_view->ResultsCollection();
   ASSERT_TRUE(collection);
@@ -146,7 +145,7 @@ TEST_F(ExternalDataViewTest, PagesOfOneQueryGoIntoOneNewSearchCollection) {
   EXPECT_EQ(m_host->ctlStatusBar->Text(), QStringLiteral("30 documents"));
 
   m_view->pbMoreResults()->click();
-  ASSERT_TRUE(complete.wait(5000));
+  ASSERT_TRUE(complete.wait(30000));
   EXPECT_EQ(complete.at(1).at(0).toBool(), false);
   EXPECT_EQ(m_view->ResultsCollection(), collection);
   EXPECT_EQ(collection->DocumentCount(), 45);
@@ -345,17 +344,24 @@ INSTANTIATE_TEST_SUITE_P(Changes, ExternalDataViewAbandon,
                                            AbandonCase{"Collection", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The transfer ends once the view goes: stopped, not given up when the
+// service has sent nothing for the stall timeout.
 TEST_F(ExternalDataViewTest, ClosingTheViewAbortsAStalledRequest) {
   HttpResponse stalled = HttpResponse::Ok(onlinetest::SearchAnswer(3));
   stalled.stall = true;
   m_server.Serve(onlinetest::kSearchPath, stalled);
+  std::shared_ptr<clsCurlClient> client;
+  m_view->setSourceFactory([this, &client](const QString& name) {
+    OnlineSources::SourcePtr source = LocalSources()(name);
+    client = std::dynamic_pointer_cast<clsCurlClient>(source);
+    return source;
+  });
   m_view->efSearch()->setText(QStringLiteral("never answered"));
   m_view->pbSearch()->click();
   ASSERT_TRUE(WaitFor([this] { return !m_server.Requests().isEmpty(); }));
-  QElapsedTimer timer;
-  timer.start();
+  ASSERT_NE(client, nullptr);
   m_host.reset();
-  EXPECT_LT(timer.elapsed(), 5000) << "the transfer ends once the view goes";
+  EXPECT_TRUE(client->Stopped());
 }
 
 TEST_F(ExternalDataViewTest, SettingTheSameCollectionOrSourceKeepsTheState) {

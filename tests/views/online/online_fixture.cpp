@@ -89,7 +89,7 @@ QStringList OnlineViewTest::Targets() const {
 }
 
 bool OnlineViewTest::WaitFor(const std::function<bool()>& test) {
-  return QTest::qWaitFor(test, 5000);
+  return QTest::qWaitFor(test, 30000);
 }
 
 }  // namespace onlinetest

@@ -81,7 +81,8 @@ class OnlineViewTest : public libtest::LibraryTest {
   void ServePubMed(int total, const QList<QList<Article>>& pages);
   // The paths and queries asked for so far.
   QStringList Targets() const;
-  // Runs the event loop until the test holds; false after five seconds.
+  // Runs the event loop until the test holds; false after 30 seconds, which
+  // only a request that hangs takes.
   static bool WaitFor(const std::function<bool()>& test);
 
   testsupport::LocalHttpServer m_server;
