@@ -23,6 +23,7 @@
 #include <limits>
 #include <mutex>
 
+#include "foundation/Exceptions.h"
 #include "foundation/FileDescriptor.h"
 #include "foundation/ItemKind.h"
 #include "library/LibraryLog.h"
@@ -433,6 +434,10 @@ LibraryLock::Taken LibraryLock::RemoveDeadLock(const QByteArray& path, bool* wai
   return taken;
 }
 
+QString LibraryLock::WhatFile(const QString& file) const {
+  return file == GuardFile() ? QStringLiteral("guard file") : QStringLiteral("lock file");
+}
+
 bool LibraryLock::FolderWritable() const {
   return ::access(QFile::encodeName(m_fLibrary).constData(), W_OK | X_OK) == 0;
 }
@@ -482,12 +487,12 @@ QString LibraryLock::WhyInUse(const QString& file) const {
                         "library: switch to that copy, or quit it, then start Sheafwell again. "
                         "Delete the %3 \"%4\" only when no copy of Sheafwell is running on "
                         "this library, on this computer or on any other.")
-      .arg(who, m_fLibrary, guard ? QStringLiteral("guard file") : QStringLiteral("lock file"), file);
+      .arg(who, m_fLibrary, WhatFile(file), file);
 }
 
 QString LibraryLock::WhyInTheWay(Taken taken, const QString& file, int error) const {
   const bool guard = file == GuardFile();
-  const QString cause = QString::fromLocal8Bit(strerror(error));
+  const QString cause = SystemErrorText(error);
   switch (taken) {
     case Taken::kNoFile:
       return (guard ? QStringLiteral("\"%1\" is %2, not a guard file that Sheafwell made. Sheafwell guards "
@@ -528,13 +533,13 @@ QString LibraryLock::WhyNotMade(const QString& file, int error) const {
                           "of your documents there.")
         .arg(m_fLibrary);
   }
-  const QString what = file == GuardFile() ? QStringLiteral("guard file") : QStringLiteral("lock file");
-  if (error == ENOSPC || error == EDQUOT || error == EFBIG) {
+  const QString what = WhatFile(file);
+  if (IsDiskFullError(error)) {
     return QStringLiteral("The %1 \"%2\" could not be made in the library folder: the disk may be full.")
         .arg(what, file);
   }
   return QStringLiteral("The %1 \"%2\" could not be made in the library folder (%3).")
-      .arg(what, file, QString::fromLocal8Bit(strerror(error)));
+      .arg(what, file, SystemErrorText(error));
 }
 
 bool LibraryLock::IsHeld(const QString& libraryFolder) {

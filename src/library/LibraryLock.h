@@ -86,6 +86,8 @@ class LibraryLock {
   Taken RemoveDeadLock(const QByteArray& path, bool* waited, int* error);
   QString LockFile() const;
   QString GuardFile() const;
+  // What the file is to the user: "guard file" or "lock file".
+  QString WhatFile(const QString& file) const;
   // Whether this user may make and delete files in the library folder.
   bool FolderWritable() const;
   // Sets the refusal and its words for what stopped the try at the file.

@@ -23,6 +23,7 @@
 #include <cstring>
 
 #include "library/LibraryLock.h"
+#include "support/PlainFileRights.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -67,9 +68,9 @@ int main(int argc, char** argv) {
       return 3;
     }
   }
-  constexpr uid_t kNobody = 65534;
   if (anotherUser && ::geteuid() == 0 &&
-      (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+      (::setgroups(0, nullptr) != 0 || ::setgid(testsupport::kAnotherUser) != 0 ||
+       ::setuid(testsupport::kAnotherUser) != 0)) {
     return 3;
   }
   LibraryLock lock(QFile::decodeName(argv[1]));
