@@ -16,11 +16,13 @@
 // nothing of it is kept but the records' fields, so that what the reading
 // takes stays in step with the answer's length; the bounds of clsPubMed and
 // the stop flag are looked at with every token. The answer is decoded as it
-// is read, a piece at a time, so that a stop is heard as soon before the
-// first token as after it. Elements are known by their local names, and
-// namespaces are not processed: their declarations are not looked at, so
-// that however many are in scope, a name costs no more to read (a reader
-// that resolves prefixes looks each name up among all declarations in scope).
+// is read, a piece at a time up to the root element's end (what follows it is
+// decoded at once), so that a stop is heard as soon before the first token as
+// after it; wherever a piece ends, the answer reads as it would in one piece.
+// Elements are known by their local names, and namespaces are not processed:
+// their declarations are not looked at, so that however many are in scope, a
+// name costs no more to read (a reader that resolves prefixes looks each name
+// up among all declarations in scope).
 //
 // The fields are those of the answer's document tree. An element's value is
 // all the text within it, markup inside it included, so that a title with

@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdio>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "sources/clsPubMed.h"
@@ -616,7 +615,6 @@ TEST(PubMedParse, WhatLiesAcrossThePiecesOfTheAnswerReadsAsAWhole) {
   EXPECT_EQ(results[0]->sTitle, QStringLiteral("tu"));
 }
 
-
 // What ends a piece of the answer makes no difference to the verdict: read a
 // piece at a time, each answer is accepted or refused, for the same cause and
 // with the same records, as when it is read in one piece. Each construct is
@@ -631,7 +629,7 @@ TEST(PubMedParse, TheVerdictOnAnAnswerIsTheSameWhereverItsPiecesEnd) {
   const struct {
     const char* name;
     QByteArray rest;  // follows the lead and a title of 'x's
-    qsizetype at;     // the place in rest put around the end of the piece
+    qsizetype at;     // the first piece ends before this byte of rest, give or take 3
     bool accepted;
   } constructs[] = {
       {"the root's end, then blanks", close + blanks, close.size(), true},
