@@ -7,8 +7,11 @@ namespace {
 
 // Where the piece of the answer that should end at wanted ends: at the start
 // of the UTF-8 sequence that wanted falls in, so that no sequence, valid or
-// not, is cut in two; and past byte order marks that would begin the next
-// piece, one of which decoding the piece alone would drop.
+// not, is cut in two; past the brackets of a "]]>" that it would end within
+// (a stream reader that is given its first bracket or two at the end of the
+// text passes them as text, and never sees the sequence, which text must not
+// hold); and past byte order marks that would begin the next piece, one of
+// which decoding the piece alone would drop.
 qsizetype PieceEnd(QByteArrayView answer, qsizetype wanted) {
   if (wanted >= answer.size()) return answer.size();
   const auto continuation = [&](qsizetype at) { return (uchar(answer[at]) & 0xC0) == 0x80; };
@@ -18,6 +21,10 @@ qsizetype PieceEnd(QByteArrayView answer, qsizetype wanted) {
   qsizetype end = wanted;
   while (end > wanted - 3 && continuation(end)) --end;
   if (continuation(end)) end = wanted;
+  if (answer[end - 1] == ']') {
+    while (end < answer.size() && answer[end] == ']') ++end;
+    if (end < answer.size() && answer[end] == '>') ++end;
+  }
   while (answer.sliced(end).startsWith("\xef\xbb\xbf")) end += 3;
   return end;
 }
@@ -36,8 +43,9 @@ bool FirstNamed(QStringView name, QLatin1String wanted, bool& seen) {
 
 }  // namespace
 
-clsPubMedAnswerReader::clsPubMedAnswerReader(const QByteArray& answer, const std::atomic<bool>* stop)
-    : m_sAnswer(answer), m_pStop(stop) {
+clsPubMedAnswerReader::clsPubMedAnswerReader(const QByteArray& answer, const std::atomic<bool>* stop,
+                                             qsizetype pieceSize)
+    : m_sAnswer(answer), m_pStop(stop), m_iFirstPieceSize(qMax(pieceSize, kPieceSize)) {
   m_reader.setNamespaceProcessing(false);
   // The service declares nothing of its own, and its elements carry a few
   // attributes each.
@@ -97,7 +105,12 @@ bool clsPubMedAnswerReader::Next() {
       }
       return true;
     case QXmlStreamReader::EndElement:
-      --m_iDepth;
+      // Once the root element has ended, a stream reader takes the end of the
+      // text given for the end of the document, and reads no further: what
+      // follows the root is given whole, to be read as it would be in one
+      // piece (blanks, comments and processing instructions, and nothing
+      // else).
+      if (--m_iDepth == 0) GiveRest();
       return true;
     case QXmlStreamReader::Invalid:
       return false;
@@ -111,7 +124,7 @@ bool clsPubMedAnswerReader::GiveMore() {
   // A token that goes on past the text given is scanned anew from its start
   // with each piece; while one does, the pieces double, so that a long
   // comment or CDATA section is scanned a few times at most.
-  m_iPieceSize = m_bTokenRead ? kPieceSize : 2 * m_iPieceSize;
+  m_iPieceSize = m_bTokenRead ? m_iFirstPieceSize : 2 * m_iPieceSize;
   m_bTokenRead = false;
   const qsizetype end = PieceEnd(m_sAnswer, m_iGiven + m_iPieceSize);
   // Text given to the stream reader is read as UTF-8 whatever the answer
@@ -119,6 +132,12 @@ bool clsPubMedAnswerReader::GiveMore() {
   m_reader.addData(QString::fromUtf8(QByteArrayView(m_sAnswer).sliced(m_iGiven, end - m_iGiven)));
   m_iGiven = end;
   return true;
+}
+
+void clsPubMedAnswerReader::GiveRest() {
+  if (m_iGiven >= m_sAnswer.size()) return;
+  m_reader.addData(QString::fromUtf8(QByteArrayView(m_sAnswer).sliced(m_iGiven)));
+  m_iGiven = m_sAnswer.size();
 }
 
 void clsPubMedAnswerReader::Refuse(const QString& cause) {

@@ -16,11 +16,13 @@
 // nothing of it is kept but the records' fields, so that what the reading
 // takes stays in step with the answer's length; the bounds of clsPubMed and
 // the stop flag are looked at with every token. The answer is decoded as it
-// is read, a piece at a time, so that a stop is heard as soon before the
-// first token as after it. Elements are known by their local names, and
-// namespaces are not processed: their declarations are not looked at, so
-// that however many are in scope, a name costs no more to read (a reader
-// that resolves prefixes looks each name up among all declarations in scope).
+// is read, a piece at a time up to the root element's end (what follows it is
+// decoded at once), so that a stop is heard as soon before the first token as
+// after it; wherever a piece ends, the answer reads as it would in one piece.
+// Elements are known by their local names, and namespaces are not processed:
+// their declarations are not looked at, so that however many are in scope, a
+// name costs no more to read (a reader that resolves prefixes looks each name
+// up among all declarations in scope).
 //
 // The fields are those of the answer's document tree. An element's value is
 // all the text within it, markup inside it included, so that a title with
@@ -39,8 +41,11 @@ class clsPubMedAnswerReader {
 
   // The answer must be whole; it is read as UTF-8 whatever it declares, a
   // byte that is no UTF-8 standing for U+FFFD. stop may be null. The reader
-  // keeps a shared copy of the answer.
-  clsPubMedAnswerReader(const QByteArray& answer, const std::atomic<bool>* stop);
+  // keeps a shared copy of the answer. pieceSize, at least kPieceSize, is the
+  // length of the pieces decoded at a time; whatever it is, the answer reads
+  // the same.
+  clsPubMedAnswerReader(const QByteArray& answer, const std::atomic<bool>* stop,
+                        qsizetype pieceSize = kPieceSize);
 
   // Reads the answer to its end into results. False, with results empty and
   // the cause, when the answer is no well-formed XML, goes beyond a bound of
@@ -58,6 +63,9 @@ class clsPubMedAnswerReader {
   // Decodes the next piece of the answer for m_reader; false once all of it
   // was given.
   bool GiveMore();
+  // Decodes all of the answer not yet given for m_reader, at the root
+  // element's end.
+  void GiveRest();
   // Ends the reading with the cause.
   void Refuse(const QString& cause);
   // Calls fn with the name of each child element of the element just begun,
@@ -83,6 +91,7 @@ class clsPubMedAnswerReader {
   QByteArray m_sAnswer;
   QXmlStreamReader m_reader;
   const std::atomic<bool>* m_pStop;
+  const qsizetype m_iFirstPieceSize;
   // The bytes of the answer given to m_reader so far, and the length that
   // the last piece was meant to have.
   qsizetype m_iGiven = 0;

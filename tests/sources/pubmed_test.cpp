@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "sources/clsPubMed.h"
 #include "sources/clsPubMedAnswerReader.h"
@@ -612,6 +613,90 @@ TEST(PubMedParse, WhatLiesAcrossThePiecesOfTheAnswerReadsAsAWhole) {
       before + "t<!--" + QByteArray(40 * clsPubMedAnswerReader::kPieceSize, 'c') + "-->u" + after, results));
   ASSERT_EQ(results.size(), 1);
   EXPECT_EQ(results[0]->sTitle, QStringLiteral("tu"));
+}
+
+// What ends a piece of the answer makes no difference to the verdict: read a
+// piece at a time, each answer is accepted or refused, for the same cause and
+// with the same records, as when it is read in one piece. Each construct is
+// put at a few places around the end of the first piece; an answer accepted
+// was decoded whole.
+TEST(PubMedParse, TheVerdictOnAnAnswerIsTheSameWhereverItsPiecesEnd) {
+  const qsizetype piece = clsPubMedAnswerReader::kPieceSize;
+  const QByteArray lead = "<PubmedArticleSet><PubmedArticle><MedlineCitation><Article><ArticleTitle>";
+  const QByteArray close = "</ArticleTitle></Article></MedlineCitation></PubmedArticle></PubmedArticleSet>";
+  const QByteArray blanks(70000, ' ');
+  const QByteArray junk = "<html>Service unavailable</html>";
+  const struct {
+    const char* name;
+    QByteArray rest;  // follows the lead and a title of 'x's
+    qsizetype at;     // the first piece ends before this byte of rest, give or take 3
+    bool accepted;
+  } constructs[] = {
+      {"the root's end, then blanks", close + blanks, close.size(), true},
+      {"the root's end, then a newline", close + "\n", close.size(), true},
+      {"the root's end, then a comment", close + "\n<!-- c -->\n", close.size(), true},
+      {"the root's end, then blanks and junk", close + blanks + junk, close.size(), false},
+      {"the root's end and blanks, then junk", close + "\n\n" + junk, close.size() + 2, false},
+      {"the root's end, then text", close + " x", close.size(), false},
+      {"the root's end, then a second root", close + "<PubmedArticleSet/>", close.size(), false},
+      {"]]> in a title", "a]]>b" + close, 2, false},
+      {"]]]> in a title", "a]]]>b" + close, 3, false},
+      {"]] and ]> in a title", "a]]b]>c" + close, 3, true},
+      {"a CDATA section's end", "<![CDATA[a]]>b" + close, 11, true},
+      {"a CDATA section holding ]", "<![CDATA[a]]]>b" + close, 12, true},
+      {"an entity reference", "a&amp;b" + close, 3, true},
+      {"an end tag", "a" + close, 3, true},
+      {"a line's end of two characters", "a\r\nb" + close, 2, true},
+      {"a character reference", "a&#x20AC;b" + close, 4, true},
+      {"blanks, then text", "</ArticleTitle><ArticleTitle>  \t  t" + close, 33, true},
+      {"a comment", "a<!--c-->b" + close, 4, true},
+  };
+  struct Answer {
+    std::string name;
+    QByteArray xml;
+    bool accepted;
+  };
+  std::vector<Answer> answers;
+  for (const auto& c : constructs) {
+    for (qsizetype shift = -3; shift <= 3; ++shift) {
+      const qsizetype title = piece + shift - lead.size() - c.at;
+      answers.push_back({std::string(c.name) + " at " + std::to_string(shift),
+                         lead + QByteArray(title, 'x') + c.rest, c.accepted});
+    }
+  }
+  // A page that the service cut short with a message of its own.
+  const QByteArray record =
+      "<PubmedArticle><MedlineCitation><PMID>7</PMID><Article><ArticleTitle>T</ArticleTitle>"
+      "</Article></MedlineCitation></PubmedArticle>\n";
+  answers.push_back({"30 records, then 70,000 blanks and junk",
+                     ArticleSet(record.repeated(30)) + blanks + junk, false});
+
+  struct Verdict {
+    bool accepted;
+    std::string cause;
+    QStringList titles;
+    qsizetype bytesRead;
+  };
+  const auto read = [](const QByteArray& xml, qsizetype pieceSize) {
+    clsPubMedAnswerReader reader(xml, nullptr, pieceSize);
+    clsSearchResultList results;
+    QString cause;
+    Verdict verdict{reader.Read(results, cause), cause.toStdString(), {}, reader.BytesRead()};
+    for (const auto& result : results) verdict.titles.append(result->sTitle);
+    return verdict;
+  };
+  for (const Answer& a : answers) {
+    SCOPED_TRACE(a.name);
+    const Verdict whole = read(a.xml, a.xml.size());
+    ASSERT_EQ(whole.accepted, a.accepted) << whole.cause;
+    const Verdict inPieces = read(a.xml, piece);
+    EXPECT_EQ(inPieces.accepted, whole.accepted);
+    EXPECT_EQ(inPieces.cause, whole.cause);
+    EXPECT_TRUE(inPieces.titles == whole.titles) << inPieces.titles.size() << " records";
+    if (inPieces.accepted) {
+      EXPECT_EQ(inPieces.bytesRead, a.xml.size());
+    }
+  }
 }
 
 }  // namespace
