@@ -178,6 +178,23 @@ bool Document::Reload() {
   return Load(ID());
 }
 
+void Document::TakeStoredNames(const Document& stored) {
+  if (&stored == this) return;
+  ZNT_Debug::Assert(stored.m_id == m_id, QStringLiteral("The names of another document"));
+  if (stored.m_id != m_id) return;
+  if (stored.m_idJournal == m_idJournal) {
+    m_oJournal = nullptr;
+    m_sJournalName = stored.m_oJournal ? stored.m_oJournal->sName() : stored.m_sJournalName;
+  }
+  // The links are written as they change, so the held ones are the stored
+  // ones; their author records are read again with the names they have now.
+  m_aroAuthor.clear();
+  m_bAuthorLoaded = false;
+  m_sAuthorNames = stored.m_sAuthorNames;
+  m_bAuthorNamesJoined = stored.m_bAuthorNamesJoined;
+  sFileName_ = stored.sFileName_;
+}
+
 void Document::Delete() {
   // A row left behind would attach itself to the next document that gets
   // this id, so the row and everything hanging on it go together.

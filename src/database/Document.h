@@ -86,6 +86,13 @@ class Document : public ActiveRecord {
   virtual QString BaseFileName();
   // Drops every cache and reads the row again; false when the row is gone.
   virtual bool Reload();
+  // Takes from `stored`, a record of the same document read since, what
+  // changes under a held record when others are saved: its journal's name
+  // (while both records name the same journal), its authors' names and its
+  // file's name. The journal and author records loaded before, which may
+  // carry the old names, are dropped and read again when next asked for;
+  // every other field stays as it is held. Reads nothing.
+  void TakeStoredNames(const Document& stored);
   // Deletes the row with everything hanging on it, all or nothing.
   void Delete() override;
 

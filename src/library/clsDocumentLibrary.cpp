@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 
@@ -113,6 +114,30 @@ void clsDocumentLibrary::ReloadDocument(int id) {
     m_oDocuments->Update(document);
   else
     ReloadAll();
+}
+
+void clsDocumentLibrary::ShowStored(const std::vector<DocumentPtr>& stored, const std::vector<DocumentPtr>& held) {
+  QHash<int, const DataFile::Document*> byId;
+  byId.reserve(qsizetype(stored.size()));
+  for (const DocumentPtr& document : stored) {
+    if (document && !document->IsNew()) byId.insert(document->ID(), document.get());
+  }
+  m_aiRefreshed.clear();
+  const auto take = [&](DataFile::Document& document) {
+    const auto found = byId.constFind(document.ID());
+    if (found == byId.constEnd() || document.IsNew()) return;
+    document.TakeStoredNames(**found);
+    m_aiRefreshed.insert(document.ID());
+  };
+  // A list not read yet reads the names as they are stored.
+  if (m_oDocuments->IsLoaded()) {
+    for (const auto& record : m_oDocuments->Records())
+      if (auto* document = dynamic_cast<DataFile::Document*>(record.get())) take(*document);
+  }
+  for (const DocumentPtr& document : m_oDocumentSelection->Documents()) take(*document);
+  for (const DocumentPtr& document : held)
+    if (document) take(*document);
+  if (!m_aiRefreshed.isEmpty()) Notify(Notification::kDocumentsRefreshed);
 }
 
 void clsDocumentLibrary::Email(const std::vector<DocumentPtr>& documents) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -85,6 +86,16 @@ class clsDocumentLibrary {
   // reloads all lists when the document is gone.
   void ReloadDocument(int id);
 
+  // After a record that documents show was saved (an author, a journal), or
+  // after their files got new names: the documents of the list, of the
+  // selection and of `held` (records that others hold) that are among
+  // `stored`, read since, take the names stored for them
+  // (Document::TakeStoredNames), and the observers hear kDocumentsRefreshed.
+  // Reads nothing; linear in the documents held.
+  void ShowStored(const std::vector<DocumentPtr>& stored, const std::vector<DocumentPtr>& held = {});
+  // The ids of the documents of the last ShowStored.
+  const QSet<int>& RefreshedIds() const { return m_aiRefreshed; }
+
   // Starts an e-mail about the documents with their PDF copies attached.
   void Email(const std::vector<DocumentPtr>& documents);
 
@@ -120,4 +131,5 @@ class clsDocumentLibrary {
   std::shared_ptr<DataFile::Journal> m_oSelectedJournal;
   QString m_sSearchProvider;
   QString m_sSearchTerm;
+  QSet<int> m_aiRefreshed;
 };

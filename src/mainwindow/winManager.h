@@ -274,6 +274,16 @@ class winManager : public WindowMenuWindow,
   // in the way of every one, stops the rest, told once.
   bool UpdateDocumentFilenames(const std::vector<DocumentPtr>& documents);
 
+  // The documents that the window holds (in the library's list and
+  // selection, its document tabs and the document inspector) that are among
+  // the stored ones, read just now, take the names and file names stored
+  // for them, and the library view rewrites their rows.
+  void ShowStoredNames(const std::vector<DocumentPtr>& stored);
+  // UpdateDocumentFilenames, then the documents that the window holds take
+  // the new file names (ShowStoredNames) and the current inspector shows
+  // them; also when the renames stop with an exception, which then goes on.
+  void RenameFilesAndShow(const std::vector<DocumentPtr>& documents);
+
   // Makes the library object on the library folder.
   virtual LibraryPtr MakeDocumentLibrary(const QString& libraryFolder);
 

@@ -1,5 +1,6 @@
 // The author and journal commands, and what follows every change to an
-// author or a journal: the PDF files named after it get new names.
+// author or a journal: the documents that show its name show it as stored,
+// and the PDF files named after it get new names.
 
 #include "database/Author.h"
 #include "database/DataFile.h"
@@ -7,6 +8,7 @@
 #include "database/Journal.h"
 #include "foundation/Exceptions.h"
 #include "library/clsDocumentLibrary.h"
+#include "mainwindow/MainWindowLog.h"
 #include "mainwindow/winManager.h"
 #include "views/lists/ccRecordView.h"
 
@@ -54,25 +56,59 @@ void winManager::JournalRatingAction(const std::shared_ptr<DataFile::Journal>& j
 
 void winManager::AuthorUpdate(const std::shared_ptr<DataFile::Author>& author) {
   if (!author) return;
-  // The files are named after the first author only.
-  if (UpdateDocumentFilenames(DataFile::Document::List(
-          QStringLiteral("d.id IN (SELECT idDocument FROM tblDocumentAuthor WHERE idAuthor=%1 AND "
-                         "iOrder=1)")
-              .arg(author->ID()),
-          QString()))) {
-    DocumentLibrary()->ReloadAll();
-  }
   ctlAuthorView()->AuthorUpdate(author);
+  ShowStoredNames(DataFile::Document::List(
+      QStringLiteral("d.id IN (SELECT idDocument FROM tblDocumentAuthor WHERE idAuthor=%1)").arg(author->ID()),
+      QString()));
   if (ccInspector* inspector = CurrentInspector()) inspector->Update();
+  // The files are named after the first author only.
+  RenameFilesAndShow(DataFile::Document::List(
+      QStringLiteral("d.id IN (SELECT idDocument FROM tblDocumentAuthor WHERE idAuthor=%1 AND "
+                     "iOrder=1)")
+          .arg(author->ID()),
+      QString()));
 }
 
 void winManager::JournalUpdate(const std::shared_ptr<DataFile::Journal>& journal) {
   if (!journal) return;
   ctlJournalView()->JournalUpdate(journal);
-  if (ccInspector* inspector = CurrentInspector()) inspector->Update();
   // Documents in the trash too: their files lie in the library folder as well.
-  if (UpdateDocumentFilenames(
-          DataFile::Document::List(QStringLiteral("d.idJournal=%1").arg(journal->ID()), QString()))) {
-    DocumentLibrary()->ReloadAll();
+  const auto documents = DataFile::Document::List(QStringLiteral("d.idJournal=%1").arg(journal->ID()), QString());
+  ShowStoredNames(documents);
+  if (ccInspector* inspector = CurrentInspector()) inspector->Update();
+  RenameFilesAndShow(documents);
+}
+
+void winManager::ShowStoredNames(const std::vector<DocumentPtr>& stored) {
+  // Besides the library's list and selection: the records that the document
+  // tabs and the document inspector hold, which the list may have let go of.
+  std::vector<DocumentPtr> held;
+  for (size_t index = 1; index < m_arccView.size(); ++index) {
+    if (const auto* tab = qobject_cast<const ccDocumentView*>(m_arccView[index].data())) held.push_back(tab->Document());
   }
+  if (const ccDocumentInspector* inspector = ctlDocumentInspector()) held.push_back(inspector->Document());
+  DocumentLibrary()->ShowStored(stored, held);
+}
+
+void winManager::RenameFilesAndShow(const std::vector<DocumentPtr>& documents) {
+  // The records the window holds follow the files that got new names,
+  // also when the renames stopped part-way, before that is told.
+  const auto show = [&] {
+    ShowStoredNames(documents);
+    if (ccInspector* inspector = CurrentInspector()) inspector->Update();
+  };
+  bool renamed = false;
+  try {
+    renamed = UpdateDocumentFilenames(documents);
+  } catch (...) {
+    try {
+      show();
+    } catch (const RuntimeException& e) {
+      // The renames' own failure is the one to tell.
+      qCWarning(lcMainWindow).noquote() << "The views cannot show the new file names after a stopped rename:"
+                                        << e.Message();
+    }
+    throw;
+  }
+  if (renamed) show();
 }

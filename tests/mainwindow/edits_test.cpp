@@ -63,40 +63,14 @@ class EditsTest : public RecordsTest {
     RecordsTest::TearDown();
   }
 
-  ccDocumentInspector& Inspector() const { return *m_window->ctlDocumentInspector(); }
-  clsDocumentListbox& Rows() const { return *m_window->ctlLibraryView()->lbDocuments(); }
-
-  template <class T>
-  T* Field(const char* name) const {
-    T* field = Inspector().findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(field, nullptr) << name;
-    return field;
-  }
-
-  // The library's record of the document, as a click on its row gives it.
-  DocumentPtr Listed(const DocumentPtr& document) const {
-    m_window->DocumentLibrary()->Documents()->Count();
-    return std::dynamic_pointer_cast<DataFile::Document>(
-        m_window->DocumentLibrary()->Documents()->Record(document->ID()));
-  }
-
   // A click on the document's row, as the user makes it.
   void Click(const DocumentPtr& document) const {
-    const int row = Rows().FindDocumentRow(document.get());
+    const int row = LibraryRows().FindDocumentRow(document.get());
     ASSERT_GE(row, 0);
     // Row rectangles span every column, most of them out of sight.
-    const QRect place = Rows().visualItemRect(Rows().ItemAt(row));
-    QTest::mouseClick(Rows().viewport(), Qt::LeftButton, {},
-                      QPoint(qMin(place.center().x(), Rows().viewport()->width() / 2), place.center().y()));
-  }
-
-  // The text of the document's row under the heading.
-  QString RowText(const DocumentPtr& document, const QString& heading) const {
-    const int row = Rows().FindDocumentRow(document.get());
-    for (int position = 0; position < Rows().columnCount(); ++position) {
-      if (Rows().Heading(position) == heading) return row < 0 ? QStringLiteral("(no row)") : Rows().Cell(row, position);
-    }
-    return QStringLiteral("(no column)");
+    const QRect place = LibraryRows().visualItemRect(LibraryRows().ItemAt(row));
+    QTest::mouseClick(LibraryRows().viewport(), Qt::LeftButton, {},
+                      QPoint(qMin(place.center().x(), LibraryRows().viewport()->width() / 2), place.center().y()));
   }
 
   // Types a search word and clears it again, waiting for the library's list
@@ -211,7 +185,7 @@ TEST_F(EditsTest, ARefusedSaveKeepsItsDocumentSelected) {
   // highlighted rows.
   const auto shown = [&] {
     QStringList highlighted;
-    for (const DocumentPtr& document : Rows().SelectedDocumentsBottomUp()) highlighted << document->sTitle();
+    for (const DocumentPtr& document : LibraryRows().SelectedDocumentsBottomUp()) highlighted << document->sTitle();
     const DocumentPtr selected = library.SelectedDocument();
     return QStringLiteral("%1 / %2 / %3")
         .arg(inspector.Document() ? inspector.Document()->sTitle() : QStringLiteral("-"),
@@ -245,7 +219,7 @@ TEST_F(EditsTest, ARefusedSaveKeepsItsDocumentSelected) {
   EXPECT_TRUE(inspector.IsEditing());
 
   window.runCommands = false;
-  emit Rows().DeleteSelection();
+  emit LibraryRows().DeleteSelection();
   EXPECT_EQ(window.calls, QStringList{"Delete " + QString::number(alpha->ID())});
 
   // Once the year is put right, a click on the other row saves and moves.
@@ -268,7 +242,7 @@ TEST_F(EditsTest, ASaveKeepsWhatOtherViewsStoredSinceItsFormWasFilled) {
       AddFiled(QStringLiteral("Paper"), QStringLiteral("2009 Smith.pdf"), 2009, nullptr, {smith});
   RecordingWindow& window = OpenRealWindow();
   ccDocumentInspector& inspector = Inspector();
-  Rows().setListIndex(Rows().FindDocumentRow(paper.get()));
+  LibraryRows().setListIndex(LibraryRows().FindDocumentRow(paper.get()));
   inspector.EditAction();
   ASSERT_TRUE(inspector.IsEditing());
   Field<QLineEdit>("efVolume")->setText(QStringLiteral("7"));
@@ -315,7 +289,7 @@ TEST_F(EditsTest, ACommandTakingTheEditedDocumentAwaySavesItsEditFirst) {
   };
   const CollectionPtr shelf = AddCollection(QStringLiteral("Shelf"));
   const auto inTrash = [](const DocumentPtr& stored) { return stored && stored->bTrash(); };
-  const auto deleteKey = [this](RecordingWindow&) { QTest::keyClick(&Rows(), Qt::Key_Delete); };
+  const auto deleteKey = [this](RecordingWindow&) { QTest::keyClick(&LibraryRows(), Qt::Key_Delete); };
   const Case cases[] = {
       {"Delete in the menu (Ctrl+D)", clsDocumentList::kLibrary,
        [](RecordingWindow&) { MenuHandlers::Dispatch(QStringLiteral("DocumentDelete")); }, inTrash},
@@ -380,8 +354,8 @@ TEST_F(EditsTest, ACommandTakingTheEditedDocumentAwaySavesItsEditFirst) {
     EXPECT_EQ(inspector.Document()->ID(), document->ID());
     ASSERT_TRUE(library.SelectedDocument());
     EXPECT_EQ(library.SelectedDocument()->ID(), document->ID());
-    EXPECT_EQ(Rows().SelectedDocumentsBottomUp().size(), 1u);
-    EXPECT_GE(Rows().FindDocumentRow(document.get()), 0);
+    EXPECT_EQ(LibraryRows().SelectedDocumentsBottomUp().size(), 1u);
+    EXPECT_GE(LibraryRows().FindDocumentRow(document.get()), 0);
 
     Field<QLineEdit>("efYear")->setText(QStringLiteral("2019"));
     m_arsAlerts.clear();
@@ -394,7 +368,7 @@ TEST_F(EditsTest, ACommandTakingTheEditedDocumentAwaySavesItsEditFirst) {
     }
     EXPECT_FALSE(inspector.IsEditing());
     const DocumentPtr shown = inspector.Document();
-    EXPECT_TRUE(!shown || Rows().FindDocumentRow(shown.get()) >= 0) << "the inspector shows a listed document";
+    EXPECT_TRUE(!shown || LibraryRows().FindDocumentRow(shown.get()) >= 0) << "the inspector shows a listed document";
   }
 }
 

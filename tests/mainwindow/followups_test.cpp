@@ -2,12 +2,19 @@
 // PDF copies named after an author or a journal.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QTextEdit>
+
 #include "database/Document.h"
 #include "database/ZNT_ActiveRecordList.h"
 #include "alert_fixture.h"
+#include "foundation/Exceptions.h"
+#include "foundation/widgets/ZNT_Alert.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "records_fixture.h"
+#include "support/QtPrinters.h"
 #include "support/TestPdf.h"
 #include "views/lists/ccRecordView.h"
 
@@ -59,7 +66,11 @@ TEST_F(FollowUpTest, AnAuthorsNewNameRenamesOnlyTheFilesWhereItComesFirst) {
   EXPECT_EQ(Stored(first)->sFileName(), "Nature 2009 Smythe.pdf");
   EXPECT_EQ(Stored(second)->sFileName(), "Nature 2010 Jones.pdf");
   EXPECT_EQ(LibraryFiles(), (QStringList{"Nature 2009 Smythe.pdf", "Nature 2010 Jones.pdf", "Nature 2011.pdf"}));
-  EXPECT_EQ(counter.reloads, 1);
+  // The records the list holds follow without a reload.
+  EXPECT_EQ(Listed(first)->sFileName(), "Nature 2009 Smythe.pdf");
+  EXPECT_EQ(RowText(first, "Authors"), "John Smythe, Mary Jones");
+  EXPECT_EQ(RowText(second, "Authors"), "Mary Jones, John Smythe");
+  EXPECT_EQ(counter.reloads, 0);
 }
 
 TEST_F(FollowUpTest, AJournalsNewNameRenamesAllItsFilesAndNumbersAClash) {
@@ -74,7 +85,9 @@ TEST_F(FollowUpTest, AJournalsNewNameRenamesAllItsFilesAndNumbersAClash) {
   EXPECT_EQ(Stored(trashed)->sFileName(), "Science 2011.pdf");
   EXPECT_EQ(LibraryFiles(), (QStringList{"Science 2009 Smith.pdf", "Science 2010 Jones-1.pdf",
                                          "Science 2010 Jones.pdf", "Science 2011.pdf"}));
-  EXPECT_EQ(counter.reloads, 1);
+  EXPECT_EQ(Listed(second)->sFileName(), "Science 2010 Jones-1.pdf");
+  EXPECT_EQ(RowText(second, "Journal"), "Science");
+  EXPECT_EQ(counter.reloads, 0);
 }
 
 TEST_F(FollowUpTest, ABlockedMoveIsReportedAndTheOthersAreRenamed) {
@@ -89,7 +102,9 @@ TEST_F(FollowUpTest, ABlockedMoveIsReportedAndTheOthersAreRenamed) {
   EXPECT_TRUE(answerer.Shown().first().explanation.startsWith("Document: Smith second\nError Message: "));
   EXPECT_EQ(Stored(second)->sFileName(), "Nature 2010 Jones.pdf");
   EXPECT_EQ(LibraryFiles(), (QStringList{"Nature 2010 Jones.pdf", "Science 2009 Smith.pdf", "Science 2011.pdf"}));
-  EXPECT_EQ(counter.reloads, 1);
+  EXPECT_EQ(Listed(first)->sFileName(), "Science 2009 Smith.pdf");
+  EXPECT_EQ(Listed(second)->sFileName(), "Nature 2010 Jones.pdf");
+  EXPECT_EQ(counter.reloads, 0);
 }
 
 // Something in the library folder in the way of the renames (here a file
@@ -113,6 +128,88 @@ TEST_F(FollowUpTest, AnItemInTheWayStopsTheRenamesAtTheFirstWithOneMessage) {
       << explanation.toStdString();
   EXPECT_EQ(LibraryFiles(), (QStringList{"Nature 2009 Smith.pdf", "Nature 2010 Jones.pdf", "Nature 2011.pdf"}));
   EXPECT_EQ(counter.reloads, 0);
+}
+
+// A journal's new name that gives no file a new name (the part after a
+// colon is no part of a file name) shows at once wherever the document shows
+// it: its row, the record the list holds, the inspector and the edit form,
+// whose save then keeps the journal as it is.
+TEST_F(FollowUpTest, AJournalsNewNameThatRenamesNoFileShowsInEveryView) {
+  const JournalPtr moss = AddJournal("Annals of Moss");
+  const DocumentPtr paper = AddFiled("On moss", "Annals of Moss 2015 Smith.pdf", 2015, moss, {smith});
+  RecordingWindow& window = Open();
+  window.DocumentLibrary()->setSelectedDocument(Listed(paper));
+  ASSERT_EQ(Field<QTextEdit>("efJournalName")->toPlainText(), "Annals of Moss");
+
+  window.SwitchBaseView(winManager::kJournalView);
+  moss->setsName("Annals of Moss: Series B");
+  moss->Save();
+  window.JournalUpdate(moss);
+  EXPECT_EQ(LibraryFiles(), (QStringList{"Annals of Moss 2015 Smith.pdf", "Nature 2009 Smith.pdf",
+                                         "Nature 2010 Jones.pdf", "Nature 2011.pdf"}));
+  EXPECT_EQ(Listed(paper)->JournalName(), "Annals of Moss: Series B");
+  EXPECT_EQ(RowText(paper, "Journal"), "Annals of Moss: Series B");
+
+  window.SwitchBaseView(winManager::kLibraryView);
+  EXPECT_EQ(RowText(paper, "Journal"), "Annals of Moss: Series B");
+  ASSERT_TRUE(Inspector().Document());
+  EXPECT_EQ(Inspector().Document()->ID(), paper->ID());
+  EXPECT_EQ(Field<QTextEdit>("efJournalName")->toPlainText(), "Annals of Moss: Series B");
+  Inspector().BeginEditing();
+  ASSERT_TRUE(Inspector().IsEditing());
+  EXPECT_EQ(Field<QTextEdit>("efJournalNameEdit")->toPlainText(), "Annals of Moss: Series B");
+  Inspector().EditAction();
+  ASSERT_FALSE(Inspector().IsEditing());
+  EXPECT_EQ(Count(QStringLiteral("SELECT idJournal FROM tblDocument WHERE id=%1").arg(paper->ID())), moss->ID());
+  EXPECT_EQ(Count("SELECT count(*) FROM tblJournal WHERE sName='Annals of Moss'"), 0);
+  EXPECT_EQ(counter.reloads, 0);
+}
+
+// An author's new name shows in the rows of the documents where the author
+// is no first author too, where no file gets a new name.
+TEST_F(FollowUpTest, AnAuthorsNewNameShowsInTheRowsWhereItComesSecond) {
+  const AuthorPtr lee = AddAuthor("Ann", "Lee", "A");
+  const DocumentPtr paper = AddFiled("With Lee", "Nature 2012 Smith.pdf", 2012, nature, {smith, lee});
+  RecordingWindow& window = Open();
+  ASSERT_EQ(RowText(paper, "Authors"), "John Smith, Ann Lee");
+
+  lee->setsLastname("Leigh");
+  lee->Save();
+  window.AuthorUpdate(lee);
+  EXPECT_EQ(RowText(paper, "Authors"), "John Smith, Ann Leigh");
+  EXPECT_EQ(Listed(paper)->sAuthors(), "John Smith, Ann Leigh");
+  EXPECT_EQ(Stored(paper)->sFileName(), "Nature 2012 Smith.pdf");
+}
+
+// Renames stopped part-way: the views show the names stored before the stop
+// is told, whether it is told by the renames themselves or goes on as an
+// exception to the caller.
+TEST_F(FollowUpTest, RenamesStoppedPartWayShowTheStoredNamesBeforeTheStopIsTold) {
+  RecordingWindow& window = Open();
+  testsupport::WriteBytes(m_sLibraryFolder + "/.sheafwell-pending", "a sync tool's copy");
+  QStringList shownAtTheMessage;
+  ZNT::SetAlertResponder([&](QMessageBox&) -> QAbstractButton* {
+    shownAtTheMessage << RowText(first, "Journal") << Listed(second)->JournalName();
+    return nullptr;
+  });
+  nature->setsName("Science");
+  nature->Save();
+  window.JournalUpdate(nature);
+  ZNT::SetAlertResponder({});
+  EXPECT_EQ(shownAtTheMessage, (QStringList{"Science", "Science"}));
+}
+
+TEST_F(FollowUpTest, RenamesStoppedByAnExceptionShowTheFilesRenamedBeforeItGoesOn) {
+  m_failing = {"Nature 2010 Jones.pdf"};
+  RecordingWindow& window = Open();
+  nature->setsName("Science");
+  nature->Save();
+  EXPECT_THROW(window.JournalUpdate(nature), RuntimeException);
+
+  EXPECT_EQ(Stored(first)->sFileName(), "Science 2009 Smith.pdf");
+  EXPECT_EQ(Listed(first)->sFileName(), "Science 2009 Smith.pdf");
+  EXPECT_EQ(Listed(second)->sFileName(), "Nature 2010 Jones.pdf");
+  EXPECT_EQ(RowText(second, "Journal"), "Science");
 }
 
 TEST_F(FollowUpTest, FlagsAndRatingAreStoredAndRenameNothing) {

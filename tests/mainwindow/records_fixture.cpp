@@ -8,6 +8,10 @@
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/ZNT_Database.h"
+#include "foundation/Exceptions.h"
+#include "library/clsDocumentLibrary.h"
+#include "library/clsDocumentList.h"
+#include "views/lists/ccLibraryView.h"
 #include "support/TestPdf.h"
 
 namespace wintest {
@@ -15,6 +19,7 @@ namespace wintest {
 int BlockingFiles::LinkFileOnDisk(const QString& from, const QString& to) {
   // A rename links the copy to its new name: the copy's own name is blocked.
   if (blocked.contains(QFileInfo(from).fileName())) return EACCES;
+  if (failing.contains(QFileInfo(from).fileName())) throw RuntimeException(QStringLiteral("The disk went away"));
   return clsDocumentFiles::LinkFileOnDisk(from, to);
 }
 
@@ -24,6 +29,7 @@ RecordingWindow& RecordsTest::OpenRealWindow() {
   window.fileStore = [this](const QString& folder) {
     auto files = std::make_unique<BlockingFiles>(folder);
     files->blocked = m_blocked;
+    files->failing = m_failing;
     return files;
   };
   window.show();
@@ -58,6 +64,24 @@ RecordsTest::JournalPtr RecordsTest::AddJournal(const QString& name, const QStri
   journal->setsAbbreviation(abbreviation);
   journal->Save();
   return journal;
+}
+
+clsDocumentListbox& RecordsTest::LibraryRows() const { return *m_window->ctlLibraryView()->lbDocuments(); }
+
+ccDocumentInspector& RecordsTest::Inspector() const { return *m_window->ctlDocumentInspector(); }
+
+WindowTest::DocumentPtr RecordsTest::Listed(const DocumentPtr& document) const {
+  m_window->DocumentLibrary()->Documents()->Count();
+  return std::dynamic_pointer_cast<DataFile::Document>(m_window->DocumentLibrary()->Documents()->Record(document->ID()));
+}
+
+QString RecordsTest::RowText(const DocumentPtr& document, const QString& heading) const {
+  const clsDocumentListbox& rows = LibraryRows();
+  const int row = rows.FindDocumentRow(document.get());
+  for (int position = 0; position < rows.columnCount(); ++position) {
+    if (rows.Heading(position) == heading) return row < 0 ? QStringLiteral("(no row)") : rows.Cell(row, position);
+  }
+  return QStringLiteral("(no column)");
 }
 
 int RecordsTest::Count(const QString& sql) {

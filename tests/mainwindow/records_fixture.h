@@ -12,15 +12,19 @@
 #include "database/Author.h"
 #include "database/Journal.h"
 #include "library/clsDocumentFiles.h"
+#include "views/document/ccDocumentInspector.h"
+#include "views/lists/clsDocumentListbox.h"
 #include "window_fixture.h"
 
 namespace wintest {
 
-// A file store that cannot rename the copies named in blocked.
+// A file store that cannot rename the copies named in blocked, and that
+// raises a RuntimeException on a rename of those named in failing.
 class BlockingFiles : public clsDocumentFiles {
  public:
   using clsDocumentFiles::clsDocumentFiles;
   QSet<QString> blocked;
+  QSet<QString> failing;
 
  protected:
   int LinkFileOnDisk(const QString& from, const QString& to) override;
@@ -32,7 +36,7 @@ class RecordsTest : public WindowTest {
   using JournalPtr = std::shared_ptr<DataFile::Journal>;
 
   // Opens the window with its commands running, on a store that blocks
-  // the moves of the names in m_blocked.
+  // the moves of the names in m_blocked and fails on those in m_failing.
   RecordingWindow& OpenRealWindow();
 
   // A library document with a PDF copy of that name in the library folder.
@@ -40,6 +44,21 @@ class RecordsTest : public WindowTest {
                        const JournalPtr& journal = nullptr, const QList<AuthorPtr>& authors = {});
   static AuthorPtr AddAuthor(const QString& first, const QString& last, const QString& initials);
   static JournalPtr AddJournal(const QString& name, const QString& abbreviation = QString());
+
+  // The library view's document list and the document inspector.
+  clsDocumentListbox& LibraryRows() const;
+  ccDocumentInspector& Inspector() const;
+  // The inspector's control of that name.
+  template <class T>
+  T* Field(const char* name) const {
+    T* field = Inspector().findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(field, nullptr) << name;
+    return field;
+  }
+  // The library's record of the document, as a click on its row gives it.
+  DocumentPtr Listed(const DocumentPtr& document) const;
+  // The text of the document's row under the heading.
+  QString RowText(const DocumentPtr& document, const QString& heading) const;
 
   // The first column of the first row of a query.
   static int Count(const QString& sql);
@@ -49,6 +68,7 @@ class RecordsTest : public WindowTest {
   static DocumentPtr Stored(const DocumentPtr& document);
 
   QSet<QString> m_blocked;
+  QSet<QString> m_failing;
 };
 
 }  // namespace wintest

@@ -112,7 +112,11 @@ IDocumentInspectorLink* ccLibraryView::DocumentInspector() const {
 }
 
 void ccLibraryView::LibraryUpdate(Notification code) {
-  if (code == Notification::kSelectionChanged) SelectionChanged();
+  if (code == Notification::kSelectionChanged) {
+    SelectionChanged();
+  } else if (code == Notification::kDocumentsRefreshed && DocumentLibrary()) {
+    m_lbDocuments->UpdateDocumentRows(DocumentLibrary()->RefreshedIds());
+  }
 }
 
 void ccLibraryView::RecordListUpdate(ZNT_ActiveRecord::List&,

@@ -446,16 +446,33 @@ void clsDocumentListbox::UpdateDocumentRow(const DocumentPtr& document) {
   if (row < 0) return;
   DateTexts dates;
   WriteRow(*ItemAt(row), *document, dates);
+  KeepSortOrderAfterRewrite(row);
+  viewport()->update(visualItemRect(ItemAt(row)));
+}
+
+void clsDocumentListbox::UpdateDocumentRows(const QSet<int>& ids) {
+  if (ids.isEmpty()) return;
+  DateTexts dates;
+  bool rewritten = false;
+  for (int row = 0; row < topLevelItemCount(); ++row) {
+    const DocumentPtr document = RowDocument(row);
+    if (!document || !ids.contains(document->ID())) continue;
+    WriteRow(*ItemAt(row), *document, dates);
+    KeepSortOrderAfterRewrite(row);
+    rewritten = true;
+  }
+  if (rewritten) viewport()->update();
+}
+
+void clsDocumentListbox::KeepSortOrderAfterRewrite(int row) {
   // The other rows stand as they stood: the order holds when this one still
   // stands between its neighbours.
-  if (m_bInSortOrder && SortedColumn() >= 0 && SortedColumn() < columnCount()) {
-    const QScopedValueRollback<bool> ties(m_bTiesInListOrder, true);
-    const auto* item = static_cast<const RowItem*>(ItemAt(row));
-    const auto* before = row > 0 ? static_cast<const RowItem*>(ItemAt(row - 1)) : nullptr;
-    const auto* after = row + 1 < topLevelItemCount() ? static_cast<const RowItem*>(ItemAt(row + 1)) : nullptr;
-    m_bInSortOrder = !(before && RowComesFirst(*item, *before)) && !(after && RowComesFirst(*after, *item));
-  }
-  viewport()->update(visualItemRect(ItemAt(row)));
+  if (!m_bInSortOrder || SortedColumn() < 0 || SortedColumn() >= columnCount()) return;
+  const QScopedValueRollback<bool> ties(m_bTiesInListOrder, true);
+  const auto* item = static_cast<const RowItem*>(ItemAt(row));
+  const auto* before = row > 0 ? static_cast<const RowItem*>(ItemAt(row - 1)) : nullptr;
+  const auto* after = row + 1 < topLevelItemCount() ? static_cast<const RowItem*>(ItemAt(row + 1)) : nullptr;
+  m_bInSortOrder = !(before && RowComesFirst(*item, *before)) && !(after && RowComesFirst(*after, *item));
 }
 
 clsDocumentListbox::DocumentPtr clsDocumentListbox::RowDocument(int row) const {

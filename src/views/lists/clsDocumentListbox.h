@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -73,6 +74,8 @@ class clsDocumentListbox : public clsLibraryListbox {
   bool DisplayAppendedDocuments(ZNT_ActiveRecord::List& list, const DocumentPtr& selected);
   // Rewrites the row that shows the document, trying the selected row first.
   void UpdateDocumentRow(const DocumentPtr& document);
+  // Rewrites the rows of the documents with these ids, in one pass.
+  void UpdateDocumentRows(const QSet<int>& ids);
 
   // True: the rows of documents never read are drawn bold.
   bool ShowReadStatus() const { return m_bShowReadStatus; }
@@ -134,6 +137,9 @@ class clsDocumentListbox : public clsLibraryListbox {
   // the rows written together.
   void WriteRow(QTreeWidgetItem& item, DataFile::Document& document, DateTexts& dates) const;
   void RewriteAllRows();
+  // After the row was rewritten: the rows stay known to stand in sort order
+  // while this one still stands between its neighbours.
+  void KeepSortOrderAfterRewrite(int row);
   // Adds a written row for each record, the first at list position
   // `firstIndex`, at the end or, when the rows are in sort order, each in its
   // place; returns the row item of the selected document among them (the
