@@ -142,15 +142,8 @@ void winManager::DocumentUnmatch(const DocumentPtr& document, bool clearMetadata
 bool winManager::UpdateDocumentFilename(const DocumentPtr& document) { return UpdateDocumentFilenames({document}); }
 
 bool winManager::UpdateDocumentFilenames(const std::vector<DocumentPtr>& documents) {
-  bool changed = false;
-  for (const DocumentPtr& document : documents) {
-    try {
-      if (DocumentLibrary()->Files()->UpdateFilename(document)) changed = true;
-    } catch (const ZNT_FileException& e) {
-      ShowRenameFailure(this, ZNT::kAlertNoIcon, *document, e);
-      // What is in the way of one rename is in the way of every other.
-      if (e.Cause() == RuntimeException::FailureCause::kItemInTheWay) break;
-    }
-  }
-  return changed;
+  return DocumentLibrary()->Files()->UpdateFilenames(
+      documents, [this](const DataFile::Document& document, const ZNT_FileException& failure) {
+        ShowRenameFailure(this, document, failure);
+      });
 }

@@ -117,4 +117,30 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
   AppServices::SetUserNotifier(nullptr);
 }
 
+// An item of the user's in the way is told in the failure's own words with
+// the caution icon, wherever it stops the work; a full disk with the stop
+// icon. Neither is a bug report.
+TEST(AppServices, AnItemInTheWayIsToldWithTheCautionIcon) {
+  QStringList reported;
+  QStringList shown;
+  AppServices::SetUnhandledExceptionHandler(
+      [&](std::exception_ptr, const QString& location) { reported << location; });
+  AppServices::SetAlertPresenter([&](int icon, const QString& message, const QString& explanation,
+                                     const QString&, const QString&, const QString&) {
+    shown << QString::number(icon) + "|" + message + "|" + explanation;
+    return int{ZNT::kAlertAction};
+  });
+  ZNT_FileException inTheWay(0, "in the way", ENOTDIR);
+  inTheWay.setCause(RuntimeException::FailureCause::kItemInTheWay);
+  inTheWay.setOutcome("\u201cx\u201d is in the way: 2 of the 3 files were imported.", "Move it.");
+  AppServices::HandleUnhandledException(std::make_exception_ptr(inTheWay), "import");
+  AppServices::HandleUnhandledException(std::make_exception_ptr(IOException("Cannot write", 0, ENOSPC)), "save");
+  AppServices::SetAlertPresenter(nullptr);
+  AppServices::SetUnhandledExceptionHandler(nullptr);
+  EXPECT_EQ(reported, QStringList());
+  ASSERT_EQ(shown.size(), 2);
+  EXPECT_EQ(shown[0], "2|\u201cx\u201d is in the way: 2 of the 3 files were imported.|Move it.");
+  EXPECT_TRUE(shown[1].startsWith("0|The disk is full")) << shown[1].toStdString();
+}
+
 }  // namespace
