@@ -9,6 +9,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_FolderItemExtends.h"
+#include "alertrecorder_fixture.h"
 #include "progressworker_fixture.h"
 
 namespace {
@@ -122,25 +123,22 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
 // icon. Neither is a bug report.
 TEST(AppServices, AnItemInTheWayIsToldWithTheCautionIcon) {
   QStringList reported;
-  QStringList shown;
   AppServices::SetUnhandledExceptionHandler(
       [&](std::exception_ptr, const QString& location) { reported << location; });
-  AppServices::SetAlertPresenter([&](int icon, const QString& message, const QString& explanation,
-                                     const QString&, const QString&, const QString&) {
-    shown << QString::number(icon) + "|" + message + "|" + explanation;
-    return int{ZNT::kAlertAction};
-  });
   ZNT_FileException inTheWay(0, "in the way", ENOTDIR);
   inTheWay.setCause(RuntimeException::FailureCause::kItemInTheWay);
   inTheWay.setOutcome("\u201cx\u201d is in the way: 2 of the 3 files were imported.", "Move it.");
+  testsupport::AlertRecorder dialogs;
   AppServices::HandleUnhandledException(std::make_exception_ptr(inTheWay), "import");
   AppServices::HandleUnhandledException(std::make_exception_ptr(IOException("Cannot write", 0, ENOSPC)), "save");
-  AppServices::SetAlertPresenter(nullptr);
   AppServices::SetUnhandledExceptionHandler(nullptr);
   EXPECT_EQ(reported, QStringList());
-  ASSERT_EQ(shown.size(), 2);
-  EXPECT_EQ(shown[0], "2|\u201cx\u201d is in the way: 2 of the 3 files were imported.|Move it.");
-  EXPECT_TRUE(shown[1].startsWith("0|The disk is full")) << shown[1].toStdString();
+  ASSERT_EQ(dialogs.Shown().size(), 2);
+  EXPECT_EQ(dialogs.Shown()[0].icon, ZNT::kAlertCaution);
+  EXPECT_EQ(dialogs.Shown()[0].text, "\u201cx\u201d is in the way: 2 of the 3 files were imported.");
+  EXPECT_EQ(dialogs.Shown()[0].explanation, "Move it.");
+  EXPECT_EQ(dialogs.Shown()[1].icon, ZNT::kAlertStop);
+  EXPECT_TRUE(dialogs.Shown()[1].text.startsWith("The disk is full")) << dialogs.Shown()[1].text.toStdString();
 }
 
 }  // namespace
