@@ -50,15 +50,32 @@ Failure FailureOf(std::exception_ptr error) {
   }
 }
 
-// Shows the words at once when called on the main thread outside any
-// notifier; elsewhere TellUser takes them.
-void TellUserNow(const QString& message, const QString& explanation) {
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!Installed(g_notifier) && app && QThread::currentThread() == app->thread()) {
-    Alert(ZNT::kAlertStop, message, explanation);
+// TellUser, with the icon of the message dialog (ZNT::AlertIcon).
+void TellUserWith(int iconCode, const QString& message, const QString& explanation) {
+  if (const UserNotifier notifier = Installed(g_notifier)) {
+    notifier(message, explanation);
     return;
   }
-  TellUser(message, explanation);
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) {
+    std::fprintf(stderr, "%s\n%s\n", qPrintable(message), qPrintable(explanation));
+    return;
+  }
+  // The message dialog belongs to the main thread.
+  PostToMainThread(app, [iconCode, message, explanation] {
+    Guard(QStringLiteral("AppServices::TellUser"), [&] { Alert(iconCode, message, explanation); });
+  });
+}
+
+// Shows the words at once when called on the main thread outside any
+// notifier; elsewhere as TellUser does.
+void TellUserNow(int iconCode, const QString& message, const QString& explanation) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!Installed(g_notifier) && app && QThread::currentThread() == app->thread()) {
+    Alert(iconCode, message, explanation);
+    return;
+  }
+  TellUserWith(iconCode, message, explanation);
 }
 
 QString Describe(std::exception_ptr error) {
@@ -96,13 +113,15 @@ void HandleUnhandledException(std::exception_ptr error, const QString& location)
                            "undone; everything saved before it is kept. Make room on the disk, then "
                            "try again.");
       }
-      TellUserNow(failure.outcomeMessage,
+      TellUserNow(ZNT::kAlertStop, failure.outcomeMessage,
                   QStringLiteral("%1\n\n(%2)").arg(failure.outcomeExplanation, failure.reason));
       return;
     case RuntimeException::FailureCause::kItemInTheWay:
       qCWarning(lcFoundation, "%s: an item is in the way: %s", qPrintable(location),
                 qPrintable(Describe(error)));
-      TellUserNow(failure.outcomeMessage, failure.outcomeExplanation);
+      // Put right by moving the item: a caution, the same wherever it stops
+      // the work (an import, the renames after an edit).
+      TellUserNow(ZNT::kAlertCaution, failure.outcomeMessage, failure.outcomeExplanation);
       return;
     case RuntimeException::FailureCause::kDamagedFile:
       // The user was told when the damage was found.
@@ -140,19 +159,7 @@ void SetUserNotifier(UserNotifier notifier) {
 }
 
 void TellUser(const QString& message, const QString& explanation) {
-  if (const UserNotifier notifier = Installed(g_notifier)) {
-    notifier(message, explanation);
-    return;
-  }
-  QCoreApplication* app = QCoreApplication::instance();
-  if (!app) {
-    std::fprintf(stderr, "%s\n%s\n", qPrintable(message), qPrintable(explanation));
-    return;
-  }
-  // The message dialog belongs to the main thread.
-  PostToMainThread(app, [message, explanation] {
-    Guard(QStringLiteral("AppServices::TellUser"), [&] { Alert(ZNT::kAlertStop, message, explanation); });
-  });
+  TellUserWith(ZNT::kAlertStop, message, explanation);
 }
 
 void SetDataFolderProvider(FolderProvider provider) {

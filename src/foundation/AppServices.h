@@ -19,8 +19,10 @@ void SetUnhandledExceptionHandler(ExceptionHandler handler);
 // that are no fault of the program (RuntimeException::Cause): of a full disk
 // the user is told in plain words (at once on the main thread, else as
 // TellUser does), with what the failure left done where the exception says
-// (RuntimeException::OutcomeMessage) and the system's reason; a damaged
-// library file was made known when it was found, and is only logged.
+// (RuntimeException::OutcomeMessage) and the system's reason; of an item in
+// the way in the exception's own words, with the caution icon wherever it
+// arose; a damaged library file was made known when it was found, and is
+// only logged.
 void HandleUnhandledException(std::exception_ptr error, const QString& location);
 
 // Runs fn and hands any exception it throws to the last-chance handler.

@@ -96,6 +96,12 @@ void RuntimeException::setOutcome(const QString& message, const QString& explana
   m_sOutcomeExplanation = explanation;
 }
 
+void RuntimeException::setStop(const QString& headline, const QString& account, bool undidWorkInHand) {
+  m_sStopHeadline = headline;
+  m_sStopAccount = account;
+  m_bStopUndid = undidWorkInHand;
+}
+
 ZNT_FileException::ZNT_FileException(int errorCode, const QString& message, int systemError)
     : RuntimeException(message), m_iErrorCode(errorCode) {
   setSystemError(systemError);

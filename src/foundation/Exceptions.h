@@ -47,6 +47,17 @@ class RuntimeException : public std::runtime_error {
   const QString& OutcomeExplanation() const { return m_sOutcomeExplanation; }
   void setOutcome(const QString& message, const QString& explanation);
 
+  // What stopped the work, apart from what it left done, for a caller on
+  // the way up that tells what its whole run had done (setOutcome) where
+  // the raiser's outcome tells only of the work in hand: a headline that
+  // names it (what is in the way, and where), an account of it that ends in
+  // what to do, and whether the work in hand had begun and was undone.
+  // Empty when not set.
+  const QString& StopHeadline() const { return m_sStopHeadline; }
+  const QString& StopAccount() const { return m_sStopAccount; }
+  bool StopUndidWorkInHand() const { return m_bStopUndid; }
+  void setStop(const QString& headline, const QString& account, bool undidWorkInHand);
+
   // The call stack at the point where the exception was made, innermost
   // routine first, one frame a text, the exception's own constructors left
   // out: a C++ routine as its demangled declaration ("App::Open(bool)"), a C
@@ -62,6 +73,9 @@ class RuntimeException : public std::runtime_error {
   int m_iSystemError = 0;
   QString m_sOutcomeMessage;
   QString m_sOutcomeExplanation;
+  QString m_sStopHeadline;
+  QString m_sStopAccount;
+  bool m_bStopUndid = false;
   std::vector<void*> m_stack;
 };
 

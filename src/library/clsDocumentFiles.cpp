@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -28,6 +29,7 @@
 #include "foundation/ItemKind.h"
 #include "foundation/ZNT_FolderItemExtends.h"
 #include "library/LibraryLog.h"
+#include "library/RunStop.h"
 #include "pdf/PDFViewer.h"
 
 namespace {
@@ -228,13 +230,30 @@ int MakeRunFolder(int pending, QString* name) {
 
 // Raises the ZNT_FileException of something in the library folder that
 // keeps the program from its folders of pending marks: no fault of the
-// program, told to the user in the outcome's words (what is in the way, and
-// what to do) without a bug report.
-[[noreturn]] void RaiseInTheWay(int systemError, const QString& message, const QString& outcome,
-                                const QString& explanation) {
+// program, told to the user without a bug report. The outcome tells of the
+// import or rename in hand alone: the headline (what is in the way, and
+// where) with what became of it, `done`; the explanation gives what is in
+// the way, `doneAtLength` and what to do. What stopped it (the headline, and
+// the explanation with what Sheafwell left as it is, `left`, in place of
+// `doneAtLength`) goes with it too, for a caller that tells what its whole
+// run had done. `undone`: the import or rename in hand had begun, and was
+// undone.
+struct InTheWay {
+  QString headline, what, done, doneAtLength, left, todo;
+  bool undone = false;
+};
+
+[[noreturn]] void RaiseInTheWay(int systemError, const QString& message, const InTheWay& words) {
+  const auto sentences = [](const QStringList& parts) {
+    QStringList kept = parts;
+    kept.removeAll(QString());
+    return kept.join(QLatin1Char(' '));
+  };
   ZNT_FileException failure(FileErrorFromErrno(systemError), message, systemError);
   failure.setCause(RuntimeException::FailureCause::kItemInTheWay);
-  failure.setOutcome(outcome, explanation);
+  failure.setOutcome(words.headline + QStringLiteral(": ") + words.done,
+                     sentences({words.what, words.doneAtLength, words.todo}));
+  failure.setStop(words.headline, sentences({words.what, words.left, words.todo}), words.undone);
   throw failure;
 }
 
@@ -244,19 +263,22 @@ int MakeRunFolder(int pending, QString* name) {
 [[noreturn]] void RaiseItemInTheWay(const QString& item, mode_t mode, int systemError) {
   const QString name = QFileInfo(item).fileName();
   const QString kind = KindOfItem(mode);
-  RaiseInTheWay(
-      systemError,
-      QStringLiteral("\u201c%1\u201d is in the way: it is %2, where Sheafwell keeps a folder of that name "
-                     "for imports and renames in progress. Move it out of the library folder, or "
-                     "rename it, then try again.")
-          .arg(item, kind),
-      QStringLiteral("\u201c%1\u201d in the library folder is in the way: nothing was imported or renamed.")
-          .arg(name),
-      QStringLiteral("Sheafwell keeps what it needs to finish an import or a rename safely in a folder "
-                     "named \u201c%1\u201d in the library folder, but \u201c%2\u201d is %3, not such a "
-                     "folder. Sheafwell left it as it is and changed nothing. Move it out of the "
-                     "library folder, or rename it, then try again.")
-          .arg(name, item, kind));
+  InTheWay words;
+  words.headline = QStringLiteral("\u201c%1\u201d in the library folder is in the way").arg(name);
+  words.done = QStringLiteral("nothing was imported or renamed.");
+  words.what = QStringLiteral("Sheafwell keeps what it needs to finish an import or a rename safely in a folder "
+                              "named \u201c%1\u201d in the library folder, but \u201c%2\u201d is %3, not such a "
+                              "folder.")
+                   .arg(name, item, kind);
+  words.doneAtLength = QStringLiteral("Sheafwell left it as it is and changed nothing.");
+  words.left = QStringLiteral("Sheafwell left it as it is.");
+  words.todo = QStringLiteral("Move it out of the library folder, or rename it, then try again.");
+  RaiseInTheWay(systemError,
+                QStringLiteral("\u201c%1\u201d is in the way: it is %2, where Sheafwell keeps a folder of that name "
+                               "for imports and renames in progress. Move it out of the library folder, or "
+                               "rename it, then try again.")
+                    .arg(item, kind),
+                words);
 }
 
 // What was being done to a folder of pending marks when it failed.
@@ -294,30 +316,34 @@ enum class FolderStep { kMake, kOpen, kWrite };
   if (denied && step != FolderStep::kMake) {
     reason += QStringLiteral(": it may belong to another user, or its permissions may keep everyone out");
   }
-  const QString todo =
+  InTheWay words;
+  words.undone = undone;
+  words.headline = (step == FolderStep::kMake
+                        ? QStringLiteral("Sheafwell cannot make \u201c%1\u201d in the library folder")
+                        : QStringLiteral("\u201c%1\u201d in the library folder cannot be used"))
+                       .arg(name);
+  words.done = undone ? QStringLiteral("the import or rename in hand was undone.")
+                      : QStringLiteral("nothing was imported or renamed.");
+  words.what = QStringLiteral("Sheafwell keeps what it needs to finish an import or a rename safely in the folder "
+                              "\u201c%1\u201d, but %2.")
+                   .arg(folder, reason);
+  words.doneAtLength = undone ? QStringLiteral("Sheafwell undid the import or rename in hand and left the folder "
+                                               "as it is.")
+                       : step == FolderStep::kMake ? QStringLiteral("Sheafwell changed nothing.")
+                                                   : QStringLiteral("Sheafwell left it as it is and changed nothing.");
+  words.left = step == FolderStep::kMake ? QString() : QStringLiteral("Sheafwell left it as it is.");
+  words.todo =
       !denied ? QStringLiteral("Once that is put right, try again.")
       : step == FolderStep::kMake
           ? QStringLiteral("The owner of the library folder, or an administrator, can give this user the "
                            "right to change it; then try again.")
           : QStringLiteral("Its owner, or an administrator, can give this user the right to open and "
                            "change it; then try again.");
-  const QString done = undone ? QStringLiteral("Sheafwell undid the import or rename in hand and left the "
-                                               "folder as it is.")
-                       : step == FolderStep::kMake ? QStringLiteral("Sheafwell changed nothing.")
-                                                   : QStringLiteral("Sheafwell left it as it is and changed nothing.");
   RaiseInTheWay(
       systemError,
       QStringLiteral("\u201c%1\u201d, where Sheafwell keeps imports and renames in progress, cannot be used: %2.")
           .arg(folder, reason),
-      (step == FolderStep::kMake
-           ? QStringLiteral("Sheafwell cannot make \u201c%1\u201d in the library folder: ")
-           : QStringLiteral("\u201c%1\u201d in the library folder cannot be used: "))
-              .arg(name) +
-          (undone ? QStringLiteral("the import or rename in hand was undone.")
-                  : QStringLiteral("nothing was imported or renamed.")),
-      QStringLiteral("Sheafwell keeps what it needs to finish an import or a rename safely in the folder "
-                     "\u201c%1\u201d, but %2. %3 %4")
-          .arg(folder, reason, done, todo));
+      words);
 }
 
 QString NameInSequence(const QString& base, qint64 n) {
@@ -721,19 +747,47 @@ void clsDocumentFiles::RecoverMark(int library, int folder, const QString& path,
   if (error == 0) ::unlinkat(folder, entry.constData(), 0);
 }
 
-bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
-  if (!document || document->sFileName().isEmpty()) return false;
+QString clsDocumentFiles::CopyToRename(const DocumentPtr& document) const {
+  if (!document || document->sFileName().isEmpty()) return QString();
   const QString fileName = document->sFileName();
-
   const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
   const QString base = document->BaseFileName();
   // A base that itself ends in "-" and digits matches before the suffix is cut.
   for (const QString& stem : {WithoutExtension(name), StemOfCopyName(name)}) {
-    if (stem.compare(base, Qt::CaseInsensitive) == 0) return false;
+    if (stem.compare(base, Qt::CaseInsensitive) == 0) return QString();
   }
-
   const QString current = GetFile(document);
-  if (current.isEmpty() || !QFileInfo::exists(current)) return false;
+  return !current.isEmpty() && QFileInfo::exists(current) ? current : QString();
+}
+
+bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents, const RenameFailed& failed) {
+  int renamed = 0;
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    try {
+      if (UpdateFilename(documents[i])) ++renamed;
+    } catch (ZNT_FileException& e) {
+      if (e.Cause() != RuntimeException::FailureCause::kItemInTheWay) {
+        failed(*documents[i], e);
+        continue;
+      }
+      // What is in the way of one rename is in the way of every other: the
+      // run ends here, and says what it did.
+      QStringList kept{documents[i]->sFileName()};
+      for (std::size_t j = i + 1; j < documents.size(); ++j) {
+        if (!CopyToRename(documents[j]).isEmpty()) kept << documents[j]->sFileName();
+      }
+      RunStop::TellRenamesStopped(e, renamed, kept);
+      failed(*documents[i], e);
+      break;
+    }
+  }
+  return renamed > 0;
+}
+
+bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
+  const QString current = CopyToRename(document);
+  if (current.isEmpty()) return false;
+  const QString fileName = document->sFileName();
 
   // The copy gets its new name as a second link; the old one goes once the
   // row names the new one.

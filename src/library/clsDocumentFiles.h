@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+class ZNT_FileException;
+
 namespace DataFile {
 class Document;
 }
@@ -128,6 +130,16 @@ class clsDocumentFiles {
   // when the new name cannot be made; when the save or the commit fails, it
   // is rolled back, the copy keeps its old name and the exception is raised.
   bool UpdateFilename(const DocumentPtr& document);
+  // Gives each document's copy the name its metadata calls for
+  // (UpdateFilename), in order, after a change they follow was saved (to
+  // the documents, or to an author or a journal they are named after); true
+  // when any copy got a new name. A ZNT_FileException for one document goes
+  // to `failed` with the document, and the run goes on with the next. One
+  // of the cause kItemInTheWay, which would stop every rename after it,
+  // ends the run: its outcome then tells what the run did (the change was
+  // saved, how many files got their new names, which keep their old ones).
+  using RenameFailed = std::function<void(const DataFile::Document&, const ZNT_FileException&)>;
+  bool UpdateFilenames(const std::vector<DocumentPtr>& documents, const RenameFailed& failed);
 
   const QString& LibraryFolder() const { return m_fLibrary; }
 
@@ -153,6 +165,9 @@ class clsDocumentFiles {
  private:
   // Base64 of the SHA-1 digest of the bytes.
   static QString ComputeFileHashCode(const QByteArray& bytes);
+  // The document's copy when it exists and its name does not match its
+  // metadata (UpdateFilename would rename it); else empty.
+  QString CopyToRename(const DocumentPtr& document) const;
   // The first free name of base.pdf, base-1.pdf, base-2.pdf ... on disk.
   QString FindAvailableFolderItem(DataFile::Document& document) const;
   // The same from the batch's names.

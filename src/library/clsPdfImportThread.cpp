@@ -3,8 +3,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 
-#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <utility>
 
 #include "database/DataFile.h"
 #include "database/Document.h"
@@ -12,6 +13,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "library/ImportDate.h"
+#include "library/RunStop.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 
@@ -67,7 +69,7 @@ void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
     } catch (RuntimeException& e) {
       // The files before this one are in the library: the user is told which
       // are not, rather than that nothing was changed.
-      if (e.Cause() == RuntimeException::FailureCause::kDiskFull) DescribeStop(e, i);
+      DescribeStop(e, i);
       throw;
     }
     setPercentComplete(static_cast<int>(std::lround((i + 1) * 100.0 / n)));
@@ -76,30 +78,14 @@ void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
 }
 
 void clsPdfImportThread::DescribeStop(RuntimeException& failure, int stoppedAt) const {
-  // A handful by name: the rest are those that follow in the user's choice.
-  constexpr int kNamed = 5;
-  const auto n = static_cast<int>(m_aroImportFile.size());
-  int imported = 0;
   QStringList names;
-  for (int i = 0; i < std::min(n, stoppedAt + kNamed); ++i) {
-    const clsImportPDFFile& file = *m_aroImportFile[static_cast<size_t>(i)];
-    if (i < stoppedAt) {
-      imported += file.Imported ? 1 : 0;
-    } else {
-      names << QStringLiteral("\u201c%1\u201d").arg(QFileInfo(file.fPDF()).fileName());
-    }
+  int imported = 0;
+  for (std::size_t i = 0; i < m_aroImportFile.size(); ++i) {
+    const clsImportPDFFile& file = *m_aroImportFile[i];
+    names << QFileInfo(file.fPDF()).fileName();
+    if (static_cast<int>(i) < stoppedAt && file.Imported) ++imported;
   }
-  QString notImported = names.join(QStringLiteral(", "));
-  const int unnamed = n - stoppedAt - kNamed;
-  if (unnamed > 0) notImported += QStringLiteral(" and %1 more").arg(unnamed);
-  failure.setOutcome(
-      imported == 1 ? QStringLiteral("The disk is full: 1 of the %1 PDF files was imported.").arg(n)
-                    : QStringLiteral("The disk is full: %1 of the %2 PDF files were imported.").arg(imported).arg(n),
-      QStringLiteral("There is no room left on the disk that holds your library, or your share of "
-                     "it is used up, and the import stopped. These files were not imported: %1. "
-                     "What was imported before is kept. Make room on the disk, then import the "
-                     "files that were not imported.")
-          .arg(notImported));
+  RunStop::TellImportsStopped(failure, names, stoppedAt, imported);
 }
 
 SkippedFiles clsPdfImportThread::Skipped() const {

@@ -17,8 +17,8 @@ class clsDocumentLibrary;
 // button: a batch of files into new documents, or one file attached to an
 // existing document. Each file is committed on its own, so a batch that is
 // cancelled (after the file in hand) or fails keeps the files imported before;
-// a batch that a full disk ends tells how many were imported, and which files
-// were not.
+// a batch that a full disk or something in the way ends tells how many were
+// imported, and what became of the rest.
 //
 // When the run has ended, on the main thread and after the window has closed,
 // the new documents are appended to the library's document list, whose
@@ -57,8 +57,9 @@ class clsPdfImportThread : public ZNT_ProgressThread {
 
  private:
   void BatchImport(clsDocumentFiles::ImportBatch& batch);
-  // Gives a failure on a full disk, met at the file of that index, the
-  // outcome of the batch: how many files were imported, and which were not.
+  // Gives a failure that stopped the batch at the file of that index (a full
+  // disk, something in the way) the outcome of the batch: how many files
+  // were imported, and what became of the rest (RunStop).
   void DescribeStop(RuntimeException& failure, int stoppedAt) const;
   void ThreadEnded();
   // Notes the collection that the document list shows and the moment

@@ -271,7 +271,8 @@ class winManager : public WindowMenuWindow,
   bool UpdateDocumentFilename(const DocumentPtr& document);
   // The same for each document in turn; true when any file got a new name.
   // Something in the library folder in the way of a rename, which would be
-  // in the way of every one, stops the rest, told once.
+  // in the way of every one, stops the rest, told once with what the run
+  // did (clsDocumentFiles::UpdateFilenames).
   bool UpdateDocumentFilenames(const std::vector<DocumentPtr>& documents);
 
   // The documents that the window holds (in the library's list and

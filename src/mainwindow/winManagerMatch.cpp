@@ -142,15 +142,10 @@ void winManager::DocumentUnmatch(const DocumentPtr& document, bool clearMetadata
 bool winManager::UpdateDocumentFilename(const DocumentPtr& document) { return UpdateDocumentFilenames({document}); }
 
 bool winManager::UpdateDocumentFilenames(const std::vector<DocumentPtr>& documents) {
-  bool changed = false;
-  for (const DocumentPtr& document : documents) {
-    try {
-      if (DocumentLibrary()->Files()->UpdateFilename(document)) changed = true;
-    } catch (const ZNT_FileException& e) {
-      ShowRenameFailure(this, ZNT::kAlertNoIcon, *document, e);
-      // What is in the way of one rename is in the way of every other.
-      if (e.Cause() == RuntimeException::FailureCause::kItemInTheWay) break;
-    }
-  }
-  return changed;
+  return DocumentLibrary()->Files()->UpdateFilenames(
+      documents, [this, &documents](const DataFile::Document& document, const ZNT_FileException& failure) {
+        // The files renamed before the failure show their new names while it is told.
+        ShowStoredNames(documents);
+        ShowRenameFailure(this, document, failure);
+      });
 }

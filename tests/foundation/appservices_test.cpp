@@ -9,6 +9,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_FolderItemExtends.h"
+#include "alertrecorder_fixture.h"
 #include "progressworker_fixture.h"
 
 namespace {
@@ -115,6 +116,29 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
                                "not.\n\n(No space left on device)"}));
   AppServices::SetUnhandledExceptionHandler(nullptr);
   AppServices::SetUserNotifier(nullptr);
+}
+
+// An item of the user's in the way is told in the failure's own words with
+// the caution icon, wherever it stops the work; a full disk with the stop
+// icon. Neither is a bug report.
+TEST(AppServices, AnItemInTheWayIsToldWithTheCautionIcon) {
+  QStringList reported;
+  AppServices::SetUnhandledExceptionHandler(
+      [&](std::exception_ptr, const QString& location) { reported << location; });
+  ZNT_FileException inTheWay(0, "in the way", ENOTDIR);
+  inTheWay.setCause(RuntimeException::FailureCause::kItemInTheWay);
+  inTheWay.setOutcome("\u201cx\u201d is in the way: 2 of the 3 files were imported.", "Move it.");
+  testsupport::AlertRecorder dialogs;
+  AppServices::HandleUnhandledException(std::make_exception_ptr(inTheWay), "import");
+  AppServices::HandleUnhandledException(std::make_exception_ptr(IOException("Cannot write", 0, ENOSPC)), "save");
+  AppServices::SetUnhandledExceptionHandler(nullptr);
+  EXPECT_EQ(reported, QStringList());
+  ASSERT_EQ(dialogs.Shown().size(), 2);
+  EXPECT_EQ(dialogs.Shown()[0].icon, ZNT::kAlertCaution);
+  EXPECT_EQ(dialogs.Shown()[0].text, "\u201cx\u201d is in the way: 2 of the 3 files were imported.");
+  EXPECT_EQ(dialogs.Shown()[0].explanation, "Move it.");
+  EXPECT_EQ(dialogs.Shown()[1].icon, ZNT::kAlertStop);
+  EXPECT_TRUE(dialogs.Shown()[1].text.startsWith("The disk is full")) << dialogs.Shown()[1].text.toStdString();
 }
 
 }  // namespace

@@ -2,7 +2,12 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
+
+#include <sys/stat.h>
+
 #include "database/DocumentCollection.h"
+#include "foundation/AlertCodes.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "indexer_fixture.h"
@@ -353,6 +358,76 @@ TEST_F(PdfImportTest, APendingFolderThisUserMayNotUseIsNamedToTheUser) {
     libtest::OpenShutFolder(pending);
     ASSERT_TRUE(QDir(pending).removeRecursively());
   }
+}
+
+// Shuts the run's folder of pending marks (mode 500) once the third import
+// of the run is committed: the fourth cannot make its mark.
+struct ShutAfterThird {
+  QString pending;
+  QString run;  // the run's folder, once shut
+  int committed = 0;
+};
+ShutAfterThird* g_pShutAfterThird = nullptr;
+
+void ShutTheRunsFolderAfterTheThirdImport(const char* step) {
+  ShutAfterThird& shut = *g_pShutAfterThird;
+  if (std::strcmp(step, "committed") != 0 || ++shut.committed != 3) return;
+  shut.run = QDir(shut.pending).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
+  ASSERT_EQ(::chmod(QFile::encodeName(shut.pending + '/' + shut.run).constData(), 0500), 0);
+}
+
+// A drop of six PDFs whose run's folder stops taking marks part-way: the
+// user is told, with the caution icon an item in the way always has, how
+// many were imported (and are kept), which one was undone and which were
+// never tried; not that the import was undone.
+TEST_F(PdfImportTest, AnImportStoppedPartWayByItsRunsFolderTellsWhatWasKeptUndoneAndNotTried) {
+  struct Shown {
+    int icon;
+    QString message, explanation;
+  };
+  QList<Shown> shown;
+  AppServices::SetAlertPresenter([&](int icon, const QString& message, const QString& explanation, const QString&,
+                                     const QString&, const QString&) {
+    shown.append({icon, message, explanation});
+    return int{ZNT::kAlertAction};
+  });
+  QStringList files;
+  for (int i = 1; i <= 6; ++i) files << SourcePdf(QStringLiteral("%1.pdf").arg(i), {QString::number(i)});
+  const QString pending = m_sFolder + QStringLiteral("/.sheafwell-pending");
+  ShutAfterThird shut{pending, {}};
+  g_pShutAfterThird = &shut;
+  clsDocumentFiles::setStepHook(&ShutTheRunsFolderAfterTheThirdImport);
+  {
+    const testsupport::PlainFileRights plain;
+    ASSERT_TRUE(plain.Active());
+    clsPdfImportThread thread(m_library, files);
+    EXPECT_FALSE(RunToEnd(thread));
+  }
+  clsDocumentFiles::setStepHook(nullptr);
+  g_pShutAfterThird = nullptr;
+  AppServices::SetAlertPresenter(nullptr);
+
+  EXPECT_EQ(m_arsUnhandled, QStringList());
+  ASSERT_FALSE(shut.run.isEmpty());
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_EQ(shown[0].icon, ZNT::kAlertCaution);
+  EXPECT_EQ(shown[0].message, QStringLiteral("\u201c.sheafwell-pending/%1\u201d in the library folder cannot be used: "
+                                             "3 of the 6 PDF files were imported.")
+                                  .arg(shut.run));
+  EXPECT_EQ(shown[0].explanation,
+            QStringLiteral("The import stopped at \u201c4.pdf\u201d, which was undone. The 2 files after it were not "
+                           "tried: \u201c5.pdf\u201d, \u201c6.pdf\u201d. What was imported before is kept. "
+                           "Sheafwell keeps what it needs to finish an import or a rename safely in the folder "
+                           "\u201c%1/%2\u201d, but this user may not make anything in it (Permission denied): it may "
+                           "belong to another user, or its permissions may keep everyone out. Sheafwell left it as it "
+                           "is. Its owner, or an administrator, can give this user the right to open and change it; "
+                           "then try again.")
+                .arg(pending, shut.run));
+  EXPECT_EQ(Column(QStringLiteral("SELECT sTitle FROM tblDocument ORDER BY id")), QStringList({"1", "2", "3"}));
+  EXPECT_EQ(LibraryPdfs().size(), 3);
+  EXPECT_EQ(m_library->Documents()->Count(), 3);
+  ::chmod(QFile::encodeName(pending + '/' + shut.run).constData(), 0700);
+  ASSERT_TRUE(QDir(pending).removeRecursively());
 }
 
 TEST_F(PdfImportTest, AttachingReplacesTheFileAndDropsTheOldPageText) {

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QTextEdit>
+
+#include <cstring>
 
 #include "database/Document.h"
 #include "database/ZNT_ActiveRecordList.h"
@@ -27,6 +31,9 @@ using wintest::RecordsTest;
 
 class FollowUpTest : public RecordsTest {
  protected:
+  // The item in the way is told through the application's message dialog.
+  testsupport::AppAlerts m_alerts;
+
   void SetUp() override {
     RecordsTest::SetUp();
     smith = AddAuthor("John", "Smith", "J");
@@ -109,7 +116,8 @@ TEST_F(FollowUpTest, ABlockedMoveIsReportedAndTheOthersAreRenamed) {
 
 // Something in the library folder in the way of the renames (here a file
 // where the program keeps its folder of pending marks) stops them at the
-// first, told once in the words an import that meets it uses.
+// first, told once, with the caution icon, in words that match what was
+// saved: the journal's new name, and no file's.
 TEST_F(FollowUpTest, AnItemInTheWayStopsTheRenamesAtTheFirstWithOneMessage) {
   RecordingWindow& window = Open();
   testsupport::WriteBytes(m_sLibraryFolder + "/.sheafwell-pending", "a sync tool's copy");
@@ -119,13 +127,24 @@ TEST_F(FollowUpTest, AnItemInTheWayStopsTheRenamesAtTheFirstWithOneMessage) {
   window.JournalUpdate(nature);
 
   ASSERT_EQ(answerer.Texts(),
-            QStringList{"\u201c.sheafwell-pending\u201d in the library folder is in the way: nothing was imported or "
-                        "renamed."});
+            QStringList{"\u201c.sheafwell-pending\u201d in the library folder is in the way: the 3 PDF files keep "
+                        "their old names."});
+  EXPECT_EQ(answerer.Shown().first().icon, QMessageBox::Warning);
+  // The files are named in the order of the list.
   const QString explanation = answerer.Shown().first().explanation;
-  EXPECT_TRUE(explanation.startsWith("Sheafwell keeps what it needs to finish an import or a rename safely"))
+  const QString kept = explanation.section(QStringLiteral(". "), 0, 0);
+  EXPECT_TRUE(kept.startsWith("Your changes were saved, but these PDF files keep their old names: "))
       << explanation.toStdString();
-  EXPECT_TRUE(explanation.endsWith("Move it out of the library folder, or rename it, then try again."))
-      << explanation.toStdString();
+  for (const char* name : {"Nature 2009 Smith.pdf", "Nature 2010 Jones.pdf", "Nature 2011.pdf"}) {
+    EXPECT_TRUE(kept.contains(QStringLiteral("\u201c%1\u201d").arg(name))) << name;
+  }
+  EXPECT_EQ(explanation.mid(kept.size()),
+            QStringLiteral(". Sheafwell keeps what it needs to finish an import or a rename safely in a folder named "
+                           "\u201c.sheafwell-pending\u201d in the library folder, but \u201c%1/.sheafwell-pending"
+                           "\u201d is a file, not such a folder. Sheafwell left it as it is. Move it out of the "
+                           "library folder, or rename it, then try again.")
+                .arg(m_sLibraryFolder));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblJournal WHERE sName='Science'")), 1);
   EXPECT_EQ(LibraryFiles(), (QStringList{"Nature 2009 Smith.pdf", "Nature 2010 Jones.pdf", "Nature 2011.pdf"}));
   EXPECT_EQ(counter.reloads, 0);
 }
@@ -210,6 +229,65 @@ TEST_F(FollowUpTest, RenamesStoppedByAnExceptionShowTheFilesRenamedBeforeItGoesO
   EXPECT_EQ(Listed(first)->sFileName(), "Science 2009 Smith.pdf");
   EXPECT_EQ(Listed(second)->sFileName(), "Nature 2010 Jones.pdf");
   EXPECT_EQ(RowText(second, "Journal"), "Science");
+}
+
+// Puts a file in the place of the folder of pending marks once the fourth
+// rename has given up its old name: the renames after it meet it.
+struct InTheWayAfter {
+  QString library;
+  int renames = 0;
+};
+InTheWayAfter* g_pInTheWay = nullptr;
+
+void PutAnItemInTheWayAfterTheFourthRename(const char* step) {
+  if (std::strcmp(step, "removed") != 0 || ++g_pInTheWay->renames != 4) return;
+  const QString pending = g_pInTheWay->library + "/.sheafwell-pending";
+  ASSERT_TRUE(QDir(g_pInTheWay->library).rename(".sheafwell-pending", "moved-aside"));
+  testsupport::WriteBytes(pending, "a sync tool's copy");
+}
+
+// The renames of a journal's twelve files stopped after four by an item in
+// the way: told once, saying that the change was saved, how many files got
+// their new names and which keep their old ones.
+TEST_F(FollowUpTest, RenamesStoppedPartWayTellWhatWasSavedAndRenamed) {
+  for (int year = 2012; year <= 2020; ++year) {
+    AddFiled(QStringLiteral("Paper %1").arg(year), QStringLiteral("Nature %1.pdf").arg(year), year, nature);
+  }
+  RecordingWindow& window = Open();
+  AlertAnswerer answerer(QStringList{"OK"});
+  InTheWayAfter inTheWay{m_sLibraryFolder};
+  g_pInTheWay = &inTheWay;
+  clsDocumentFiles::setStepHook(&PutAnItemInTheWayAfterTheFourthRename);
+  nature->setsName("Science");
+  nature->Save();
+  window.JournalUpdate(nature);
+  clsDocumentFiles::setStepHook(nullptr);
+  g_pInTheWay = nullptr;
+
+  ASSERT_EQ(answerer.Texts(),
+            QStringList{"\u201c.sheafwell-pending\u201d in the library folder is in the way: 4 of the 12 PDF files "
+                        "got their new names."});
+  EXPECT_EQ(answerer.Shown().first().icon, QMessageBox::Warning);
+  // Which files were renamed first depends on the order of the list.
+  const QString explanation = answerer.Shown().first().explanation;
+  const QString kept = explanation.section(QStringLiteral(" and 3 more. "), 0, 0);
+  ASSERT_TRUE(kept.startsWith("Your changes were saved, but these PDF files keep their old names: \u201c"))
+      << explanation.toStdString();
+  ASSERT_NE(kept, explanation) << "five named, the rest counted";
+  EXPECT_TRUE(explanation.endsWith("Sheafwell left it as it is. Move it out of the library folder, or rename it, "
+                                   "then try again."))
+      << explanation.toStdString();
+  const QStringList old = LibraryFiles().filter(QRegularExpression("^Nature "));
+  EXPECT_EQ(old.size(), 8);
+  QStringList named;
+  for (auto it = QRegularExpression("\u201c([^\u201d]+)\u201d").globalMatch(kept); it.hasNext();) {
+    named << it.next().captured(1);
+  }
+  EXPECT_EQ(named.size(), 5);
+  for (const QString& name : named) EXPECT_TRUE(old.contains(name)) << name.toStdString();
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblJournal WHERE sName='Science'")), 1);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE sFileName LIKE 'Science %'")), 4);
+  EXPECT_EQ(counter.reloads, 0);
 }
 
 TEST_F(FollowUpTest, FlagsAndRatingAreStoredAndRenameNothing) {

@@ -289,9 +289,10 @@ bool ccDocumentInspector::SaveDocument() {
 
   if (!m_oDocumentLibrary) return true;
   try {
-    m_oDocumentLibrary->Files()->UpdateFilename(document);
-  } catch (const ZNT_FileException& e) {
-    ShowRenameFailure(window(), ZNT::kAlertCaution, *document, e);
+    m_oDocumentLibrary->Files()->UpdateFilenames(
+        {document}, [this](const DataFile::Document& renamed, const ZNT_FileException& e) {
+          ShowRenameFailure(window(), renamed, e);
+        });
   } catch (...) {
     ForgetFailedSave(document);
     throw;

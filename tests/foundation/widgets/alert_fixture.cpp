@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 
+#include "foundation/AppServices.h"
 #include "foundation/widgets/ZNT_Alert.h"
 
 namespace testsupport {
@@ -53,5 +54,9 @@ QStringList AlertAnswerer::Texts() const {
   for (const ShownAlert& shown : m_shown) texts << shown.text;
   return texts;
 }
+
+AppAlerts::AppAlerts() { AppServices::SetAlertPresenter(&ZNT::Alert); }
+
+AppAlerts::~AppAlerts() { AppServices::SetAlertPresenter(nullptr); }
 
 }  // namespace testsupport

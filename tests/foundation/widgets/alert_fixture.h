@@ -40,4 +40,14 @@ class AlertAnswerer {
   QList<ShownAlert> m_shown;
 };
 
+// While it lives, the layers without widgets show their message dialogs
+// through ZNT::Alert (AppServices::Alert), as in the application.
+class AppAlerts {
+ public:
+  AppAlerts();
+  ~AppAlerts();
+  AppAlerts(const AppAlerts&) = delete;
+  AppAlerts& operator=(const AppAlerts&) = delete;
+};
+
 }  // namespace testsupport

@@ -495,23 +495,26 @@ TEST_F(InspectorTest, ARenameThatFailsIsShownAndTheSaveStillCounts) {
 }
 
 // A rename that meets something in the library folder in the way is told
-// in the words an import that meets it uses, with no internal number, and
-// the save still counts.
+// as an import that meets it tells it (with the same icon), with no internal
+// number, and in words that say the edit was saved.
 TEST_F(InspectorTest, ARenameStoppedByAnItemInTheWayIsToldAsAnImportTellsIt) {
   const DocumentPtr document = AddDocument("Paper", {"p"});
   const QString name = document->sFileName();
   testsupport::WriteBytes(m_sFolder + "/.sheafwell-pending", "a sync tool's copy");
+  testsupport::AppAlerts alerts;
   testsupport::AlertAnswerer dialogs;
   SaveYear(document, "2024");
   ASSERT_EQ(dialogs.Shown().size(), 1);
+  EXPECT_EQ(dialogs.Shown()[0].icon, QMessageBox::Warning);
   EXPECT_EQ(dialogs.Shown()[0].text,
-            "\u201c.sheafwell-pending\u201d in the library folder is in the way: nothing was imported or renamed.");
+            "\u201c.sheafwell-pending\u201d in the library folder is in the way: the PDF file keeps its old name.");
   EXPECT_EQ(dialogs.Shown()[0].explanation,
-            QStringLiteral("Sheafwell keeps what it needs to finish an import or a rename safely in a folder named "
+            QStringLiteral("Your changes were saved, but the PDF file \u201c%2\u201d keeps its old name. Sheafwell "
+                           "keeps what it needs to finish an import or a rename safely in a folder named "
                            "\u201c.sheafwell-pending\u201d in the library folder, but \u201c%1/.sheafwell-pending\u201d "
-                           "is a file, not such a folder. Sheafwell left it as it is and changed nothing. Move it out "
-                           "of the library folder, or rename it, then try again.")
-                .arg(m_sFolder));
+                           "is a file, not such a folder. Sheafwell left it as it is. Move it out of the library "
+                           "folder, or rename it, then try again.")
+                .arg(m_sFolder, name));
   EXPECT_FALSE(m_inspector->IsEditing());
   EXPECT_TRUE(m_arsUnhandled.isEmpty());
   EXPECT_EQ(Committed(document, "iYear").toInt(), 2024);

@@ -1,0 +1,71 @@
+#include "library/RunStop.h"
+
+#include "foundation/Exceptions.h"
+
+namespace RunStop {
+namespace {
+
+using Cause = RuntimeException::FailureCause;
+
+// A handful by name: the rest are those that follow in the user's order.
+constexpr qsizetype kNamed = 5;
+
+QString Quoted(const QString& name) { return QStringLiteral("\u201c%1\u201d").arg(name); }
+
+}  // namespace
+
+QString QuotedNames(const QStringList& names) {
+  QStringList quoted;
+  for (const QString& name : names.mid(0, kNamed)) quoted << Quoted(name);
+  QString text = quoted.join(QStringLiteral(", "));
+  if (names.size() > kNamed) text += QStringLiteral(" and %1 more").arg(names.size() - kNamed);
+  return text;
+}
+
+void TellImportsStopped(RuntimeException& failure, const QStringList& files, int stoppedAt, int imported) {
+  const qsizetype n = files.size();
+  const QString count = imported == 1 ? QStringLiteral("1 of the %1 PDF files was imported.").arg(n)
+                                      : QStringLiteral("%1 of the %2 PDF files were imported.").arg(imported).arg(n);
+  if (failure.Cause() == Cause::kDiskFull) {
+    failure.setOutcome(QStringLiteral("The disk is full: ") + count,
+                       QStringLiteral("There is no room left on the disk that holds your library, or your share of "
+                                      "it is used up, and the import stopped. These files were not imported: %1. "
+                                      "What was imported before is kept. Make room on the disk, then import the "
+                                      "files that were not imported.")
+                           .arg(QuotedNames(files.mid(stoppedAt))));
+    return;
+  }
+  // With nothing imported, the raiser's words ("nothing was imported") are true.
+  if (failure.Cause() != Cause::kItemInTheWay || failure.StopHeadline().isEmpty() || imported == 0) return;
+  QStringList told;
+  told << (failure.StopUndidWorkInHand() ? QStringLiteral("The import stopped at %1, which was undone.")
+                                         : QStringLiteral("The import stopped at %1, which was not imported."))
+              .arg(Quoted(files.value(stoppedAt)));
+  const QStringList untried = files.mid(stoppedAt + 1);
+  if (untried.size() == 1) {
+    told << QStringLiteral("The file after it was not tried: %1.").arg(QuotedNames(untried));
+  } else if (!untried.isEmpty()) {
+    told << QStringLiteral("The %1 files after it were not tried: %2.").arg(untried.size()).arg(QuotedNames(untried));
+  }
+  told << QStringLiteral("What was imported before is kept.") << failure.StopAccount();
+  failure.setOutcome(failure.StopHeadline() + QStringLiteral(": ") + count, told.join(QLatin1Char(' ')));
+}
+
+void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept) {
+  if (failure.Cause() != Cause::kItemInTheWay || failure.StopHeadline().isEmpty() || kept.isEmpty()) return;
+  const qsizetype files = renamed + kept.size();
+  const QString count =
+      files == 1     ? QStringLiteral("the PDF file keeps its old name.")
+      : renamed == 0 ? QStringLiteral("the %1 PDF files keep their old names.").arg(files)
+      : renamed == 1 ? QStringLiteral("1 of the %1 PDF files got its new name.").arg(files)
+                     : QStringLiteral("%1 of the %2 PDF files got their new names.").arg(renamed).arg(files);
+  const QString keeping =
+      kept.size() == 1
+          ? QStringLiteral("Your changes were saved, but the PDF file %1 keeps its old name.").arg(QuotedNames(kept))
+          : QStringLiteral("Your changes were saved, but these PDF files keep their old names: %1.")
+                .arg(QuotedNames(kept));
+  failure.setOutcome(failure.StopHeadline() + QStringLiteral(": ") + count,
+                     keeping + QLatin1Char(' ') + failure.StopAccount());
+}
+
+}  // namespace RunStop

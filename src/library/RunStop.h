@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class RuntimeException;
+
+// What a run of imports or renames had done when a failure stopped it
+// part-way, told in the failure's outcome (RuntimeException::setOutcome) in
+// place of the raiser's, which knows only the import or rename in hand.
+namespace RunStop {
+
+// The names, each in quotes, a handful of them by name and the rest
+// counted: the first five, then "and 2 more".
+QString QuotedNames(const QStringList& names);
+
+// A run of imports of the files (their names, in order) stopped at the one
+// of that index, with `imported` of those before it imported and kept: on a
+// full disk, how many were imported and which were not; by something in
+// the way, once anything was imported, how many, whether the file in hand
+// was undone, and which were never tried. Other failures, and a run that
+// had imported nothing, keep the raiser's words.
+void TellImportsStopped(RuntimeException& failure, const QStringList& files, int stoppedAt, int imported);
+
+// A run of renames that follows a change already saved, stopped by
+// something in the way after `renamed` files got their new names: the
+// change was saved, how many files got their new names, and which keep
+// their old ones (`kept`, their names; the file in hand first). Other
+// failures keep the raiser's words.
+void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept);
+
+}  // namespace RunStop
