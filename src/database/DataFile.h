@@ -80,7 +80,8 @@ void UpdateDatabase_V002(SQLiteDatabase& db);
 // column, so the file stays at version 2 and readable as before. Writes only
 // when one is missing. An index that cannot be added (a file that cannot be
 // written, or is damaged) is logged and left out: the library then works as
-// before, only slower, and the next Open tries again.
+// before, only slower, and the next Open tries again. (Open itself refuses a
+// file found damaged on the way.)
 void AddMissingIndexes(SQLiteDatabase& db);
 // The stored schema version; 0 for a file without tblDatabaseConfig.
 int DatabaseVersion(SQLiteDatabase& db);
