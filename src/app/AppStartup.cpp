@@ -111,7 +111,13 @@ bool App::CreateDataFolderIfRequired() {
     return false;
   }
   if (!DataFile::Open(file)) {
-    DatabaseError(cannotOpen, DataFile::OpenError());
+    // Damage is told in one message that says what to do.
+    if (DataFile::OpenFoundDamage()) {
+      ZNT::Alert(ZNT::kAlertStop, QStringLiteral("The library cannot be opened."), DataFile::OpenError(),
+                 QString(), QString(), QString());
+    } else {
+      DatabaseError(cannotOpen, DataFile::OpenError());
+    }
     return false;
   }
   return true;

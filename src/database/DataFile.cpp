@@ -39,7 +39,13 @@ std::atomic<std::thread::id> g_oMainThread;
 // Main thread only: the reason the last Open failed, and the check of the
 // open library.
 QString g_sOpenError;
+bool g_bOpenFoundDamage = false;
 std::unique_ptr<LibraryCheck> g_oCheck;
+// The file that Open is opening on this thread (its name in DamagedFiles),
+// and the damage found in it meanwhile: Open refuses the file and says why
+// itself.
+thread_local QString t_sOpening;
+thread_local QString t_sDamageFound;
 
 struct ThreadConnection {
   std::unique_ptr<SQLiteDatabase> db;
@@ -160,6 +166,18 @@ QString WhyNotWritable(const QString& file) {
   return WhyFolderNotWritable(info.absolutePath());
 }
 
+// What a refused library file was left as, and what the user may do.
+constexpr char kLeftAsItIs[] =
+    "Sheafwell left the file as it is. Put back a copy of the library from a backup, then start "
+    "Sheafwell again.";
+
+// A library file found damaged, with what was found where it is known.
+QString Damaged(const QString& file, const QString& found) {
+  const QString what = found.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(found);
+  return QStringLiteral("The library file \"%1\" is damaged: part of it cannot be read%2. %3")
+      .arg(file, what, QString::fromLatin1(kLeftAsItIs));
+}
+
 // Why the connection's last call failed on the library file, in words for
 // the user, from SQLite's result code (and the system's error behind it).
 QString WhyFailed(const SQLiteDatabase& db, const QString& file) {
@@ -176,10 +194,11 @@ QString WhyFailed(const SQLiteDatabase& db, const QString& file) {
     case SQLITE_CANTOPEN:
       return ReadOnlyFile(file);
     case SQLITE_CORRUPT:
+      return Damaged(file, detail);
     case SQLITE_NOTADB:
       return QStringLiteral("The library file \"%1\" is damaged, or it is no Sheafwell library "
-                            "(%2). Sheafwell leaves it as it is.")
-          .arg(file, detail);
+                            "(%2). %3")
+          .arg(file, detail, QString::fromLatin1(kLeftAsItIs));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       return QStringLiteral("Another program keeps the library file \"%1\" busy (%2).")
@@ -307,8 +326,13 @@ QString Publish(const QString& draft, const QString& file) {
   return WhyNotMade(file, error);
 }
 
-// Tells the user, once per file, that the library is damaged.
+// Tells the user, once per file, that the library is damaged, unless it is
+// the file being opened.
 void OnDamage(const QString& path, const QString& cause) {
+  if (path == t_sOpening) {
+    t_sDamageFound = cause;
+    return;
+  }
   qCWarning(lcDatabase, "Library file \"%s\" is damaged: %s", qPrintable(path), qPrintable(cause));
   AppServices::TellUser(
       QStringLiteral("The library file is damaged."),
@@ -318,6 +342,21 @@ void OnDamage(const QString& path, const QString& cause) {
                      "backup.")
           .arg(path));
 }
+
+// Marks the file as the one being opened on this thread while it lives.
+class Opening {
+ public:
+  explicit Opening(const QString& file) {
+    t_sOpening = DamagedFiles::Key(file);
+    t_sDamageFound.clear();
+  }
+  ~Opening() {
+    t_sOpening.clear();
+    t_sDamageFound.clear();
+  }
+  Opening(const Opening&) = delete;
+  Opening& operator=(const Opening&) = delete;
+};
 
 bool ColumnExists(SQLiteDatabase& db, const QString& table, const QString& column) {
   RecordSet schema = db.FieldSchema(table);
@@ -353,34 +392,59 @@ bool Open(const QString& file) {
   std::call_once(observing, [] { DamagedFiles::SetObserver(&OnDamage); });
   g_oCheck.reset();
   g_sOpenError.clear();
+  g_bOpenFoundDamage = false;
   const QString unwritable = WhyNotWritable(file);
   if (!unwritable.isEmpty()) return Refuse(file, unwritable);
   auto db = std::make_shared<SQLiteDatabase>(file);
   const QStringList companions = CompanionsPresent(file);
+  const Opening opening(file);
+  // A refused file is left as it was, with what lies beside it.
   const auto refuse = [&](const QString& reason) {
-    db->Close();
+    db->CloseLeavingFile();
     RemoveCompanionsMade(file, companions);
     return Refuse(file, reason);
   };
-  if (!db->Connect()) return refuse(WhyFailed(*db, file));
+  // Damage found while the file is opened refuses it: nothing more is
+  // written to it, the upgrade of its schema neither.
+  const auto refuseDamaged = [&] {
+    g_bOpenFoundDamage = true;
+    return refuse(Damaged(file, t_sDamageFound));
+  };
+  if (!db->Connect()) {
+    if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
+    // Bytes that are no SQLite database: damage too, or another kind of file.
+    g_bOpenFoundDamage = (db->ErrorCode() & 0xff) == SQLITE_NOTADB;
+    return refuse(WhyFailed(*db, file));
+  }
   int version = 0;
   const QString noLibrary = WhyNoLibrary(*db, file, version);
+  if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
   if (!noLibrary.isEmpty()) return refuse(noLibrary);
   db->SQLSelect(QStringLiteral("PRAGMA journal_mode=WAL"));
+  if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
   if (db->Error()) return refuse(WhyFailed(*db, file));
 
-  if (version != kDatabaseVersion) {
-    // The whole upgrade or nothing of it.
-    Savepoint upgrade(*db);
-    UpdateDatabase(*db);
-    upgrade.Release();
+  try {
+    if (version != kDatabaseVersion) {
+      // The whole upgrade, with the indexes the file lacks, or nothing of
+      // it: none on a file found damaged meanwhile.
+      Savepoint upgrade(*db);
+      UpdateDatabase(*db);
+      AddMissingIndexes(*db);
+      if (!DamagedFiles::IsDamaged(file)) upgrade.Release();
+    } else {
+      AddMissingIndexes(*db);
+    }
+    // The lists read every document; the default page cache of 2 MB holds a
+    // library of some ten thousand only, and beyond that each list would
+    // read the whole table from the file again.
+    db->SQLExecute(QStringLiteral("PRAGMA cache_size=-%1").arg(kLibraryCacheKiB));
+    RegisterRecordClasses(*db);
+  } catch (const RuntimeException&) {
+    if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
+    throw;
   }
-  AddMissingIndexes(*db);
-  // The lists read every document; the default page cache of 2 MB holds a
-  // library of some ten thousand only, and beyond that each list would read
-  // the whole table from the file again.
-  db->SQLExecute(QStringLiteral("PRAGMA cache_size=-%1").arg(kLibraryCacheKiB));
-  RegisterRecordClasses(*db);
+  if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
 
   gDb = std::move(db);
   g_oMainThread.store(std::this_thread::get_id());
@@ -394,6 +458,8 @@ bool Open(const QString& file) {
 }
 
 QString OpenError() { return g_sOpenError; }
+
+bool OpenFoundDamage() { return g_bOpenFoundDamage; }
 
 void WaitForLibraryCheck() {
   if (g_oCheck) g_oCheck->Wait();

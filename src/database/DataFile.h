@@ -34,15 +34,22 @@ bool Create(const QString& file);
 // file is not a SQLite database, is damaged, was written by a newer version
 // or holds no library (an empty file, or another kind of database: only
 // Create starts a library), or the disk fails; OpenError() then says why. A
-// failing upgrade is rolled back and its DatabaseException raised.
+// failing upgrade is rolled back and its DatabaseException raised, unless it
+// failed on damage. A refused file is left as it is: nothing is written to
+// it, not even what its write-ahead log holds.
 //
-// The file's structure is then checked on a worker thread. When it, or any
-// later call, finds the file damaged, the user is told once (through
-// AppServices::TellUser) and nothing more is written to the file.
+// Damage found while the file is opened refuses it (OpenFoundDamage()), and
+// OpenError() alone tells of it. Once it is open, the file's structure is
+// checked on a worker thread. When that check, or any later call, finds the
+// file damaged, the user is told once (through AppServices::TellUser) and
+// nothing more is written to the file.
 bool Open(const QString& file);
 // Why the last Create or Open returned false, in words for the user; empty
 // after one that succeeded.
 QString OpenError();
+// Whether the last Open refused the file because it is damaged, or is no
+// SQLite database at all.
+bool OpenFoundDamage();
 // Waits until the check of the open library file has ended.
 void WaitForLibraryCheck();
 // Closes gDb. Worker threads must have stopped using the library before.
@@ -73,7 +80,8 @@ void UpdateDatabase_V002(SQLiteDatabase& db);
 // column, so the file stays at version 2 and readable as before. Writes only
 // when one is missing. An index that cannot be added (a file that cannot be
 // written, or is damaged) is logged and left out: the library then works as
-// before, only slower, and the next Open tries again.
+// before, only slower, and the next Open tries again. (Open itself refuses a
+// file found damaged on the way.)
 void AddMissingIndexes(SQLiteDatabase& db);
 // The stored schema version; 0 for a file without tblDatabaseConfig.
 int DatabaseVersion(SQLiteDatabase& db);

@@ -215,7 +215,7 @@ bool SQLiteDatabase::Connect() {
     const int code = m_iErrorCode;
     const int systemError = m_iSystemError;
     const QString message = m_sErrorMessage;
-    Close();
+    CloseLeavingFile();
     SetError(code, message, systemError);
     return false;
   }
@@ -240,10 +240,17 @@ void SQLiteDatabase::FinalizeKept() {
 
 void SQLiteDatabase::Close() {
   if (!m_pDb) return;
+  // Damage found since the last call keeps the close from writing as well.
+  WritesRefused();
   FinalizeKept();
   sqlite3_close_v2(m_pDb);
   m_pDb = nullptr;
   m_iSavepointDepth = 0;
+}
+
+void SQLiteDatabase::CloseLeavingFile() {
+  if (m_pDb) sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  Close();
 }
 
 void SQLiteDatabase::ClearError() {
@@ -304,6 +311,9 @@ bool SQLiteDatabase::WritesRefused() {
   if (m_sFileKey.isEmpty() || !DamagedFiles::IsDamaged(m_sFileKey)) return false;
   m_bWritesRefused = true;
   if (m_pDb) {
+    // The last connection to close would move what the write-ahead log
+    // holds into the file.
+    sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
     // Statements are checked when they are prepared: drop every one that was
     // prepared before and may write.
     sqlite3_set_authorizer(m_pDb, &SQLiteDatabase::Authorize, nullptr);

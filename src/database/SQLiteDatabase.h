@@ -116,12 +116,19 @@ class SQLiteDatabase {
   void setDatabaseFile(const QString& path) { m_sPath = path; }
 
   // Opens the existing file read-write (never creates one), sets the busy
-  // timeout and checks that it is a SQLite database. False when any step fails.
+  // timeout and checks that it is a SQLite database. False when any step
+  // fails; the file is then left as it was (see CloseLeavingFile).
   bool Connect();
   // Creates a new database file at DatabaseFile. Refuses a file that exists.
   // The connection is closed again afterwards.
   bool CreateDatabaseFile();
+  // Closes the connection. The last connection to a file moves what its
+  // write-ahead log holds into it then, unless the file has been found
+  // damaged.
   void Close();
+  // Closes the connection and leaves the file as it is: what the
+  // write-ahead log holds stays there. For a file that is refused.
+  void CloseLeavingFile();
   bool IsConnected() const { return m_pDb != nullptr; }
   // The thread that connected; only it may use the connection.
   std::thread::id OwnerThread() const { return m_oOwner; }

@@ -93,6 +93,22 @@ void LogLeftAlone(const QString& path, mode_t mode, int error = 0) {
                                                 : KindOfItem(mode) + QStringLiteral(", which no import or rename makes"));
 }
 
+// Logs an item that the recovery of interrupted imports and renames is done
+// with but cannot remove, with the system's reason: it stays, and is taken
+// up again at the next start.
+void LogNotRemoved(const QString& path, int error) {
+  qCWarning(lcLibrary).noquote() << "Kept by the recovery of interrupted imports and renames until the next start:"
+                                 << path << "cannot be removed:" << QString::fromLocal8Bit(strerror(error));
+}
+
+// Removes the folder that the recovery is done with, from the open folder
+// `parent`; one that still holds what is left in it (logged as that was)
+// stays as well.
+void RemoveRecoveredFolder(int parent, const QByteArray& name, const QString& path) {
+  if (::unlinkat(parent, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOTEMPTY && errno != EEXIST)
+    LogNotRemoved(path, errno);
+}
+
 // Logs each item of the open folder at `path` whose name is no text (see
 // FolderEntries) as left alone: no import or rename makes one. The name is
 // shown with the bytes beyond printable ASCII, and '%', as %XX.
@@ -703,13 +719,13 @@ void clsDocumentFiles::RecoverPendingFiles() {
           RecoverMark(library.get(), run.get(), path + QLatin1Char('/') + mark, mark);
         }
         LogForeignItems(run.get(), path, foreignMarks);
-        ::unlinkat(pending.get(), name.constData(), AT_REMOVEDIR);
+        RemoveRecoveredFolder(pending.get(), name, path);
       } else {
         qCInfo(lcLibrary).noquote() << "The pending marks in" << path << "belong to a run in hand and are left alone";
       }
     }
     LogForeignItems(pending.get(), folder, foreign);
-    ::unlinkat(library.get(), folderName.constData(), AT_REMOVEDIR);
+    RemoveRecoveredFolder(library.get(), folderName, folder);
   } catch (const RuntimeException& e) {
     qCWarning(lcLibrary).noquote() << "What an interrupted import or rename left in" << folder
                                    << "could not be checked:" << e.Message();
@@ -744,7 +760,7 @@ void clsDocumentFiles::RecoverMark(int library, int folder, const QString& path,
                                 << (error ? "is missing and cannot be put back: " + QString::fromLocal8Bit(strerror(error))
                                           : QStringLiteral("was missing and has been put back"));
   }
-  if (error == 0) ::unlinkat(folder, entry.constData(), 0);
+  if (error == 0 && ::unlinkat(folder, entry.constData(), 0) != 0) LogNotRemoved(path, errno);
 }
 
 QString clsDocumentFiles::CopyToRename(const DocumentPtr& document) const {

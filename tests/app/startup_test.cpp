@@ -219,9 +219,6 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
     DataFile::Close();
   };
   const Case cases[] = {
-      {"a library file that is no database",
-       [](const QString& file) { apptest::WriteFile(file, QByteArray(4096, 'x')); },
-       "Could not open the data file.", "is damaged, or it is no Sheafwell library"},
       // What a failed copy or sync leaves, beside the documents.
       {"an empty library file",
        [](const QString& file) {
@@ -237,13 +234,6 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
          DataFile::SetDatabaseVersion(raw, DataFile::kDatabaseVersion + 1);
        },
        "Could not open the data file.", "was made by a newer version of Sheafwell"},
-      {"a library file cut short",
-       [&](const QString& file) {
-         library(file);
-         QFile cut(file);
-         ASSERT_TRUE(cut.resize(cut.size() / 2));
-       },
-       "Could not open the data file.", "is damaged"},
       {"a full disk", library, "Could not open the data file.", "is full", 16384},
       // A folder no one may write, not even the system's administrator.
       {"a Documents folder that cannot be written",
@@ -279,6 +269,124 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
     EXPECT_EQ(DataFile::LibraryFile(), QString());
     EXPECT_EQ(ReadFile(file), bytes);
     EXPECT_EQ(Listing(QFileInfo(file).path()), files);
+  }
+  EXPECT_EQ(m_dialogs, QStringList());
+}
+
+// A library file found damaged while it is opened ends the start with one
+// message, not two: it names the file, says why it cannot be opened, that it
+// was left as it is, and what to do. Nothing is written to the file on the
+// way: no schema upgrade, and not what its write-ahead log holds.
+TEST_F(StartUp, ALibraryFoundDamagedAtTheStartIsToldOnceAndLeftAsItIs) {
+  const auto library = [](const QString& file) {
+    ASSERT_TRUE(DataFile::Create(file));
+    ASSERT_TRUE(DataFile::Open(file));
+    for (int i = 0; i < 40; ++i) {
+      DataFile::Document document;
+      document.setsTitle(QStringLiteral("Paper %1 ").arg(i).repeated(30));
+      document.setsFileName(QStringLiteral("%1.pdf").arg(i));
+      document.Save();
+    }
+    DataFile::Close();
+  };
+  const auto cut = [](const QString& file, qint64 size) {
+    QFile shortened(file);
+    ASSERT_TRUE(shortened.resize(size));
+  };
+  const QString damaged = "is damaged: part of it cannot be read (";
+  // A message box's own event loop shows what was posted meanwhile.
+  ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
+    m_alerts << box.text() + "|" + box.informativeText();
+    QCoreApplication::sendPostedEvents();
+    return box.buttons().value(0);
+  });
+  const struct {
+    const char* name;
+    std::function<void(const QString& file)> prepare;
+    QString reason;  // what the message says after the file's name
+  } cases[] = {
+      {"cut to half its size",
+       [&](const QString& file) {
+         library(file);
+         cut(file, QFileInfo(file).size() / 2);
+       },
+       damaged},
+      {"cut in its header",
+       [&](const QString& file) {
+         library(file);
+         cut(file, 60);
+       },
+       damaged},
+      {"bytes that are no database", [](const QString& file) { apptest::WriteFile(file, QByteArray(4096, 'x')); },
+       "is damaged, or it is no Sheafwell library ("},
+      // Documents saved into the write-ahead log and not yet into the file,
+      // which is then cut to its first page.
+      {"cut short, with its write-ahead log beside it",
+       [&](const QString& file) {
+         library(file);
+         SQLiteDatabase raw(file);
+         ASSERT_TRUE(raw.Connect());
+         ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA wal_autocheckpoint=0");
+         for (int i = 0; i < 40; ++i) {
+           ZNT_Database::SQLExecuteRaiseOnError(raw, "INSERT INTO tblDocument(sFileName, sTitle) VALUES (?, ?)",
+                                                {QStringLiteral("late%1.pdf").arg(i), QString(300, u'y')});
+         }
+         const qint64 pageSize = ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA page_size").IdxField(1).toLongLong();
+         raw.CloseLeavingFile();
+         ASSERT_GT(QFileInfo(file + "-wal").size(), 0);
+         cut(file, pageSize);
+       },
+       damaged},
+      // A library of the first version, which the start brings up to date,
+      // whose table of author links is damaged where the upgrade reads it.
+      {"an old library, damaged where its upgrade reads",
+       [&](const QString& file) {
+         library(file);
+         SQLiteDatabase raw(file);
+         ASSERT_TRUE(raw.Connect());
+         ZNT_Database::SQLExecuteRaiseOnError(raw, "DROP INDEX ixtblDocumentAuthorDocument");
+         DataFile::SetDatabaseVersion(raw, 1);
+         const qint64 root = ZNT_Database::SQLSelectRaiseOnError(
+                                 raw, "SELECT rootpage FROM sqlite_master WHERE name='tblDocumentAuthor'")
+                                 .IdxField(1)
+                                 .toLongLong();
+         const qint64 pageSize = ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA page_size").IdxField(1).toLongLong();
+         raw.Close();
+         QFile damage(file);
+         ASSERT_TRUE(damage.open(QIODevice::ReadWrite));
+         ASSERT_TRUE(damage.seek((root - 1) * pageSize));
+         damage.write(QByteArray(64, '\xff'));
+       },
+       damaged},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    m_alerts.clear();
+    const QString documents = testsupport::MakeTempFolder(QStringLiteral("documents"));
+    apptest::UseDocumentsFolder(documents);
+    const QString folder = documents + "/Sheafwell";
+    const QString file = folder + "/Library.rsd";
+    QDir().mkpath(folder);
+    c.prepare(file);
+    const QByteArray bytes = ReadFile(file);
+    const QByteArray log = ReadFile(file + "-wal");
+    const std::string files = Listing(folder);
+    // A program that starts by mistake ends at once.
+    QTimer::singleShot(0, [] {
+      if (App::Instance() && App::Instance()->MainWindow()) App::Instance()->MainWindow()->close();
+    });
+    EXPECT_EQ(App::Main(), EXIT_FAILURE);
+    ASSERT_EQ(m_alerts.size(), 1) << m_alerts.join("\n").toStdString();
+    const QString alert = m_alerts[0];
+    EXPECT_TRUE(alert.startsWith("The library cannot be opened.|The library file \"" + file + "\" " + c.reason))
+        << alert.toStdString();
+    EXPECT_TRUE(alert.endsWith("). Sheafwell left the file as it is. Put back a copy of the library from a "
+                               "backup, then start Sheafwell again."))
+        << alert.toStdString();
+    EXPECT_EQ(DataFile::LibraryFile(), QString());
+    EXPECT_TRUE(ReadFile(file) == bytes) << "the library file was written";
+    EXPECT_TRUE(ReadFile(file + "-wal") == log) << "its write-ahead log was written";
+    EXPECT_EQ(Listing(folder), files);
   }
   EXPECT_EQ(m_dialogs, QStringList());
 }

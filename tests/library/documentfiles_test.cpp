@@ -297,6 +297,46 @@ TEST_F(DocumentFilesTest, RecoveryEntersOnlyRunFoldersAndTouchesOnlyMarks) {
   }
 }
 
+// What the recovery is done with but cannot remove stays for the next start,
+// and is logged once, with its path and the system's reason: a mark in a
+// run's folder that may not be written (what it marks is put right all the
+// same), and an emptied run's folder in a pending folder that may not be.
+TEST_F(DocumentFilesTest, RecoveryLogsOnceWithItsCauseWhatItCannotRemove) {
+  const QString pending = m_sFolder + "/.sheafwell-pending";
+  const QString run = pending + "/run-abc123";
+  const struct {
+    const char* name;
+    QString readOnly;  // the folder made mode 500
+    QString kept;      // what stays
+  } cases[] = {
+      {"a run's folder of mode 500", run, run + "/orphan.pdf"},
+      {"a pending folder of mode 500", pending, run},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(QDir().mkpath(run));
+    testsupport::WriteBytes(m_sFolder + "/orphan.pdf", "no row");
+    HardLink(m_sFolder + "/orphan.pdf", run + "/orphan.pdf");
+    ASSERT_EQ(::chmod(QFile::encodeName(c.readOnly).constData(), 0500), 0);
+    MessageRecorder recorder;
+    {
+      const testsupport::PlainFileRights plain;
+      ASSERT_TRUE(plain.Active());
+      m_oFiles->RecoverPendingFiles();
+    }
+    ::chmod(QFile::encodeName(c.readOnly).constData(), 0700);
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/orphan.pdf")) << "the copy no row names is gone";
+    EXPECT_TRUE(QFileInfo::exists(c.kept));
+    const QStringList logged = recorder.Of("sheafwell.library");
+    const QStringList ofKept = logged.filter(c.kept + ' ');
+    ASSERT_EQ(ofKept.size(), 1) << logged.join('\n').toStdString();
+    EXPECT_TRUE(ofKept[0].endsWith(c.kept + " cannot be removed: " + QString::fromLocal8Bit(strerror(EACCES))))
+        << ofKept[0].toStdString();
+    EXPECT_EQ(logged.filter("cannot be removed").size(), 1) << logged.join('\n').toStdString();
+    ASSERT_TRUE(QDir(pending).removeRecursively());
+  }
+}
+
 // An item whose name is not UTF-8, in the pending folder or in a run's
 // folder, is no item the program makes: it is logged once as left alone,
 // with its bytes shown, and what its name would read as (with U+FFFD) is
