@@ -319,7 +319,8 @@ TEST_F(PdfImportTest, APendingFolderThisUserMayNotUseIsNamedToTheUser) {
   const QString pending = m_sFolder + QStringLiteral("/.sheafwell-pending");
   const QStringList files{SourcePdf(QStringLiteral("a.pdf"), {QStringLiteral("a")}),
                           SourcePdf(QStringLiteral("b.pdf"), {QStringLiteral("b")})};
-  for (const libtest::ShutFolder& shut : libtest::ShutFolders()) {
+  QStringList leftOut;
+  for (const libtest::ShutFolder& shut : libtest::ShutFolders(leftOut)) {
     SCOPED_TRACE(shut.name);
     libtest::MakeShutFolder(pending, shut);
     const QString before = libtest::DescribeShutFolder(pending);
@@ -353,6 +354,7 @@ TEST_F(PdfImportTest, APendingFolderThisUserMayNotUseIsNamedToTheUser) {
     libtest::OpenShutFolder(pending);
     ASSERT_TRUE(QDir(pending).removeRecursively());
   }
+  libtest::SkipCasesLeftOut(leftOut);
 }
 
 TEST_F(PdfImportTest, AttachingReplacesTheFileAndDropsTheOldPageText) {
