@@ -32,8 +32,12 @@ function(sheafwell_tests folder)
     target_link_libraries(${_exe} PRIVATE testsupport_${ARG_MAIN} ${ARG_DEPS})
     target_include_directories(${_exe} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
       ${PROJECT_SOURCE_DIR}/tests)
+    # The tests are listed when ctest runs. Listing them only starts the
+    # binary, yet that can take seconds on a loaded machine: the limit only
+    # catches a binary that hangs.
     gtest_discover_tests(${_exe}
       DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 300
       TEST_PREFIX "${folder}/"
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                  TIMEOUT 300)

@@ -579,7 +579,7 @@ QString clsDocumentFiles::MarkFolder(ImportBatch& batch) {
   if (batch.m_iMarkFolder >= 0) return batch.m_fMarkFolder;
   const QString pendingPath = PendingFolder();
   const QByteArray pendingName = Encoded(kPendingFolder);
-  const FileDescriptor library(::open(Encoded(m_fLibrary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  FileDescriptor library(::open(Encoded(m_fLibrary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!library) RaiseExceptionOnErrno(errno);
   for (int attempt = 1;; ++attempt) {
     // The pending folder is made when missing, and entered only when it is a
@@ -619,6 +619,7 @@ QString clsDocumentFiles::MarkFolder(ImportBatch& batch) {
     batch.m_sMarkFolderName = name;
     // The marks are made and removed through the folder's descriptor.
     batch.m_fMarkFolder = PathThroughDescriptor(run.get(), path);
+    batch.m_iLibraryFolder = library.release();
     batch.m_iPendingFolder = pending.release();
     batch.m_iMarkFolder = run.release();
     return batch.m_fMarkFolder;
@@ -665,8 +666,13 @@ clsDocumentFiles::ImportBatch::~ImportBatch() {
   if (m_iPendingFolder >= 0) ::unlinkat(m_iPendingFolder, Encoded(m_sMarkFolderName).constData(), AT_REMOVEDIR);
   if (m_iMarkFolder >= 0) ::close(m_iMarkFolder);
   if (m_iPendingFolder >= 0) ::close(m_iPendingFolder);
-  // A link put in its place meanwhile is not removed (ENOTDIR).
-  if (!m_fPendingFolder.isEmpty()) ::rmdir(Encoded(m_fPendingFolder).constData());
+  // Through the library folder's descriptor, as its path with the folder's
+  // name may be too long to name it. A link put in its place meanwhile is
+  // not removed (ENOTDIR).
+  if (m_iLibraryFolder >= 0) {
+    ::unlinkat(m_iLibraryFolder, Encoded(kPendingFolder).constData(), AT_REMOVEDIR);
+    ::close(m_iLibraryFolder);
+  }
 }
 
 void clsDocumentFiles::RecoverPendingFiles() {

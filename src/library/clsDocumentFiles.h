@@ -67,6 +67,7 @@ class clsDocumentFiles {
       bool bNew = false;  // the name placed (else the name given up)
     };
     QString m_fPendingFolder;  // the folder of pending marks, once used
+    int m_iLibraryFolder = -1;  // the library folder, open, once that folder is used
     int m_iPendingFolder = -1;  // that folder, open
     QString m_sMarkFolderName;  // the run's own folder within it
     int m_iMarkFolder = -1;     // the run's folder, open and locked

@@ -3,12 +3,12 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include "app/clsPDFSearchThread.h"
 #include "app_fixture.h"
+#include "support/BlockingFiles.h"
 #include "support/QtPrinters.h"
 
 namespace {
@@ -80,7 +80,7 @@ TEST(PDFSearchThread, SkipsFoldersAndFilesItCannotRead) {
 }
 
 TEST(PDFSearchThread, ACancelEndsTheWalkAndIsForgottenByTheNextRun) {
-  // Enough folders that the walk takes a while.
+  // A walk of many folders, one PDF file in each.
   QTemporaryDir root;
   QStringList all;
   for (int i = 0; i < 300; ++i) {
@@ -108,18 +108,23 @@ TEST(PDFSearchThread, ACancelEndsTheWalkAndIsForgottenByTheNextRun) {
     EXPECT_EQ(finder.GetFiles(), QStringList());
   }
   {
-    SCOPED_TRACE("cancelled during the walk: what it found so far");
-    QSignalSpy completed(&finder, &clsPDFSearchThread::Completed);
-    finder.Run();
-    QTimer::singleShot(1, &finder, [&finder] { finder.Cancel(); });
-    ASSERT_TRUE(completed.wait(20000));
-    const QStringList found = finder.GetFiles();
-    EXPECT_EQ(found, all.mid(0, found.size()));
-  }
-  {
     SCOPED_TRACE("a cancel before the run is forgotten");
     finder.Cancel();
     EXPECT_EQ(Search(finder), all);
+  }
+  {
+    SCOPED_TRACE("cancelled during the walk: what it found so far, and nothing past the entry in hand");
+    // The walk is held while it reads the 101st file, and cancelled there:
+    // that file is still taken, and the walk ends at the next entry.
+    testsupport::HeldOpening held(all[100]);
+    if (!held.Holding()) GTEST_SKIP() << "the walk cannot be held at a file: " << held.Error().toStdString();
+    QSignalSpy completed(&finder, &clsPDFSearchThread::Completed);
+    finder.Run();
+    ASSERT_TRUE(held.WaitForOpening());
+    finder.Cancel();
+    held.Release();
+    ASSERT_TRUE(completed.wait(20000));
+    EXPECT_EQ(finder.GetFiles(), all.mid(0, 101));
   }
 }
 

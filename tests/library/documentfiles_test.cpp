@@ -190,6 +190,7 @@ void NotePendingFolder(const char* step) {
 }
 
 TEST_F(DocumentFilesTest, ARunOfImportsMakesTheFolderOfPendingMarksOnce) {
+  g_aroPendingFolders.clear();
   g_sPendingFolder = m_sFolder + "/.sheafwell-pending";
   const QString source = WriteTestPdf(m_sSource, "paper.pdf", {"one"});
   clsDocumentFiles::setStepHook(&NotePendingFolder);
@@ -473,7 +474,8 @@ TEST_F(DocumentFilesTest, ARenameWithAPendingFolderThisUserMayNotUseNamesItAndCh
   const QString pending = m_sFolder + "/.sheafwell-pending";
   const DocumentPtr document = Imported(2009);
   document->setiYear(2012);
-  for (const ShutFolder& shut : ShutFolders()) {
+  QStringList leftOut;
+  for (const ShutFolder& shut : ShutFolders(leftOut)) {
     SCOPED_TRACE(shut.name);
     MakeShutFolder(pending, shut);
     const QString before = DescribeShutFolder(pending);
@@ -496,6 +498,7 @@ TEST_F(DocumentFilesTest, ARenameWithAPendingFolderThisUserMayNotUseNamesItAndCh
     OpenShutFolder(pending);
     ASSERT_TRUE(QDir(pending).removeRecursively());
   }
+  SkipCasesLeftOut(leftOut);
 }
 
 // A run's own folder that stops taking marks part way (here the rename's

@@ -85,7 +85,7 @@ QStringList LibraryTest::FilesInLibrary() const {
   return names;
 }
 
-std::vector<ShutFolder> ShutFolders() {
+std::vector<ShutFolder> ShutFolders(QStringList& leftOut) {
   const ShutFolder all[] = {
       {"mode 000", 0, false, "this user may not open it"},
       {"mode 500", 0500, false, "this user may not make anything in it"},
@@ -94,9 +94,18 @@ std::vector<ShutFolder> ShutFolders() {
   };
   std::vector<ShutFolder> cases;
   for (const ShutFolder& c : all) {
-    if (!c.anotherUsers || ::geteuid() == 0) cases.push_back(c);
+    if (!c.anotherUsers || ::geteuid() == 0) {
+      cases.push_back(c);
+    } else {
+      leftOut << QString::fromUtf8(c.name);
+    }
   }
   return cases;
+}
+
+void SkipCasesLeftOut(const QStringList& leftOut) {
+  if (leftOut.isEmpty()) return;
+  GTEST_SKIP() << "not checked, as only root can give files to another user: " << leftOut.join("; ").toStdString();
 }
 
 void MakeShutFolder(const QString& path, const ShutFolder& folder) {

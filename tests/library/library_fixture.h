@@ -64,8 +64,13 @@ struct ShutFolder {
   bool anotherUsers;   // given to another user (the cases that only root can make)
   const char* reason;  // what the user is told that this user may not do
 };
-// The cases that can be made as this user.
-std::vector<ShutFolder> ShutFolders();
+// The cases that can be made as this user; the names of the others, which
+// need root, go to leftOut, for the test to say that it did not check them.
+std::vector<ShutFolder> ShutFolders(QStringList& leftOut);
+// Called last in a test with cases that only root can make: when it left
+// some out, marks the test skipped and names them. The cases it ran still
+// fail it when they fail.
+void SkipCasesLeftOut(const QStringList& leftOut);
 // Makes the folder at that path, as the case says.
 void MakeShutFolder(const QString& path, const ShutFolder& folder);
 // The folder's owner, mode and items (run's folders with theirs), to see

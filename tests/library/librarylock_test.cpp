@@ -22,6 +22,7 @@
 #include <thread>
 
 #include "library/LibraryLock.h"
+#include "library_fixture.h"
 #include "support/ChildProcess.h"
 #include "support/TestEnvironment.h"
 
@@ -169,9 +170,13 @@ TEST(LibraryLockTest, AFileThisUserMayNotOpenOrDeleteIsNamedWithTheTrueCause) {
   ASSERT_TRUE(place.isValid());
   ASSERT_EQ(::chmod(QFile::encodeName(place.path()).constData(), 0755), 0);
   int index = 0;
+  QStringList leftOut;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.needsAnotherUser && !root) continue;
+    if (c.needsAnotherUser && !root) {
+      leftOut << c.name;
+      continue;
+    }
     const QString folder = place.path() + "/library" + QString::number(index++);
     ASSERT_TRUE(QDir().mkdir(folder));
     for (const Item& item : c.items) {
@@ -192,6 +197,7 @@ TEST(LibraryLockTest, AFileThisUserMayNotOpenOrDeleteIsNamedWithTheTrueCause) {
       EXPECT_EQ(ReadFile(folder + "/" + item.name), item.content) << item.name;
     }
   }
+  libtest::SkipCasesLeftOut(leftOut);
 }
 
 // On a file system without file locks, a lock that names no live process of

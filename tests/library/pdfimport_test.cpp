@@ -324,7 +324,8 @@ TEST_F(PdfImportTest, APendingFolderThisUserMayNotUseIsNamedToTheUser) {
   const QString pending = m_sFolder + QStringLiteral("/.sheafwell-pending");
   const QStringList files{SourcePdf(QStringLiteral("a.pdf"), {QStringLiteral("a")}),
                           SourcePdf(QStringLiteral("b.pdf"), {QStringLiteral("b")})};
-  for (const libtest::ShutFolder& shut : libtest::ShutFolders()) {
+  QStringList leftOut;
+  for (const libtest::ShutFolder& shut : libtest::ShutFolders(leftOut)) {
     SCOPED_TRACE(shut.name);
     libtest::MakeShutFolder(pending, shut);
     const QString before = libtest::DescribeShutFolder(pending);
@@ -358,6 +359,7 @@ TEST_F(PdfImportTest, APendingFolderThisUserMayNotUseIsNamedToTheUser) {
     libtest::OpenShutFolder(pending);
     ASSERT_TRUE(QDir(pending).removeRecursively());
   }
+  libtest::SkipCasesLeftOut(leftOut);
 }
 
 // Shuts the run's folder of pending marks (mode 500) once the third import

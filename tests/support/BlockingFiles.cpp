@@ -2,8 +2,12 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +51,53 @@ LeasedFile::~LeasedFile() {
 void LeasedFile::Release() {
   if (m_bLeased) ::fcntl(m_fd, F_SETLEASE, F_UNLCK);
   m_bLeased = false;
+}
+
+HeldOpening::HeldOpening(const QString& path) {
+  m_fd = ::fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+  if (m_fd < 0) {
+    m_sError = QStringLiteral("fanotify_init: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return;
+  }
+  if (::fanotify_mark(m_fd, FAN_MARK_ADD, FAN_OPEN_PERM, AT_FDCWD, QFile::encodeName(path).constData()) != 0) {
+    m_sError = QStringLiteral("fanotify_mark %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(m_fd);
+    m_fd = -1;
+  }
+}
+
+HeldOpening::~HeldOpening() {
+  // Closing the watch lets every opening it holds go on.
+  if (m_iHeld >= 0) ::close(m_iHeld);
+  if (m_fd >= 0) ::close(m_fd);
+}
+
+bool HeldOpening::WaitForOpening(std::chrono::milliseconds watchdog) {
+  if (m_fd < 0 || m_iHeld >= 0) return m_iHeld >= 0;
+  pollfd ready{m_fd, POLLIN, 0};
+  int polled;
+  do {
+    polled = ::poll(&ready, 1, static_cast<int>(watchdog.count()));
+  } while (polled < 0 && errno == EINTR);
+  if (polled <= 0) return false;
+  fanotify_event_metadata event{};
+  ssize_t got;
+  do {
+    got = ::read(m_fd, &event, sizeof event);
+  } while (got < 0 && errno == EINTR);
+  if (got < static_cast<ssize_t>(sizeof event) || event.fd < 0) return false;
+  m_iHeld = event.fd;
+  return true;
+}
+
+void HeldOpening::Release() {
+  if (m_fd < 0) return;
+  ::fanotify_mark(m_fd, FAN_MARK_FLUSH, 0, AT_FDCWD, nullptr);
+  if (m_iHeld < 0) return;
+  const fanotify_response allow{m_iHeld, FAN_ALLOW};
+  [[maybe_unused]] const ssize_t written = ::write(m_fd, &allow, sizeof allow);
+  ::close(m_iHeld);
+  m_iHeld = -1;
 }
 
 BlockWatch::BlockWatch(std::function<void(const std::function<bool()>& stopped)> release,

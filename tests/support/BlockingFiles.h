@@ -52,6 +52,32 @@ class LeasedFile {
   bool m_bLeased = false;
 };
 
+// Holds the openings of an existing file, by any thread of this or another
+// program, until the test lets them go: a test that must act while some work
+// stands at a known step holds the work there, rather than hoping to catch it
+// in passing. Holding needs the right to watch the system's files (root);
+// Error() tells why when it cannot. At its end it lets every held opening go.
+class HeldOpening {
+ public:
+  explicit HeldOpening(const QString& path);
+  ~HeldOpening();
+  HeldOpening(const HeldOpening&) = delete;
+  HeldOpening& operator=(const HeldOpening&) = delete;
+
+  bool Holding() const { return m_fd >= 0; }
+  const QString& Error() const { return m_sError; }
+  // Waits until an opening of the file is held. False when none came within
+  // the watchdog, which only catches a hang.
+  bool WaitForOpening(std::chrono::milliseconds watchdog = std::chrono::seconds(120));
+  // Lets the held opening go on; openings after it are no longer held.
+  void Release();
+
+ private:
+  int m_fd = -1;
+  int m_iHeld = -1;  // the held opening's event, until it is let go
+  QString m_sError;
+};
+
 // Watches a call that must return without waiting: when the call has not
 // ended within the grace period, release() runs on a thread of its own to
 // free it. Finish() ends the watch and tells whether release() had to run.

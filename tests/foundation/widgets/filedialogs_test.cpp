@@ -44,6 +44,9 @@ TEST(FileDialogs, OpenInTheHomeFolderThenWhereTheUserLastChose) {
   ZNT::SetModalResponder({});
 
   EXPECT_EQ(folders, (QStringList{QDir::homePath(), QDir::homePath(), papers}));
+  // The process goes on remembering the folder chosen: it goes, so that a
+  // later run of this test starts in the home folder, as the first did.
+  EXPECT_TRUE(QDir(papers).removeRecursively());
 }
 
 }  // namespace

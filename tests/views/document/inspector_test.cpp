@@ -492,6 +492,10 @@ TEST_F(InspectorTest, ARenameThatFailsIsShownAndTheSaveStillCounts) {
   EXPECT_EQ(Committed(document, "iYear").toInt(), 2024);
   EXPECT_EQ(Committed(document, "sFileName").toString(), "0.pdf");
   EXPECT_TRUE(library->Files()->HasFile(document));
+  // Nothing of the rename is left in the library folder, though the folder
+  // of pending marks there is too deep to be named by its path.
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList({"0.pdf"}));
 }
 
 // A rename that meets something in the library folder in the way is told
