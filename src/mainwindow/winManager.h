@@ -281,8 +281,9 @@ class winManager : public WindowMenuWindow,
   // for them, and the library view rewrites their rows.
   void ShowStoredNames(const std::vector<DocumentPtr>& stored);
   // UpdateDocumentFilenames, then the documents that the window holds take
-  // the new file names (ShowStoredNames) and the current inspector shows
-  // them; also when the renames stop with an exception, which then goes on.
+  // the stored names and file names (ShowStoredNames) and the current
+  // inspector shows them, whether or not a file got a new name; also when the
+  // renames stop with an exception, which then goes on.
   void RenameFilesAndShow(const std::vector<DocumentPtr>& documents);
 
   // Makes the library object on the library folder.

@@ -57,11 +57,14 @@ void winManager::JournalRatingAction(const std::shared_ptr<DataFile::Journal>& j
 void winManager::AuthorUpdate(const std::shared_ptr<DataFile::Author>& author) {
   if (!author) return;
   ctlAuthorView()->AuthorUpdate(author);
+  // The files are named after the first author only: the documents where the
+  // author comes later show the new name at once, the others once their
+  // files have their new names.
   ShowStoredNames(DataFile::Document::List(
-      QStringLiteral("d.id IN (SELECT idDocument FROM tblDocumentAuthor WHERE idAuthor=%1)").arg(author->ID()),
+      QStringLiteral("d.id IN (SELECT idDocument FROM tblDocumentAuthor WHERE idAuthor=%1 AND "
+                     "iOrder IS NOT 1)")
+          .arg(author->ID()),
       QString()));
-  if (ccInspector* inspector = CurrentInspector()) inspector->Update();
-  // The files are named after the first author only.
   RenameFilesAndShow(DataFile::Document::List(
       QStringLiteral("d.id IN (SELECT idDocument FROM tblDocumentAuthor WHERE idAuthor=%1 AND "
                      "iOrder=1)")
@@ -73,10 +76,7 @@ void winManager::JournalUpdate(const std::shared_ptr<DataFile::Journal>& journal
   if (!journal) return;
   ctlJournalView()->JournalUpdate(journal);
   // Documents in the trash too: their files lie in the library folder as well.
-  const auto documents = DataFile::Document::List(QStringLiteral("d.idJournal=%1").arg(journal->ID()), QString());
-  ShowStoredNames(documents);
-  if (ccInspector* inspector = CurrentInspector()) inspector->Update();
-  RenameFilesAndShow(documents);
+  RenameFilesAndShow(DataFile::Document::List(QStringLiteral("d.idJournal=%1").arg(journal->ID()), QString()));
 }
 
 void winManager::ShowStoredNames(const std::vector<DocumentPtr>& stored) {
@@ -91,15 +91,15 @@ void winManager::ShowStoredNames(const std::vector<DocumentPtr>& stored) {
 }
 
 void winManager::RenameFilesAndShow(const std::vector<DocumentPtr>& documents) {
-  // The records the window holds follow the files that got new names,
-  // also when the renames stopped part-way, before that is told.
+  // The records the window holds take the stored names and the new file
+  // names once, after the renames, also when they stopped part-way. A stop
+  // told while they run shows them before it is told (UpdateDocumentFilenames).
   const auto show = [&] {
     ShowStoredNames(documents);
     if (ccInspector* inspector = CurrentInspector()) inspector->Update();
   };
-  bool renamed = false;
   try {
-    renamed = UpdateDocumentFilenames(documents);
+    UpdateDocumentFilenames(documents);
   } catch (...) {
     try {
       show();
@@ -110,5 +110,5 @@ void winManager::RenameFilesAndShow(const std::vector<DocumentPtr>& documents) {
     }
     throw;
   }
-  if (renamed) show();
+  show();
 }
