@@ -334,13 +334,7 @@ void OnDamage(const QString& path, const QString& cause) {
     return;
   }
   qCWarning(lcDatabase, "Library file \"%s\" is damaged: %s", qPrintable(path), qPrintable(cause));
-  AppServices::TellUser(
-      QStringLiteral("The library file is damaged."),
-      QStringLiteral("Part of \"%1\" cannot be read any more. To keep what it still holds from "
-                     "getting worse, Sheafwell writes nothing more to it: changes and new documents "
-                     "are not saved. Quit Sheafwell and put back a copy of the library from a "
-                     "backup.")
-          .arg(path));
+  AppServices::TellUser(DamageNoticeTitle(), DamageNoticeText(path));
 }
 
 // Marks the file as the one being opened on this thread while it lives.
@@ -455,6 +449,16 @@ bool Open(const QString& file) {
   }
   g_oCheck = std::make_unique<LibraryCheck>(file);
   return true;
+}
+
+QString DamageNoticeTitle() { return QStringLiteral("The library file is damaged."); }
+
+QString DamageNoticeText(const QString& file) {
+  return QStringLiteral("Part of \"%1\" cannot be read any more. To keep what it still holds from "
+                        "getting worse, Sheafwell writes nothing more to it: changes and new documents "
+                        "are not saved. Quit Sheafwell and put back a copy of the library from a "
+                        "backup.")
+      .arg(file);
 }
 
 QString OpenError() { return g_sOpenError; }

@@ -44,6 +44,11 @@ bool Create(const QString& file);
 // file damaged, the user is told once (through AppServices::TellUser) and
 // nothing more is written to the file.
 bool Open(const QString& file);
+// The notice that the library file, open in this session, was found
+// damaged: its headline and its account, with what the user may do.
+QString DamageNoticeTitle();
+QString DamageNoticeText(const QString& file);
+
 // Why the last Create or Open returned false, in words for the user; empty
 // after one that succeeded.
 QString OpenError();
