@@ -12,6 +12,13 @@ constexpr qsizetype kNamed = 5;
 
 QString Quoted(const QString& name) { return QStringLiteral("\u201c%1\u201d").arg(name); }
 
+// What a full disk did to a run: `stopped`, the import or the renames.
+QString DiskFullStopped(const QString& stopped) {
+  return QStringLiteral("There is no room left on the disk that holds your library, or your share of it is used up, "
+                        "and %1 stopped.")
+      .arg(stopped);
+}
+
 }  // namespace
 
 QString QuotedNames(const QStringList& names) {
@@ -28,11 +35,10 @@ void TellImportsStopped(RuntimeException& failure, const QStringList& files, int
                                       : QStringLiteral("%1 of the %2 PDF files were imported.").arg(imported).arg(n);
   if (failure.Cause() == Cause::kDiskFull) {
     failure.setOutcome(QStringLiteral("The disk is full: ") + count,
-                       QStringLiteral("There is no room left on the disk that holds your library, or your share of "
-                                      "it is used up, and the import stopped. These files were not imported: %1. "
-                                      "What was imported before is kept. Make room on the disk, then import the "
-                                      "files that were not imported.")
-                           .arg(QuotedNames(files.mid(stoppedAt))));
+                       DiskFullStopped(QStringLiteral("the import")) +
+                           QStringLiteral(" These files were not imported: %1. What was imported before is kept. "
+                                          "Make room on the disk, then import the files that were not imported.")
+                               .arg(QuotedNames(files.mid(stoppedAt))));
     return;
   }
   // With nothing imported, the raiser's words ("nothing was imported") are true.
@@ -52,7 +58,9 @@ void TellImportsStopped(RuntimeException& failure, const QStringList& files, int
 }
 
 void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept) {
-  if (failure.Cause() != Cause::kItemInTheWay || failure.StopHeadline().isEmpty() || kept.isEmpty()) return;
+  const bool diskFull = failure.Cause() == Cause::kDiskFull;
+  const bool inTheWay = failure.Cause() == Cause::kItemInTheWay && !failure.StopHeadline().isEmpty();
+  if ((!diskFull && !inTheWay) || kept.isEmpty()) return;
   const qsizetype files = renamed + kept.size();
   const QString count =
       files == 1     ? QStringLiteral("the PDF file keeps its old name.")
@@ -64,6 +72,12 @@ void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringLis
           ? QStringLiteral("Your changes were saved, but the PDF file %1 keeps its old name.").arg(QuotedNames(kept))
           : QStringLiteral("Your changes were saved, but these PDF files keep their old names: %1.")
                 .arg(QuotedNames(kept));
+  if (diskFull) {
+    failure.setOutcome(QStringLiteral("The disk is full: ") + count,
+                       DiskFullStopped(QStringLiteral("the renames")) + QLatin1Char(' ') + keeping +
+                           QStringLiteral(" Make room on the disk, then try again."));
+    return;
+  }
   failure.setOutcome(failure.StopHeadline() + QStringLiteral(": ") + count,
                      keeping + QLatin1Char(' ') + failure.StopAccount());
 }

@@ -23,10 +23,11 @@ QString QuotedNames(const QStringList& names);
 void TellImportsStopped(RuntimeException& failure, const QStringList& files, int stoppedAt, int imported);
 
 // A run of renames that follows a change already saved, stopped by
-// something in the way after `renamed` files got their new names: the
-// change was saved, how many files got their new names, and which keep
-// their old ones (`kept`, their names; the file in hand first). Other
-// failures keep the raiser's words.
+// something in the way, or by a full disk, after `renamed` files got their
+// new names: the change was saved, how many of the run's files got their
+// new names, and which keep their old ones (`kept`, their names in the
+// run's order: those that failed on their own before, the file in hand, and
+// those never tried). Other failures keep the raiser's words.
 void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept);
 
 }  // namespace RunStop

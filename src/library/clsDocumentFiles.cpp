@@ -297,17 +297,20 @@ struct InTheWay {
                 words);
 }
 
-// What was being done to a folder of pending marks when it failed.
-enum class FolderStep { kMake, kOpen, kWrite };
+// What was being done to a folder of pending marks when it failed, or
+// kPlace: to the library folder itself, when a copy was given its name.
+enum class FolderStep { kMake, kOpen, kWrite, kPlace };
 
 // The ZNT_FileException for a folder of pending marks (the pending folder,
-// or a run's own folder in it) that cannot be made, opened or written in.
-// A full disk is told as such, and a want of memory or of descriptors, which
-// is not the folder's, as any other failure. Else the folder is in the way,
-// told with its path (and its name within the library folder, `name`), the
-// system's reason and what to do: a folder this user may not open or change
-// (another user's, or one whose permissions keep everyone out) is left as it
-// is. `undone`: the import or rename in hand had begun, and was undone.
+// or a run's own folder in it) that cannot be made, opened or written in,
+// or for the library folder in which no copy can be given its name. A full
+// disk is told as such, and a want of memory or of descriptors, which is
+// not the folder's, as any other failure. Else the folder is in the way of
+// every import or rename alike, told with its path (and a folder of pending
+// marks with its name within the library folder, `name`), the system's
+// reason and what to do: a folder this user may not open or change (another
+// user's, or one whose permissions keep everyone out) is left as it is.
+// `undone`: the import or rename in hand had begun, and was undone.
 [[noreturn]] void RaiseFolderUnusable(const QString& folder, const QString& name, FolderStep step, int systemError,
                                       bool undone = false) {
   if (IsDiskFullError(systemError) || systemError == ENOMEM || systemError == EMFILE || systemError == ENFILE) {
@@ -324,42 +327,51 @@ enum class FolderStep { kMake, kOpen, kWrite };
       reason = denied ? QStringLiteral("this user may not open it") : QStringLiteral("it cannot be opened");
       break;
     case FolderStep::kWrite:
+    case FolderStep::kPlace:
       reason = denied ? QStringLiteral("this user may not make anything in it")
                       : QStringLiteral("nothing can be made in it");
       break;
   }
   reason += QStringLiteral(" (%1)").arg(SystemErrorText(systemError));
-  if (denied && step != FolderStep::kMake) {
+  const bool library = step == FolderStep::kPlace;
+  if (denied && (step == FolderStep::kOpen || step == FolderStep::kWrite)) {
     reason += QStringLiteral(": it may belong to another user, or its permissions may keep everyone out");
   }
   InTheWay words;
   words.undone = undone;
-  words.headline = (step == FolderStep::kMake
-                        ? QStringLiteral("Sheafwell cannot make \u201c%1\u201d in the library folder")
-                        : QStringLiteral("\u201c%1\u201d in the library folder cannot be used"))
-                       .arg(name);
+  words.headline = library ? QStringLiteral("Sheafwell cannot change the library folder")
+                   : (step == FolderStep::kMake
+                          ? QStringLiteral("Sheafwell cannot make \u201c%1\u201d in the library folder")
+                          : QStringLiteral("\u201c%1\u201d in the library folder cannot be used"))
+                         .arg(name);
   words.done = undone ? QStringLiteral("the import or rename in hand was undone.")
                       : QStringLiteral("nothing was imported or renamed.");
-  words.what = QStringLiteral("Sheafwell keeps what it needs to finish an import or a rename safely in the folder "
-                              "\u201c%1\u201d, but %2.")
+  words.what = (library ? QStringLiteral("Sheafwell places imported PDF files, and gives PDF files their new names, "
+                                         "in the library folder \u201c%1\u201d, but %2.")
+                        : QStringLiteral("Sheafwell keeps what it needs to finish an import or a rename safely in "
+                                         "the folder \u201c%1\u201d, but %2."))
                    .arg(folder, reason);
+  // Where the library folder itself refuses, no folder of pending marks is
+  // there to leave as it is.
+  const bool libraryRefuses = step == FolderStep::kMake || library;
   words.doneAtLength = undone ? QStringLiteral("Sheafwell undid the import or rename in hand and left the folder "
                                                "as it is.")
-                       : step == FolderStep::kMake ? QStringLiteral("Sheafwell changed nothing.")
-                                                   : QStringLiteral("Sheafwell left it as it is and changed nothing.");
-  words.left = step == FolderStep::kMake ? QString() : QStringLiteral("Sheafwell left it as it is.");
+                       : libraryRefuses ? QStringLiteral("Sheafwell changed nothing.")
+                                        : QStringLiteral("Sheafwell left it as it is and changed nothing.");
+  words.left = libraryRefuses ? QString() : QStringLiteral("Sheafwell left it as it is.");
   words.todo =
       !denied ? QStringLiteral("Once that is put right, try again.")
-      : step == FolderStep::kMake
+      : libraryRefuses
           ? QStringLiteral("The owner of the library folder, or an administrator, can give this user the "
                            "right to change it; then try again.")
           : QStringLiteral("Its owner, or an administrator, can give this user the right to open and "
                            "change it; then try again.");
-  RaiseInTheWay(
-      systemError,
-      QStringLiteral("\u201c%1\u201d, where Sheafwell keeps imports and renames in progress, cannot be used: %2.")
-          .arg(folder, reason),
-      words);
+  RaiseInTheWay(systemError,
+                (library ? QStringLiteral("The library folder \u201c%1\u201d cannot be changed: %2.")
+                         : QStringLiteral("\u201c%1\u201d, where Sheafwell keeps imports and renames in progress, "
+                                          "cannot be used: %2."))
+                    .arg(folder, reason),
+                words);
 }
 
 QString NameInSequence(const QString& base, qint64 n) {
@@ -390,6 +402,14 @@ QString StemOfCopyName(const QString& copyName) {
   while (end > 0 && name.at(end - 1) >= QLatin1Char('0') && name.at(end - 1) <= QLatin1Char('9')) --end;
   if (end > 0 && name.at(end - 1) == QLatin1Char('-')) name.truncate(end - 1);
   return name;
+}
+
+// Whether the failure of one rename would be met by every rename after it:
+// something in the way in the library folder (the library folder itself
+// among it), or a full disk.
+bool StopsEveryRename(const RuntimeException& failure) {
+  return failure.Cause() == RuntimeException::FailureCause::kItemInTheWay ||
+         failure.Cause() == RuntimeException::FailureCause::kDiskFull;
 }
 
 // Keeps the file fields of a document, to put them back after a failure.
@@ -541,6 +561,14 @@ QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, const std::function<QStr
       return copy;
     }
     DeleteFileOnDisk(mark);
+    // A library folder that takes no new name (this user may not change it,
+    // or it lies on a file system that can only be read) refuses every
+    // copy of the run alike; a name refused while the folder takes others
+    // is the copy's own failure.
+    if ((error == EACCES || error == EPERM || error == EROFS) && batch.m_iLibraryFolder >= 0 &&
+        ::faccessat(batch.m_iLibraryFolder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
+      RaiseFolderUnusable(m_fLibrary, QString(), FolderStep::kPlace, errno);
+    }
     // Taken meanwhile by another: the next name.
     if (error != EEXIST || attempt == kPlaceAttempts) RaiseExceptionOnErrno(error);
   }
@@ -566,10 +594,12 @@ QString clsDocumentFiles::MakeMark(ImportBatch& batch, const QString& name, cons
     // (of the file marked, of the disk) is the mark's own.
     const int refused =
         IsDiskFullError(error) || ::faccessat(batch.m_iMarkFolder, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    // The import or rename in hand is undone only when it had placed its
+    // copy before: a refused first mark leaves nothing of it done.
     if (refused != 0) {
       RaiseFolderUnusable(batch.m_fPendingFolder + QLatin1Char('/') + batch.m_sMarkFolderName,
                           kPendingFolder + QLatin1Char('/') + batch.m_sMarkFolderName, FolderStep::kWrite, refused,
-                          true);
+                          !batch.m_aroPending.empty());
     }
     RaiseExceptionOnErrno(error);
   }
@@ -784,23 +814,37 @@ QString clsDocumentFiles::CopyToRename(const DocumentPtr& document) const {
 
 bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents, const RenameFailed& failed) {
   int renamed = 0;
+  // The files that failed on their own keep their old names too.
+  QStringList failedAlone;
+  // The run's files that keep their old names once it stops at the one of
+  // that index.
+  const auto keptAt = [&](std::size_t stoppedAt) {
+    QStringList kept = failedAlone;
+    kept << documents[stoppedAt]->sFileName();
+    for (std::size_t j = stoppedAt + 1; j < documents.size(); ++j) {
+      if (!CopyToRename(documents[j]).isEmpty()) kept << documents[j]->sFileName();
+    }
+    return kept;
+  };
   for (std::size_t i = 0; i < documents.size(); ++i) {
     try {
       if (UpdateFilename(documents[i])) ++renamed;
     } catch (ZNT_FileException& e) {
-      if (e.Cause() != RuntimeException::FailureCause::kItemInTheWay) {
+      if (!StopsEveryRename(e)) {
+        failedAlone << documents[i]->sFileName();
         failed(*documents[i], e);
         continue;
       }
-      // What is in the way of one rename is in the way of every other: the
-      // run ends here, and says what it did.
-      QStringList kept{documents[i]->sFileName()};
-      for (std::size_t j = i + 1; j < documents.size(); ++j) {
-        if (!CopyToRename(documents[j]).isEmpty()) kept << documents[j]->sFileName();
-      }
-      RunStop::TellRenamesStopped(e, renamed, kept);
+      // What keeps one file from its new name keeps every other from it:
+      // the run ends here, and says what it did.
+      RunStop::TellRenamesStopped(e, renamed, keptAt(i));
       failed(*documents[i], e);
       break;
+    } catch (RuntimeException& e) {
+      // A full disk met by the save goes on to the caller, told as the
+      // end of the run.
+      if (StopsEveryRename(e)) RunStop::TellRenamesStopped(e, renamed, keptAt(i));
+      throw;
     }
   }
   return renamed > 0;

@@ -136,9 +136,15 @@ class clsDocumentFiles {
   // the documents, or to an author or a journal they are named after); true
   // when any copy got a new name. A ZNT_FileException for one document goes
   // to `failed` with the document, and the run goes on with the next. One
-  // of the cause kItemInTheWay, which would stop every rename after it,
-  // ends the run: its outcome then tells what the run did (the change was
-  // saved, how many files got their new names, which keep their old ones).
+  // that would stop every rename after it ends the run: something in the
+  // way (kItemInTheWay: the library folder, or a folder of pending marks,
+  // that this user may not change or that lies on a file system that can
+  // only be read, among it) or a full disk (kDiskFull). Its outcome then
+  // tells what the run did: the change was saved, how many of the run's
+  // files got their new names, and which keep their old ones (those that
+  // failed on their own before among them). A full disk met by the save
+  // goes on to the caller with that outcome; other exceptions go on as they
+  // are.
   using RenameFailed = std::function<void(const DataFile::Document&, const ZNT_FileException&)>;
   bool UpdateFilenames(const std::vector<DocumentPtr>& documents, const RenameFailed& failed);
 
@@ -176,7 +182,8 @@ class clsDocumentFiles {
   // Makes a file in the library under the first free name that freeName
   // gives: makeMark first puts the file at the path of its pending mark
   // (writing or linking it), then the name is linked to the mark. Returns
-  // the new path, noted in the batch; ZNT_FileException on failure.
+  // the new path, noted in the batch; ZNT_FileException on failure, of the
+  // cause kItemInTheWay when the library folder takes no new name.
   using MarkMaker = std::function<int(const QString& mark)>;
   QString PlaceCopy(ImportBatch& batch, const std::function<QString()>& freeName, const MarkMaker& makeMark);
   // Gives an existing copy its pending mark, noted in the batch as a name
@@ -185,7 +192,8 @@ class clsDocumentFiles {
   // Makes the pending mark of that name in the run's folder with makeMark
   // and returns its path. A mark of that name left by an earlier import of
   // the run is replaced; ZNT_FileException on failure, of the cause
-  // kItemInTheWay when the run's folder refuses it.
+  // kItemInTheWay when the run's folder refuses it (the import or rename in
+  // hand told as undone when it had placed its copy before).
   QString MakeMark(ImportBatch& batch, const QString& name, const MarkMaker& makeMark);
   // The run's folder of pending marks, made (with the pending folder when
   // it is missing) and locked on first use; ZNT_FileException on failure.

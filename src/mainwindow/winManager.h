@@ -270,9 +270,11 @@ class winManager : public WindowMenuWindow,
   // and keeps its name.
   bool UpdateDocumentFilename(const DocumentPtr& document);
   // The same for each document in turn; true when any file got a new name.
-  // Something in the library folder in the way of a rename, which would be
-  // in the way of every one, stops the rest, told once with what the run
-  // did (clsDocumentFiles::UpdateFilenames).
+  // A failure that would meet every rename (something in the library folder
+  // in the way, the library folder that cannot be changed, a full disk)
+  // stops the rest, told once with what the run did
+  // (clsDocumentFiles::UpdateFilenames). The failures are told when the run
+  // is over, after the views took the stored names once.
   bool UpdateDocumentFilenames(const std::vector<DocumentPtr>& documents);
 
   // The documents that the window holds (in the library's list and

@@ -1,6 +1,9 @@
 // Matching a document with a record found online: the match view, the
 // record taken into the document, and unmatching.
 
+#include <utility>
+#include <vector>
+
 #include "database/Author.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
@@ -142,10 +145,26 @@ void winManager::DocumentUnmatch(const DocumentPtr& document, bool clearMetadata
 bool winManager::UpdateDocumentFilename(const DocumentPtr& document) { return UpdateDocumentFilenames({document}); }
 
 bool winManager::UpdateDocumentFilenames(const std::vector<DocumentPtr>& documents) {
-  return DocumentLibrary()->Files()->UpdateFilenames(
-      documents, [this, &documents](const DataFile::Document& document, const ZNT_FileException& failure) {
-        // The files renamed before the failure show their new names while it is told.
-        ShowStoredNames(documents);
-        ShowRenameFailure(this, document, failure);
-      });
+  // The failures are told once the run is over, after the views took the
+  // names stored by then, once: the files renamed show their new names while
+  // they are told, and the views are not redrawn for each failure.
+  std::vector<std::pair<const DataFile::Document*, ZNT_FileException>> failures;
+  const auto tell = [&] {
+    if (failures.empty()) return;
+    ShowStoredNames(documents);
+    for (const auto& [document, failure] : failures) ShowRenameFailure(this, *document, failure);
+  };
+  bool renamed = false;
+  try {
+    renamed = DocumentLibrary()->Files()->UpdateFilenames(
+        documents, [&failures](const DataFile::Document& document, const ZNT_FileException& failure) {
+          failures.emplace_back(&document, failure);
+        });
+  } catch (...) {
+    // Those before an exception that goes on to the caller, told first.
+    tell();
+    throw;
+  }
+  tell();
+  return renamed;
 }

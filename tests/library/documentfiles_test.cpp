@@ -59,14 +59,18 @@ class FaultyFiles : public clsDocumentFiles {
   void WaitBeforeRetry() override { ++waits; }
 };
 
-// A document whose saving can be refused.
+// A document whose saving can be refused, for a cause.
 class RefusingDocument : public DataFile::Document {
  public:
   bool refuse = false;
+  RuntimeException::FailureCause cause = RuntimeException::FailureCause::kProgramError;
 
  protected:
   void BeforeSave() override {
-    if (refuse) throw RuntimeException(QStringLiteral("save refused"));
+    if (!refuse) return;
+    RuntimeException refused(QStringLiteral("save refused"));
+    refused.setCause(cause);
+    throw refused;
   }
 };
 
@@ -826,6 +830,37 @@ TEST_F(DocumentFilesTest, AFailedRenameLeavesTheCopyUnderItsOldName) {
   m_oFiles->linkError = EACCES;
   EXPECT_THROW(m_oFiles->UpdateFilename(document), ZNT_FileException);
   expectUnchanged();
+}
+
+// A full disk met by the save of a rename stops the run, and goes on to
+// the caller told as its end: how many of the run's files got their new
+// names, and which keep their old ones.
+TEST_F(DocumentFilesTest, AFullDiskMetByTheSaveOfARenameGoesOnToldAsTheEndOfTheRun) {
+  std::vector<DocumentPtr> documents;
+  std::shared_ptr<RefusingDocument> full;
+  for (int year = 2009; year <= 2011; ++year) {
+    auto document = Imported<RefusingDocument>(year);
+    document->setiYear(year + 11);
+    documents.push_back(document);
+    if (year == 2010) full = document;
+  }
+  full->refuse = true;
+  full->cause = RuntimeException::FailureCause::kDiskFull;
+  int failures = 0;
+  try {
+    m_oFiles->UpdateFilenames(documents, [&](const DataFile::Document&, const ZNT_FileException&) { ++failures; });
+    ADD_FAILURE() << "no exception";
+  } catch (const RuntimeException& e) {
+    EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kDiskFull);
+    EXPECT_EQ(e.OutcomeMessage(), "The disk is full: 1 of the 3 PDF files got its new name.");
+    EXPECT_EQ(e.OutcomeExplanation(),
+              "There is no room left on the disk that holds your library, or your share of it is used up, and the "
+              "renames stopped. Your changes were saved, but these PDF files keep their old names: "
+              "\u201c2010.pdf\u201d, \u201c2011.pdf\u201d. Make room on the disk, then try again.");
+  }
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(FilesInLibrary(), QStringList({"2010.pdf", "2011.pdf", "2020.pdf"}));
+  EXPECT_EQ(StoredFileName(full->ID()), "2010.pdf");
 }
 
 // A rename whose old name cannot be removed once the row names the new one

@@ -380,9 +380,10 @@ void ShutTheRunsFolderAfterTheThirdImport(const char* step) {
 
 // A drop of six PDFs whose run's folder stops taking marks part-way: the
 // user is told, with the caution icon an item in the way always has, how
-// many were imported (and are kept), which one was undone and which were
-// never tried; not that the import was undone.
-TEST_F(PdfImportTest, AnImportStoppedPartWayByItsRunsFolderTellsWhatWasKeptUndoneAndNotTried) {
+// many were imported (and are kept), which one was not imported (its mark
+// was refused before anything of it was done, so nothing of it was undone)
+// and which were never tried; not that the import was undone.
+TEST_F(PdfImportTest, AnImportStoppedPartWayByItsRunsFolderTellsWhatWasKeptNotImportedAndNotTried) {
   struct Shown {
     int icon;
     QString message, explanation;
@@ -417,8 +418,8 @@ TEST_F(PdfImportTest, AnImportStoppedPartWayByItsRunsFolderTellsWhatWasKeptUndon
                                              "3 of the 6 PDF files were imported.")
                                   .arg(shut.run));
   EXPECT_EQ(shown[0].explanation,
-            QStringLiteral("The import stopped at \u201c4.pdf\u201d, which was undone. The 2 files after it were not "
-                           "tried: \u201c5.pdf\u201d, \u201c6.pdf\u201d. What was imported before is kept. "
+            QStringLiteral("The import stopped at \u201c4.pdf\u201d, which was not imported. The 2 files after it "
+                           "were not tried: \u201c5.pdf\u201d, \u201c6.pdf\u201d. What was imported before is kept. "
                            "Sheafwell keeps what it needs to finish an import or a rename safely in the folder "
                            "\u201c%1/%2\u201d, but this user may not make anything in it (Permission denied): it may "
                            "belong to another user, or its permissions may keep everyone out. Sheafwell left it as it "

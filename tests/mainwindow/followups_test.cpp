@@ -8,7 +8,10 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 
+#include <cerrno>
 #include <cstring>
+
+#include <sys/stat.h>
 
 #include "database/Document.h"
 #include "database/ZNT_ActiveRecordList.h"
@@ -17,7 +20,9 @@
 #include "foundation/widgets/ZNT_Alert.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
+#include "library/IDocumentLibraryObserver.h"
 #include "records_fixture.h"
+#include "support/PlainFileRights.h"
 #include "support/QtPrinters.h"
 #include "support/TestPdf.h"
 #include "views/lists/ccRecordView.h"
@@ -28,6 +33,33 @@ using testsupport::AlertAnswerer;
 using wintest::RecordingWindow;
 using wintest::ReloadCounter;
 using wintest::RecordsTest;
+
+// Does something to the library folder once the rename of that count has
+// given up its old name: the renames after it meet what it did.
+struct AfterARename {
+  int after;
+  void (*act)(const QString& library);
+  QString library;
+  int renames = 0;
+};
+AfterARename* g_pAfterARename = nullptr;
+
+void ActAfterARename(const char* step) {
+  AfterARename& when = *g_pAfterARename;
+  if (std::strcmp(step, "removed") == 0 && ++when.renames == when.after) when.act(when.library);
+}
+
+// Puts a file in the place of the folder of pending marks.
+void PutAnItemInTheWay(const QString& library) {
+  ASSERT_TRUE(QDir(library).rename(".sheafwell-pending", "moved-aside"));
+  testsupport::WriteBytes(library + "/.sheafwell-pending", "a sync tool's copy");
+}
+
+// Makes the library folder one that this user may not change (mode 555).
+// The folder of pending marks stays, as the library folder keeps it now.
+void ShutTheLibraryFolder(const QString& library) {
+  ASSERT_EQ(::chmod(QFile::encodeName(library).constData(), 0555), 0);
+}
 
 class FollowUpTest : public RecordsTest {
  protected:
@@ -51,6 +83,28 @@ class FollowUpTest : public RecordsTest {
     RecordingWindow& window = OpenRealWindow();
     window.DocumentLibrary()->Documents()->RegisterObserver(&counter);
     return window;
+  }
+
+  // Nine more documents of the journal, each named after its metadata.
+  void AddNinePapers() {
+    for (int year = 2012; year <= 2020; ++year) {
+      AddFiled(QStringLiteral("Paper %1").arg(year), QStringLiteral("Nature %1.pdf").arg(year), year, nature);
+    }
+  }
+
+  // Saves the journal's new name "Science" and gives its files their new
+  // names, with something done to the library folder part-way, when given.
+  void RenameTheJournal(RecordingWindow& window, AfterARename* after = nullptr) {
+    if (after) {
+      after->library = m_sLibraryFolder;
+      g_pAfterARename = after;
+      clsDocumentFiles::setStepHook(&ActAfterARename);
+    }
+    nature->setsName("Science");
+    nature->Save();
+    window.JournalUpdate(nature);
+    clsDocumentFiles::setStepHook(nullptr);
+    g_pAfterARename = nullptr;
   }
 
   void TearDown() override {
@@ -231,38 +285,24 @@ TEST_F(FollowUpTest, RenamesStoppedByAnExceptionShowTheFilesRenamedBeforeItGoesO
   EXPECT_EQ(RowText(second, "Journal"), "Science");
 }
 
-// Puts a file in the place of the folder of pending marks once the fourth
-// rename has given up its old name: the renames after it meet it.
-struct InTheWayAfter {
-  QString library;
-  int renames = 0;
-};
-InTheWayAfter* g_pInTheWay = nullptr;
-
-void PutAnItemInTheWayAfterTheFourthRename(const char* step) {
-  if (std::strcmp(step, "removed") != 0 || ++g_pInTheWay->renames != 4) return;
-  const QString pending = g_pInTheWay->library + "/.sheafwell-pending";
-  ASSERT_TRUE(QDir(g_pInTheWay->library).rename(".sheafwell-pending", "moved-aside"));
-  testsupport::WriteBytes(pending, "a sync tool's copy");
+// The names in the quotes of a text.
+QStringList Quoted(const QString& text) {
+  QStringList names;
+  for (auto it = QRegularExpression("\u201c([^\u201d]+)\u201d").globalMatch(text); it.hasNext();) {
+    names << it.next().captured(1);
+  }
+  return names;
 }
 
 // The renames of a journal's twelve files stopped after four by an item in
 // the way: told once, saying that the change was saved, how many files got
 // their new names and which keep their old ones.
 TEST_F(FollowUpTest, RenamesStoppedPartWayTellWhatWasSavedAndRenamed) {
-  for (int year = 2012; year <= 2020; ++year) {
-    AddFiled(QStringLiteral("Paper %1").arg(year), QStringLiteral("Nature %1.pdf").arg(year), year, nature);
-  }
+  AddNinePapers();
   RecordingWindow& window = Open();
   AlertAnswerer answerer(QStringList{"OK"});
-  InTheWayAfter inTheWay{m_sLibraryFolder};
-  g_pInTheWay = &inTheWay;
-  clsDocumentFiles::setStepHook(&PutAnItemInTheWayAfterTheFourthRename);
-  nature->setsName("Science");
-  nature->Save();
-  window.JournalUpdate(nature);
-  clsDocumentFiles::setStepHook(nullptr);
-  g_pInTheWay = nullptr;
+  AfterARename inTheWay{4, &PutAnItemInTheWay};
+  RenameTheJournal(window, &inTheWay);
 
   ASSERT_EQ(answerer.Texts(),
             QStringList{"\u201c.sheafwell-pending\u201d in the library folder is in the way: 4 of the 12 PDF files "
@@ -279,15 +319,117 @@ TEST_F(FollowUpTest, RenamesStoppedPartWayTellWhatWasSavedAndRenamed) {
       << explanation.toStdString();
   const QStringList old = LibraryFiles().filter(QRegularExpression("^Nature "));
   EXPECT_EQ(old.size(), 8);
-  QStringList named;
-  for (auto it = QRegularExpression("\u201c([^\u201d]+)\u201d").globalMatch(kept); it.hasNext();) {
-    named << it.next().captured(1);
-  }
+  const QStringList named = Quoted(kept);
   EXPECT_EQ(named.size(), 5);
   for (const QString& name : named) EXPECT_TRUE(old.contains(name)) << name.toStdString();
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblJournal WHERE sName='Science'")), 1);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE sFileName LIKE 'Science %'")), 4);
   EXPECT_EQ(counter.reloads, 0);
+}
+
+// A file that fails on its own (the third of the twelve) is told on its own
+// and the run goes on; an item in the way after the sixth file stops it.
+// The stop counts every file of the run, and names the one that failed
+// before among those that keep their old names.
+TEST_F(FollowUpTest, RenamesStoppedAfterAFileFailedOnItsOwnCountEveryFileOfTheRun) {
+  AddNinePapers();
+  m_blocked = {"Nature 2011.pdf"};
+  RecordingWindow& window = Open();
+  AlertAnswerer answerer(QStringList{"OK"});
+  AfterARename inTheWay{5, &PutAnItemInTheWay};
+  RenameTheJournal(window, &inTheWay);
+
+  ASSERT_EQ(answerer.Texts(),
+            (QStringList{"An error occurred while trying to update the file name",
+                         "\u201c.sheafwell-pending\u201d in the library folder is in the way: 5 of the 12 PDF files "
+                         "got their new names."}));
+  EXPECT_TRUE(answerer.Shown().first().explanation.startsWith("Document: Trashed\n"));
+  const QString explanation = answerer.Shown().last().explanation;
+  const QString kept = explanation.section(QStringLiteral(" and 2 more. "), 0, 0);
+  ASSERT_NE(kept, explanation) << explanation.toStdString();
+  const QStringList named = Quoted(kept);
+  EXPECT_EQ(named.value(0), "Nature 2011.pdf") << explanation.toStdString();
+  const QStringList old = LibraryFiles().filter(QRegularExpression("^Nature "));
+  EXPECT_EQ(old.size(), 7);
+  EXPECT_EQ(named.size(), 5);
+  for (const QString& name : named) EXPECT_TRUE(old.contains(name)) << name.toStdString();
+  EXPECT_EQ(LibraryFiles().filter(QRegularExpression("^Science ")).size(), 5);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE sFileName LIKE 'Science %'")), 5);
+}
+
+// Counts the times the documents the library holds take their stored names.
+class RefreshCounter : public IDocumentLibraryObserver {
+ public:
+  int refreshes = 0;
+  void LibraryUpdate(Notification code) override {
+    if (code == kDocumentsRefreshed) ++refreshes;
+  }
+};
+
+// A library folder that takes no new name refuses every rename alike: the
+// run stops at the first refused, told once, with a count that matches the
+// files on disk; the views take the stored names once before the message
+// and once after the run, not once for each file.
+TEST_F(FollowUpTest, ALibraryFolderThatCannotBeChangedStopsTheRenamesWithOneMessage) {
+  AddNinePapers();
+  RecordingWindow& window = Open();
+  RefreshCounter refreshes;
+  window.DocumentLibrary()->RegisterObserver(&refreshes);
+  AlertAnswerer answerer(QStringList{"OK"});
+  AfterARename shut{2, &ShutTheLibraryFolder};
+  {
+    const testsupport::PlainFileRights plain;
+    ASSERT_TRUE(plain.Active());
+    RenameTheJournal(window, &shut);
+  }
+  window.DocumentLibrary()->UnregisterObserver(&refreshes);
+  ASSERT_EQ(::chmod(QFile::encodeName(m_sLibraryFolder).constData(), 0755), 0);
+  ASSERT_EQ(shut.renames, 2);
+
+  const QStringList renamed = LibraryFiles().filter(QRegularExpression("^Science "));
+  const QStringList old = LibraryFiles().filter(QRegularExpression("^Nature "));
+  EXPECT_EQ(renamed.size(), 2);
+  EXPECT_EQ(old.size(), 10);
+  ASSERT_EQ(answerer.Texts(), QStringList{QStringLiteral("Sheafwell cannot change the library folder: %1 of the "
+                                                         "%2 PDF files got their new names.")
+                                              .arg(renamed.size())
+                                              .arg(renamed.size() + old.size())});
+  EXPECT_EQ(answerer.Shown().first().icon, QMessageBox::Warning);
+  const QString explanation = answerer.Shown().first().explanation;
+  const QString kept = explanation.section(QStringLiteral(" and 5 more. "), 0, 0);
+  ASSERT_TRUE(kept.startsWith("Your changes were saved, but these PDF files keep their old names: \u201c"))
+      << explanation.toStdString();
+  const QStringList named = Quoted(kept);
+  EXPECT_EQ(named.size(), 5);
+  for (const QString& name : named) EXPECT_TRUE(old.contains(name)) << name.toStdString();
+  EXPECT_EQ(explanation.mid(kept.size()),
+            QStringLiteral(" and 5 more. Sheafwell places imported PDF files, and gives PDF files their new names, "
+                           "in the library folder \u201c%1\u201d, but this user may not make anything in it "
+                           "(Permission denied). The owner of the library folder, or an administrator, can give this "
+                           "user the right to change it; then try again.")
+                .arg(m_sLibraryFolder));
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE sFileName LIKE 'Science %'")), 2);
+  EXPECT_EQ(refreshes.refreshes, 2);
+  ASSERT_TRUE(QDir(m_sLibraryFolder + "/.sheafwell-pending").removeRecursively());
+}
+
+// A full disk meets every rename after it: the run stops there, told once
+// as a full disk, with what was saved and renamed.
+TEST_F(FollowUpTest, AFullDiskStopsTheRenamesWithOneMessage) {
+  m_blocked = {"Nature 2010 Jones.pdf"};
+  m_blockedError = ENOSPC;
+  RecordingWindow& window = Open();
+  AlertAnswerer answerer(QStringList{"OK"});
+  RenameTheJournal(window);
+
+  ASSERT_EQ(answerer.Texts(), QStringList{"The disk is full: 1 of the 3 PDF files got its new name."});
+  EXPECT_EQ(answerer.Shown().first().icon, QMessageBox::Critical);
+  EXPECT_EQ(answerer.Shown().first().explanation,
+            "There is no room left on the disk that holds your library, or your share of it is used up, and the "
+            "renames stopped. Your changes were saved, but these PDF files keep their old names: \u201cNature 2010 "
+            "Jones.pdf\u201d, \u201cNature 2011.pdf\u201d. Make room on the disk, then try again.\n\n(No space left "
+            "on device)");
+  EXPECT_EQ(LibraryFiles(), (QStringList{"Nature 2010 Jones.pdf", "Nature 2011.pdf", "Science 2009 Smith.pdf"}));
 }
 
 TEST_F(FollowUpTest, FlagsAndRatingAreStoredAndRenameNothing) {

@@ -18,7 +18,7 @@ namespace wintest {
 
 int BlockingFiles::LinkFileOnDisk(const QString& from, const QString& to) {
   // A rename links the copy to its new name: the copy's own name is blocked.
-  if (blocked.contains(QFileInfo(from).fileName())) return EACCES;
+  if (blocked.contains(QFileInfo(from).fileName())) return blockedError;
   if (failing.contains(QFileInfo(from).fileName())) throw RuntimeException(QStringLiteral("The disk went away"));
   return clsDocumentFiles::LinkFileOnDisk(from, to);
 }
@@ -29,6 +29,7 @@ RecordingWindow& RecordsTest::OpenRealWindow() {
   window.fileStore = [this](const QString& folder) {
     auto files = std::make_unique<BlockingFiles>(folder);
     files->blocked = m_blocked;
+    files->blockedError = m_blockedError;
     files->failing = m_failing;
     return files;
   };

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cerrno>
 #include <memory>
 
 #include "database/Author.h"
@@ -18,12 +19,14 @@
 
 namespace wintest {
 
-// A file store that cannot rename the copies named in blocked, and that
-// raises a RuntimeException on a rename of those named in failing.
+// A file store that cannot rename the copies named in blocked (the system
+// refusing with blockedError), and that raises a RuntimeException on a
+// rename of those named in failing.
 class BlockingFiles : public clsDocumentFiles {
  public:
   using clsDocumentFiles::clsDocumentFiles;
   QSet<QString> blocked;
+  int blockedError = 0;
   QSet<QString> failing;
 
  protected:
@@ -36,7 +39,8 @@ class RecordsTest : public WindowTest {
   using JournalPtr = std::shared_ptr<DataFile::Journal>;
 
   // Opens the window with its commands running, on a store that blocks
-  // the moves of the names in m_blocked and fails on those in m_failing.
+  // the moves of the names in m_blocked (with m_blockedError) and fails on
+  // those in m_failing.
   RecordingWindow& OpenRealWindow();
 
   // A library document with a PDF copy of that name in the library folder.
@@ -68,6 +72,7 @@ class RecordsTest : public WindowTest {
   static DocumentPtr Stored(const DocumentPtr& document);
 
   QSet<QString> m_blocked;
+  int m_blockedError = EACCES;
   QSet<QString> m_failing;
 };
 

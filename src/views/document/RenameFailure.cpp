@@ -8,7 +8,8 @@
 #include "foundation/widgets/ZNT_Alert.h"
 
 void ShowRenameFailure(QWidget* window, const DataFile::Document& document, const ZNT_FileException& failure) {
-  if (failure.Cause() == RuntimeException::FailureCause::kItemInTheWay) {
+  if (failure.Cause() == RuntimeException::FailureCause::kItemInTheWay ||
+      failure.Cause() == RuntimeException::FailureCause::kDiskFull) {
     AppServices::HandleUnhandledException(std::make_exception_ptr(failure),
                                           QStringLiteral("renaming the PDF file of ") + document.sTitle());
     return;
