@@ -106,7 +106,10 @@ bool App::CreateDataFolderIfRequired() {
     m_oLock.reset();
     return false;
   }
-  if (!QFileInfo::exists(file) && !DataFile::Create(file)) {
+  // A link in the file's place, even one to a file that does not exist, is
+  // the library's: it is opened, and the link's fault told, not replaced.
+  const QFileInfo entry(file);
+  if (!entry.exists() && !entry.isSymLink() && !DataFile::Create(file)) {
     DatabaseError(cannotCreate, DataFile::OpenError());
     return false;
   }

@@ -1,5 +1,6 @@
 #include "database/DataFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -129,6 +130,47 @@ bool Refuse(const QString& file, const QString& reason) {
   return false;
 }
 
+// The files SQLite keeps beside a database file while it is open: a
+// rollback journal, or a write-ahead log and its index.
+constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
+
+// Which of the files SQLite keeps beside the database file exist.
+QStringList CompanionsPresent(const QString& file) {
+  QStringList present;
+  for (const char* suffix : kCompanionSuffixes) {
+    const QString companion = file + QLatin1String(suffix);
+    if (QFileInfo::exists(companion)) present << companion;
+  }
+  return present;
+}
+
+// The files that lie beside a damaged library file and must go with it when
+// a copy from a backup is put in its place, for the advice "move it away":
+// SQLite cannot tell that a journal or a log belongs to another file, and
+// would write what it holds into the copy (or into a new library). Empty
+// when there are none.
+QString WithCompanions(const QStringList& companions) {
+  if (companions.isEmpty()) return QString();
+  QStringList quoted;
+  for (const QString& companion : companions) quoted << QLatin1Char('"') + companion + QLatin1Char('"');
+  const QString last = quoted.takeLast();
+  const QString named = quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+  return QStringLiteral(" together with %1 (left beside another library file, they would be written into it)")
+      .arg(named);
+}
+
+// A file that the user may not read; `error`, the system's reason.
+QString Unreadable(const QString& file, int error) {
+  QString why;
+  if (error == EACCES || error == EPERM) {
+    why = QFileInfo(file).ownerId() == ::geteuid()
+              ? QStringLiteral(": its permissions do not let you read it, though it is your own file")
+              : QStringLiteral(": it belongs to another user, and its permissions do not let you read it");
+  }
+  return QStringLiteral("The library file \"%1\" cannot be read (%2)%3. Sheafwell needs to read and write it.")
+      .arg(file, SystemErrorText(error), why);
+}
+
 QString ReadOnlyFile(const QString& file) {
   return QStringLiteral("The library file \"%1\" cannot be written (it is read-only, or belongs "
                         "to another user). Sheafwell needs to write to it.")
@@ -155,32 +197,57 @@ QString WhyFolderNotWritable(const QString& folder) {
   return QString();
 }
 
+// A symbolic link, in the library file's place, to a file that does not exist.
+QString LinkToNothing(const QString& file) {
+  return QStringLiteral("The library file \"%1\" is a link to \"%2\", which does not exist.")
+      .arg(file, QFileInfo(file).symLinkTarget());
+}
+
 // Why the file cannot be opened for writing, checked before SQLite touches
 // it: SQLite would open a write-protected file for reading only and leave
 // files of its own beside it.
 QString WhyNotWritable(const QString& file) {
   const QFileInfo info(file);
-  if (!info.exists()) return QStringLiteral("The library file \"%1\" does not exist.").arg(file);
+  if (!info.exists()) {
+    if (info.isSymLink()) return LinkToNothing(file);
+    return QStringLiteral("The library file \"%1\" does not exist.").arg(file);
+  }
   if (!info.isFile()) return QStringLiteral("\"%1\" is not a file.").arg(file);
-  if (::access(QFile::encodeName(file).constData(), R_OK | W_OK) != 0) return ReadOnlyFile(file);
+  const QByteArray path = QFile::encodeName(file);
+  // With the rights the program has now, as opening the file will meet them.
+  if (::faccessat(AT_FDCWD, path.constData(), R_OK, AT_EACCESS) != 0) return Unreadable(file, errno);
+  if (::access(path.constData(), R_OK | W_OK) != 0) return ReadOnlyFile(file);
   return WhyFolderNotWritable(info.absolutePath());
 }
 
-// What a refused library file was left as, and what the user may do.
-constexpr char kLeftAsItIs[] =
-    "Sheafwell left the file as it is. Put back a copy of the library from a backup, then start "
-    "Sheafwell again.";
+// What a refused library file was left as, and what the user may do;
+// `companions`, the files SQLite keeps beside it that are there.
+QString LeftAsItIs(const QStringList& companions) {
+  return QStringLiteral("Sheafwell left the file as it is. Move it away%1, put back a copy of the library "
+                        "from a backup, then start Sheafwell again.")
+      .arg(WithCompanions(companions));
+}
 
 // A library file found damaged, with what was found where it is known.
-QString Damaged(const QString& file, const QString& found) {
+QString Damaged(const QString& file, const QString& found, const QStringList& companions) {
   const QString what = found.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(found);
   return QStringLiteral("The library file \"%1\" is damaged: part of it cannot be read%2. %3")
-      .arg(file, what, QString::fromLatin1(kLeftAsItIs));
+      .arg(file, what, LeftAsItIs(companions));
+}
+
+// A file that holds no library: empty, or another kind of database.
+QString NoLibrary(const QString& file, const QStringList& companions) {
+  return QStringLiteral("The library file \"%1\" holds no library: it is empty, or it is another kind of "
+                        "database. A copy or a sync that went wrong may leave such a file. Sheafwell leaves "
+                        "it as it is: move it away%2, then put back a copy of the library from a backup, or "
+                        "start Sheafwell again for a new, empty library.")
+      .arg(file, WithCompanions(companions));
 }
 
 // Why the connection's last call failed on the library file, in words for
-// the user, from SQLite's result code (and the system's error behind it).
-QString WhyFailed(const SQLiteDatabase& db, const QString& file) {
+// the user, from SQLite's result code (and the system's error behind it);
+// `companions`, the files SQLite keeps beside it that are there.
+QString WhyFailed(const SQLiteDatabase& db, const QString& file, const QStringList& companions) {
   const QString detail = db.ErrorMessage();
   if (db.FailedOnFullDisk())
     return FullDisk(file, db.SystemError() != 0 ? SystemErrorText(db.SystemError()) : detail);
@@ -194,11 +261,11 @@ QString WhyFailed(const SQLiteDatabase& db, const QString& file) {
     case SQLITE_CANTOPEN:
       return ReadOnlyFile(file);
     case SQLITE_CORRUPT:
-      return Damaged(file, detail);
+      return Damaged(file, detail, companions);
     case SQLITE_NOTADB:
       return QStringLiteral("The library file \"%1\" is damaged, or it is no Sheafwell library "
                             "(%2). %3")
-          .arg(file, detail, QString::fromLatin1(kLeftAsItIs));
+          .arg(file, detail, LeftAsItIs(companions));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       return QStringLiteral("Another program keeps the library file \"%1\" busy (%2).")
@@ -222,8 +289,9 @@ QString WhyNotMade(const QString& file, int error) {
 
 // Why an opened file is refused before anything is written to it: it was
 // made by a newer version, or it holds no library at all. Empty when it may
-// be opened at `version`.
-QString WhyNoLibrary(SQLiteDatabase& db, const QString& file, int& version) {
+// be opened at `version`. `companions`: the files SQLite keeps beside it
+// that were there before it was opened.
+QString WhyNoLibrary(SQLiteDatabase& db, const QString& file, int& version, const QStringList& companions) {
   try {
     version = DatabaseVersion(db);
     // A file from a newer version of the program is left exactly as it is.
@@ -237,39 +305,19 @@ QString WhyNoLibrary(SQLiteDatabase& db, const QString& file, int& version) {
     // the first: a file without the version and without documents is an
     // empty or foreign file (a copy or a sync that went wrong), which must
     // not be turned into a new, empty library.
-    if (version == 0 && !TableExists(db, QStringLiteral("tblDocument"))) {
-      return QStringLiteral("The library file \"%1\" holds no library: it is empty, or it is "
-                            "another kind of database. A copy or a sync that went wrong may leave "
-                            "such a file. Sheafwell leaves it as it is: put back a copy of the "
-                            "library from a backup, or move the file away to start a new, empty "
-                            "library.")
-          .arg(file);
-    }
+    if (version == 0 && !TableExists(db, QStringLiteral("tblDocument"))) return NoLibrary(file, companions);
   } catch (const RuntimeException& e) {
-    if (db.Error()) return WhyFailed(db, file);
+    if (db.Error()) return WhyFailed(db, file, companions);
     return QStringLiteral("The version of the library file \"%1\" cannot be read (%2).")
         .arg(file, e.Message());
   }
   return QString();
 }
 
-// The files SQLite keeps beside a database file while it is open.
-constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
-
 // Removes a database file and the files SQLite keeps beside it.
 void RemoveDatabaseFiles(const QString& file) {
   QFile::remove(file);
   for (const char* suffix : kCompanionSuffixes) QFile::remove(file + QLatin1String(suffix));
-}
-
-// Which of the files SQLite keeps beside the database file exist.
-QStringList CompanionsPresent(const QString& file) {
-  QStringList present;
-  for (const char* suffix : kCompanionSuffixes) {
-    const QString companion = file + QLatin1String(suffix);
-    if (QFileInfo::exists(companion)) present << companion;
-  }
-  return present;
 }
 
 // Takes away the files that SQLite made beside the database file during an
@@ -296,7 +344,7 @@ QString MakeLibrary(const QString& draft, const QString& file) {
   ::close(fd);
   SQLiteDatabase db(draft);
   try {
-    if (!db.Connect()) return WhyFailed(db, file);
+    if (!db.Connect()) return WhyFailed(db, file, {});
     // Stored in the file itself (the rollback journal of a new file), so that
     // it holds everything when it is given the library's name.
     ZNT_Database::SQLExecuteRaiseOnError(db, QStringLiteral("BEGIN IMMEDIATE"));
@@ -304,7 +352,7 @@ QString MakeLibrary(const QString& draft, const QString& file) {
     ZNT_Database::SQLExecuteRaiseOnError(db, QStringLiteral("COMMIT"));
     ZNT_Database::SQLSelectRaiseOnError(db, QStringLiteral("PRAGMA journal_mode=WAL"));
   } catch (const RuntimeException& e) {
-    return db.Error() ? WhyFailed(db, file) : e.Message();
+    return db.Error() ? WhyFailed(db, file, {}) : e.Message();
   }
   return QString();
 }
@@ -352,6 +400,20 @@ class Opening {
   Opening& operator=(const Opening&) = delete;
 };
 
+// Whether the file lacks the index.
+bool IndexMissing(SQLiteDatabase& db, const LaterIndex& index) {
+  const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
+      db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?"),
+      {QString::fromLatin1(index.name)});
+  return rs.IdxField(1).toInt() == 0;
+}
+
+// Whether the file lacks any of the later indexes.
+bool IndexMissing(SQLiteDatabase& db) {
+  return std::any_of(std::begin(kLaterIndexes), std::end(kLaterIndexes),
+                     [&](const LaterIndex& index) { return IndexMissing(db, index); });
+}
+
 bool ColumnExists(SQLiteDatabase& db, const QString& table, const QString& column) {
   RecordSet schema = db.FieldSchema(table);
   for (; !schema.AtEnd(); schema.MoveNext()) {
@@ -366,7 +428,8 @@ bool ColumnExists(SQLiteDatabase& db, const QString& table, const QString& colum
 bool Create(const QString& file) {
   g_sOpenError.clear();
   const QFileInfo info(file);
-  if (info.exists() || info.isSymLink())
+  if (!info.exists() && info.isSymLink()) return Refuse(file, LinkToNothing(file));
+  if (info.exists())
     return Refuse(file, QStringLiteral("The library file \"%1\" exists already.").arg(file));
   const QString unwritable = WhyFolderNotWritable(info.absolutePath());
   if (!unwritable.isEmpty()) return Refuse(file, unwritable);
@@ -389,8 +452,11 @@ bool Open(const QString& file) {
   g_bOpenFoundDamage = false;
   const QString unwritable = WhyNotWritable(file);
   if (!unwritable.isEmpty()) return Refuse(file, unwritable);
-  auto db = std::make_shared<SQLiteDatabase>(file);
   const QStringList companions = CompanionsPresent(file);
+  // Refused before SQLite opens it, which would delete a log found beside an
+  // empty file.
+  if (QFileInfo(file).size() == 0) return Refuse(file, NoLibrary(file, companions));
+  auto db = std::make_shared<SQLiteDatabase>(file);
   const Opening opening(file);
   // A refused file is left as it was, with what lies beside it.
   const auto refuse = [&](const QString& reason) {
@@ -402,33 +468,41 @@ bool Open(const QString& file) {
   // written to it, the upgrade of its schema neither.
   const auto refuseDamaged = [&] {
     g_bOpenFoundDamage = true;
-    return refuse(Damaged(file, t_sDamageFound));
+    return refuse(Damaged(file, t_sDamageFound, companions));
   };
   if (!db->Connect()) {
     if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
     // Bytes that are no SQLite database: damage too, or another kind of file.
     g_bOpenFoundDamage = (db->ErrorCode() & 0xff) == SQLITE_NOTADB;
-    return refuse(WhyFailed(*db, file));
+    return refuse(WhyFailed(*db, file, companions));
   }
   int version = 0;
-  const QString noLibrary = WhyNoLibrary(*db, file, version);
+  const QString noLibrary = WhyNoLibrary(*db, file, version, companions);
   if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
   if (!noLibrary.isEmpty()) return refuse(noLibrary);
-  db->SQLSelect(QStringLiteral("PRAGMA journal_mode=WAL"));
-  if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
-  if (db->Error()) return refuse(WhyFailed(*db, file));
 
   try {
-    if (version != kDatabaseVersion) {
-      // The whole upgrade, with the indexes the file lacks, or nothing of
-      // it: none on a file found damaged meanwhile.
+    // The whole upgrade, with the indexes the file lacks, or nothing of it:
+    // none on a file found damaged meanwhile. A file that needs neither is
+    // not locked for writing.
+    if (version != kDatabaseVersion || IndexMissing(*db)) {
       Savepoint upgrade(*db);
-      UpdateDatabase(*db);
+      if (version != kDatabaseVersion) UpdateDatabase(*db);
       AddMissingIndexes(*db);
       if (!DamagedFiles::IsDamaged(file)) upgrade.Release();
-    } else {
-      AddMissingIndexes(*db);
     }
+  } catch (const RuntimeException&) {
+    if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
+    throw;
+  }
+  if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
+  // Only once the file is found sound: in rollback-journal mode the switch
+  // rewrites its header. It needs no transaction to be open.
+  db->SQLSelect(QStringLiteral("PRAGMA journal_mode=WAL"));
+  if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
+  if (db->Error()) return refuse(WhyFailed(*db, file, companions));
+
+  try {
     // The lists read every document; the default page cache of 2 MB holds a
     // library of some ten thousand only, and beyond that each list would
     // read the whole table from the file again.
@@ -456,9 +530,9 @@ QString DamageNoticeTitle() { return QStringLiteral("The library file is damaged
 QString DamageNoticeText(const QString& file) {
   return QStringLiteral("Part of \"%1\" cannot be read any more. To keep what it still holds from "
                         "getting worse, Sheafwell writes nothing more to it: changes and new documents "
-                        "are not saved. Quit Sheafwell and put back a copy of the library from a "
-                        "backup.")
-      .arg(file);
+                        "are not saved. Quit Sheafwell, move the file away%2, then put back a copy of "
+                        "the library from a backup.")
+      .arg(file, WithCompanions(CompanionsPresent(file)));
 }
 
 QString OpenError() { return g_sOpenError; }
@@ -550,11 +624,8 @@ void UpdateDatabase_V002(SQLiteDatabase& db) {
 
 void AddMissingIndexes(SQLiteDatabase& db) {
   for (const LaterIndex& index : kLaterIndexes) {
-    const QString name = QString::fromLatin1(index.name);
     try {
-      const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
-          db, QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='index' AND name=?"), {name});
-      if (rs.IdxField(1).toInt() > 0) continue;
+      if (!IndexMissing(db, index)) continue;
       ZNT_Database::SQLExecuteRaiseOnError(db, QString::fromLatin1(index.sql));
     } catch (const RuntimeException& e) {
       qCWarning(lcDatabase, "Index %s not added to the library file \"%s\" (its queries are slower "

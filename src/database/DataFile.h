@@ -27,16 +27,19 @@ extern std::shared_ptr<SQLiteDatabase> gDb;
 // with OpenError() saying why, when it cannot be made, or when a file
 // already exists there. Leaves no connection open.
 bool Create(const QString& file);
-// Opens the file as gDb, brings the schema to the current version and
-// registers the record classes. Writes to the file only when the schema
-// needs an upgrade. False, with gDb and the file left as they were (no file
-// made beside it either), when the file or its folder cannot be written, the
-// file is not a SQLite database, is damaged, was written by a newer version
-// or holds no library (an empty file, or another kind of database: only
-// Create starts a library), or the disk fails; OpenError() then says why. A
-// failing upgrade is rolled back and its DatabaseException raised, unless it
-// failed on damage. A refused file is left as it is: nothing is written to
-// it, not even what its write-ahead log holds.
+// Opens the file as gDb, brings the schema to the current version, puts the
+// file in write-ahead-log mode and registers the record classes. Writes to
+// the file only when the schema needs an upgrade or the mode a change, and
+// changes the mode only once the file is found sound. False, with gDb and
+// the file left as they were (no file made beside it either), when the file
+// or its folder cannot be written, the file cannot be read, is not a SQLite
+// database, is damaged, was written by a newer version or holds no library
+// (an empty file, or another kind of database: only Create starts a
+// library), or the disk fails; OpenError() then says why. A failing upgrade
+// is rolled back and its DatabaseException raised, unless it failed on
+// damage. A refused file is left as it is, whatever its journal mode:
+// nothing is written to it, not even what its write-ahead log holds, and
+// nothing beside it is taken away.
 //
 // Damage found while the file is opened refuses it (OpenFoundDamage()), and
 // OpenError() alone tells of it. Once it is open, the file's structure is

@@ -50,6 +50,7 @@
 #include "support/ChildProcess.h"
 #include "support/FileSizeLimit.h"
 #include "support/MessageRecorder.h"
+#include "support/PlainFileRights.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
@@ -128,6 +129,80 @@ class StartUp : public ::testing::Test {
   }
   static QStringList PdfsIn(const QString& folder) {
     return QDir(folder).entryList({"*.pdf"}, QDir::Files);
+  }
+
+  // A new Documents folder for a start, with its library folder made, and no
+  // alert recorded yet. Gives back the path of the library file in it.
+  QString NewLibraryPlace() {
+    m_alerts.clear();
+    const QString documents = testsupport::MakeTempFolder(QStringLiteral("documents"));
+    apptest::UseDocumentsFolder(documents);
+    QDir().mkpath(documents + "/Sheafwell");
+    return documents + "/Sheafwell/Library.rsd";
+  }
+  // The library file, its write-ahead log and the names in its folder, as
+  // they were before a start.
+  struct LibraryFiles {
+    explicit LibraryFiles(const QString& file)
+        : bytes(ReadFile(file)), log(ReadFile(file + "-wal")), names(Listing(QFileInfo(file).path())) {}
+    QByteArray bytes;
+    QByteArray log;
+    std::string names;
+  };
+  static void ExpectLeftAsTheyWere(const QString& file, const LibraryFiles& before) {
+    EXPECT_TRUE(ReadFile(file) == before.bytes) << "the library file was written";
+    EXPECT_TRUE(ReadFile(file + "-wal") == before.log) << "its write-ahead log was written";
+    EXPECT_EQ(Listing(QFileInfo(file).path()), before.names);
+  }
+
+  // A library of 40 documents, closed.
+  static void MakeLibrary(const QString& file) {
+    ASSERT_TRUE(DataFile::Create(file));
+    ASSERT_TRUE(DataFile::Open(file));
+    for (int i = 0; i < 40; ++i) {
+      DataFile::Document document;
+      document.setsTitle(QStringLiteral("Paper %1 ").arg(i).repeated(30));
+      document.setsFileName(QStringLiteral("%1.pdf").arg(i));
+      document.Save();
+    }
+    DataFile::Close();
+  }
+  // Saves 40 documents more into the library's write-ahead log, not into the
+  // file itself, and leaves the log and its index beside it, as a crash
+  // does. Gives back the file's page size.
+  static qint64 LeaveALog(const QString& file) {
+    SQLiteDatabase raw(file);
+    EXPECT_TRUE(raw.Connect());
+    ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA wal_autocheckpoint=0");
+    for (int i = 0; i < 40; ++i) {
+      ZNT_Database::SQLExecuteRaiseOnError(raw, "INSERT INTO tblDocument(sFileName, sTitle) VALUES (?, ?)",
+                                           {QStringLiteral("late%1.pdf").arg(i), QString(300, u'y')});
+    }
+    const qint64 pageSize = ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA page_size").IdxField(1).toLongLong();
+    raw.CloseLeavingFile();
+    EXPECT_GT(QFileInfo(file + "-wal").size(), 0);
+    EXPECT_TRUE(QFileInfo::exists(file + "-shm"));
+    return pageSize;
+  }
+  static void Cut(const QString& file, qint64 size) {
+    QFile shortened(file);
+    ASSERT_TRUE(shortened.resize(size));
+  }
+  // Overwrites the head of the table's first page, as a failing disk or a
+  // stray write would.
+  static void DamageTable(const QString& file, const char* table) {
+    SQLiteDatabase raw(file);
+    ASSERT_TRUE(raw.Connect());
+    const qint64 root = ZNT_Database::SQLSelectRaiseOnError(raw, "SELECT rootpage FROM sqlite_master WHERE name=?",
+                                                            {QString::fromLatin1(table)})
+                            .IdxField(1)
+                            .toLongLong();
+    const qint64 pageSize = ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA page_size").IdxField(1).toLongLong();
+    raw.Close();
+    QFile damage(file);
+    ASSERT_TRUE(damage.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(damage.seek((root - 1) * pageSize));
+    damage.write(QByteArray(64, '\xff'));
   }
 
   QString m_documents;
@@ -278,20 +353,21 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
 // was left as it is, and what to do. Nothing is written to the file on the
 // way: no schema upgrade, and not what its write-ahead log holds.
 TEST_F(StartUp, ALibraryFoundDamagedAtTheStartIsToldOnceAndLeftAsItIs) {
-  const auto library = [](const QString& file) {
-    ASSERT_TRUE(DataFile::Create(file));
-    ASSERT_TRUE(DataFile::Open(file));
-    for (int i = 0; i < 40; ++i) {
-      DataFile::Document document;
-      document.setsTitle(QStringLiteral("Paper %1 ").arg(i).repeated(30));
-      document.setsFileName(QStringLiteral("%1.pdf").arg(i));
-      document.Save();
+  // A library of the version given, in the journal mode given, without the
+  // indexes that came later, which the start adds (after the upgrade to the
+  // current version, for the first version); its table of author links is
+  // damaged where the second index reads it.
+  const auto oldLibrary = [](const QString& file, int version, const char* journalMode) {
+    MakeLibrary(file);
+    {
+      SQLiteDatabase raw(file);
+      ASSERT_TRUE(raw.Connect());
+      ZNT_Database::SQLExecuteRaiseOnError(raw, "DROP INDEX ixtblDocumentPageDocument");
+      ZNT_Database::SQLExecuteRaiseOnError(raw, "DROP INDEX ixtblDocumentAuthorDocument");
+      DataFile::SetDatabaseVersion(raw, version);
+      ZNT_Database::SQLSelectRaiseOnError(raw, QStringLiteral("PRAGMA journal_mode=%1").arg(journalMode));
     }
-    DataFile::Close();
-  };
-  const auto cut = [](const QString& file, qint64 size) {
-    QFile shortened(file);
-    ASSERT_TRUE(shortened.resize(size));
+    DamageTable(file, "tblDocumentAuthor");
   };
   const QString damaged = "is damaged: part of it cannot be read (";
   // A message box's own event loop shows what was posted meanwhile.
@@ -307,14 +383,14 @@ TEST_F(StartUp, ALibraryFoundDamagedAtTheStartIsToldOnceAndLeftAsItIs) {
   } cases[] = {
       {"cut to half its size",
        [&](const QString& file) {
-         library(file);
-         cut(file, QFileInfo(file).size() / 2);
+         MakeLibrary(file);
+         Cut(file, QFileInfo(file).size() / 2);
        },
        damaged},
       {"cut in its header",
        [&](const QString& file) {
-         library(file);
-         cut(file, 60);
+         MakeLibrary(file);
+         Cut(file, 60);
        },
        damaged},
       {"bytes that are no database", [](const QString& file) { apptest::WriteFile(file, QByteArray(4096, 'x')); },
@@ -323,54 +399,29 @@ TEST_F(StartUp, ALibraryFoundDamagedAtTheStartIsToldOnceAndLeftAsItIs) {
       // which is then cut to its first page.
       {"cut short, with its write-ahead log beside it",
        [&](const QString& file) {
-         library(file);
-         SQLiteDatabase raw(file);
-         ASSERT_TRUE(raw.Connect());
-         ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA wal_autocheckpoint=0");
-         for (int i = 0; i < 40; ++i) {
-           ZNT_Database::SQLExecuteRaiseOnError(raw, "INSERT INTO tblDocument(sFileName, sTitle) VALUES (?, ?)",
-                                                {QStringLiteral("late%1.pdf").arg(i), QString(300, u'y')});
-         }
-         const qint64 pageSize = ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA page_size").IdxField(1).toLongLong();
-         raw.CloseLeavingFile();
-         ASSERT_GT(QFileInfo(file + "-wal").size(), 0);
-         cut(file, pageSize);
+         MakeLibrary(file);
+         Cut(file, LeaveALog(file));
        },
        damaged},
-      // A library of the first version, which the start brings up to date,
-      // whose table of author links is damaged where the upgrade reads it.
       {"an old library, damaged where its upgrade reads",
+       [&](const QString& file) { oldLibrary(file, 1, "WAL"); }, damaged},
+      // The first index is made whole before the second meets the damage.
+      {"a library without the later indexes, damaged where they are made",
+       [&](const QString& file) { oldLibrary(file, DataFile::kDatabaseVersion, "WAL"); }, damaged},
+      // As a copy made by VACUUM INTO is: the switch to WAL mode would
+      // rewrite the header.
+      {"an old library in rollback-journal mode, damaged where its upgrade reads",
        [&](const QString& file) {
-         library(file);
-         SQLiteDatabase raw(file);
-         ASSERT_TRUE(raw.Connect());
-         ZNT_Database::SQLExecuteRaiseOnError(raw, "DROP INDEX ixtblDocumentAuthorDocument");
-         DataFile::SetDatabaseVersion(raw, 1);
-         const qint64 root = ZNT_Database::SQLSelectRaiseOnError(
-                                 raw, "SELECT rootpage FROM sqlite_master WHERE name='tblDocumentAuthor'")
-                                 .IdxField(1)
-                                 .toLongLong();
-         const qint64 pageSize = ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA page_size").IdxField(1).toLongLong();
-         raw.Close();
-         QFile damage(file);
-         ASSERT_TRUE(damage.open(QIODevice::ReadWrite));
-         ASSERT_TRUE(damage.seek((root - 1) * pageSize));
-         damage.write(QByteArray(64, '\xff'));
+         oldLibrary(file, 1, "DELETE");
+         ASSERT_EQ(ReadFile(file).mid(18, 2), QByteArray("\x01\x01", 2)) << "not in rollback-journal mode";
        },
        damaged},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    m_alerts.clear();
-    const QString documents = testsupport::MakeTempFolder(QStringLiteral("documents"));
-    apptest::UseDocumentsFolder(documents);
-    const QString folder = documents + "/Sheafwell";
-    const QString file = folder + "/Library.rsd";
-    QDir().mkpath(folder);
+    const QString file = NewLibraryPlace();
     c.prepare(file);
-    const QByteArray bytes = ReadFile(file);
-    const QByteArray log = ReadFile(file + "-wal");
-    const std::string files = Listing(folder);
+    const LibraryFiles before(file);
     // A program that starts by mistake ends at once.
     QTimer::singleShot(0, [] {
       if (App::Instance() && App::Instance()->MainWindow()) App::Instance()->MainWindow()->close();
@@ -380,15 +431,140 @@ TEST_F(StartUp, ALibraryFoundDamagedAtTheStartIsToldOnceAndLeftAsItIs) {
     const QString alert = m_alerts[0];
     EXPECT_TRUE(alert.startsWith("The library cannot be opened.|The library file \"" + file + "\" " + c.reason))
         << alert.toStdString();
-    EXPECT_TRUE(alert.endsWith("). Sheafwell left the file as it is. Put back a copy of the library from a "
-                               "backup, then start Sheafwell again."))
+    EXPECT_TRUE(alert.contains("). Sheafwell left the file as it is. Move it away")) << alert.toStdString();
+    EXPECT_TRUE(alert.endsWith(", put back a copy of the library from a backup, then start Sheafwell again."))
         << alert.toStdString();
     EXPECT_EQ(DataFile::LibraryFile(), QString());
-    EXPECT_TRUE(ReadFile(file) == bytes) << "the library file was written";
-    EXPECT_TRUE(ReadFile(file + "-wal") == log) << "its write-ahead log was written";
-    EXPECT_EQ(Listing(folder), files);
+    ExpectLeftAsTheyWere(file, before);
   }
   EXPECT_EQ(m_dialogs, QStringList());
+}
+
+// Every message that advises putting back a copy of the library from a
+// backup names the files SQLite keeps beside the library file, which are to
+// be moved away with it: left beside the copy, the damaged library's log
+// would be written into it at the next start. A refused file and those
+// files are left as they were, and they are still there once the program
+// has ended, when the user acts on the advice.
+TEST_F(StartUp, TheAdviceToPutBackABackupNamesTheFilesToMoveAwayWithTheLibrary) {
+  const struct {
+    const char* name;
+    std::function<void(const QString& file)> prepare;
+    bool opens;         // whether the library opens, and the session tells of the damage
+    const char* alert;  // how the message begins
+  } cases[] = {
+      {"a library found damaged at the start",
+       [](const QString& file) {
+         MakeLibrary(file);
+         Cut(file, LeaveALog(file));
+       },
+       false, "The library cannot be opened.|The library file \""},
+      {"bytes that are no database",
+       [](const QString& file) {
+         apptest::WriteFile(file, QByteArray(4096, 'x'));
+         apptest::WriteFile(file + "-wal", QByteArray(4096, 'y'));
+         apptest::WriteFile(file + "-shm", QByteArray(32768, '\0'));
+       },
+       false, "The library cannot be opened.|The library file \""},
+      {"another kind of database",
+       [](const QString& file) {
+         SQLiteDatabase raw(file);
+         ASSERT_TRUE(raw.CreateDatabaseFile());
+         ASSERT_TRUE(raw.Connect());
+         ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA wal_autocheckpoint=0");
+         ZNT_Database::SQLExecuteRaiseOnError(raw, "CREATE TABLE places(id INTEGER PRIMARY KEY, url TEXT)");
+         raw.CloseLeavingFile();
+       },
+       false, "Database Error|Could not open the data file. The library file \""},
+      // What a copy that went wrong may leave: the library's log beside an
+      // empty file.
+      {"an empty file",
+       [](const QString& file) {
+         MakeLibrary(file);
+         LeaveALog(file);
+         Cut(file, 0);
+       },
+       false, "Database Error|Could not open the data file. The library file \""},
+      {"a library found damaged in the session",
+       [](const QString& file) {
+         MakeLibrary(file);
+         DamageTable(file, "tblCollection");
+       },
+       true, "The library file is damaged.|Part of \""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = NewLibraryPlace();
+    c.prepare(file);
+    const LibraryFiles before(file);
+    {
+      App app;
+      ASSERT_EQ(app.Event_Open(), c.opens);
+      if (c.opens) {
+        DataFile::WaitForLibraryCheck();
+        QTest::qWait(300);  // the notice is shown from the event loop
+        app.MainWindow()->close();
+      }
+    }
+    ASSERT_EQ(m_alerts.size(), 1) << m_alerts.join("\n").toStdString();
+    const QString alert = m_alerts[0];
+    EXPECT_TRUE(alert.startsWith(c.alert + file + '"')) << alert.toStdString();
+    EXPECT_TRUE(alert.contains(QStringLiteral("away together with \"%1-wal\" and \"%1-shm\" (left beside another "
+                                              "library file, they would be written into it), ")
+                                   .arg(file)))
+        << alert.toStdString();
+    EXPECT_TRUE(alert.contains("put back a copy of the library from a backup")) << alert.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(file + "-wal") && QFileInfo::exists(file + "-shm"))
+        << Listing(QFileInfo(file).path());
+    if (!c.opens) ExpectLeftAsTheyWere(file, before);
+  }
+}
+
+// A library file that cannot be opened is told for what it is: a link to a
+// file that does not exist, a file that its own user may not read. Nothing is
+// made or changed in its place.
+TEST_F(StartUp, ALinkToNothingAndAFileThatCannotBeReadAreToldForWhatTheyAre) {
+  const struct {
+    const char* name;
+    std::function<void(const QString& file)> prepare;
+    std::function<QString(const QString& file)> reason;
+  } cases[] = {
+      {"a link to a file that does not exist",
+       [](const QString& file) {
+         ASSERT_TRUE(QFile::link(QFileInfo(file).path() + "/Disk/Library.rsd", file));
+       },
+       [](const QString& file) {
+         return QStringLiteral("The library file \"%1\" is a link to \"%2/Disk/Library.rsd\", which does not exist.")
+             .arg(file, QFileInfo(file).path());
+       }},
+      {"a file of the user's own that the user may not read",
+       [](const QString& file) {
+         MakeLibrary(file);
+         ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions()));
+       },
+       [](const QString& file) {
+         return QStringLiteral("The library file \"%1\" cannot be read (Permission denied): its permissions do not "
+                               "let you read it, though it is your own file. Sheafwell needs to read and write it.")
+             .arg(file);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = NewLibraryPlace();
+    c.prepare(file);
+    const LibraryFiles before(file);
+    {
+      const testsupport::PlainFileRights plain;
+      ASSERT_TRUE(plain.Active());
+      App app;
+      EXPECT_FALSE(app.Event_Open());
+    }
+    ASSERT_EQ(m_alerts.size(), 1) << m_alerts.join("\n").toStdString();
+    EXPECT_EQ(m_alerts[0].toStdString(), ("Database Error|Could not open the data file. " + c.reason(file)).toStdString());
+    ExpectLeftAsTheyWere(file, before);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).path() + "/Disk"));
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
 }
 
 // One program per library: a second start while another program holds the

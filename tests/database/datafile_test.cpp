@@ -109,18 +109,25 @@ TEST_F(DataFileTest, ReopeningAVersionTwoFileChangesNothing) {
   EXPECT_EQ(Column(*DataFile::gDb, "SELECT sValue FROM tblDatabaseConfig"), QStringList{"2"});
 }
 
+// Also in rollback-journal mode (as a copy made by VACUUM INTO is), which
+// the sound file leaves for WAL mode once it is upgraded.
 TEST_F(DataFileTest, VersionOneFileGainsTheIndexedFlag) {
   const QString file = dbtest::NewLibraryFile();
   {
     auto raw = NewRawDatabase(file);
     DataFile::CreateDatabase(*raw);
     DataFile::SetDatabaseVersion(*raw, 1);
-    Exec(*raw, "INSERT INTO tblDocument(sFileName, sTitle) VALUES ('a.pdf', 'A'), ('b.pdf', 'B')");
+    Exec(*raw, "INSERT INTO tblDocument(sFileName, sTitle) VALUES ('a.pdf', 'A'), ('b.pdf', 'B'); "
+               "PRAGMA journal_mode=DELETE");
   }
+  ASSERT_EQ(dbtest::ReadFile(file).at(18), 1) << "not in rollback-journal mode";
   ASSERT_TRUE(DataFile::Open(file));
   EXPECT_EQ(Column(*DataFile::gDb, "SELECT sTitle || bIndexed FROM tblDocument ORDER BY id"),
             (QStringList{"A0", "B0"}));
   EXPECT_EQ(DataFile::DatabaseVersion(*DataFile::gDb), 2);
+  EXPECT_EQ(Column(*DataFile::gDb, "PRAGMA journal_mode"), QStringList{"wal"});
+  DataFile::Close();
+  EXPECT_EQ(dbtest::ReadFile(file).at(18), 2) << "not in WAL mode";
 }
 
 // A version-2 file from before the indexes by document: they are added at its
