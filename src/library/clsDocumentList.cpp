@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
 #include "database/ZNT_ActiveRecordBase.h"
@@ -55,6 +56,7 @@ bool clsDocumentList::ListCriteria(Criteria& criteria, bool& searched) const {
 }
 
 void clsDocumentList::LoadList(std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records) {
+  m_sSearchFailure.clear();
   Criteria criteria;
   bool searched = false;
   if (!ListCriteria(criteria, searched)) return;
@@ -62,10 +64,18 @@ void clsDocumentList::LoadList(std::vector<std::shared_ptr<ZNT_ActiveRecord::Bas
   try {
     documents = DataFile::Document::List(criteria.sSQL, QString(), criteria.arValues);
   } catch (const ZNT_Database::DatabaseException& e) {
-    if (!searched || !IsRefusedSearchText(e)) throw;
-    // What the user typed finds nothing; the database said why.
-    qCDebug(lcLibrary).noquote() << "Search in" << (sSearchProvider.isEmpty() ? QStringLiteral("Document") : sSearchProvider)
-                                 << "lists nothing:" << ErrorText(e);
+    if (!searched) throw;
+    const QString provider = sSearchProvider.isEmpty() ? QStringLiteral("Document") : sSearchProvider;
+    if (IsRefusedSearchText(e)) {
+      // What the user typed finds nothing; the database said why.
+      qCDebug(lcLibrary).noquote() << "Search in" << provider << "lists nothing:" << ErrorText(e);
+      return;
+    }
+    if (e.Cause() != RuntimeException::FailureCause::kDamagedFile) throw;
+    // The user was told of the damage when it was found; the list tells that
+    // this search could not be answered.
+    qCWarning(lcLibrary).noquote() << "Search in" << provider << "failed, the library file is damaged:" << ErrorText(e);
+    m_sSearchFailure = QStringLiteral("The search failed. ") + DataFile::DamageNoticeTitle();
     return;
   }
   // With room for the documents of an import to come.

@@ -42,6 +42,12 @@ class clsDocumentList : public ZNT_ActiveRecord::List {
   // that the document now meets, and that does not list it yet, appends it.
   void DocumentIndexed(int id);
 
+  // Why the search of the last read failed, in words for the user; empty
+  // when it did not. A search that the library file, found damaged, cannot
+  // answer (its full-text tables cannot be read, say) lists no document and
+  // says so here, so that it is not taken for one that found nothing.
+  const QString& SearchFailure() const { return m_sSearchFailure; }
+
  protected:
   // An SQL condition over the document alias d, with the values of its "?"
   // parameters in order.
@@ -52,8 +58,9 @@ class clsDocumentList : public ZNT_ActiveRecord::List {
   };
 
   // Search text the database refuses (a full-text query it cannot read or
-  // that nests too deep, a pattern too long) lists no document; any other
-  // database error is raised.
+  // that nests too deep, a pattern too long) lists no document; so does a
+  // search that fails on the damaged library file (see SearchFailure). Any
+  // other database error is raised.
   void LoadList(std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records) override;
   // The condition for the search; empty for none. It is built from the first
   // terms of the text (mSqliteSearch::SearchTokens), which reach it only as
@@ -74,4 +81,6 @@ class clsDocumentList : public ZNT_ActiveRecord::List {
   // before its sub-collections (by name). A collection met again is skipped.
   static void GetSubCollectionIds(const std::shared_ptr<DataFile::DocumentCollection>& collection,
                                   QStringList& ids);
+
+  QString m_sSearchFailure;
 };

@@ -12,7 +12,6 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +47,7 @@
 #include "mainwindow/winManager.h"
 #include "views/document/winFullscreen.h"
 #include "support/ChildProcess.h"
+#include "support/DamagedTables.h"
 #include "support/FileSizeLimit.h"
 #include "support/MessageRecorder.h"
 #include "support/PlainFileRights.h"
@@ -911,28 +911,7 @@ TEST_F(StartUp, DamageInAFullTextTableIsMadeKnownOnceWithoutABugReport) {
             {db.LastRowID(), QStringLiteral("Words of page %1 of paper %2. ").arg(page).arg(i).repeated(60)});
       }
     }
-    ZNT_Database::SQLSelectRaiseOnError(db, "PRAGMA wal_checkpoint(TRUNCATE)");
-    const qint64 pageSize = ZNT_Database::SQLSelectRaiseOnError(db, "PRAGMA page_size").IdxField(1).toLongLong();
-    std::vector<qint64> pages;
-    for (RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
-             db, "SELECT pageno FROM dbstat WHERE name LIKE ? ESCAPE '\\'",
-             {QString::fromLatin1(c.table).replace("_", "\\_") + "\\_%"});
-         !rs.AtEnd(); rs.MoveNext()) {
-      pages.push_back(rs.IdxField(1).toLongLong());
-    }
-    ASSERT_GE(pages.size(), 3u);
-    DataFile::Close();
-    {
-      QFile damage(file);
-      ASSERT_TRUE(damage.open(QIODevice::ReadWrite));
-      QRandomGenerator random(40);
-      for (const qint64 page : pages) {
-        QByteArray bytes(int(pageSize), Qt::Uninitialized);
-        random.fillRange(reinterpret_cast<quint32*>(bytes.data()), bytes.size() / 4);
-        ASSERT_TRUE(damage.seek((page - 1) * pageSize));
-        ASSERT_EQ(damage.write(bytes), bytes.size());
-      }
-    }
+    ASSERT_GE(testsupport::DamageTablesOf(QString::fromLatin1(c.table)), 3);
 
     m_alerts.clear();
     App app;

@@ -6,6 +6,7 @@
 
 #include "controls/ControlFonts.h"
 #include "controls/CustomTabPanelTabs.h"
+#include "database/DamagedFiles.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/Savepoint.h"
@@ -17,6 +18,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsJournalList.h"
+#include "views/document/DocumentViewsLog.h"
 #include "views/document/PanelStyle.h"
 #include "views/document/RenameFailure.h"
 #include "views/document/ccDocumentFile.h"
@@ -281,6 +283,17 @@ bool ccDocumentInspector::SaveDocument() {
   } catch (const ZNT_ArgumentException& e) {
     ForgetFailedSave(document);
     ShowError(window(), QStringLiteral("The document could not be saved"), e.Message());
+    return false;
+  } catch (const RuntimeException& e) {
+    ForgetFailedSave(document);
+    if (e.Cause() != RuntimeException::FailureCause::kDamagedFile) throw;
+    // The library file was found damaged and takes no more writes. The user
+    // heard so once, when it was found; each attempt to save is told again,
+    // in the same words.
+    qCWarning(lcDocumentViews).noquote() << "The edit of" << document->sTitle() << "was not saved:" << e.Message();
+    const QString file = DamagedFiles::Key(DataFile::LibraryFile());
+    ZNT::AlertWithin(window(), ZNT::kAlertStop, DataFile::DamageNoticeTitle(), DataFile::DamageNoticeText(file),
+                     QString(), QString(), QString());
     return false;
   } catch (...) {
     ForgetFailedSave(document);

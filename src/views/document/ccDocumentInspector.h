@@ -39,9 +39,11 @@ class Document;
 // saves, all or nothing: the editor's fields and the notes are written and
 // committed together, then the PDF takes the name that the metadata gives it.
 // A failed save leaves the database as it was, reads the document back and
-// stays in edit mode with what the user typed; a value the editor refuses is
-// shown in a message dialog, any other failure passes on. A PDF that cannot
-// be renamed is reported, and the save still counts.
+// stays in edit mode with what the user typed. A value the editor refuses is
+// shown in a message dialog, and so is a library file found damaged, which
+// takes no more writes (in the words of the notice of the damage, at each
+// attempt); any other failure passes on. A PDF that cannot be renamed is
+// reported, and the save still counts.
 //
 // Commands for the library as a whole go to the host as signals.
 class ccDocumentInspector : public ccInspector,
@@ -140,7 +142,8 @@ class ccDocumentInspector : public ccInspector,
   void ctlSearchPanel_SelectSearchResult(const HitPtr& hit);
 
   void DisplayDocument(const DocumentPtr& document);
-  // False when the editor refused a value, which the user has been shown.
+  // False when the editor refused a value, or the library file, found
+  // damaged, refused the write; the user has been shown why.
   bool SaveDocument();
   // After a failed save: the database as it was before, and the records read
   // back from it.

@@ -12,9 +12,13 @@ namespace {
 
 constexpr int kRowHeight = 18;
 
+// The count of the documents listed, or why the search failed.
 void WriteCount(clsDocumentList& documents, ccStatusBar* statusBar) {
-  if (statusBar)
-    statusBar->setText(CountText(documents.Count(), QStringLiteral("document"), QStringLiteral("documents")));
+  if (!statusBar) return;
+  const int count = documents.Count();
+  const QString& failure = documents.SearchFailure();
+  statusBar->setText(failure.isEmpty() ? CountText(count, QStringLiteral("document"), QStringLiteral("documents"))
+                                       : failure);
 }
 
 }  // namespace

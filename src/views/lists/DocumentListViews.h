@@ -20,7 +20,8 @@ void SetUpList(clsDocumentListbox& list, QAbstractItemView::SelectionMode select
 
 // Refills the list from the library's document list, keeping the library's
 // selected document, and writes the count of documents into the status line
-// when the view holds one.
+// when the view holds one; after a search that failed, why it failed
+// (clsDocumentList::SearchFailure) in its place.
 void ReloadList(clsDocumentListbox& list, clsDocumentLibrary& library, ccStatusBar* statusBar);
 // The same after documents were appended to the library's document list:
 // their rows are added to those shown, where the rows show the list's
