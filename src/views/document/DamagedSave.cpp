@@ -10,7 +10,8 @@
 
 bool TellSaveRefusedByDamage(QWidget* window, const QString& what, const RuntimeException& failure) {
   if (failure.Cause() != RuntimeException::FailureCause::kDamagedFile) return false;
-  qCWarning(lcDocumentViews).noquote() << what << "was not saved:" << failure.Message();
+  qCWarning(lcDocumentViews).noquote() << "Not saved, the library file being damaged:" << what << "-"
+                                      << failure.Message();
   const QString file = DamagedFiles::Key(DataFile::LibraryFile());
   ZNT::AlertWithin(window, ZNT::kAlertStop, DataFile::DamageNoticeTitle(), DataFile::DamageNoticeText(file),
                    QString(), QString(), QString());
