@@ -6,7 +6,6 @@
 
 #include "controls/ControlFonts.h"
 #include "controls/CustomTabPanelTabs.h"
-#include "database/DamagedFiles.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/Savepoint.h"
@@ -18,7 +17,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsJournalList.h"
-#include "views/document/DocumentViewsLog.h"
+#include "views/document/DamagedSave.h"
 #include "views/document/PanelStyle.h"
 #include "views/document/RenameFailure.h"
 #include "views/document/ccDocumentFile.h"
@@ -286,14 +285,7 @@ bool ccDocumentInspector::SaveDocument() {
     return false;
   } catch (const RuntimeException& e) {
     ForgetFailedSave(document);
-    if (e.Cause() != RuntimeException::FailureCause::kDamagedFile) throw;
-    // The library file was found damaged and takes no more writes. The user
-    // heard so once, when it was found; each attempt to save is told again,
-    // in the same words.
-    qCWarning(lcDocumentViews).noquote() << "The edit of" << document->sTitle() << "was not saved:" << e.Message();
-    const QString file = DamagedFiles::Key(DataFile::LibraryFile());
-    ZNT::AlertWithin(window(), ZNT::kAlertStop, DataFile::DamageNoticeTitle(), DataFile::DamageNoticeText(file),
-                     QString(), QString(), QString());
+    if (!TellSaveRefusedByDamage(window(), "The edit of " + document->sTitle(), e)) throw;
     return false;
   } catch (...) {
     ForgetFailedSave(document);

@@ -180,8 +180,13 @@ void winFullscreen::SaveNotes(const QString& text) {
         << "Notes of a deleted document were not stored:" << m_oDocument->sTitle();
     return;
   }
-  m_oDocument->setNotes(text);
-  DataFile::Commit();
+  try {
+    m_oDocument->setNotes(text);
+    DataFile::Commit();
+  } catch (...) {
+    DataFile::Rollback();
+    throw;
+  }
   if (IManagerWindow* manager = Manager()) manager->DocumentUpdate(m_oDocument);
 }
 
@@ -311,7 +316,8 @@ void winFullscreen::closeEvent(QCloseEvent* event) {
 
 void winFullscreen::Event_Close(QCloseEvent* event) {
   // The notes are stored, and the main window told, before the reader lets
-  // go of it; notes that cannot be stored keep their window and the reader open.
+  // go of it; notes that cannot be stored keep their window and the reader
+  // open (save where the library file was found damaged: winFullscreenNotes).
   if (m_wNotes && !m_wNotes->close()) return;
   if (m_wInfo) m_wInfo->close();
   m_wManager = nullptr;

@@ -34,7 +34,9 @@ class Document;
 //
 // Closing closes the notes window first (storing the notes), then the info
 // window, then lets go of the main window. When the notes cannot be stored,
-// the notes window and the reader stay open with the text.
+// the notes window and the reader stay open with the text; a library file
+// found damaged, which takes no more writes, is told instead, and both close
+// (winFullscreenNotes).
 class winFullscreen : public QWidget {
   Q_OBJECT
 
@@ -66,7 +68,7 @@ class winFullscreen : public QWidget {
   // Stores the text as the document's notes, commits and tells the main
   // window, while the document's row exists; a document deleted meanwhile
   // stores nothing (its id may pass to a later document). A database error
-  // passes on, with nothing committed or told.
+  // passes on, rolled back, with nothing committed or told.
   void SaveNotes(const QString& text);
 
   const DocumentPtr& Document() const { return m_oDocument; }

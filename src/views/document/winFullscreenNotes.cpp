@@ -3,7 +3,10 @@
 #include <QCloseEvent>
 #include <QPlainTextEdit>
 
+#include "database/Document.h"
 #include "foundation/AppServices.h"
+#include "foundation/Exceptions.h"
+#include "views/document/DamagedSave.h"
 #include "views/document/winFullscreen.h"
 
 namespace {
@@ -58,10 +61,19 @@ void winFullscreenNotes::resizeEvent(QResizeEvent* event) {
 
 void winFullscreenNotes::closeEvent(QCloseEvent* event) {
   // Notes that cannot be stored stay on screen, with the error reported.
-  const bool stored = AppServices::Guard(QStringLiteral("winFullscreenNotes.Event_Close"), [this] {
+  // A library file found damaged takes no more writes in this session: the
+  // user is told so, and the window closes without its notes, as the notice
+  // says, so that the reader and the program can still close.
+  const bool closing = AppServices::Guard(QStringLiteral("winFullscreenNotes.Event_Close"), [this] {
     if (!m_wFullscreen) return;
-    m_wFullscreen->SaveNotes(NoteText());
+    try {
+      m_wFullscreen->SaveNotes(NoteText());
+    } catch (const RuntimeException& e) {
+      const DataFile::Document* document = m_wFullscreen->Document().get();
+      const QString what = "The notes of " + (document ? document->sTitle() : QStringLiteral("the document"));
+      if (!TellSaveRefusedByDamage(this, what, e)) throw;
+    }
     m_wFullscreen->setwNotes(nullptr);
   });
-  event->setAccepted(stored);
+  event->setAccepted(closing);
 }

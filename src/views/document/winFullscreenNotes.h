@@ -10,7 +10,9 @@ class winFullscreen;
 // The floating notes window of the full-screen reader: the notes of the
 // document read, always editable, 85 % opaque over the page. Closing it hands
 // the whole text to the reader, which stores it, and unlinks it from the
-// reader; when the notes cannot be stored it stays open with the text.
+// reader; when the notes cannot be stored it stays open with the text, save
+// where the library file was found damaged: that is told in the words of the
+// notice of the damage, and the window closes.
 class winFullscreenNotes : public QWidget {
   Q_OBJECT
 

@@ -6,8 +6,10 @@
 #include "controls/ControlFonts.h"
 #include "database/Author.h"
 #include "database/Journal.h"
+#include "foundation/Exceptions.h"
 #include "foundation/ZNT_Debug.h"
 #include "foundation/widgets/ZNT_MoveTo.h"
+#include "views/document/DamagedSave.h"
 #include "views/document/ccInspectorStatusBar.h"
 #include "views/lists/NameFields.h"
 #include "views/lists/ccRecordInfo.h"
@@ -45,7 +47,19 @@ ccRecordInspector::ccRecordInspector(const RecordKind& kind, ccRecordInfo* info,
 void ccRecordInspector::setRecord(const RecordKind::RecordPtr& record) {
   const RecordKind::RecordPtr value = m_kind.Checked(record);
   const bool different = (!value && m_oRecord) || (value && !SameRecord(value, m_oRecord));
-  if (different && m_bIsEditing && m_oRecord) ToggleEdit();
+  if (different && m_bIsEditing && m_oRecord) {
+    // The record whose handover was refused, handed again by a refresh of
+    // the list: the user heard why already.
+    if (m_bSaveRefused && SameRecord(value, m_oRefusedRecord)) return;
+    ToggleEdit();
+    // The save was refused and the user told: the edit of the record held
+    // goes on rather than lose what was typed.
+    if (m_bIsEditing) {
+      m_oRefusedRecord = value;
+      return;
+    }
+  }
+  m_oRefusedRecord = nullptr;
   m_oRecord = value;
 }
 
@@ -54,7 +68,10 @@ void ccRecordInspector::Display() {
     SwitchView(kNotice);
     return;
   }
+  // The edit goes on, and the user heard why already.
+  if (m_bIsEditing && m_bSaveRefused) return;
   setIsEditing(false);
+  if (m_bIsEditing) return;
   m_iView = kUnknown;
   SwitchView(kRecord);
   DisplayRecord(m_oRecord);
@@ -110,15 +127,30 @@ void ccRecordInspector::SwitchView(int view) {
 
 void ccRecordInspector::ToggleEdit() {
   const bool saving = m_bIsEditing;
-  // A failed save leaves everything as it is and raises its exception.
-  if (saving) m_ctlInfoEdit->SaveRecord(m_oRecord);
+  // A failed save leaves everything as it is and raises its exception, or
+  // is refused and told.
+  if (saving) {
+    m_bSaveRefused = !SaveRecord();
+    if (m_bSaveRefused) return;
+  }
   m_bIsEditing = !m_bIsEditing;
+  m_bSaveRefused = false;
   m_ctlInfoEdit->setVisible(m_bIsEditing);
   m_ctlInfo->setVisible(!m_bIsEditing);
   m_ctlStatusBar->setActionCaption(m_bIsEditing ? QStringLiteral("Save") : QStringLiteral("Edit"));
   DisplayRecord(m_oRecord);
   PositionControls();
   if (saving) RaiseRecordUpdated();
+}
+
+bool ccRecordInspector::SaveRecord() {
+  try {
+    m_ctlInfoEdit->SaveRecord(m_oRecord);
+  } catch (const RuntimeException& e) {
+    if (!TellSaveRefusedByDamage(window(), "The edit of the " + m_kind.sOne + " " + m_kind.fields.front().Get(*m_oRecord), e)) throw;
+    return false;
+  }
+  return true;
 }
 
 void ccRecordInspector::ctlStatusBar_EditAction() { ToggleEdit(); }

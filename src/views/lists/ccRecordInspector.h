@@ -28,7 +28,11 @@ class Journal;
 // updated event (AuthorUpdated, JournalUpdated); at that moment Record()
 // still answers the record just saved. A save that fails leaves the
 // inspector in edit mode with the typed text, and its exception goes on to
-// the caller.
+// the caller; a save that the library file, found damaged, refuses is told
+// in the words of the notice of the damage instead, at each attempt (the
+// button, another record set, EndEditing). An edit whose last save was
+// refused goes on, and neither a Display nor the same other record set
+// again tries it again.
 class ccRecordInspector : public ccInspector {
   Q_OBJECT
 
@@ -47,10 +51,11 @@ class ccRecordInspector : public ccInspector {
   RecordKind::RecordPtr Record() const { return m_oRecord; }
   // Takes a record (one of another kind counts as none). While editing, a
   // different record, or none, first saves the one held; the caller then
-  // calls Display. On a failed save the old record stays held.
+  // calls Display. On a failed or refused save the old record stays held.
   void setRecord(const RecordKind::RecordPtr& record);
   // Shows the record held, leaving edit mode first (with a save), or the
-  // notice when none is held.
+  // notice when none is held. An edit whose last save was refused goes on,
+  // shown as it is and not tried again.
   void Display();
   // Refills the pane in use from the record held, without changing the
   // state: while editing this replaces the typed text.
@@ -85,6 +90,9 @@ class ccRecordInspector : public ccInspector {
   void setIsEditing(bool editing);
   void SwitchView(int view);
   void ToggleEdit();
+  // Saves the edit pane into the record held. False when the library file,
+  // found damaged, refused it, which the user has been told.
+  bool SaveRecord();
   void ctlStatusBar_EditAction();
   void ctlInfo_DocumentOpen(const std::shared_ptr<DataFile::Document>& document);
 
@@ -92,6 +100,11 @@ class ccRecordInspector : public ccInspector {
   clsDocumentLibrary* m_oDocumentLibrary = nullptr;
   RecordKind::RecordPtr m_oRecord;
   bool m_bIsEditing = false;
+  // The last save of the edit in progress was refused, and the user told;
+  // when another record was being set, that record (a refresh that hands
+  // it again does not try the save again).
+  bool m_bSaveRefused = false;
+  RecordKind::RecordPtr m_oRefusedRecord;
   int m_iView = kNotice;
 
   QLabel* m_stNotice = nullptr;

@@ -1,6 +1,7 @@
 #include "views/lists/ccRecordView.h"
 
 #include <QPainter>
+#include <QScopedValueRollback>
 
 #include "database/Author.h"
 #include "database/Journal.h"
@@ -135,15 +136,22 @@ void ccRecordView::ReloadList() {
 }
 
 void ccRecordView::FillRows(const RecordKind::RecordPtr& selected) {
-  m_lbRecords->DeleteAllRows();
-  int selectedRow = -1;
-  for (const RecordKind::RecordPtr& record : m_kind.LibraryList(*m_oDocumentLibrary)->Records()) {
-    const int row = m_lbRecords->AddRow(QString());
-    if (selectedRow < 0 && selected && SameRecord(record, selected)) selectedRow = row;
-    m_lbRecords->DisplayRecord(row, *record);
-    m_lbRecords->setRecordAt(row, record);
+  {
+    // The rows go and come back: the library's selection, and the inspector
+    // with it, changes once, to the row selected after, never to none in
+    // between.
+    const QScopedValueRollback filling(m_bFilling, true);
+    m_lbRecords->DeleteAllRows();
+    int selectedRow = -1;
+    for (const RecordKind::RecordPtr& record : m_kind.LibraryList(*m_oDocumentLibrary)->Records()) {
+      const int row = m_lbRecords->AddRow(QString());
+      if (selectedRow < 0 && selected && SameRecord(record, selected)) selectedRow = row;
+      m_lbRecords->DisplayRecord(row, *record);
+      m_lbRecords->setRecordAt(row, record);
+    }
+    m_lbRecords->setListIndex(selectedRow);
   }
-  m_lbRecords->setListIndex(selectedRow);
+  lbRecords_Change();
 }
 
 void ccRecordView::SelectionChanged() {
@@ -196,7 +204,7 @@ ccRecordInspector* ccRecordView::Inspector() const {
 void ccRecordView::lbRecords_Open() { m_lbRecords->setAlternateRows(true); }
 
 void ccRecordView::lbRecords_Change() {
-  if (!m_bLoaded) return;
+  if (!m_bLoaded || m_bFilling) return;
   const int row = m_lbRecords->ListIndex();
   m_kind.setSelected(*m_oDocumentLibrary, row < 0 ? nullptr : m_lbRecords->RecordAt(row));
 }

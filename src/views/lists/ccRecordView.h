@@ -91,6 +91,8 @@ class ccRecordView : public clsView,
   clsDocumentLibrary* m_oRegisteredLibrary = nullptr;
   ZNT_ActiveRecord::List* m_oRegisteredList = nullptr;
   bool m_bLoaded = false;
+  // The rows are being filled anew.
+  bool m_bFilling = false;
 
   clsRecordListbox* m_lbRecords = nullptr;
   QWidget* m_cvEraseCorner = nullptr;
