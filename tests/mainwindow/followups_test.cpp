@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 #include <QTextEdit>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "database/Document.h"
 #include "database/ZNT_ActiveRecordList.h"
@@ -20,6 +22,7 @@
 #include "records_fixture.h"
 #include "support/QtPrinters.h"
 #include "support/TestPdf.h"
+#include "controls/CustomListboxCell.h"
 #include "views/lists/ccRecordView.h"
 
 namespace {
@@ -287,6 +290,40 @@ TEST_F(FollowUpTest, RenamesStoppedPartWayTellWhatWasSavedAndRenamed) {
   for (const QString& name : named) EXPECT_TRUE(old.contains(name)) << name.toStdString();
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblJournal WHERE sName='Science'")), 1);
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE sFileName LIKE 'Science %'")), 4);
+  EXPECT_EQ(counter.reloads, 0);
+}
+
+// Saves followed up one after another leave what they do not change as the
+// window holds it, so that the follow-ups scatter nothing new through memory
+// at each save: a row keeps its cell objects, a listed record keeps its
+// texts, an equal one as it is and a changed file name copied into its own
+// buffer. The list holds one copy of a journal's name for its documents.
+TEST_F(FollowUpTest, RepeatedSavesLeaveWhatTheyDoNotChangeAsItIsHeld) {
+  const DocumentPtr third = AddFiled("Smith third", "Nature 2012 Smith.pdf", 2012, nature, {smith});
+  RecordingWindow& window = Open();
+  EXPECT_TRUE(Listed(second)->JournalName().isSharedWith(Listed(third)->JournalName()));
+  clsDocumentListbox& rows = LibraryRows();
+  const auto cellsOf = [&](const DocumentPtr& document) {
+    const int row = rows.FindDocumentRow(document.get());
+    std::vector<std::shared_ptr<CustomListboxCell>> cells;
+    for (int position = 0; position < rows.columnCount(); ++position) cells.push_back(rows.CustomCell(row, position));
+    return cells;
+  };
+  const auto cells = cellsOf(first);
+  ASSERT_GE(std::count_if(cells.begin(), cells.end(), [](const auto& cell) { return cell != nullptr; }), 2);
+  const QChar* authors = Listed(first)->sAuthors().constData();
+  const QChar* fileName = Listed(first)->sFileName().constData();
+
+  for (const char* name : {"Nature: Letters", "Nature", "Cell"}) {
+    nature->setsName(QString::fromLatin1(name));
+    nature->Save();
+    window.JournalUpdate(nature);
+  }
+  ASSERT_EQ(Listed(first)->sFileName(), "Cell 2009 Smith.pdf");
+  ASSERT_EQ(RowText(first, "Journal"), "Cell");
+  EXPECT_EQ(cellsOf(first), cells);
+  EXPECT_EQ(Listed(first)->sAuthors().constData(), authors);
+  EXPECT_EQ(Listed(first)->sFileName().constData(), fileName);
   EXPECT_EQ(counter.reloads, 0);
 }
 
