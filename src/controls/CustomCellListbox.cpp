@@ -32,6 +32,10 @@ void CustomCellListbox::setCustomCell(int row, int column,
   AlternatingList::setCellTag(row, column, QVariant::fromValue(pair));
 }
 
+std::shared_ptr<CustomListboxCell> CustomCellListbox::ItemCustomCell(const QTreeWidgetItem& item, int column) {
+  return PairOf(ItemCellTag(item, column)).cell;
+}
+
 void CustomCellListbox::setItemCustomCell(QTreeWidgetItem& item, int column,
                                           std::shared_ptr<CustomListboxCell> cell) {
   const CustomCellPair pair{std::move(cell), PairOf(ItemCellTag(item, column)).tag};

@@ -23,6 +23,7 @@ class CustomCellListbox : public AlternatingList {
   virtual std::shared_ptr<CustomListboxCell> CustomCell(int row, int column) const;
   virtual void setCustomCell(int row, int column, std::shared_ptr<CustomListboxCell> cell);
   // The same for an item that need not be in a list yet.
+  static std::shared_ptr<CustomListboxCell> ItemCustomCell(const QTreeWidgetItem& item, int column);
   static void setItemCustomCell(QTreeWidgetItem& item, int column,
                                 std::shared_ptr<CustomListboxCell> cell);
 

@@ -49,6 +49,22 @@ QString TruncateUtf8(const QString& text, int maxBytes) {
   return text.left(i);
 }
 
+// Gives the held text the value of the stored one, keeping its own memory:
+// an equal text stays as it is, another is copied into the held text's
+// buffer where it fits. A held record that shared the texts of records read
+// for a moment would keep small pieces of them scattered through the memory
+// they took; with each refresh more of it would be split up, and every
+// allocation after would pay for that.
+void TakeText(QString& held, const QString& stored) {
+  if (held.isNull() == stored.isNull() && held == stored) return;
+  if (stored.isNull() || !held.isDetached() || held.capacity() < stored.size()) {
+    held = stored;
+    return;
+  }
+  held.truncate(0);
+  held.append(stored);
+}
+
 }  // namespace
 
 const ZNT_ActiveRecord::ClassInfo& Document::StaticClassInfo() {
@@ -184,15 +200,15 @@ void Document::TakeStoredNames(const Document& stored) {
   if (stored.m_id != m_id) return;
   if (stored.m_idJournal == m_idJournal) {
     m_oJournal = nullptr;
-    m_sJournalName = stored.m_oJournal ? stored.m_oJournal->sName() : stored.m_sJournalName;
+    TakeText(m_sJournalName, stored.m_oJournal ? stored.m_oJournal->sName() : stored.m_sJournalName);
   }
   // The links are written as they change, so the held ones are the stored
   // ones; their author records are read again with the names they have now.
   m_aroAuthor.clear();
   m_bAuthorLoaded = false;
-  m_sAuthorNames = stored.m_sAuthorNames;
+  TakeText(m_sAuthorNames, stored.m_sAuthorNames);
   m_bAuthorNamesJoined = stored.m_bAuthorNamesJoined;
-  sFileName_ = stored.sFileName_;
+  TakeText(sFileName_, stored.sFileName_);
 }
 
 void Document::Delete() {

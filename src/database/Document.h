@@ -91,7 +91,9 @@ class Document : public ActiveRecord {
   // (while both records name the same journal), its authors' names and its
   // file's name. The journal and author records loaded before, which may
   // carry the old names, are dropped and read again when next asked for;
-  // every other field stays as it is held. Reads nothing.
+  // every other field stays as it is held. Reads nothing. The texts stay the
+  // record's own where they can: an equal one is kept as it is, another is
+  // copied into the record's buffer when it fits there.
   void TakeStoredNames(const Document& stored);
   // Deletes the row with everything hanging on it, all or nothing.
   void Delete() override;
@@ -116,8 +118,9 @@ class Document : public ActiveRecord {
   // Each hit of the term in the stored pages: (page number from 1, context).
   virtual std::vector<std::pair<int, QString>> Search(const QString& term);
 
-  // Documents with their author and journal names joined in. The where and
-  // order texts use the aliases d (tblDocument), a (author names) and j (tblJournal).
+  // Documents with their author and journal names joined in; the documents
+  // of one journal share one copy of its name. The where and order texts use
+  // the aliases d (tblDocument), a (author names) and j (tblJournal).
   static std::vector<std::shared_ptr<Document>> List(const QString& where, const QString& order);
   // The same with values for the "?" parameters of the where text, in order.
   static std::vector<std::shared_ptr<Document>> List(const QString& where, const QString& order,

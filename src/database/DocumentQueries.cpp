@@ -166,6 +166,8 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
 
   std::vector<std::shared_ptr<Document>> result;
   std::vector<qint64> ids;
+  // The documents of one journal share one copy of its name.
+  QHash<int, QString> journalNames;
   while (StepRaiseOnError(db, stmt, sql)) {
     auto doc = std::make_shared<Document>();
     ids.push_back(stmt.ColumnInt64(at[kId]));
@@ -201,7 +203,13 @@ std::vector<std::shared_ptr<Document>> Document::List(SQLiteDatabase& db, const 
       }
       doc->SetJoinedNames(names);
     }
-    doc->m_sJournalName = text(kJournalName);
+    if (doc->m_idJournal > 0) {
+      QString& name = journalNames[doc->m_idJournal];
+      if (name.isNull()) name = text(kJournalName);
+      doc->m_sJournalName = name;
+    } else {
+      doc->m_sJournalName = text(kJournalName);
+    }
     result.push_back(std::move(doc));
   }
   if (!list.withNames) {

@@ -9,7 +9,9 @@
 #include <QTextEdit>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -25,6 +27,7 @@
 #include "support/PlainFileRights.h"
 #include "support/QtPrinters.h"
 #include "support/TestPdf.h"
+#include "controls/CustomListboxCell.h"
 #include "views/lists/ccRecordView.h"
 
 namespace {
@@ -430,6 +433,40 @@ TEST_F(FollowUpTest, AFullDiskStopsTheRenamesWithOneMessage) {
             "Jones.pdf\u201d, \u201cNature 2011.pdf\u201d. Make room on the disk, then try again.\n\n(No space left "
             "on device)");
   EXPECT_EQ(LibraryFiles(), (QStringList{"Nature 2010 Jones.pdf", "Nature 2011.pdf", "Science 2009 Smith.pdf"}));
+}
+
+// Saves followed up one after another leave what they do not change as the
+// window holds it, so that the follow-ups scatter nothing new through memory
+// at each save: a row keeps its cell objects, a listed record keeps its
+// texts, an equal one as it is and a changed file name copied into its own
+// buffer. The list holds one copy of a journal's name for its documents.
+TEST_F(FollowUpTest, RepeatedSavesLeaveWhatTheyDoNotChangeAsItIsHeld) {
+  const DocumentPtr third = AddFiled("Smith third", "Nature 2012 Smith.pdf", 2012, nature, {smith});
+  RecordingWindow& window = Open();
+  EXPECT_TRUE(Listed(second)->JournalName().isSharedWith(Listed(third)->JournalName()));
+  clsDocumentListbox& rows = LibraryRows();
+  const auto cellsOf = [&](const DocumentPtr& document) {
+    const int row = rows.FindDocumentRow(document.get());
+    std::vector<std::shared_ptr<CustomListboxCell>> cells;
+    for (int position = 0; position < rows.columnCount(); ++position) cells.push_back(rows.CustomCell(row, position));
+    return cells;
+  };
+  const auto cells = cellsOf(first);
+  ASSERT_GE(std::count_if(cells.begin(), cells.end(), [](const auto& cell) { return cell != nullptr; }), 2);
+  const QChar* authors = Listed(first)->sAuthors().constData();
+  const QChar* fileName = Listed(first)->sFileName().constData();
+
+  for (const char* name : {"Nature: Letters", "Nature", "Cell"}) {
+    nature->setsName(QString::fromLatin1(name));
+    nature->Save();
+    window.JournalUpdate(nature);
+  }
+  ASSERT_EQ(Listed(first)->sFileName(), "Cell 2009 Smith.pdf");
+  ASSERT_EQ(RowText(first, "Journal"), "Cell");
+  EXPECT_EQ(cellsOf(first), cells);
+  EXPECT_EQ(Listed(first)->sAuthors().constData(), authors);
+  EXPECT_EQ(Listed(first)->sFileName().constData(), fileName);
+  EXPECT_EQ(counter.reloads, 0);
 }
 
 TEST_F(FollowUpTest, FlagsAndRatingAreStoredAndRenameNothing) {

@@ -70,6 +70,18 @@ bool SameRecord(const DataFile::Document& a, const DataFile::Document* b) {
   return b && a.Operator_Compare(b) == 0;
 }
 
+// Gives the cell a new cell object of its kind showing the value, unless it
+// shows that value already: rows rewritten after a save keep the cells that
+// did not change, rather than leave new ones for every row, at every save,
+// scattered through the memory the save used.
+template <class Cell, class Value>
+void WriteCell(QTreeWidgetItem& item, int column, Value Cell::*shows, Value value) {
+  const std::shared_ptr<CustomListboxCell> cell = CustomCellListbox::ItemCustomCell(item, column);
+  const auto* shown = dynamic_cast<const Cell*>(cell.get());
+  if (shown && shown->*shows == value) return;
+  CustomCellListbox::setItemCustomCell(item, column, std::make_shared<Cell>(value));
+}
+
 }  // namespace
 
 // A row: it keeps the document it shows and sorts by the list's rules.
@@ -268,11 +280,10 @@ void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& doc
     if (position < 0) continue;
     switch (column) {
       case kImportedMark:
-        setItemCustomCell(item, position,
-                          std::make_shared<clsCheckmarkCell>(document.HasBeenImported()));
+        WriteCell(item, position, &clsCheckmarkCell::bValue, document.HasBeenImported());
         break;
       case kFlag:
-        setItemCustomCell(item, position, std::make_shared<clsFlagCell>(document.bFlag()));
+        WriteCell(item, position, &clsFlagCell::bValue, document.bFlag());
         break;
       case kTitle:
         item.setText(position,
@@ -297,7 +308,7 @@ void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& doc
         item.setText(position, document.sIssue());
         break;
       case kRating:
-        setItemCustomCell(item, position, std::make_shared<clsRatingCell>(document.iRating()));
+        WriteCell(item, position, &clsRatingCell::iRating, document.iRating());
         break;
       case kLastRead:
         item.setText(position, dates.Text(document.dtLastRead()));
