@@ -147,7 +147,8 @@ bool ccRecordInspector::SaveRecord() {
   try {
     m_ctlInfoEdit->SaveRecord(m_oRecord);
   } catch (const RuntimeException& e) {
-    if (!TellSaveRefusedByDamage(window(), "The edit of the " + m_kind.sOne + " " + m_kind.fields.front().Get(*m_oRecord), e)) throw;
+    const QString what = "The edit of the " + m_kind.sOne + " " + m_kind.fields.front().Get(*m_oRecord);
+    if (!TellSaveRefusedByDamage(window(), what, e)) throw;
     return false;
   }
   return true;
