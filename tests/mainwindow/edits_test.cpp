@@ -36,7 +36,13 @@
 #include "views/document/ccDocumentInspector.h"
 #include "views/document/ccDocumentNotes.h"
 #include "views/document/ccDocumentView.h"
+#include "views/document/ccInspectorStatusBar.h"
+#include "views/lists/NameFields.h"
 #include "views/lists/ccLibraryView.h"
+#include "views/lists/ccRecordInfoEdit.h"
+#include "views/lists/ccRecordInspector.h"
+#include "views/lists/ccRecordView.h"
+#include "views/lists/clsRecordListbox.h"
 #include "views/lists/clsDocumentListbox.h"
 
 namespace {
@@ -370,6 +376,45 @@ TEST_F(EditsTest, ACommandTakingTheEditedDocumentAwaySavesItsEditFirst) {
     const DocumentPtr shown = inspector.Document();
     EXPECT_TRUE(!shown || LibraryRows().FindDocumentRow(shown.get()) >= 0) << "the inspector shows a listed document";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A document stored elsewhere while an author or a journal is being edited
+// (the reader's notes closed, say) refreshes the shown inspector: the names
+// typed stay in the form, and Save stores them.
+TEST_F(EditsTest, ARecordBeingEditedKeepsWhatWasTypedWhenADocumentIsStoredElsewhere) {
+  const AuthorPtr author = AddAuthor("Ada", "Byron", "A");
+  const JournalPtr journal = AddJournal("Annals of Tests");
+  const DocumentPtr paper = AddFiled("Paper", "Paper.pdf", 2020, journal, {author});
+  RecordingWindow& window = OpenRealWindow();
+  for (const wintest::RecordForm& c : wintest::RecordForms(window)) {
+    SCOPED_TRACE(c.kind);
+    window.lbViewList()->setListIndex(c.viewRow);
+    c.view->List()->setListIndex(0);
+    ccRecordInspector& inspector = *c.inspector;
+    ASSERT_TRUE(inspector.Record());
+    auto* button = inspector.StatusBar()->findChild<QPushButton*>("pbEdit");
+    ASSERT_NE(button, nullptr);
+    button->click();
+    QWidget* field = inspector.EditPane()->findChild<QWidget*>(c.field);
+    ASSERT_NE(field, nullptr);
+    NameFields::setText(field, "Typed");
+
+    paper->setNotes("A note stored by the reader.");
+    paper->Save();
+    DataFile::Commit();
+    window.DocumentUpdate(paper);
+
+    EXPECT_TRUE(inspector.IsEditing());
+    EXPECT_EQ(NameFields::Text(field), "Typed");
+    button->click();
+    EXPECT_FALSE(inspector.IsEditing());
+    EXPECT_EQ(Count(c.storedTyped), 1);
+  }
+  EXPECT_TRUE(m_arsAlerts.isEmpty()) << m_arsAlerts.join('\n').toStdString();
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "views/lists/ccLibraryView.h"
+#include "views/lists/ccRecordInspector.h"
+#include "views/lists/ccRecordView.h"
 #include "support/TestPdf.h"
 
 namespace wintest {
@@ -21,6 +23,15 @@ int BlockingFiles::LinkFileOnDisk(const QString& from, const QString& to) {
   if (blocked.contains(QFileInfo(from).fileName())) return blockedError;
   if (failing.contains(QFileInfo(from).fileName())) throw RuntimeException(QStringLiteral("The disk went away"));
   return clsDocumentFiles::LinkFileOnDisk(from, to);
+}
+
+std::vector<RecordForm> RecordForms(RecordingWindow& window) {
+  return {
+      {"author", winManager::kAuthorsRow, window.ctlAuthorView(), window.ctlAuthorInspector(), "efLastname",
+       "SELECT COUNT(*) FROM tblAuthor WHERE sLastname='Typed'"},
+      {"journal", winManager::kJournalsRow, window.ctlJournalView(), window.ctlJournalInspector(), "efName",
+       "SELECT COUNT(*) FROM tblJournal WHERE sName='Typed'"},
+  };
 }
 
 RecordingWindow& RecordsTest::OpenRealWindow() {

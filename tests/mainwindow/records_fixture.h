@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <memory>
+#include <vector>
 
 #include "database/Author.h"
 #include "database/Journal.h"
@@ -16,6 +17,9 @@
 #include "views/document/ccDocumentInspector.h"
 #include "views/lists/clsDocumentListbox.h"
 #include "window_fixture.h"
+
+class ccRecordInspector;
+class ccRecordView;
 
 namespace wintest {
 
@@ -32,6 +36,19 @@ class BlockingFiles : public clsDocumentFiles {
  protected:
   int LinkFileOnDisk(const QString& from, const QString& to) override;
 };
+
+// The author's and the journal's edit form of the window, with the name
+// field a test types into and a query that counts records stored with the
+// name "Typed".
+struct RecordForm {
+  const char* kind;
+  int viewRow;
+  ccRecordView* view;
+  ccRecordInspector* inspector;
+  const char* field;
+  const char* storedTyped;
+};
+std::vector<RecordForm> RecordForms(RecordingWindow& window);
 
 class RecordsTest : public WindowTest {
  protected:

@@ -79,7 +79,10 @@ void ccRecordInspector::Display() {
 }
 
 void ccRecordInspector::Update() {
-  if (m_oRecord) DisplayRecord(m_oRecord);
+  // The edit pane holds only the names being typed: a change made elsewhere
+  // (a note stored, a document saved) leaves them as the user typed them,
+  // and Save stores them. The info pane is refilled when the edit ends.
+  if (m_oRecord && !m_bIsEditing) DisplayRecord(m_oRecord);
 }
 
 void ccRecordInspector::PositionControls() {

@@ -100,8 +100,13 @@ TEST_F(InspectorTest, Transitions) {
       {"editing: the window closes", [](InspectorTest& t) { t.EditCurie(); },
        [](InspectorTest& t) { t.m_inspector.EndEditing(); }, "info Edit", {"AuthorUpdated:Typed"},
        "Typed", "Typed"},
-      {"editing: Update", [](InspectorTest& t) { t.EditCurie(); },
-       [](InspectorTest& t) { t.m_inspector.Update(); }, "edit Save", {}, "Curie", "Curie"},
+      {"editing: Update, then Save", [](InspectorTest& t) { t.EditCurie(); },
+       [](InspectorTest& t) {
+         t.m_inspector.Update();
+         EXPECT_EQ(NameFields::Text(t.EditField("efLastname")), "Typed");
+         PressActionButton(t.m_inspector);
+       },
+       "info Edit", {"AuthorUpdated:Typed"}, "Typed", "Typed"},
       {"showing: the window closes", [](InspectorTest& t) { t.Show(t.m_oCurie); },
        [](InspectorTest& t) { t.m_inspector.EndEditing(); }, "info Edit", {}, "Curie", "Curie"},
   };
@@ -139,11 +144,6 @@ TEST_F(InspectorTest, TheSameRecordAgainKeepsEditingUntilDisplay) {
   PressActionButton(m_inspector);
   EXPECT_EQ(m_log, (QStringList{"AuthorUpdated:Typed", "AuthorUpdated:Typed"}));
 
-  // Update while editing puts the record's names over the typed text.
-  PressActionButton(m_inspector);
-  NameFields::setText(EditField("efFirstname"), "Typed too");
-  m_inspector.Update();
-  EXPECT_EQ(NameFields::Text(EditField("efFirstname")), "Marie");
 }
 
 TEST_F(InspectorTest, ARefusedSaveStaysInEditModeWithTheTypedText) {
