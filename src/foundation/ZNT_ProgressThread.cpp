@@ -1,5 +1,6 @@
 #include "foundation/ZNT_ProgressThread.h"
 
+#include "foundation/Exceptions.h"
 #include "foundation/ZNT_Debug.h"
 
 QObject* ZNT_ProgressThread::ProgressWindow() const { return m_wProgress.data(); }
@@ -12,6 +13,23 @@ void ZNT_ProgressThread::RunStarting() {
   // Cleared before the worker starts rather than on it, so that a Cancel
   // pressed right after the start is not lost.
   m_bCancelled.store(false);
+  std::lock_guard lock(m_refusalMutex);
+  m_oRefusal.reset();
+}
+
+std::shared_ptr<const RuntimeException> ZNT_ProgressThread::DamageRefusal() const {
+  std::lock_guard lock(m_refusalMutex);
+  return m_oRefusal;
+}
+
+void ZNT_ProgressThread::KeepDamageRefusal(const std::function<void()>& work) {
+  try {
+    work();
+  } catch (const RuntimeException& e) {
+    if (e.Cause() != RuntimeException::FailureCause::kDamagedFile) throw;
+    std::lock_guard lock(m_refusalMutex);
+    m_oRefusal = std::make_shared<const RuntimeException>(e);
+  }
 }
 
 void ZNT_ProgressThread::setPercentComplete(int percent) {

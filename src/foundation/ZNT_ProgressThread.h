@@ -4,6 +4,8 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 
 #include "foundation/ZNT_UpdateUIThread.h"
@@ -17,6 +19,8 @@
 // Callers, on the main thread: AppServices::RunWithProgress(thread), which
 // returns when the work has ended, successfully (ThreadFinished) or not
 // (ThreadFailed). The window is closed and let go before either signal.
+class RuntimeException;
+
 class ZNT_ProgressThread : public ZNT_UpdateUIThread {
   Q_OBJECT
 
@@ -44,6 +48,12 @@ class ZNT_ProgressThread : public ZNT_UpdateUIThread {
   // Whether Cancel() was called since the current run began (Run() clears it).
   virtual bool IsCancelled() const { return m_bCancelled.load(); }
 
+  // Once the run has ended: the failure with which a damaged library file
+  // (RuntimeException::kDamagedFile) refused a write of the run, which then
+  // stopped there without failing, for the caller to tell what was not
+  // done; nullptr when there was none (KeepDamageRefusal).
+  std::shared_ptr<const RuntimeException> DamageRefusal() const;
+
   // The window watching this thread's progress, or nullptr. Main thread only.
   QObject* ProgressWindow() const;
   // Called by a progress window that begins to watch this thread: records it
@@ -62,6 +72,11 @@ class ZNT_ProgressThread : public ZNT_UpdateUIThread {
   void ProgressEnded();
 
  protected:
+  // On the worker: runs the work; a refusal by a damaged library file stops
+  // it and is kept as DamageRefusal() in place of failing the run. Any other
+  // failure goes on.
+  void KeepDamageRefusal(const std::function<void()>& work);
+
   void RunStarting() final;
   void UpdateUIEvent() final;
   void ThreadFinishedEvent() final;
@@ -77,4 +92,6 @@ class ZNT_ProgressThread : public ZNT_UpdateUIThread {
   mutable std::mutex m_statusMutex;
   QString m_sStatus[3];
   QPointer<QObject> m_wProgress;
+  mutable std::mutex m_refusalMutex;
+  std::shared_ptr<const RuntimeException> m_oRefusal;
 };

@@ -57,6 +57,15 @@ void TellImportsStopped(RuntimeException& failure, const QStringList& files, int
   failure.setOutcome(failure.StopHeadline() + QStringLiteral(": ") + count, told.join(QLatin1Char(' ')));
 }
 
+QString ImportsRefused(const QStringList& refused, int files) {
+  if (files == 1 && refused.size() == 1) return QStringLiteral("The PDF file %1 was not imported.").arg(Quoted(refused.front()));
+  const qsizetype imported = files - refused.size();
+  if (imported == 0) return QStringLiteral("None of the %1 PDF files was imported: %2.").arg(files).arg(QuotedNames(refused));
+  const QString done = imported == 1 ? QStringLiteral("1 of the %1 PDF files was imported").arg(files)
+                                     : QStringLiteral("%1 of the %2 PDF files were imported").arg(imported).arg(files);
+  return done + QStringLiteral("; these were not: %1.").arg(QuotedNames(refused));
+}
+
 void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept) {
   const bool diskFull = failure.Cause() == Cause::kDiskFull;
   const bool inTheWay = failure.Cause() == Cause::kItemInTheWay && !failure.StopHeadline().isEmpty();

@@ -22,6 +22,11 @@ QString QuotedNames(const QStringList& names);
 // had imported nothing, keep the raiser's words.
 void TellImportsStopped(RuntimeException& failure, const QStringList& files, int stoppedAt, int imported);
 
+// A run of imports that a damaged library file refused: a sentence that
+// names the files (`refused`, in order) that were not imported, out of the
+// run's `files`.
+QString ImportsRefused(const QStringList& refused, int files);
+
 // A run of renames that follows a change already saved, stopped by
 // something in the way, or by a full disk, after `renamed` files got their
 // new names: the change was saved, how many of the run's files got their

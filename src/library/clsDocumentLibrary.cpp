@@ -231,6 +231,7 @@ void clsDocumentLibrary::ImportSearchResult(const std::vector<DocumentPtr>& docu
   clsSearchImportThread thread(documents);
   AppServices::RunWithProgress(thread);
   ReloadAll();
+  if (const auto refusal = thread.DamageRefusal()) throw RuntimeException(*refusal);
 }
 
 void clsDocumentLibrary::ImportSearchResult(

@@ -108,7 +108,9 @@ class clsDocumentLibrary {
   static DocumentPtr FindStoredSearchResult(const clsSearchResult& result);
 
   // Imports the search documents not imported yet under the modal progress
-  // window (AppServices::RunWithProgress), then reloads the lists.
+  // window (AppServices::RunWithProgress), then reloads the lists. A run
+  // that a damaged library file stopped raises that refusal here, after the
+  // reload.
   void ImportSearchResult(const std::vector<DocumentPtr>& documents);
   // Imports one search document, into the collection when one is given, and
   // reloads the lists. A document imported already is left alone. On failure

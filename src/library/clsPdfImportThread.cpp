@@ -51,12 +51,14 @@ void clsPdfImportThread::CaptureList() {
 void clsPdfImportThread::RunEvent() {
   DataFile::ThreadConnectionScope connection;
   if (m_aroImportFile.empty()) return;
-  clsDocumentFiles::ImportBatch batch;
-  if (m_aroImportFile.size() == 1) {
-    m_aroImportFile.front()->Import(*m_oLibrary, m_idCollection, batch);
-    return;
-  }
-  BatchImport(batch);
+  KeepDamageRefusal([this] {
+    clsDocumentFiles::ImportBatch batch;
+    if (m_aroImportFile.size() == 1) {
+      m_aroImportFile.front()->Import(*m_oLibrary, m_idCollection, batch);
+      return;
+    }
+    BatchImport(batch);
+  });
 }
 
 void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
@@ -86,6 +88,14 @@ void clsPdfImportThread::DescribeStop(RuntimeException& failure, int stoppedAt) 
     if (static_cast<int>(i) < stoppedAt && file.Imported) ++imported;
   }
   RunStop::TellImportsStopped(failure, names, stoppedAt, imported);
+}
+
+QString clsPdfImportThread::NotImported() const {
+  QStringList refused;
+  for (const auto& file : m_aroImportFile) {
+    if (!file->Imported && file->sFailure.isEmpty()) refused << QFileInfo(file->fPDF()).fileName();
+  }
+  return RunStop::ImportsRefused(refused, static_cast<int>(m_aroImportFile.size()));
 }
 
 SkippedFiles clsPdfImportThread::Skipped() const {

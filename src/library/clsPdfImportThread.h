@@ -18,7 +18,9 @@ class clsDocumentLibrary;
 // existing document. Each file is committed on its own, so a batch that is
 // cancelled (after the file in hand) or fails keeps the files imported before;
 // a batch that a full disk or something in the way ends tells how many were
-// imported, and what became of the rest.
+// imported, and what became of the rest; one that a damaged library file
+// refused ends without failing, the refusal kept for the caller to tell
+// (DamageRefusal(), NotImported()).
 //
 // When the run has ended, on the main thread and after the window has closed,
 // the new documents are appended to the library's document list, whose
@@ -51,6 +53,9 @@ class clsPdfImportThread : public ZNT_ProgressThread {
   // Once the run has ended: the files it could not import, in order, with
   // the reason. Files a cancelled run did not reach are not among them.
   SkippedFiles Skipped() const;
+  // Once a run that a damaged library file stopped has ended
+  // (DamageRefusal()): a sentence that says which files were not imported.
+  QString NotImported() const;
 
  protected:
   void RunEvent() override;

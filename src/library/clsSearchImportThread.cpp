@@ -29,6 +29,7 @@ void clsSearchImportThread::RunEvent() {
   DataFile::ThreadConnectionScope connection;
   const QDateTime imported = ImportDateNow();
   const auto n = static_cast<int>(m_aroDoc.size());
+  KeepDamageRefusal([&] {
   for (int i = 0; i < n; ++i) {
     setStatus2(QStringLiteral("Result %1 of %2").arg(i + 1).arg(n));
     UpdateUI();
@@ -44,6 +45,7 @@ void clsSearchImportThread::RunEvent() {
     transaction.Release();
     setPercentComplete(static_cast<int>(std::lround((i + 1) * 100.0 / n)));
   }
+  });
 }
 
 void clsSearchImportThread::RefreshDocuments() {

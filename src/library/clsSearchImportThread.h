@@ -20,7 +20,8 @@ class Journal;
 //
 // As a thread it imports a list of search documents under a progress window
 // without a Cancel button. Each document is imported whole or not at all; a
-// failure ends the run and keeps the documents imported before it. The static
+// failure ends the run and keeps the documents imported before it; a refusal by
+// a damaged library file ends it without failing (DamageRefusal()). The static
 // operations hold the import rules; they neither commit nor catch, and work on
 // the calling thread's connection.
 class clsSearchImportThread : public ZNT_ProgressThread {

@@ -34,6 +34,7 @@
 #include "mainwindow/WindowSplitter.h"
 #include "views/document/ccPreview.h"
 #include "views/document/ccStatusBar.h"
+#include "views/document/DamagedWrite.h"
 #include "views/document/winFullscreen.h"
 #include "views/lists/ccRecordInspector.h"
 #include "views/lists/ccRecordView.h"
@@ -278,8 +279,7 @@ void winManager::CreateControls() {
             Handle("ctlDocumentInspector_DocumentAttachPDF", [&] { AttachPdfAction(document, file); });
           });
   connect(documentInspector, &ccDocumentInspector::DocumentImport, this, [this](const DocumentPtr& document) {
-    Handle("ctlDocumentInspector_DocumentImport",
-           [&] { DocumentLibrary()->ImportSearchResult(document, nullptr); });
+    Handle("ctlDocumentInspector_DocumentImport", [&] { ImportSearchResultsAction({document}, nullptr, true); });
   });
   connect(documentInspector, &ccDocumentInspector::DocumentRestore, this, [this](const DocumentPtr& document) {
     Handle("ctlDocumentInspector_DocumentRestore", [&] { DocumentRestoreAction(document); });
@@ -409,7 +409,7 @@ void winManager::CreateControls() {
   connect(externalView, &ccExternalDataView::DocumentImportAction, this,
           [this](const std::vector<DocumentPtr>& documents) {
             Handle("ctlExternalDataView_DocumentImportAction",
-                   [&] { DocumentLibrary()->ImportSearchResult(documents); });
+                   [&] { ImportSearchResultsAction(documents, nullptr, false); });
           });
 
   // 21, 22. The search field and the band under it.
@@ -512,6 +512,9 @@ void winManager::Event_Open() {
 }
 
 void winManager::closeEvent(QCloseEvent* event) {
+  // The edits in progress that a damaged library file refuses at the close
+  // are named in one message.
+  DamageRefusalsTogether refused(this);
   // Full-screen readers close first, storing their notes; one that could not
   // store them stays open, and so does this window.
   if (!m_bClosed && !winFullscreen::CloseReaders(this)) {
@@ -520,10 +523,10 @@ void winManager::closeEvent(QCloseEvent* event) {
   }
   WindowMenuWindow::closeEvent(event);
   if (!event->isAccepted() || m_bClosed) return;
-  Handle("Close", [this] { Event_Close(); });
+  Handle("Close", [this, &refused] { Event_Close(refused); });
 }
 
-void winManager::Event_Close() {
+void winManager::Event_Close(DamageRefusalsTogether& refused) {
   m_bClosed = true;
   // An author or journal being edited is saved first; a save that fails is
   // reported and the window closes all the same.
@@ -541,6 +544,8 @@ void winManager::Event_Close() {
   ctlLibraryView()->setDocumentLibrary(nullptr);
   ctlDocumentInspector()->setDocumentLibrary(nullptr);
   if (m_bLoaded) SavePosition();
+  // Before the quit, which ends any message's event loop at once.
+  refused.Tell();
   QCoreApplication::quit();
 }
 

@@ -42,6 +42,7 @@ class clsDocumentLibrary;
 class clsIndexUpdateThread;
 class clsView;
 class CustomTabPanelTabs;
+class DamageRefusalsTogether;
 
 namespace DataFile {
 class Author;
@@ -254,11 +255,13 @@ class winManager : public WindowMenuWindow,
   virtual void JournalUpdate(const std::shared_ptr<DataFile::Journal>& journal);
 
   // ---- Matching (winManagerMatch.cpp). Asks how to unmatch a matched
-  // document; false when the user cancelled. A document not matched gives true.
+  // document; false when the user cancelled, or the damaged library file
+  // refused the unmatch (told). A document not matched gives true.
   bool DocumentUnmatchAction(const DocumentPtr& document);
   // Forgets the record the document was matched with; clearMetadata also
-  // takes its authors, journal and the fields a match fills in.
-  void DocumentUnmatch(const DocumentPtr& document, bool clearMetadata);
+  // takes its authors, journal and the fields a match fills in. False when
+  // the damaged library file refused it, which has been told.
+  bool DocumentUnmatch(const DocumentPtr& document, bool clearMetadata);
 
   // ---- Author and journal commands (winManagerFollowUps.cpp).
   void AuthorFlagAction(const std::shared_ptr<DataFile::Author>& author);
@@ -358,7 +361,7 @@ class winManager : public WindowMenuWindow,
 
   // Lifetime.
   void Event_Open();
-  void Event_Close();
+  void Event_Close(DamageRefusalsTogether& refused);
   void Event_Activate();
   void Event_Resized();
   void RestorePosition();
@@ -382,6 +385,11 @@ class winManager : public WindowMenuWindow,
   void lbViewList_DragExit();
   void lbViewList_DropObject(const QMimeData& data, bool fromThisProgram);
   void MoveCollection(const QByteArray& payload, const NodePtr& targetNode);
+  // Imports the search results, into the collection when one is given, one
+  // by one; without one, all under the progress window. A refusal by a
+  // damaged library file is told.
+  void ImportSearchResultsAction(const std::vector<DocumentPtr>& documents, const CollectionPtr& collection,
+                                 bool oneByOne);
 
   // The window's own controls.
   void cvLeftBorder_Paint(QPainter& g, const QSize& size);

@@ -12,6 +12,7 @@
 #include "library/clsDocumentList.h"
 #include "mainwindow/SourceListTags.h"
 #include "mainwindow/winManager.h"
+#include "views/document/DamagedWrite.h"
 
 using SourceListTags::SameCollection;
 
@@ -31,14 +32,17 @@ void winManager::AddCollectionAction() {
 
   auto collection = std::make_shared<DataFile::DocumentCollection>();
   collection->setsName(QStringLiteral("New Collection"));
-  try {
-    if (parent) parent->AppendSubCollection(collection);
-    collection->Save();
-    DataFile::Commit();
-  } catch (const RuntimeException&) {
-    DataFile::Rollback();
-    throw;
-  }
+  const bool stored = WriteOrTellRefusal(this, QStringLiteral("The new collection was not saved."), [&] {
+    try {
+      if (parent) parent->AppendSubCollection(collection);
+      collection->Save();
+      DataFile::Commit();
+    } catch (const RuntimeException&) {
+      DataFile::Rollback();
+      throw;
+    }
+  });
+  if (!stored) return;
 
   // The parent's node is looked up in the tree, whatever row is selected.
   clsCollectionNode* node = m_oCollectionRoot.get();
@@ -65,18 +69,21 @@ void winManager::BeginRenameCollectionAction(const CollectionPtr& collection) {
 void winManager::RenameCollectionAction(const CollectionPtr& collection, const QString& name) {
   if (!collection) return;
   const QString old = collection->sName();
-  try {
-    collection->setsName(name);
-    collection->Save();
-    DataFile::Commit();
-  } catch (const RuntimeException&) {
-    DataFile::Rollback();
-    // The name shown stays the one stored.
-    collection->setsName(old);
-    const int row = CollectionIndex(collection, 0);
-    if (row >= 0) lbViewList()->setCell(row, 0, old);
-    throw;
-  }
+  const QString notDone = QStringLiteral("The collection \u201c%1\u201d was not renamed.").arg(old);
+  WriteOrTellRefusal(this, notDone, [&] {
+    try {
+      collection->setsName(name);
+      collection->Save();
+      DataFile::Commit();
+    } catch (const RuntimeException&) {
+      DataFile::Rollback();
+      // The name shown stays the one stored.
+      collection->setsName(old);
+      const int row = CollectionIndex(collection, 0);
+      if (row >= 0) lbViewList()->setCell(row, 0, old);
+      throw;
+    }
+  });
 }
 
 void winManager::RemoveCollectionAction(const CollectionPtr& collection) {
@@ -93,9 +100,13 @@ void winManager::RemoveCollectionAction(const CollectionPtr& collection) {
   // A repository's own collection was never stored: there is no record to
   // delete, and no sub-collection can be looked up by its id.
   if (!collection->IsNew()) {
-    DataFile::Savepoint savepoint;
-    collection->Delete();
-    savepoint.Release();
+    const QString notDone = QStringLiteral("The collection \u201c%1\u201d was not deleted.").arg(collection->sName());
+    const bool stored = WriteOrTellRefusal(this, notDone, [&] {
+      DataFile::Savepoint savepoint;
+      collection->Delete();
+      savepoint.Release();
+    });
+    if (!stored) return;
   }
 
   if (collection->bSearch()) {

@@ -25,23 +25,53 @@
 #include "mainwindow/HostedViews.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/winManager.h"
+#include "views/document/DamagedWrite.h"
 
 namespace {
 
 using DocumentPtr = winManager::DocumentPtr;
 
-// Runs a change of one document's record: on failure the database is rolled
-// back, the field is given its old value again and the error goes on.
+// Runs a change of the library all or nothing, and commits it: on failure
+// the database is rolled back and `undo` gives the records their old values
+// again; a refusal of the damaged library file is told as `notDone`, and
+// false returned; any other error goes on.
 template <class Change, class Undo>
-void ChangeRecord(Change change, Undo undo) {
-  try {
-    change();
-    DataFile::Commit();
-  } catch (...) {
-    DataFile::Rollback();
-    undo();
-    throw;
-  }
+bool ChangeRecord(QWidget* window, const QString& notDone, Change change, Undo undo) {
+  return WriteOrTellRefusal(window, notDone, [&] {
+    try {
+      DataFile::Savepoint savepoint;
+      change();
+      savepoint.Release();
+      DataFile::Commit();
+    } catch (...) {
+      DataFile::Rollback();
+      undo();
+      throw;
+    }
+  });
+}
+
+void Nothing() {}
+
+// Deletes the record of a document in the Trash; its PDF copy, noted in
+// `withFiles`, goes once the deletion is committed.
+void DeleteForGood(const clsDocumentFiles& files, const DocumentPtr& document, std::vector<DocumentPtr>& withFiles) {
+  if (files.HasFile(document)) withFiles.push_back(document);
+  document->Delete();
+}
+
+// What a refused delete did not do to the documents: move them to the
+// Trash, delete those in it for good, or both.
+QString NotDeleted(const std::vector<DocumentPtr>& documents) {
+  std::vector<const DataFile::Document*> given;
+  for (const DocumentPtr& document : documents)
+    if (document) given.push_back(document.get());
+  const auto trashed = std::count_if(given.begin(), given.end(), [](const auto* d) { return d->bTrash(); });
+  const QString done = trashed == 0                                       ? QStringLiteral("moved to the Trash")
+                       : trashed == static_cast<std::ptrdiff_t>(given.size()) ? QStringLiteral("deleted")
+                                                                          : QStringLiteral("moved to the Trash or deleted");
+  if (given.size() == 1) return Sentence(DocumentNamed(given.front()->sTitle()) + " was not " + done + ".");
+  return QStringLiteral("The %1 documents were not %2.").arg(given.size()).arg(done);
 }
 
 }  // namespace
@@ -67,30 +97,28 @@ void winManager::DocumentDeleteAction(const std::vector<DocumentPtr>& documents)
   const clsDocumentFiles& files = *DocumentLibrary()->Files();
   std::vector<DocumentPtr> deletedFiles;
   std::vector<DocumentPtr> trashed;
-  try {
-    DataFile::Savepoint savepoint;
-    for (const DocumentPtr& document : documents) {
-      if (!document) continue;
-      for (const CollectionPtr& collection : document->Collections()) collection->RemoveDocument(document);
-      if (!document->bTrash()) {
-        // Only the mark changes, on the record as stored now: an edit saved
-        // since this record was read stays.
-        if (!document->Reload()) continue;
-        document->setbTrash(true);
-        trashed.push_back(document);
-        document->Save();
-      } else {
-        if (files.HasFile(document)) deletedFiles.push_back(document);
-        document->Delete();
-      }
-    }
-    savepoint.Release();
-    DataFile::Commit();
-  } catch (...) {
-    DataFile::Rollback();
-    for (const DocumentPtr& document : trashed) document->setbTrash(false);
-    throw;
-  }
+  const bool stored = ChangeRecord(
+      this, NotDeleted(documents),
+      [&] {
+        for (const DocumentPtr& document : documents) {
+          if (!document) continue;
+          for (const CollectionPtr& collection : document->Collections()) collection->RemoveDocument(document);
+          if (document->bTrash()) {
+            DeleteForGood(files, document, deletedFiles);
+            continue;
+          }
+          // Only the mark changes, on the record as stored now: an edit saved
+          // since this record was read stays.
+          if (!document->Reload()) continue;
+          document->setbTrash(true);
+          trashed.push_back(document);
+          document->Save();
+        }
+      },
+      [&] {
+        for (const DocumentPtr& document : trashed) document->setbTrash(false);
+      });
+  if (!stored) return;
 
   for (const DocumentPtr& document : documents) CloseDocumentTabIfOpen(document);
   RemoveDeletedFiles(deletedFiles);
@@ -107,18 +135,13 @@ bool winManager::HandleEmptyTrash(ZNT_MenuItem*) {
   const std::vector<DocumentPtr> documents = DataFile::Document::ListTrash();
   if (!EndEditOf(documents)) return true;
   std::vector<DocumentPtr> deletedFiles;
-  try {
-    DataFile::Savepoint savepoint;
-    for (const DocumentPtr& document : documents) {
-      if (files.HasFile(document)) deletedFiles.push_back(document);
-      document->Delete();
-    }
-    savepoint.Release();
-    DataFile::Commit();
-  } catch (...) {
-    DataFile::Rollback();
-    throw;
-  }
+  const bool stored = ChangeRecord(
+      this, QStringLiteral("The documents in the Trash were not deleted."),
+      [&] {
+        for (const DocumentPtr& document : documents) DeleteForGood(files, document, deletedFiles);
+      },
+      Nothing);
+  if (!stored) return true;
 
   clsDocumentSelection& selection = *DocumentLibrary()->SelectedDocuments();
   for (const DocumentPtr& document : documents) {
@@ -166,13 +189,16 @@ void winManager::DocumentRestoreAction(const DocumentPtr& document) {
   if (!document || !document->bTrash()) return;
   // The document leaves the Trash's list.
   if (!EndEditOf({document})) return;
-  ChangeRecord(
+  const QString notDone = Sentence(DocumentNamed(document->sTitle()) + " was not restored from the Trash.");
+  const bool stored = ChangeRecord(
+      this, notDone,
       [&] {
         if (!document->Reload()) return;
         document->setbTrash(false);
         document->Save();
       },
       [&] { document->setbTrash(true); });
+  if (!stored) return;
   DocumentLibrary()->Documents()->ReloadList();
   DocumentUpdate(document);
 }
@@ -180,30 +206,40 @@ void winManager::DocumentRestoreAction(const DocumentPtr& document) {
 void winManager::DocumentFlagAction(const DocumentPtr& document) {
   if (!document) return;
   const bool flag = document->bFlag();
-  ChangeRecord(
+  const QString notDone = "The flag of " + DocumentNamed(document->sTitle()) + " was not changed.";
+  const bool stored = ChangeRecord(
+      this, notDone,
       [&] {
         document->setbFlag(!flag);
         document->Save();
       },
       [&] { document->setbFlag(flag); });
+  if (!stored) return;
   DocumentUpdate(document);
 }
 
 void winManager::DocumentRatingAction(const DocumentPtr& document, int rating) {
   if (!document) return;
   const int before = document->iRating();
-  ChangeRecord(
+  const QString notDone = "The rating of " + DocumentNamed(document->sTitle()) + " was not changed.";
+  const bool stored = ChangeRecord(
+      this, notDone,
       [&] {
         document->setiRating(rating);
         document->Save();
       },
       [&] { document->setiRating(before); });
+  if (!stored) return;
   DocumentUpdate(document);
 }
 
 void winManager::DocumentToggleReadAction(const DocumentPtr& document) {
   if (!document) return;
-  UpdateDocumentRead(document, document->HasBeenRead() ? QDateTime() : QDateTime::currentDateTime());
+  const bool read = document->HasBeenRead();
+  const QString notDone =
+      Sentence(DocumentNamed(document->sTitle()) + " was not marked as " + (read ? "unread." : "read."));
+  WriteOrTellRefusal(this, notDone,
+                     [&] { UpdateDocumentRead(document, read ? QDateTime() : QDateTime::currentDateTime()); });
 }
 
 bool winManager::HandleDeleteAction(ZNT_MenuItem*) {
@@ -236,6 +272,13 @@ void winManager::AttachPdfAction(const DocumentPtr& document, const QString& fil
   connect(&thread, &ZNT_UpdateUIThread::ThreadFailed, this, [&failed] { failed = true; });
   AppServices::RunWithProgress(thread);
   DocumentUpdate(document);
+  if (const auto refusal = thread.DamageRefusal()) {
+    TellWriteRefusedByDamage(this,
+                             QStringLiteral("The PDF file \u201c%1\u201d was not attached to ").arg(QFileInfo(file).fileName()) +
+                                 DocumentNamed(document->sTitle()) + QLatin1Char('.'),
+                             *refusal);
+    return;
+  }
   // A run that threw has gone to the last-chance handler, which tells the user.
   if (failed || thread.ImportFiles().empty() || thread.ImportFiles().front()->Imported) return;
   ZNT::AlertWithin(this, ZNT::kAlertCaution, QStringLiteral("The PDF file could not be attached"),
@@ -248,17 +291,15 @@ void winManager::NewDocumentAction() {
   SelectFilterFromList(clsDocumentList::kLibrary, nullptr);
   clsDocumentLibrary& library = *DocumentLibrary();
   auto document = std::make_shared<DataFile::Document>();
-  try {
-    DataFile::Savepoint savepoint;
-    document->setdtImported(ImportDateNow());
-    document->Save();
-    if (const CollectionPtr& collection = library.Documents()->oCollection) collection->AppendDocument(document);
-    savepoint.Release();
-    DataFile::Commit();
-  } catch (...) {
-    DataFile::Rollback();
-    throw;
-  }
+  const bool stored = ChangeRecord(
+      this, QStringLiteral("The new document was not saved."),
+      [&] {
+        document->setdtImported(ImportDateNow());
+        document->Save();
+        if (const CollectionPtr& collection = library.Documents()->oCollection) collection->AppendDocument(document);
+      },
+      Nothing);
+  if (!stored) return;
   library.Documents()->Append(document);
   library.setSelectedDocument(document);
 }

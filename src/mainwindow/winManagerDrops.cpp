@@ -17,6 +17,7 @@
 #include "library/clsDocumentList.h"
 #include "mainwindow/SourceListTags.h"
 #include "mainwindow/winManager.h"
+#include "views/document/DamagedWrite.h"
 #include "views/lists/DragFlavours.h"
 
 using SourceListTags::SameCollection;
@@ -150,9 +151,7 @@ void winManager::lbViewList_DropObject(const QMimeData& data, bool fromThisProgr
       AddToCollectionAction(collection, documents);
     }
   } else if (data.hasFormat(kSearchResult)) {
-    for (const auto& document : LoadDocuments(data.data(kSearchResult))) {
-      DocumentLibrary()->ImportSearchResult(document, collection);
-    }
+    ImportSearchResultsAction(LoadDocuments(data.data(kSearchResult)), collection, true);
   } else if (data.hasFormat(kCollection)) {
     MoveCollection(data.data(kCollection), node);
   }
@@ -177,20 +176,39 @@ void winManager::MoveCollection(const QByteArray& payload, const NodePtr& target
     return;
   }
 
-  try {
-    collection->SetParent(newParent);
-    collection->Save();
-    DataFile::Commit();
-  } catch (const RuntimeException&) {
-    DataFile::Rollback();
-    // The record keeps the parent it still has in the library.
-    collection->SetParent(parent->oCollection());
-    throw;
-  }
+  const QString notDone = QStringLiteral("The collection \u201c%1\u201d was not moved.").arg(collection->sName());
+  const bool stored = WriteOrTellRefusal(this, notDone, [&] {
+    try {
+      collection->SetParent(newParent);
+      collection->Save();
+      DataFile::Commit();
+    } catch (const RuntimeException&) {
+      DataFile::Rollback();
+      // The record keeps the parent it still has in the library.
+      collection->SetParent(parent->oCollection());
+      throw;
+    }
+  });
+  if (!stored) return;
   parent->RemoveCollection(collection);
   target->AddCollection(collection);
   DisplayCollections();
   SelectCollectionFromList(collection);
+}
+
+void winManager::ImportSearchResultsAction(const std::vector<DocumentPtr>& documents,
+                                           const CollectionPtr& collection, bool oneByOne) {
+  if (documents.empty()) return;
+  const QString notDone = documents.size() == 1
+                              ? Sentence(DocumentNamed(documents.front()->sTitle()) + " was not imported.")
+                              : QStringLiteral("The %1 search results were not imported.").arg(documents.size());
+  WriteOrTellRefusal(this, notDone, [&] {
+    if (!oneByOne) {
+      DocumentLibrary()->ImportSearchResult(documents);
+      return;
+    }
+    for (const auto& document : documents) DocumentLibrary()->ImportSearchResult(document, collection);
+  });
 }
 
 bool winManager::lbViewList_CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int) {

@@ -10,47 +10,57 @@
 #include "library/clsDocumentLibrary.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/winManager.h"
+#include "views/document/DamagedWrite.h"
 #include "views/lists/ccRecordView.h"
 
 namespace {
 
 // Stores one changed field of a record and commits; after a failure the
-// record holds its old value again and the exception is raised.
+// record holds its old value again. A refusal of the damaged library file is
+// told as `notDone`, and false returned; any other failure goes on.
 template <class Record, class Value>
-void StoreField(Record& record, Value (Record::*get)() const, void (Record::*set)(Value),
-                Value value) {
+bool StoreField(QWidget* window, const QString& notDone, Record& record, Value (Record::*get)() const,
+                void (Record::*set)(Value), Value value) {
   const Value old = (record.*get)();
-  try {
-    (record.*set)(value);
-    record.Save();
-    DataFile::Commit();
-  } catch (const RuntimeException&) {
-    DataFile::Rollback();
-    (record.*set)(old);
-    throw;
-  }
+  return WriteOrTellRefusal(window, notDone, [&] {
+    try {
+      (record.*set)(value);
+      record.Save();
+      DataFile::Commit();
+    } catch (const RuntimeException&) {
+      DataFile::Rollback();
+      (record.*set)(old);
+      throw;
+    }
+  });
 }
 
 }  // namespace
 
 void winManager::AuthorFlagAction(const std::shared_ptr<DataFile::Author>& author) {
   if (!author) return;
-  StoreField<DataFile::Author, bool>(*author, &DataFile::Author::bFlag, &DataFile::Author::setbFlag,
-                                     !author->bFlag());
+  const QString notDone = "The flag of the author " + author->sLastname() + " was not changed.";
+  if (!StoreField<DataFile::Author, bool>(this, notDone, *author, &DataFile::Author::bFlag,
+                                          &DataFile::Author::setbFlag, !author->bFlag()))
+    return;
   AuthorUpdate(author);
 }
 
 void winManager::JournalFlagAction(const std::shared_ptr<DataFile::Journal>& journal) {
   if (!journal) return;
-  StoreField<DataFile::Journal, bool>(*journal, &DataFile::Journal::bFlag,
-                                      &DataFile::Journal::setbFlag, !journal->bFlag());
+  const QString notDone = "The flag of the journal " + journal->sName() + " was not changed.";
+  if (!StoreField<DataFile::Journal, bool>(this, notDone, *journal, &DataFile::Journal::bFlag,
+                                           &DataFile::Journal::setbFlag, !journal->bFlag()))
+    return;
   JournalUpdate(journal);
 }
 
 void winManager::JournalRatingAction(const std::shared_ptr<DataFile::Journal>& journal, int rating) {
   if (!journal) return;
-  StoreField<DataFile::Journal, int>(*journal, &DataFile::Journal::iRating,
-                                     &DataFile::Journal::setiRating, rating);
+  const QString notDone = "The rating of the journal " + journal->sName() + " was not changed.";
+  if (!StoreField<DataFile::Journal, int>(this, notDone, *journal, &DataFile::Journal::iRating,
+                                          &DataFile::Journal::setiRating, rating))
+    return;
   JournalUpdate(journal);
 }
 

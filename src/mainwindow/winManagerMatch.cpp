@@ -17,6 +17,7 @@
 #include "library/clsSearchImportThread.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/winManager.h"
+#include "views/document/DamagedWrite.h"
 #include "views/document/RenameFailure.h"
 
 namespace {
@@ -84,7 +85,9 @@ void winManager::DocumentMatch(const DocumentPtr& document) {
 void winManager::DocumentMatchCompleted(const DocumentPtr& document, const clsSearchResultPtr& record) {
   if (!document || !record) return;
   clsDocumentLibrary& library = *DocumentLibrary();
-  ChangeDocument(document, [&] { TakeRecord(library, document, *record); });
+  const QString notDone = "The match of " + DocumentNamed(document->sTitle()) + " was not saved.";
+  if (!WriteOrTellRefusal(this, notDone, [&] { ChangeDocument(document, [&] { TakeRecord(library, document, *record); }); }))
+    return;
 
   // The file follows the new metadata once the metadata is stored.
   UpdateDocumentFilename(document);
@@ -110,18 +113,18 @@ bool winManager::DocumentUnmatchAction(const DocumentPtr& document) {
       unmatch);
   switch (answer) {
     case ZNT::kAlertAction:
-      DocumentUnmatch(document, false);
-      return true;
+      return DocumentUnmatch(document, false);
     case ZNT::kAlertAlternate:
-      DocumentUnmatch(document, true);
-      return true;
+      return DocumentUnmatch(document, true);
     default:
       return false;
   }
 }
 
-void winManager::DocumentUnmatch(const DocumentPtr& document, bool clearMetadata) {
-  if (!document) return;
+bool winManager::DocumentUnmatch(const DocumentPtr& document, bool clearMetadata) {
+  if (!document) return true;
+  const QString notDone = Sentence(DocumentNamed(document->sTitle()) + " was not unmatched.");
+  const bool stored = WriteOrTellRefusal(this, notDone, [&] {
   ChangeDocument(document, [&] {
     if (clearMetadata) {
       // The title stays: it names the document in the lists and its tab.
@@ -139,7 +142,10 @@ void winManager::DocumentUnmatch(const DocumentPtr& document, bool clearMetadata
     document->setsDocumentIdentifier(QString());
     document->Save();
   });
+  });
+  if (!stored) return false;
   DocumentUpdate(document);
+  return true;
 }
 
 bool winManager::UpdateDocumentFilename(const DocumentPtr& document) { return UpdateDocumentFilenames({document}); }

@@ -14,6 +14,7 @@
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/SourceListTags.h"
 #include "mainwindow/winManager.h"
+#include "views/document/DamagedWrite.h"
 
 #include <set>
 
@@ -114,18 +115,24 @@ bool winManager::HandleRemoveFromCollectionAction(ZNT_MenuItem* item) {
 
 void winManager::AddToCollectionAction(const CollectionPtr& collection, const std::vector<DocumentPtr>& documents) {
   if (!collection || documents.empty()) return;
-  try {
-    // All the links or none.
-    DataFile::Savepoint savepoint;
-    for (const DocumentPtr& document : documents) {
-      if (document) collection->AppendDocument(document);
+  const QString added = QStringLiteral(" added to the collection \u201c%1\u201d.").arg(collection->sName());
+  const QString notDone = documents.size() == 1
+                              ? Sentence(DocumentNamed(documents.front()->sTitle()) + " was not" + added)
+                              : QStringLiteral("The %1 documents were not").arg(documents.size()) + added;
+  WriteOrTellRefusal(this, notDone, [&] {
+    try {
+      // All the links or none.
+      DataFile::Savepoint savepoint;
+      for (const DocumentPtr& document : documents) {
+        if (document) collection->AppendDocument(document);
+      }
+      savepoint.Release();
+      DataFile::Commit();
+    } catch (...) {
+      DataFile::Rollback();
+      throw;
     }
-    savepoint.Release();
-    DataFile::Commit();
-  } catch (...) {
-    DataFile::Rollback();
-    throw;
-  }
+  });
 }
 
 void winManager::RemoveFromCollectionAction(const CollectionPtr& collection, const DocumentPtr& document) {
@@ -134,13 +141,18 @@ void winManager::RemoveFromCollectionAction(const CollectionPtr& collection, con
   // A document that leaves the list shown takes its edit along, saved.
   const bool leavesList = SameCollection(list.oCollection, collection);
   if (leavesList && !EndEditOf({document})) return;
-  try {
-    collection->RemoveDocument(document);
-    DataFile::Commit();
-  } catch (...) {
-    DataFile::Rollback();
-    throw;
-  }
+  const QString notDone = Sentence(DocumentNamed(document->sTitle()) + " was not removed from the collection " +
+                                   QStringLiteral("\u201c%1\u201d.").arg(collection->sName()));
+  const bool stored = WriteOrTellRefusal(this, notDone, [&] {
+    try {
+      collection->RemoveDocument(document);
+      DataFile::Commit();
+    } catch (...) {
+      DataFile::Rollback();
+      throw;
+    }
+  });
+  if (!stored) return;
   if (leavesList) list.Remove(document);
 }
 

@@ -13,6 +13,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
+#include "mainwindow/MainWindowLog.h"
 #include "mainwindow/winManager.h"
 #include "views/document/ccDocumentView.h"
 #include "views/document/ccPreview.h"
@@ -151,7 +152,15 @@ void winManager::OpenDocumentPDF(const DocumentPtr& document) {
     SwitchTabView(open);
     return;
   }
-  UpdateDocumentRead(document, QDateTime::currentDateTime());
+  try {
+    UpdateDocumentRead(document, QDateTime::currentDateTime());
+  } catch (const RuntimeException& e) {
+    // The reading date comes along with the opening, which the user asked
+    // for: a damaged library file that refuses it still opens the document.
+    if (e.Cause() != RuntimeException::FailureCause::kDamagedFile) throw;
+    qCWarning(lcMainWindow).noquote() << "The reading date of" << document->sTitle()
+                                      << "was not stored, the library file being damaged:" << e.Message();
+  }
 
   auto* view = new ccDocumentView(m_client);
   view->setObjectName(QStringLiteral("ctlDocumentView"));
@@ -230,13 +239,16 @@ void winManager::DocumentUpdate(const DocumentPtr& document) {
 }
 
 void winManager::UpdateDocumentRead(const DocumentPtr& document, const QDateTime& when) {
+  const QDateTime before = document->dtLastRead();
   try {
     document->setdtLastRead(when);
     document->Save();
     DataFile::Commit();
-    DocumentUpdate(document);
   } catch (const RuntimeException&) {
     DataFile::Rollback();
+    // The record shows what is stored.
+    document->setdtLastRead(before);
     throw;
   }
+  DocumentUpdate(document);
 }

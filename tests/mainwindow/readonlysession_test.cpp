@@ -11,10 +11,12 @@
 #include <QTest>
 #include <QTextEdit>
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
 #include "controls/CategoryListbox.h"
+#include "controls/UtilityButton.h"
 #include "controls/ccRoundedTextField.h"
 #include "database/DamagedFiles.h"
 #include "database/DataFile.h"
@@ -23,9 +25,11 @@
 #include "foundation/AppServices.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "library/clsDocumentLibrary.h"
+#include "library/clsDocumentList.h"
 #include "records_fixture.h"
 #include "support/DamagedTables.h"
 #include "toolbar/PaneToolBar.h"
+#include "views/document/ccDocumentView.h"
 #include "views/document/ccInspectorStatusBar.h"
 #include "views/document/ccStatusBar.h"
 #include "views/document/winFullscreen.h"
@@ -73,6 +77,14 @@ class ReadOnlySessionTest : public RecordsTest {
             {db.LastRowID(), QStringLiteral("Words of page %1 of paper %2. ").arg(page).arg(i).repeated(60)});
       }
     }
+    m_authors.assign(std::begin(authors), std::end(authors));
+    m_journals.assign(std::begin(journals), std::end(journals));
+    m_trashed = AddFiled(QStringLiteral("Paper in the Trash"), QStringLiteral("trashed.pdf"));
+    m_trashed->setbTrash(true);
+    m_trashed->Save();
+    m_found = AddDocument(QStringLiteral("Found online"), true);
+    m_collection = AddCollection(QStringLiteral("Reading"));
+    m_collection->AppendDocument(m_documents[1]);
     DataFile::Commit();
     const QString file = DataFile::LibraryFile();
     ASSERT_GE(testsupport::DamageTablesOf(QStringLiteral("tblDocumentPageText")), 3);
@@ -80,6 +92,7 @@ class ReadOnlySessionTest : public RecordsTest {
     DataFile::WaitForLibraryCheck();
     ASSERT_TRUE(DamagedFiles::IsDamaged(file));
     m_sNotice = DataFile::DamageNoticeTitle() + "|" + DataFile::DamageNoticeText(DamagedFiles::Key(file));
+    m_sRefusal = DataFile::DamageNoticeTitle() + " " + DataFile::DamageNoticeText(DamagedFiles::Key(file));
     ASSERT_EQ(Notices(), QStringList{m_sNotice});
   }
 
@@ -105,10 +118,53 @@ class ReadOnlySessionTest : public RecordsTest {
     ASSERT_EQ(m_window->DocumentLibrary()->sSearchTerm(), text);
   }
 
+  // What the library holds, as a text that any change would alter: the
+  // documents' marks, the collections and their documents, the authors'
+  // and journals' marks, and the PDF files in the library folder.
+  QString StoredState() const {
+    QStringList state;
+    for (const char* sql : {
+             "SELECT group_concat(id || ':' || ifnull(bFlag, '') || ':' || ifnull(iRating, '') || ':' || "
+             "ifnull(bTrash, '') || ':' || ifnull(dtLastRead, '') || ':' || ifnull(bSearch, '') || ':' || sTitle, '|') "
+             "FROM (SELECT * FROM tblDocument ORDER BY id)",
+             "SELECT group_concat(id || ':' || sName || ':' || ifnull(idParent, ''), '|') "
+             "FROM (SELECT * FROM tblCollection ORDER BY id)",
+             "SELECT group_concat(idCollection || ':' || idDocument, '|') "
+             "FROM (SELECT * FROM tblCollectionDocument ORDER BY id)",
+             "SELECT group_concat(id || ':' || ifnull(bFlag, ''), '|') FROM (SELECT * FROM tblAuthor ORDER BY id)",
+             "SELECT group_concat(id || ':' || ifnull(bFlag, '') || ':' || ifnull(iRating, ''), '|') "
+             "FROM (SELECT * FROM tblJournal ORDER BY id)",
+         }) {
+      state << ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), QString::fromLatin1(sql)).IdxField(1).toString();
+    }
+    return (state + LibraryFiles()).join(u'\n');
+  }
+
+  // Answers a question (delete, replace) with its action, and records the
+  // other message dialogs.
+  void AnswerQuestions() {
+    ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
+      if (box.icon() == QMessageBox::Question) {
+        for (QAbstractButton* button : box.buttons())
+          if (button->text() == "Delete" || button->text() == "&Replace") return button;
+        return nullptr;
+      }
+      m_arsAlerts << box.text() + "|" + box.informativeText();
+      return nullptr;
+    });
+  }
+
   std::vector<DocumentPtr> m_documents;
-  // The notice given when the damage was found, and the message dialogs
-  // shown since: their message and explanation.
+  std::vector<AuthorPtr> m_authors;
+  std::vector<JournalPtr> m_journals;
+  DocumentPtr m_trashed;  // in the Trash
+  DocumentPtr m_found;    // an online result, not imported
+  CollectionPtr m_collection;  // "Reading", holding "Paper 2"
+  // The notice given when the damage was found, the notice as a refused
+  // change tells it, and the message dialogs shown since: their message
+  // and explanation.
   QString m_sNotice;
+  QString m_sRefusal;
   QStringList m_arsAlerts;
 
  private:
@@ -175,12 +231,13 @@ TEST_F(ReadOnlySessionTest, SaveInTheEditFormTellsTheNoticeAtEachAttempt) {
   Field<QTextEdit>("efTitleEdit")->setPlainText(QStringLiteral("New title"));
   ASSERT_EQ(button->text(), "Save");
 
+  const QString refused = "The edit of \u201cPaper 1\u201d was not saved.|" + m_sRefusal;
   button->click();
-  EXPECT_EQ(m_arsAlerts, QStringList{m_sNotice});
+  EXPECT_EQ(m_arsAlerts, QStringList{refused});
   button->click();
-  EXPECT_EQ(m_arsAlerts, QStringList(2, m_sNotice));
+  EXPECT_EQ(m_arsAlerts, QStringList(2, refused));
   LibraryRows().setListIndex(LibraryRows().FindDocumentRow(m_documents.back().get()));
-  EXPECT_EQ(m_arsAlerts, QStringList(3, m_sNotice));
+  EXPECT_EQ(m_arsAlerts, QStringList(3, refused));
 
   inspector.Display();
   window.DocumentLibrary()->ReloadDocument(paper->ID());
@@ -207,11 +264,13 @@ TEST_F(ReadOnlySessionTest, SaveInTheAuthorOrJournalFormTellsTheNoticeAtEachAtte
     ccRecordInspector* inspector;
     const char* field;
     const char* stored;
+    const char* refused;
   } cases[] = {
       {"author", winManager::kAuthorsRow, window.ctlAuthorView(), window.ctlAuthorInspector(), "efLastname",
-       "SELECT COUNT(*) FROM tblAuthor WHERE sLastname='Typed'"},
+       "SELECT COUNT(*) FROM tblAuthor WHERE sLastname='Typed'", "The edit of the author Byron was not saved."},
       {"journal", winManager::kJournalsRow, window.ctlJournalView(), window.ctlJournalInspector(), "efName",
-       "SELECT COUNT(*) FROM tblJournal WHERE sName='Typed'"},
+       "SELECT COUNT(*) FROM tblJournal WHERE sName='Typed'",
+       "The edit of the journal Annals of Tests was not saved."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
@@ -232,12 +291,13 @@ TEST_F(ReadOnlySessionTest, SaveInTheAuthorOrJournalFormTellsTheNoticeAtEachAtte
     NameFields::setText(field, "Typed");
     ASSERT_EQ(button->text(), "Save");
 
+    const QString refused = c.refused + ("|" + m_sRefusal);
     button->click();
-    EXPECT_EQ(m_arsAlerts, QStringList{m_sNotice});
+    EXPECT_EQ(m_arsAlerts, QStringList{refused});
     button->click();
-    EXPECT_EQ(m_arsAlerts, QStringList(2, m_sNotice));
+    EXPECT_EQ(m_arsAlerts, QStringList(2, refused));
     rows.setListIndex(1);
-    EXPECT_EQ(m_arsAlerts, QStringList(3, m_sNotice));
+    EXPECT_EQ(m_arsAlerts, QStringList(3, refused));
 
     inspector.Display();
     inspector.Kind().LibraryList(*window.DocumentLibrary())->ReloadList();
@@ -275,7 +335,7 @@ TEST_F(ReadOnlySessionTest, ClosingTheReadersNotesTellsTheNoticeOnceAndCloses) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(notes);
     EXPECT_EQ(reader.isNull(), readerToo);
-    EXPECT_EQ(m_arsAlerts, QStringList{m_sNotice});
+    EXPECT_EQ(m_arsAlerts, QStringList{"The notes of \u201cPaper 1\u201d were not saved.|" + m_sRefusal});
     EXPECT_EQ(Stored(paper)->Notes(), notesBefore);
   };
 
@@ -295,6 +355,160 @@ TEST_F(ReadOnlySessionTest, ClosingTheReadersNotesTellsTheNoticeOnceAndCloses) {
   closed(true);
 
   EXPECT_EQ(Notices(), QStringList{m_sNotice});
+}
+
+}  // namespace
+
+namespace {
+
+// Each change the user asks of the damaged library tells, in one message
+// within the window, what was not done, above the notice in its own words;
+// a change of several documents is one message too. Nothing is stored, and
+// the views keep showing what is stored.
+TEST_F(ReadOnlySessionTest, EveryRefusedChangeIsToldWithWhatWasNotDone) {
+  RecordingWindow& window = OpenRealWindow();
+  AnswerQuestions();
+  const QString dropped = WriteSourcePdf("dropped.pdf", {"A dropped page"});
+  const QString first = WriteSourcePdf("first.pdf", {"First page"});
+  const QString second = WriteSourcePdf("second.pdf", {"Second page"});
+  const DocumentPtr paper1 = Listed(m_documents[0]);
+  const DocumentPtr paper2 = Listed(m_documents[1]);
+  const DocumentPtr paper3 = Listed(m_documents[2]);
+  const int readingRow = RowOf("Reading");
+  ASSERT_GE(readingRow, 0);
+  const struct {
+    const char* action;
+    std::function<void()> run;
+    QString notDone;
+  } cases[] = {
+      {"flag a document", [&] { emit window.ctlLibraryView()->DocumentFlagAction(paper1); },
+       "The flag of \u201cPaper 1\u201d was not changed."},
+      {"rate a document", [&] { emit window.ctlLibraryView()->DocumentRatingAction(paper1, 4); },
+       "The rating of \u201cPaper 1\u201d was not changed."},
+      {"mark a document as read", [&] { window.DocumentToggleReadAction(paper1); },
+       "\u201cPaper 1\u201d was not marked as read."},
+      {"move a document to the Trash", [&] { emit window.ctlLibraryView()->DocumentDeleteAction({paper1}); },
+       "\u201cPaper 1\u201d was not moved to the Trash."},
+      {"move two documents to the Trash",
+       [&] { emit window.ctlLibraryView()->DocumentDeleteAction({paper1, paper2}); },
+       "The 2 documents were not moved to the Trash."},
+      {"restore a document from the Trash", [&] { window.DocumentRestoreAction(m_trashed); },
+       "\u201cPaper in the Trash\u201d was not restored from the Trash."},
+      {"delete a document in the Trash", [&] { window.DocumentDeleteAction({m_trashed}); },
+       "\u201cPaper in the Trash\u201d was not deleted."},
+      {"empty the Trash", [&] { window.HandleEmptyTrash(nullptr); },
+       "The documents in the Trash were not deleted."},
+      {"import a dropped PDF", [&] { emit window.ctlLibraryView()->DocumentImportPdfAction({dropped}, {}); },
+       "The PDF file \u201cdropped.pdf\u201d was not imported."},
+      {"import PDF files from the menu", [&] { window.ImportPdfAction({first, second}); },
+       "None of the 2 PDF files was imported: \u201cfirst.pdf\u201d, \u201csecond.pdf\u201d."},
+      {"attach a PDF", [&] { window.AttachPdfAction(paper1, dropped); },
+       "The PDF file \u201cdropped.pdf\u201d was not attached to \u201cPaper 1\u201d."},
+      {"make a new document", [&] { window.NewDocumentAction(); }, "The new document was not saved."},
+      {"import an online result", [&] { emit window.ctlDocumentInspector()->DocumentImport(m_found); },
+       "\u201cFound online\u201d was not imported."},
+      {"make a collection", [&] { emit window.cvAdd()->Action(0, 0); }, "The new collection was not saved."},
+      {"rename a collection",
+       [&] {
+         window.lbViewList()->setCell(readingRow, 0, "Renamed");
+         emit window.lbViewList()->CellAction(readingRow, 0);
+       },
+       "The collection \u201cReading\u201d was not renamed."},
+      {"add documents to a collection", [&] { window.AddToCollectionAction(m_collection, {paper1, paper3}); },
+       "The 2 documents were not added to the collection \u201cReading\u201d."},
+      {"take a document out of a collection", [&] { window.RemoveFromCollectionAction(m_collection, paper2); },
+       "\u201cPaper 2\u201d was not removed from the collection \u201cReading\u201d."},
+      {"delete a collection",
+       [&] {
+         window.SwitchFilter(clsDocumentList::kCollection, m_collection);
+         emit window.cvDelete()->Action(0, 0);
+         window.SwitchFilter(clsDocumentList::kLibrary, nullptr);
+       },
+       "The collection \u201cReading\u201d was not deleted."},
+      {"flag an author", [&] { emit window.ctlAuthorView()->AuthorFlagAction(m_authors[0]); },
+       "The flag of the author Byron was not changed."},
+      {"flag a journal", [&] { emit window.ctlJournalView()->JournalFlagAction(m_journals[0]); },
+       "The flag of the journal Annals of Tests was not changed."},
+      {"rate a journal", [&] { emit window.ctlJournalView()->JournalRatingAction(m_journals[0], 3); },
+       "The rating of the journal Annals of Tests was not changed."},
+  };
+  const QString stored = StoredState();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    m_arsAlerts.clear();
+    // As a menu command or a control's handler runs it.
+    AppServices::Guard(QStringLiteral("test"), c.run);
+    EXPECT_EQ(m_arsAlerts, QStringList{c.notDone + "|" + m_sRefusal});
+    EXPECT_EQ(StoredState(), stored);
+  }
+  // The views show what is stored.
+  EXPECT_FALSE(paper1->bFlag());
+  EXPECT_EQ(paper1->iRating(), 0);
+  EXPECT_FALSE(paper1->HasBeenRead());
+  EXPECT_EQ(window.lbViewList()->Cell(readingRow, 0), "Reading");
+  EXPECT_EQ(ListedIds().size(), 10);
+  EXPECT_EQ(Notices(), QStringList{m_sNotice});
+  EXPECT_EQ(m_arsUnhandled, QStringList());
+}
+
+// Quit with an author, a journal and a document being edited, none of which
+// the damaged library can store: one message names each edit that was not
+// saved, and the window closes.
+TEST_F(ReadOnlySessionTest, QuitNamesEveryEditNotSavedInOneMessage) {
+  RecordingWindow& window = OpenRealWindow();
+  const struct {
+    int viewRow;
+    ccRecordView* view;
+    ccRecordInspector* inspector;
+    const char* field;
+  } forms[] = {
+      {winManager::kAuthorsRow, window.ctlAuthorView(), window.ctlAuthorInspector(), "efLastname"},
+      {winManager::kJournalsRow, window.ctlJournalView(), window.ctlJournalInspector(), "efName"},
+  };
+  for (const auto& form : forms) {
+    window.lbViewList()->setListIndex(form.viewRow);
+    form.view->List()->setListIndex(0);
+    form.inspector->StatusBar()->findChild<QPushButton*>("pbEdit")->click();
+    ASSERT_TRUE(form.inspector->IsEditing());
+    NameFields::setText(form.inspector->EditPane()->findChild<QWidget*>(form.field), "Typed");
+  }
+  window.lbViewList()->setListIndex(winManager::kDocumentsRow);
+  LibraryRows().setListIndex(LibraryRows().FindDocumentRow(m_documents.front().get()));
+  Inspector().findChild<QPushButton*>("pbEdit")->click();
+  ASSERT_TRUE(Inspector().IsEditing());
+  for (const auto& form : forms) ASSERT_TRUE(form.inspector->IsEditing());
+  Field<QTextEdit>("efTitleEdit")->setPlainText(QStringLiteral("New title"));
+  m_arsAlerts.clear();
+
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(m_arsAlerts, QStringList{"3 changes were not saved.|"
+                                     "The edit of the author Byron was not saved.\n"
+                                     "The edit of the journal Annals of Tests was not saved.\n"
+                                     "The edit of \u201cPaper 1\u201d was not saved.\n\n" +
+                                     m_sRefusal});
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM tblAuthor WHERE sLastname='Typed'"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM tblJournal WHERE sName='Typed'"), 0);
+  EXPECT_EQ(Stored(m_documents.front())->sTitle(), "Paper 1");
+  EXPECT_EQ(Notices(), QStringList{m_sNotice});
+}
+
+}  // namespace
+
+namespace {
+
+// Opening a document stores its reading date by the way; the damaged
+// library refuses that, and the document opens all the same, with no
+// message: the user asked to read it, which needs no write.
+TEST_F(ReadOnlySessionTest, ADocumentOpensThoughItsReadingDateIsNotStored) {
+  RecordingWindow& window = OpenRealWindow();
+  const DocumentPtr paper = Listed(m_documents.front());
+  window.OpenDocumentPDF(paper);
+  auto* tab = qobject_cast<ccDocumentView*>(window.ActiveView());
+  ASSERT_TRUE(tab);
+  EXPECT_EQ(tab->Document()->ID(), paper->ID());
+  EXPECT_FALSE(paper->HasBeenRead());
+  EXPECT_EQ(m_arsAlerts, QStringList());
+  EXPECT_EQ(m_arsUnhandled, QStringList());
 }
 
 }  // namespace

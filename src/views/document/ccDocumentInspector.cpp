@@ -17,7 +17,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsJournalList.h"
-#include "views/document/DamagedSave.h"
+#include "views/document/DamagedWrite.h"
 #include "views/document/PanelStyle.h"
 #include "views/document/RenameFailure.h"
 #include "views/document/ccDocumentFile.h"
@@ -285,7 +285,8 @@ bool ccDocumentInspector::SaveDocument() {
     return false;
   } catch (const RuntimeException& e) {
     ForgetFailedSave(document);
-    if (!TellSaveRefusedByDamage(window(), "The edit of " + document->sTitle(), e)) throw;
+    if (!TellWriteRefusedByDamage(window(), "The edit of " + DocumentNamed(document->sTitle()) + " was not saved.", e))
+      throw;
     return false;
   } catch (...) {
     ForgetFailedSave(document);

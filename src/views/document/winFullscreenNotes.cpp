@@ -6,7 +6,7 @@
 #include "database/Document.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
-#include "views/document/DamagedSave.h"
+#include "views/document/DamagedWrite.h"
 #include "views/document/winFullscreen.h"
 
 namespace {
@@ -70,8 +70,10 @@ void winFullscreenNotes::closeEvent(QCloseEvent* event) {
       m_wFullscreen->SaveNotes(NoteText());
     } catch (const RuntimeException& e) {
       const DataFile::Document* document = m_wFullscreen->Document().get();
-      const QString what = "The notes of " + (document ? document->sTitle() : QStringLiteral("the document"));
-      if (!TellSaveRefusedByDamage(this, what, e)) throw;
+      const QString notDone =
+          "The notes of " + (document ? DocumentNamed(document->sTitle()) : QStringLiteral("the document")) +
+          " were not saved.";
+      if (!TellWriteRefusedByDamage(this, notDone, e)) throw;
     }
     m_wFullscreen->setwNotes(nullptr);
   });

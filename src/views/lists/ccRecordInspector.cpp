@@ -9,7 +9,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Debug.h"
 #include "foundation/widgets/ZNT_MoveTo.h"
-#include "views/document/DamagedSave.h"
+#include "views/document/DamagedWrite.h"
 #include "views/document/ccInspectorStatusBar.h"
 #include "views/lists/NameFields.h"
 #include "views/lists/ccRecordInfo.h"
@@ -150,8 +150,9 @@ bool ccRecordInspector::SaveRecord() {
   try {
     m_ctlInfoEdit->SaveRecord(m_oRecord);
   } catch (const RuntimeException& e) {
-    const QString what = "The edit of the " + m_kind.sOne + " " + m_kind.fields.front().Get(*m_oRecord);
-    if (!TellSaveRefusedByDamage(window(), what, e)) throw;
+    const QString notDone =
+        "The edit of the " + m_kind.sOne + " " + m_kind.fields.front().Get(*m_oRecord) + " was not saved.";
+    if (!TellWriteRefusedByDamage(window(), notDone, e)) throw;
     return false;
   }
   return true;

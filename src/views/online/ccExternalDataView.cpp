@@ -20,6 +20,7 @@
 #include "views/lists/DragFlavours.h"
 #include "views/lists/EraseCorner.h"
 #include "views/lists/GuardedSlot.h"
+#include "views/document/DamagedWrite.h"
 #include "views/document/IDocumentInspectorLink.h"
 #include "views/lists/clsDocumentListbox.h"
 #include "views/online/OnlineViewsLog.h"
@@ -289,10 +290,11 @@ void ccExternalDataView::SearchCompleted() {
     try {
       created = StoreResults(records);
     } catch (const RuntimeException& e) {
-      qCWarning(lcOnlineViews) << "cannot store the search results:" << e.Message();
       m_stResults->setText(QString());
       m_pbSearch->setEnabled(true);
       m_pbMoreResults->setEnabled(false);
+      if (TellWriteRefusedByDamage(window(), QStringLiteral("The search results were not saved."), e)) return;
+      qCWarning(lcOnlineViews) << "cannot store the search results:" << e.Message();
       ZNT::Alert(ZNT::kAlertStop, QStringLiteral("The search results could not be saved"),
                  e.Message(), QString(), QString(), QString());
       return;
