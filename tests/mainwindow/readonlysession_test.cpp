@@ -257,22 +257,12 @@ TEST_F(ReadOnlySessionTest, SaveInTheEditFormTellsTheNoticeAtEachAttempt) {
 // does not try again.
 TEST_F(ReadOnlySessionTest, SaveInTheAuthorOrJournalFormTellsTheNoticeAtEachAttempt) {
   RecordingWindow& window = OpenRealWindow();
-  const struct {
-    const char* kind;
-    int viewRow;
-    ccRecordView* view;
-    ccRecordInspector* inspector;
-    const char* field;
-    const char* stored;
-    const char* refused;
-  } cases[] = {
-      {"author", winManager::kAuthorsRow, window.ctlAuthorView(), window.ctlAuthorInspector(), "efLastname",
-       "SELECT COUNT(*) FROM tblAuthor WHERE sLastname='Typed'", "The edit of the author Byron was not saved."},
-      {"journal", winManager::kJournalsRow, window.ctlJournalView(), window.ctlJournalInspector(), "efName",
-       "SELECT COUNT(*) FROM tblJournal WHERE sName='Typed'",
-       "The edit of the journal Annals of Tests was not saved."},
-  };
-  for (const auto& c : cases) {
+  const char* const refusals[] = {"The edit of the author Byron was not saved.",
+                                  "The edit of the journal Annals of Tests was not saved."};
+  const std::vector<wintest::RecordForm> forms = wintest::RecordForms(window);
+  for (size_t i = 0; i < forms.size(); ++i) {
+    const wintest::RecordForm& c = forms[i];
+    const QString refused = refusals[i];
     SCOPED_TRACE(c.kind);
     m_arsAlerts.clear();
     window.lbViewList()->setListIndex(c.viewRow);
@@ -291,13 +281,13 @@ TEST_F(ReadOnlySessionTest, SaveInTheAuthorOrJournalFormTellsTheNoticeAtEachAtte
     NameFields::setText(field, "Typed");
     ASSERT_EQ(button->text(), "Save");
 
-    const QString refused = c.refused + ("|" + m_sRefusal);
+    const QString told = refused + ("|" + m_sRefusal);
     button->click();
-    EXPECT_EQ(m_arsAlerts, QStringList{refused});
+    EXPECT_EQ(m_arsAlerts, QStringList{told});
     button->click();
-    EXPECT_EQ(m_arsAlerts, QStringList(2, refused));
+    EXPECT_EQ(m_arsAlerts, QStringList(2, told));
     rows.setListIndex(1);
-    EXPECT_EQ(m_arsAlerts, QStringList(3, refused));
+    EXPECT_EQ(m_arsAlerts, QStringList(3, told));
 
     inspector.Display();
     inspector.Kind().LibraryList(*window.DocumentLibrary())->ReloadList();
@@ -306,7 +296,7 @@ TEST_F(ReadOnlySessionTest, SaveInTheAuthorOrJournalFormTellsTheNoticeAtEachAtte
     EXPECT_TRUE(inspector.IsEditing());
     EXPECT_EQ(inspector.Record(), record);
     EXPECT_EQ(NameFields::Text(field), "Typed");
-    EXPECT_EQ(Count(c.stored), 0);
+    EXPECT_EQ(Count(c.storedTyped), 0);
   }
   EXPECT_EQ(Notices(), QStringList{m_sNotice});
 }
@@ -456,16 +446,8 @@ TEST_F(ReadOnlySessionTest, EveryRefusedChangeIsToldWithWhatWasNotDone) {
 // saved, and the window closes.
 TEST_F(ReadOnlySessionTest, QuitNamesEveryEditNotSavedInOneMessage) {
   RecordingWindow& window = OpenRealWindow();
-  const struct {
-    int viewRow;
-    ccRecordView* view;
-    ccRecordInspector* inspector;
-    const char* field;
-  } forms[] = {
-      {winManager::kAuthorsRow, window.ctlAuthorView(), window.ctlAuthorInspector(), "efLastname"},
-      {winManager::kJournalsRow, window.ctlJournalView(), window.ctlJournalInspector(), "efName"},
-  };
-  for (const auto& form : forms) {
+  const std::vector<wintest::RecordForm> forms = wintest::RecordForms(window);
+  for (const wintest::RecordForm& form : forms) {
     window.lbViewList()->setListIndex(form.viewRow);
     form.view->List()->setListIndex(0);
     form.inspector->StatusBar()->findChild<QPushButton*>("pbEdit")->click();
