@@ -29,6 +29,7 @@
 #include "records_fixture.h"
 #include "support/DamagedTables.h"
 #include "toolbar/PaneToolBar.h"
+#include "views/document/ccAuthorListbox.h"
 #include "views/document/ccDocumentView.h"
 #include "views/document/ccInspectorStatusBar.h"
 #include "views/document/ccStatusBar.h"
@@ -438,6 +439,57 @@ TEST_F(ReadOnlySessionTest, EveryRefusedChangeIsToldWithWhatWasNotDone) {
   EXPECT_EQ(window.lbViewList()->Cell(readingRow, 0), "Reading");
   EXPECT_EQ(ListedIds().size(), 10);
   EXPECT_EQ(Notices(), QStringList{m_sNotice});
+  EXPECT_EQ(m_arsUnhandled, QStringList());
+}
+
+// A change of a document's authors in its edit form is stored at once; the
+// damaged library refuses it. Each attempt is told, nothing is stored, and
+// the list shows the authors as they are stored.
+TEST_F(ReadOnlySessionTest, AChangeOfAuthorsInTheDocumentFormIsTold) {
+  OpenRealWindow();
+  const DocumentPtr paper = Listed(m_documents.front());
+  LibraryRows().setListIndex(LibraryRows().FindDocumentRow(paper.get()));
+  Inspector().findChild<QPushButton*>("pbEdit")->click();
+  ASSERT_TRUE(Inspector().IsEditing());
+  auto* list = Field<ccAuthorListbox>("lbAuthors");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->ListCount(), 1);
+  const QString shown = list->Cell(0, 1);
+  const auto rename = [list](int row, const QString& name) {
+    list->setCell(row, 1, name);
+    emit list->CellAction(row, 1);
+  };
+  const struct {
+    const char* action;
+    std::function<void()> run;
+  } cases[] = {
+      {"add an author",
+       [&] {
+         Field<QPushButton>("bbAddAuthor")->click();
+         rename(list->LastIndex(), "Newton, Isaac");
+       }},
+      {"rename an author", [&] { rename(0, "Newton, Isaac"); }},
+      {"take an author out",
+       [&] {
+         list->setListIndex(0);
+         Field<QPushButton>("bbRemoveAuthor")->click();
+       }},
+  };
+  const QString links = "SELECT COUNT(*) FROM tblDocumentAuthor WHERE idDocument=" + QString::number(paper->ID());
+  const QString stored =
+      links + " AND iOrder=1 AND idAuthor=" + QString::number(m_documents.front()->Authors().front()->ID());
+  ASSERT_EQ(Count(stored), 1);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.action);
+    m_arsAlerts.clear();
+    c.run();
+    EXPECT_EQ(m_arsAlerts, QStringList{"The authors of \u201cPaper 1\u201d were not changed.|" + m_sRefusal});
+    EXPECT_EQ(Count(links), 1);
+    EXPECT_EQ(Count(stored), 1);
+    ASSERT_EQ(list->ListCount(), 1);
+    EXPECT_EQ(list->Cell(0, 1), shown);
+  }
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM tblAuthor WHERE sLastname='Newton'"), 0);
   EXPECT_EQ(m_arsUnhandled, QStringList());
 }
 

@@ -88,10 +88,12 @@ class ccDocumentInfoEdit : public QWidget {
   void DisplayAuthors(const DocumentPtr& document);
   // Stores and commits a change of Document's authors as a whole. When it
   // fails, nothing of it is stored, Document reads its authors again and the
-  // list shows them; the exception passes on.
-  void ChangeAuthors(const std::function<void()>& change);
-  void AuthorReorder(const AuthorPtr& author, int position);
+  // list shows them; the exception passes on, except a refusal of a damaged
+  // library file, which is told and gives false.
+  bool ChangeAuthors(const std::function<void()>& change);
+  bool AuthorReorder(const AuthorPtr& author, int position);
   void DocumentRemoveAuthor(const DocumentPtr& document, const AuthorPtr& author);
+  // The author now named in the row; null when the change was refused and told.
   AuthorPtr DocumentSaveAuthor(const DocumentPtr& document, const QString& name,
                                const AuthorPtr& current);
   // Takes a deleted author out of the library's author list.

@@ -11,6 +11,7 @@
 #include "foundation/Exceptions.h"
 #include "library/clsAuthorList.h"
 #include "library/clsDocumentLibrary.h"
+#include "views/document/DamagedWrite.h"
 #include "views/document/DocumentViewsLog.h"
 #include "views/document/ccAuthorListbox.h"
 #include "views/document/ccDocumentInfoEdit.h"
@@ -85,6 +86,7 @@ void ccDocumentInfoEdit::lbAuthors_CellAction(int row, int /*column*/) {
     return;
   }
   const AuthorPtr saved = DocumentSaveAuthor(m_oDocument, name, author);
+  if (!saved) return;  // refused and told; the list shows the stored authors
   // Each linked author is shown once: a name that the document has already
   // leaves the row that shows it.
   if (AuthorRow(saved, row) >= 0) {
@@ -118,7 +120,7 @@ void ccDocumentInfoEdit::lbAuthors_DragReorderRows(int dropRow) {
   // is counted once it has been taken out.
   const int position = dropRow > row ? dropRow - 1 : dropRow;
   if (position == row) return;
-  AuthorReorder(author, position);
+  if (!AuthorReorder(author, position)) return;
   const QString name = lbAuthors->Cell(row, 1);
   lbAuthors->RemoveRow(row);
   lbAuthors->InsertRow(position);
@@ -137,13 +139,8 @@ bool ccDocumentInfoEdit::lbAuthors_CellBackgroundPaint(QPainter& g, const QSize&
   return true;
 }
 
-void ccDocumentInfoEdit::ChangeAuthors(const std::function<void()>& change) {
-  try {
-    DataFile::Savepoint savepoint;
-    change();
-    savepoint.Release();
-    DataFile::Commit();
-  } catch (...) {
+bool ccDocumentInfoEdit::ChangeAuthors(const std::function<void()>& change) {
+  const auto showStored = [this] {
     // Nothing of the change is stored: the document and the list show the
     // authors as they are stored.
     try {
@@ -152,16 +149,30 @@ void ccDocumentInfoEdit::ChangeAuthors(const std::function<void()>& change) {
     } catch (const RuntimeException& e) {
       qCWarning(lcDocumentViews).noquote() << "The stored authors could not be shown again:" << e.Message();
     }
+  };
+  try {
+    DataFile::Savepoint savepoint;
+    change();
+    savepoint.Release();
+    DataFile::Commit();
+  } catch (const RuntimeException& e) {
+    showStored();
+    const QString notDone = "The authors of " + DocumentNamed(m_oDocument->sTitle()) + " were not changed.";
+    if (TellWriteRefusedByDamage(window(), notDone, e)) return false;
+    throw;
+  } catch (...) {
+    showStored();
     throw;
   }
+  return true;
 }
 
-void ccDocumentInfoEdit::AuthorReorder(const AuthorPtr& author, int position) {
-  ChangeAuthors([&] { m_oDocument->ReorderAuthor(author, position); });
+bool ccDocumentInfoEdit::AuthorReorder(const AuthorPtr& author, int position) {
+  return ChangeAuthors([&] { m_oDocument->ReorderAuthor(author, position); });
 }
 
 void ccDocumentInfoEdit::DocumentRemoveAuthor(const DocumentPtr& document, const AuthorPtr& author) {
-  ChangeAuthors([&] { document->RemoveAuthor(author); });
+  if (!ChangeAuthors([&] { document->RemoveAuthor(author); })) return;
   ForgetDeletedAuthor(author);
   const int row = AuthorRow(author);
   if (row >= 0) lbAuthors->RemoveRow(row);
@@ -178,7 +189,7 @@ ccDocumentInfoEdit::AuthorPtr ccDocumentInfoEdit::DocumentSaveAuthor(const Docum
   }
   AuthorPtr author;
   bool created = false;
-  ChangeAuthors([&] {
+  const bool changed = ChangeAuthors([&] {
     author = DataFile::Author::LookupByName(first, last, initials);
     created = !author;
     if (created) {
@@ -202,6 +213,7 @@ ccDocumentInfoEdit::AuthorPtr ccDocumentInfoEdit::DocumentSaveAuthor(const Docum
       document->RemoveAuthor(current);
     }
   });
+  if (!changed) return nullptr;
   if (current) ForgetDeletedAuthor(current);
   if (created && m_oDocumentLibrary) m_oDocumentLibrary->Authors()->AppendCreated(author);
   return author;
