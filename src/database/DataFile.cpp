@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -134,14 +135,71 @@ bool Refuse(const QString& file, const QString& reason) {
 // rollback journal, or a write-ahead log and its index.
 constexpr const char* kCompanionSuffixes[] = {"-journal", "-wal", "-shm"};
 
-// Which of the files SQLite keeps beside the database file exist.
+// The file SQLite opens for a library file: a link's target, since SQLite
+// follows the link and keeps its journal, log and index beside the file it
+// leads to; the file itself otherwise, and a link to nothing.
+QString OpenedFile(const QString& file) {
+  const QFileInfo info(file);
+  if (!info.isSymLink()) return file;
+  const QString target = info.canonicalFilePath();
+  return target.isEmpty() ? file : target;
+}
+
+// Which of the files SQLite keeps beside the database file exist, beside
+// the file it opens for it.
 QStringList CompanionsPresent(const QString& file) {
+  const QString opened = OpenedFile(file);
   QStringList present;
   for (const char* suffix : kCompanionSuffixes) {
-    const QString companion = file + QLatin1String(suffix);
+    const QString companion = opened + QLatin1String(suffix);
     if (QFileInfo::exists(companion)) present << companion;
   }
   return present;
+}
+
+// Whether the companion is a journal or a log that holds something: the
+// changes of the file it was kept for. An empty one holds none, and the
+// index of a log is made again from the log.
+bool HoldsChanges(const QString& companion) {
+  return !companion.endsWith(QLatin1String("-shm")) && QFileInfo(companion).size() > 0;
+}
+
+// The companions named in a sentence: "a", "a and b", "a, b and c".
+QString Named(const QStringList& companions) {
+  QStringList quoted;
+  for (const QString& companion : companions) quoted << QLatin1Char('"') + companion + QLatin1Char('"');
+  const QString last = quoted.takeLast();
+  return quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
+// What lies beside a refused library file once Sheafwell has closed it: the
+// files SQLite keeps there, and the rollback journal that SQLite played back
+// into the file at its first read and then deleted, if it did.
+struct Beside {
+  QStringList companions;
+  QString rolledBack;
+};
+// Why a library file is refused, worded once it is closed, for what lies
+// beside it then.
+using Reason = std::function<QString(const Beside&)>;
+
+// The rollback journal among the companions, when it holds changes; empty
+// otherwise.
+QString JournalWithChanges(const QStringList& companions) {
+  for (const QString& companion : companions) {
+    if (companion.endsWith(QLatin1String("-journal")) && HoldsChanges(companion)) return companion;
+  }
+  return QString();
+}
+
+// What lies beside the file now; `journal`, the rollback journal that held
+// changes before it was opened, if any. Gone now, it was played back:
+// SQLite does so, at the first read, with a journal left by a write that
+// did not finish.
+Beside BesideNow(const QString& file, const QString& journal) {
+  Beside beside{CompanionsPresent(file), QString()};
+  if (!journal.isEmpty() && !beside.companions.contains(journal)) beside.rolledBack = journal;
+  return beside;
 }
 
 // The files that lie beside a damaged library file and must go with it when
@@ -151,12 +209,35 @@ QStringList CompanionsPresent(const QString& file) {
 // when there are none.
 QString WithCompanions(const QStringList& companions) {
   if (companions.isEmpty()) return QString();
-  QStringList quoted;
-  for (const QString& companion : companions) quoted << QLatin1Char('"') + companion + QLatin1Char('"');
-  const QString last = quoted.takeLast();
-  const QString named = quoted.isEmpty() ? last : quoted.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
   return QStringLiteral(" together with %1 (left beside another library file, they would be written into it)")
-      .arg(named);
+      .arg(Named(companions));
+}
+
+// What SQLite did to a refused file at its first read, when it played back
+// the rollback journal beside it.
+QString PlayedBack(const QString& journal) {
+  return QStringLiteral("When the file was opened, the unfinished changes recorded in \"%1\" were undone in "
+                        "the file and that journal was removed; Sheafwell wrote nothing else to the file.")
+      .arg(journal);
+}
+
+// A journal or a log left without its library file, which is missing:
+// `companions`, what lies in its place.
+QString ChangesWithoutLibrary(const QString& file, const QStringList& companions) {
+  if (companions.size() == 1) {
+    return QStringLiteral("The library file \"%1\" is missing, but %2 is still there beside its place. It holds "
+                          "the last changes of that library file: a new library made beside it would take those "
+                          "changes in as its own, and the library file would lose them. Sheafwell made no new "
+                          "library and left it as it is. Put the library file back beside it, or move it away "
+                          "to start a new, empty library, then start Sheafwell again.")
+        .arg(file, Named(companions));
+  }
+  return QStringLiteral("The library file \"%1\" is missing, but %2 are still there beside its place. They hold "
+                        "the last changes of that library file: a new library made beside them would take those "
+                        "changes in as its own, and the library file would lose them. Sheafwell made no new "
+                        "library and left them as they are. Put the library file back beside them, or move them away "
+                        "together to start a new, empty library, then start Sheafwell again.")
+      .arg(file, Named(companions));
 }
 
 // A file that the user may not read; `error`, the system's reason.
@@ -221,33 +302,37 @@ QString WhyNotWritable(const QString& file) {
 }
 
 // What a refused library file was left as, and what the user may do;
-// `companions`, the files SQLite keeps beside it that are there.
-QString LeftAsItIs(const QStringList& companions) {
-  return QStringLiteral("Sheafwell left the file as it is. Move it away%1, put back a copy of the library "
-                        "from a backup, then start Sheafwell again.")
-      .arg(WithCompanions(companions));
+// `beside`, what lies beside it.
+QString LeftAsItIs(const Beside& beside) {
+  const QString left = beside.rolledBack.isEmpty() ? QStringLiteral("Sheafwell left the file as it is.")
+                                                   : PlayedBack(beside.rolledBack);
+  return QStringLiteral("%1 Move it away%2, put back a copy of the library from a backup, then start Sheafwell "
+                        "again.")
+      .arg(left, WithCompanions(beside.companions));
 }
 
 // A library file found damaged, with what was found where it is known.
-QString Damaged(const QString& file, const QString& found, const QStringList& companions) {
+QString Damaged(const QString& file, const QString& found, const Beside& beside) {
   const QString what = found.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(found);
   return QStringLiteral("The library file \"%1\" is damaged: part of it cannot be read%2. %3")
-      .arg(file, what, LeftAsItIs(companions));
+      .arg(file, what, LeftAsItIs(beside));
 }
 
 // A file that holds no library: empty, or another kind of database.
-QString NoLibrary(const QString& file, const QStringList& companions) {
+QString NoLibrary(const QString& file, const Beside& beside) {
+  const QString left = beside.rolledBack.isEmpty() ? QStringLiteral("Sheafwell leaves it as it is: move")
+                                                   : PlayedBack(beside.rolledBack) + QStringLiteral(" Move");
   return QStringLiteral("The library file \"%1\" holds no library: it is empty, or it is another kind of "
-                        "database. A copy or a sync that went wrong may leave such a file. Sheafwell leaves "
-                        "it as it is: move it away%2, then put back a copy of the library from a backup, or "
-                        "start Sheafwell again for a new, empty library.")
-      .arg(file, WithCompanions(companions));
+                        "database. A copy or a sync that went wrong may leave such a file. %2 it away%3, then "
+                        "put back a copy of the library from a backup, or start Sheafwell again for a new, "
+                        "empty library.")
+      .arg(file, left, WithCompanions(beside.companions));
 }
 
 // Why the connection's last call failed on the library file, in words for
 // the user, from SQLite's result code (and the system's error behind it);
-// `companions`, the files SQLite keeps beside it that are there.
-QString WhyFailed(const SQLiteDatabase& db, const QString& file, const QStringList& companions) {
+// `beside`, what lies beside it.
+QString WhyFailed(const SQLiteDatabase& db, const QString& file, const Beside& beside) {
   const QString detail = db.ErrorMessage();
   if (db.FailedOnFullDisk())
     return FullDisk(file, db.SystemError() != 0 ? SystemErrorText(db.SystemError()) : detail);
@@ -261,11 +346,11 @@ QString WhyFailed(const SQLiteDatabase& db, const QString& file, const QStringLi
     case SQLITE_CANTOPEN:
       return ReadOnlyFile(file);
     case SQLITE_CORRUPT:
-      return Damaged(file, detail, companions);
+      return Damaged(file, detail, beside);
     case SQLITE_NOTADB:
       return QStringLiteral("The library file \"%1\" is damaged, or it is no Sheafwell library "
                             "(%2). %3")
-          .arg(file, detail, LeftAsItIs(companions));
+          .arg(file, detail, LeftAsItIs(beside));
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
       return QStringLiteral("Another program keeps the library file \"%1\" busy (%2).")
@@ -288,30 +373,32 @@ QString WhyNotMade(const QString& file, int error) {
 }
 
 // Why an opened file is refused before anything is written to it: it was
-// made by a newer version, or it holds no library at all. Empty when it may
-// be opened at `version`. `companions`: the files SQLite keeps beside it
-// that were there before it was opened.
-QString WhyNoLibrary(SQLiteDatabase& db, const QString& file, int& version, const QStringList& companions) {
+// made by a newer version, or it holds no library at all. None when it may
+// be opened at `version`. A failure is worded from the connection's error,
+// which stays when it is closed.
+Reason WhyNoLibrary(SQLiteDatabase& db, const QString& file, int& version) {
+  const auto words = [](const QString& reason) { return [reason](const Beside&) { return reason; }; };
   try {
     version = DatabaseVersion(db);
     // A file from a newer version of the program is left exactly as it is.
     if (version > kDatabaseVersion) {
-      return QStringLiteral("The library file \"%1\" was made by a newer version of Sheafwell "
-                            "(library version %2).")
-          .arg(file)
-          .arg(version);
+      return words(QStringLiteral("The library file \"%1\" was made by a newer version of Sheafwell "
+                                  "(library version %2).")
+                       .arg(file)
+                       .arg(version));
     }
     // Only a file that Create made starts a library, and it holds one from
     // the first: a file without the version and without documents is an
     // empty or foreign file (a copy or a sync that went wrong), which must
     // not be turned into a new, empty library.
-    if (version == 0 && !TableExists(db, QStringLiteral("tblDocument"))) return NoLibrary(file, companions);
+    if (version == 0 && !TableExists(db, QStringLiteral("tblDocument")))
+      return [file](const Beside& beside) { return NoLibrary(file, beside); };
   } catch (const RuntimeException& e) {
-    if (db.Error()) return WhyFailed(db, file, companions);
-    return QStringLiteral("The version of the library file \"%1\" cannot be read (%2).")
-        .arg(file, e.Message());
+    if (db.Error()) return [&db, file](const Beside& beside) { return WhyFailed(db, file, beside); };
+    return words(QStringLiteral("The version of the library file \"%1\" cannot be read (%2).")
+                     .arg(file, e.Message()));
   }
-  return QString();
+  return {};
 }
 
 // Removes a database file and the files SQLite keeps beside it.
@@ -327,8 +414,7 @@ void RemoveDatabaseFiles(const QString& file) {
 // changes.
 void RemoveCompanionsMade(const QString& file, const QStringList& before) {
   for (const QString& companion : CompanionsPresent(file)) {
-    if (before.contains(companion)) continue;
-    if (!companion.endsWith(QLatin1String("-shm")) && QFileInfo(companion).size() > 0) continue;
+    if (before.contains(companion) || HoldsChanges(companion)) continue;
     if (!QFile::remove(companion)) {
       qCWarning(lcDatabase, "\"%s\", made while the library file was refused, is left: it cannot be removed",
                 qPrintable(companion));
@@ -431,6 +517,11 @@ bool Create(const QString& file) {
   if (!info.exists() && info.isSymLink()) return Refuse(file, LinkToNothing(file));
   if (info.exists())
     return Refuse(file, QStringLiteral("The library file \"%1\" exists already.").arg(file));
+  // A journal or a log without the file holds the last changes of a library
+  // file that is missing: SQLite cannot tell that it belongs to another
+  // file, and would play it into the new one.
+  const QStringList left = CompanionsPresent(file);
+  if (std::any_of(left.begin(), left.end(), HoldsChanges)) return Refuse(file, ChangesWithoutLibrary(file, left));
   const QString unwritable = WhyFolderNotWritable(info.absolutePath());
   if (!unwritable.isEmpty()) return Refuse(file, unwritable);
   // Named after this process, so that no other run makes it at the same
@@ -453,33 +544,38 @@ bool Open(const QString& file) {
   const QString unwritable = WhyNotWritable(file);
   if (!unwritable.isEmpty()) return Refuse(file, unwritable);
   const QStringList companions = CompanionsPresent(file);
+  const QString journal = JournalWithChanges(companions);
   // Refused before SQLite opens it, which would delete a log found beside an
   // empty file.
-  if (QFileInfo(file).size() == 0) return Refuse(file, NoLibrary(file, companions));
+  if (QFileInfo(file).size() == 0) return Refuse(file, NoLibrary(file, Beside{companions, QString()}));
   auto db = std::make_shared<SQLiteDatabase>(file);
   const Opening opening(file);
-  // A refused file is left as it was, with what lies beside it.
-  const auto refuse = [&](const QString& reason) {
+  // A refused file is left as it was, with what lay beside it, but for a
+  // journal that SQLite played back into it at the first read: that is its
+  // own recovery, and right for a journal that belongs to the file. The
+  // reason names what lies beside it once it is closed.
+  const auto refuse = [&](const Reason& reason) {
     db->CloseLeavingFile();
     RemoveCompanionsMade(file, companions);
-    return Refuse(file, reason);
+    return Refuse(file, reason(BesideNow(file, journal)));
   };
+  const Reason failed = [&](const Beside& beside) { return WhyFailed(*db, file, beside); };
   // Damage found while the file is opened refuses it: nothing more is
   // written to it, the upgrade of its schema neither.
   const auto refuseDamaged = [&] {
     g_bOpenFoundDamage = true;
-    return refuse(Damaged(file, t_sDamageFound, companions));
+    return refuse([&](const Beside& beside) { return Damaged(file, t_sDamageFound, beside); });
   };
   if (!db->Connect()) {
     if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
     // Bytes that are no SQLite database: damage too, or another kind of file.
     g_bOpenFoundDamage = (db->ErrorCode() & 0xff) == SQLITE_NOTADB;
-    return refuse(WhyFailed(*db, file, companions));
+    return refuse(failed);
   }
   int version = 0;
-  const QString noLibrary = WhyNoLibrary(*db, file, version, companions);
+  const Reason noLibrary = WhyNoLibrary(*db, file, version);
   if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
-  if (!noLibrary.isEmpty()) return refuse(noLibrary);
+  if (noLibrary) return refuse(noLibrary);
 
   try {
     // The whole upgrade, with the indexes the file lacks, or nothing of it:
@@ -500,7 +596,7 @@ bool Open(const QString& file) {
   // rewrites its header. It needs no transaction to be open.
   db->SQLSelect(QStringLiteral("PRAGMA journal_mode=WAL"));
   if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
-  if (db->Error()) return refuse(WhyFailed(*db, file, companions));
+  if (db->Error()) return refuse(failed);
 
   try {
     // The lists read every document; the default page cache of 2 MB holds a

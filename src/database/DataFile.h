@@ -24,8 +24,12 @@ extern std::shared_ptr<SQLiteDatabase> gDb;
 // Creates a new library file: an empty library of the current version. It
 // is made whole under a name of its own beside the file and given the file's
 // name last, so that the name never stands for a half-made library. False,
-// with OpenError() saying why, when it cannot be made, or when a file
-// already exists there. Leaves no connection open.
+// with OpenError() saying why, when it cannot be made, when a file already
+// exists there, or when a rollback journal or a write-ahead log that holds
+// something lies there without the file: those hold the last changes of a
+// library file that is missing, which SQLite would play into the new one.
+// They are then left as they are, and nothing is made. Leaves no connection
+// open.
 bool Create(const QString& file);
 // Opens the file as gDb, brings the schema to the current version, puts the
 // file in write-ahead-log mode and registers the record classes. Writes to
@@ -39,7 +43,11 @@ bool Create(const QString& file);
 // is rolled back and its DatabaseException raised, unless it failed on
 // damage. A refused file is left as it is, whatever its journal mode:
 // nothing is written to it, not even what its write-ahead log holds, and
-// nothing beside it is taken away.
+// nothing beside it is taken away. Only SQLite's own recovery stays: a
+// rollback journal left by a write that did not finish is played back into
+// the file at its first read, and deleted; OpenError() then says so. The
+// files that SQLite keeps beside a library file lie beside the file it
+// opens, the target of a link, and are named there.
 //
 // Damage found while the file is opened refuses it (OpenFoundDamage()), and
 // OpenError() alone tells of it. Once it is open, the file's structure is

@@ -184,6 +184,58 @@ class StartUp : public ::testing::Test {
     EXPECT_TRUE(QFileInfo::exists(file + "-shm"));
     return pageSize;
   }
+  // Puts at `file` a copy of the library `from`, which is in rollback-journal
+  // mode, taken in the middle of a write, with its rollback journal beside
+  // it, as a crash leaves them: the copy holds changes that did not finish,
+  // and the journal what they overwrote. `from` is left as it was.
+  static void CopyInTheMiddleOfAWrite(const QString& from, const QString& file) {
+    SQLiteDatabase raw(from);
+    ASSERT_TRUE(raw.Connect());
+    ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA journal_mode=DELETE");
+    // So small that the changes are written into the file before the end.
+    ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA cache_size=10");
+    ZNT_Database::SQLExecuteRaiseOnError(raw, "BEGIN; CREATE TABLE unfinished(x TEXT)");
+    for (int i = 0; i < 100; ++i)
+      ZNT_Database::SQLExecuteRaiseOnError(raw, "INSERT INTO unfinished VALUES (?)", {QString(2000, u'u')});
+    ASSERT_GT(QFileInfo(from + "-journal").size(), 0);
+    ASSERT_TRUE(QFile::copy(from, file));
+    ASSERT_TRUE(QFile::copy(from + "-journal", file + "-journal"));
+    ZNT_Database::SQLExecuteRaiseOnError(raw, "ROLLBACK");
+    ASSERT_NE(ReadFile(file), ReadFile(from)) << "nothing written into the file before the end";
+  }
+  // A library of 40 documents in rollback-journal mode, in a folder of its
+  // own; gives back its path.
+  static QString JournalModeLibrary() {
+    const QString file = testsupport::MakeTempFolder(QStringLiteral("elsewhere")) + "/Library.rsd";
+    MakeLibrary(file);
+    SQLiteDatabase raw(file);
+    EXPECT_TRUE(raw.Connect());
+    ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA journal_mode=DELETE");
+    return file;
+  }
+  // Makes the library file a link to "Library.rsd" in a folder beside the
+  // library folder, and gives back the link's target, which is not made.
+  static QString LinkElsewhere(const QString& file) {
+    const QString folder = QDir::cleanPath(QFileInfo(file).path() + "/../Disk");
+    EXPECT_TRUE(QDir().mkpath(folder));
+    EXPECT_TRUE(QFile::link(folder + "/Library.rsd", file));
+    return folder + "/Library.rsd";
+  }
+  // The file SQLite opens for the library file: the target of a link.
+  static QString Opened(const QString& file) {
+    const QFileInfo info(file);
+    return info.isSymLink() ? info.canonicalFilePath() : file;
+  }
+  // Every file in the folder, by name, with a digest of what it holds.
+  static std::string Contents(const QString& folder) {
+    QStringList contents;
+    for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+      contents << name + ": " +
+                      QString::fromLatin1(
+                          QCryptographicHash::hash(ReadFile(folder + '/' + name), QCryptographicHash::Sha1).toHex());
+    }
+    return contents.join(", ").toStdString();
+  }
   static void Cut(const QString& file, qint64 size) {
     QFile shortened(file);
     ASSERT_TRUE(shortened.resize(size));
@@ -393,6 +445,14 @@ TEST_F(StartUp, ALibraryFoundDamagedAtTheStartIsToldOnceAndLeftAsItIs) {
          Cut(file, 60);
        },
        damaged},
+      // SQLite keeps what it makes beside the file that the link leads to.
+      {"cut to half its size, reached through a link",
+       [&](const QString& file) {
+         const QString target = LinkElsewhere(file);
+         MakeLibrary(target);
+         Cut(target, QFileInfo(target).size() / 2);
+       },
+       damaged},
       {"bytes that are no database", [](const QString& file) { apptest::WriteFile(file, QByteArray(4096, 'x')); },
        "is damaged, or it is no Sheafwell library ("},
       // Documents saved into the write-ahead log and not yet into the file,
@@ -421,7 +481,7 @@ TEST_F(StartUp, ALibraryFoundDamagedAtTheStartIsToldOnceAndLeftAsItIs) {
     SCOPED_TRACE(c.name);
     const QString file = NewLibraryPlace();
     c.prepare(file);
-    const LibraryFiles before(file);
+    const LibraryFiles before(file), beforeOpened(Opened(file));
     // A program that starts by mistake ends at once.
     QTimer::singleShot(0, [] {
       if (App::Instance() && App::Instance()->MainWindow()) App::Instance()->MainWindow()->close();
@@ -436,8 +496,71 @@ TEST_F(StartUp, ALibraryFoundDamagedAtTheStartIsToldOnceAndLeftAsItIs) {
         << alert.toStdString();
     EXPECT_EQ(DataFile::LibraryFile(), QString());
     ExpectLeftAsTheyWere(file, before);
+    ExpectLeftAsTheyWere(Opened(file), beforeOpened);
   }
   EXPECT_EQ(m_dialogs, QStringList());
+}
+
+// A refused library file with the rollback journal of a write that did not
+// finish beside it: SQLite plays the journal back into the file at its
+// first read and deletes it, as it should for the file's own journal. The
+// message says so, instead of that the file was left as it is, and names
+// no journal that is gone; the file holds what it held before that write,
+// and nothing else is written to it.
+TEST_F(StartUp, ARefusalTellsThatTheJournalOfAnUnfinishedWriteWasPlayedBack) {
+  const struct {
+    const char* name;
+    std::function<void(const QString& file)> damage;  // of the library, or in its place
+    const char* reason;  // what the message says after the file's name
+    const char* advice;  // what it says after the journal's
+  } cases[] = {
+      // Where the start reads it to add the indexes that came later.
+      {"a damaged library",
+       [](const QString& file) {
+         SQLiteDatabase raw(file);
+         ASSERT_TRUE(raw.Connect());
+         ZNT_Database::SQLExecuteRaiseOnError(raw, "DROP INDEX ixtblDocumentAuthorDocument");
+         raw.Close();
+         DamageTable(file, "tblDocumentAuthor");
+       },
+       "is damaged: part of it cannot be read (",
+       "\" were undone in the file and that journal was removed; Sheafwell wrote nothing else to the file. "
+       "Move it away, put back a copy of the library from a backup, then start Sheafwell again."},
+      {"another kind of database",
+       [](const QString& file) {
+         ASSERT_TRUE(QFile::remove(file));
+         SQLiteDatabase raw(file);
+         ASSERT_TRUE(raw.CreateDatabaseFile());
+         ASSERT_TRUE(raw.Connect());
+         ZNT_Database::SQLExecuteRaiseOnError(raw, "CREATE TABLE places(id INTEGER PRIMARY KEY, url TEXT)");
+         ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA journal_mode=DELETE");
+       },
+       "holds no library: ",
+       "\" were undone in the file and that journal was removed; Sheafwell wrote nothing else to the file. "
+       "Move it away, then put back a copy of the library from a backup, or start Sheafwell again for a new, "
+       "empty library."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = NewLibraryPlace();
+    const QString original = JournalModeLibrary();
+    c.damage(original);
+    CopyInTheMiddleOfAWrite(original, file);
+    const std::string names = Listing(QFileInfo(file).path());
+    {
+      App app;
+      EXPECT_FALSE(app.Event_Open());
+    }
+    ASSERT_EQ(m_alerts.size(), 1) << m_alerts.join("\n").toStdString();
+    const QString alert = m_alerts[0];
+    EXPECT_TRUE(alert.contains("The library file \"" + file + "\" " + c.reason)) << alert.toStdString();
+    EXPECT_TRUE(alert.endsWith(" When the file was opened, the unfinished changes recorded in \"" + file + "-journal" +
+                               c.advice))
+        << alert.toStdString();
+    EXPECT_TRUE(ReadFile(file) == ReadFile(original)) << "not as it was before the unfinished write";
+    EXPECT_EQ(Listing(QFileInfo(file).path()),
+              QString::fromStdString(names).remove(", Library.rsd-journal").toStdString());
+  }
 }
 
 // Every message that advises putting back a copy of the library from a
@@ -457,6 +580,14 @@ TEST_F(StartUp, TheAdviceToPutBackABackupNamesTheFilesToMoveAwayWithTheLibrary) 
        [](const QString& file) {
          MakeLibrary(file);
          Cut(file, LeaveALog(file));
+       },
+       false, "The library cannot be opened.|The library file \""},
+      // Named beside the file that the link leads to, where SQLite keeps them.
+      {"a library found damaged at the start, reached through a link",
+       [](const QString& file) {
+         const QString target = LinkElsewhere(file);
+         MakeLibrary(target);
+         Cut(target, LeaveALog(target));
        },
        false, "The library cannot be opened.|The library file \""},
       {"bytes that are no database",
@@ -496,7 +627,8 @@ TEST_F(StartUp, TheAdviceToPutBackABackupNamesTheFilesToMoveAwayWithTheLibrary) 
     SCOPED_TRACE(c.name);
     const QString file = NewLibraryPlace();
     c.prepare(file);
-    const LibraryFiles before(file);
+    const QString opened = Opened(file);
+    const LibraryFiles before(file), beforeOpened(opened);
     {
       App app;
       ASSERT_EQ(app.Event_Open(), c.opens);
@@ -511,12 +643,106 @@ TEST_F(StartUp, TheAdviceToPutBackABackupNamesTheFilesToMoveAwayWithTheLibrary) 
     EXPECT_TRUE(alert.startsWith(c.alert + file + '"')) << alert.toStdString();
     EXPECT_TRUE(alert.contains(QStringLiteral("away together with \"%1-wal\" and \"%1-shm\" (left beside another "
                                               "library file, they would be written into it), ")
-                                   .arg(file)))
+                                   .arg(opened)))
         << alert.toStdString();
     EXPECT_TRUE(alert.contains("put back a copy of the library from a backup")) << alert.toStdString();
-    EXPECT_TRUE(QFileInfo::exists(file + "-wal") && QFileInfo::exists(file + "-shm"))
-        << Listing(QFileInfo(file).path());
-    if (!c.opens) ExpectLeftAsTheyWere(file, before);
+    EXPECT_TRUE(QFileInfo::exists(opened + "-wal") && QFileInfo::exists(opened + "-shm"))
+        << Listing(QFileInfo(opened).path());
+    if (!c.opens) {
+      ExpectLeftAsTheyWere(file, before);
+      ExpectLeftAsTheyWere(opened, beforeOpened);
+    }
+  }
+}
+
+// A journal or a log that holds the last changes of a library file, left
+// where that file is missing, is not made into a new library: SQLite would
+// play those changes into it, and the file they belong to would lose them.
+// The start ends with one message that names them and says what to do,
+// and leaves them byte for byte. Once the library file is put back beside
+// them, it opens with those changes. An empty journal or log, or the index
+// of a log alone, holds no changes: the start makes a new library.
+TEST_F(StartUp, ALogOrAJournalWithoutItsLibraryFileIsNotMadeIntoANewLibrary) {
+  const QString missing = "Database Error|Could not create data file. The library file \"%1\" is missing, but ";
+  const struct {
+    const char* name;
+    std::function<void(const QString& file)> prepare;
+    QString alert;  // with the file's path for %1; none when the start makes a library
+    int documents;  // in the library file put back, or in the new library
+  } cases[] = {
+      {"a log that holds changes, with its index",
+       [](const QString& file) {
+         MakeLibrary(file);
+         LeaveALog(file);
+       },
+       missing + "\"%1-wal\" and \"%1-shm\" are still there beside its place. They hold the last changes of that "
+                 "library file: a new library made beside them would take those changes in as its own, and the "
+                 "library file would lose them. Sheafwell made no new library and left them as they are. Put the "
+                 "library file back beside them, or move them away together to start a new, empty library, then "
+                 "start Sheafwell again.",
+       80},
+      {"a rollback journal of a write that did not finish",
+       [](const QString& file) { CopyInTheMiddleOfAWrite(JournalModeLibrary(), file); },
+       missing + "\"%1-journal\" is still there beside its place. It holds the last changes of that library file: "
+                 "a new library made beside it would take those changes in as its own, and the library file would "
+                 "lose them. Sheafwell made no new library and left it as it is. Put the library file back beside "
+                 "it, or move it away to start a new, empty library, then start Sheafwell again.",
+       40},
+      {"an empty log and an empty journal",
+       [](const QString& file) {
+         apptest::WriteFile(file + "-wal", QByteArray());
+         apptest::WriteFile(file + "-journal", QByteArray());
+       },
+       {}, 0},
+      {"the index of a log alone",
+       [](const QString& file) {
+         MakeLibrary(file);
+         LeaveALog(file);
+         ASSERT_TRUE(QFile::remove(file + "-wal"));
+       },
+       {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = NewLibraryPlace();
+    const QString folder = QFileInfo(file).path();
+    c.prepare(file);
+    const QString movedAway = QFileInfo(folder).path() + "/Library.rsd";
+    if (QFileInfo::exists(file)) ASSERT_TRUE(QFile::rename(file, movedAway));
+    const std::string before = Contents(folder);
+    {
+      App app;
+      EXPECT_EQ(app.Event_Open(), c.alert.isEmpty());
+      if (app.MainWindow()) {
+        EXPECT_EQ(ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), "SELECT count(*) FROM tblDocument")
+                      .IdxField(1)
+                      .toInt(),
+                  c.documents);
+        app.MainWindow()->close();
+      }
+    }
+    if (c.alert.isEmpty()) {
+      EXPECT_EQ(m_alerts, QStringList());
+      continue;
+    }
+    EXPECT_EQ(m_alerts.join('\n').toStdString(), c.alert.arg(file).toStdString());
+    EXPECT_EQ(DataFile::LibraryFile(), QString());
+    EXPECT_EQ(Contents(folder), before) << "made or changed in the library folder";
+
+    // The advice holds: put back beside them, the library file opens whole,
+    // with its last changes.
+    ASSERT_TRUE(QFile::rename(movedAway, file));
+    m_alerts.clear();
+    App app;
+    ASSERT_TRUE(app.Event_Open());
+    EXPECT_EQ(
+        ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), "SELECT count(*) FROM tblDocument").IdxField(1).toInt(),
+        c.documents);
+    EXPECT_FALSE(DataFile::TableExists(DataFile::Db(), "unfinished"));
+    DataFile::WaitForLibraryCheck();
+    QTest::qWait(100);
+    app.MainWindow()->close();
+    EXPECT_EQ(m_alerts, QStringList());
   }
 }
 
