@@ -13,6 +13,7 @@
 #include "foundation/AlertCodes.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
+#include "foundation/ReadOnlyDisk.h"
 #include "foundation/ZNT_Preferences.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "library/LibraryLock.h"
@@ -60,15 +61,20 @@ void App::Event_Close() {
       ZNT_Preferences::Save(fileName);
     } catch (RuntimeException& e) {
       // Not "nothing was changed": what changed in this run is lost.
+      const QString file = ZNT_Preferences::Folder() + QLatin1Char('/') + fileName;
+      const QString lost = QStringLiteral("The changes made to the preferences since Sheafwell started, such as "
+                                          "the place and size of its window, were not saved; the preferences "
+                                          "saved before are kept.");
       if (e.Cause() == RuntimeException::FailureCause::kDiskFull) {
-        e.setOutcome(
-            QStringLiteral("The disk is full: your preferences were not saved."),
-            QStringLiteral("There is no room left on the disk that holds the preferences file "
-                           "\"%1\", or your share of it is used up. The changes made to the "
-                           "preferences since Sheafwell started, such as the place and size of its "
-                           "window, were not saved; the preferences saved before are kept. Make "
-                           "room on the disk before you start Sheafwell again.")
-                .arg(ZNT_Preferences::Folder() + QLatin1Char('/') + fileName));
+        e.setOutcome(QStringLiteral("The disk is full: your preferences were not saved."),
+                     QStringLiteral("There is no room left on the disk that holds the preferences file "
+                                    "\"%1\", or your share of it is used up. %2 Make room on the disk before "
+                                    "you start Sheafwell again.")
+                         .arg(file, lost));
+      } else if (e.Cause() == RuntimeException::FailureCause::kReadOnlyDisk) {
+        e.setOutcome(QStringLiteral("The disk is read-only: your preferences were not saved."),
+                     QStringLiteral("%1. %2 Start Sheafwell again once the disk can be written again.")
+                         .arg(ReadOnlyDiskAccount(QStringLiteral("the preferences file \"%1\"").arg(file)), lost));
       }
       throw;
     }

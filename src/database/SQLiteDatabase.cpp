@@ -15,6 +15,7 @@
 #include "database/DamagedFiles.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
+#include "foundation/ReadOnlyDisk.h"
 
 namespace {
 
@@ -256,13 +257,23 @@ void SQLiteDatabase::CloseLeavingFile() {
 void SQLiteDatabase::ClearError() {
   m_iErrorCode = 0;
   m_iSystemError = 0;
+  m_bReadOnlyDisk = false;
   m_sErrorMessage.clear();
 }
 
 void SQLiteDatabase::SetError(int code, const QString& message, int systemError) {
   m_iErrorCode = code;
-  // SQLite tells a full disk by SQLITE_FULL alone.
-  m_iSystemError = systemError == 0 && (code & 0xff) == SQLITE_FULL ? ENOSPC : systemError;
+  const int primary = code & 0xff;
+  // SQLite tells a full disk by SQLITE_FULL alone, and a file system that
+  // can only be read often by SQLITE_READONLY or an I/O error alone: the
+  // file system of the file it writes tells.
+  m_bReadOnlyDisk = IsReadOnlyDiskError(systemError) ||
+                    ((primary == SQLITE_READONLY || primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN) &&
+                     !IsDiskFullError(systemError) && OnReadOnlyFileSystem(m_sPath));
+  m_iSystemError = systemError != 0        ? systemError
+                   : primary == SQLITE_FULL ? ENOSPC
+                   : m_bReadOnlyDisk        ? EROFS
+                                            : 0;
   m_sErrorMessage = message;
   if ((code & 0xff) == SQLITE_CORRUPT && !m_sFileKey.isEmpty()) DamagedFiles::Report(m_sFileKey, message);
 }

@@ -141,14 +141,18 @@ class SQLiteDatabase {
   int ErrorCode() const { return m_iErrorCode; }
   const QString& ErrorMessage() const { return m_sErrorMessage; }
   // The system's error number (errno) behind the last failure, where SQLite
-  // gives one; it tells only for an I/O error (SQLITE_IOERR, SQLITE_CANTOPEN)
-  // and a full disk (SQLITE_FULL, which gives ENOSPC when SQLite tells none).
+  // gives one; it tells only for an I/O error (SQLITE_IOERR, SQLITE_CANTOPEN),
+  // a full disk (SQLITE_FULL, which gives ENOSPC when SQLite tells none) and
+  // a disk that can only be read (EROFS when SQLite tells none).
   int SystemError() const { return m_iSystemError; }
   // Whether the last call failed because the disk is full (or the quota used
-  // up), and whether because the file is damaged: SQLite said so, or the
-  // file has been found damaged, so that any failure on it is the damage's
-  // (its refused writes among them).
+  // up), whether because the disk can only be read (the system said so, or
+  // SQLite failed to write, SQLITE_READONLY or an I/O error, on a file system
+  // that can only be read), and whether because the file is damaged: SQLite
+  // said so, or the file has been found damaged, so that any failure on it is
+  // the damage's (its refused writes among them).
   bool FailedOnFullDisk() const;
+  bool FailedOnReadOnlyDisk() const { return m_bReadOnlyDisk; }
   bool FailedOnDamage() const;
 
   // Runs every statement of the text in order; stops at the first failure.
@@ -217,6 +221,7 @@ class SQLiteDatabase {
   quint64 m_iSerial = 0;
   int m_iErrorCode = 0;
   int m_iSystemError = 0;
+  bool m_bReadOnlyDisk = false;
   QString m_sErrorMessage;
   int m_iSavepointDepth = 0;
   // The statements back from their leases, the one returned longest ago

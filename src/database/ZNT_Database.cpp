@@ -10,6 +10,7 @@ const QString kLineBreak = QStringLiteral("\n");
 RuntimeException::FailureCause CauseOf(const SQLiteDatabase& db) {
   if (db.FailedOnFullDisk()) return RuntimeException::FailureCause::kDiskFull;
   if (db.FailedOnDamage()) return RuntimeException::FailureCause::kDamagedFile;
+  if (db.FailedOnReadOnlyDisk()) return RuntimeException::FailureCause::kReadOnlyDisk;
   return RuntimeException::FailureCause::kProgramError;
 }
 }  // namespace

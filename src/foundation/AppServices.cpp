@@ -11,6 +11,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/FoundationLog.h"
 #include "foundation/MainThread.h"
+#include "foundation/ReadOnlyDisk.h"
 #include "foundation/ZNT_ProgressThread.h"
 
 namespace AppServices {
@@ -102,20 +103,27 @@ void HandleUnhandledException(std::exception_ptr error, const QString& location)
   Failure failure = FailureOf(error);
   switch (failure.cause) {
     case RuntimeException::FailureCause::kDiskFull:
-      qCWarning(lcFoundation, "%s: the disk is full: %s", qPrintable(location),
+    case RuntimeException::FailureCause::kReadOnlyDisk: {
+      const bool full = failure.cause == RuntimeException::FailureCause::kDiskFull;
+      qCWarning(lcFoundation, "%s: the disk is %s: %s", qPrintable(location), full ? "full" : "read-only",
                 qPrintable(Describe(error)));
       if (failure.outcomeMessage.isEmpty()) {
         failure.outcomeMessage =
-            QStringLiteral("The disk is full: Sheafwell could not finish, and nothing was changed.");
+            QStringLiteral("The disk is %1: Sheafwell could not finish, and nothing was changed.")
+                .arg(full ? QStringLiteral("full") : QStringLiteral("read-only"));
+        const QString undone = QStringLiteral("What Sheafwell was saving when that happened was undone; "
+                                              "everything saved before it is kept.");
         failure.outcomeExplanation =
-            QStringLiteral("There is no room left on the disk that holds your library, or your share "
-                           "of it is used up. What Sheafwell was saving when that happened was "
-                           "undone; everything saved before it is kept. Make room on the disk, then "
-                           "try again.");
+            full ? QStringLiteral("There is no room left on the disk that holds your library, or your share "
+                                  "of it is used up. %1 Make room on the disk, then try again.")
+                       .arg(undone)
+                 : QStringLiteral("%1. %2 Once the disk can be written again, try again.")
+                       .arg(ReadOnlyDiskAccount(QStringLiteral("your library")), undone);
       }
       TellUserNow(ZNT::kAlertStop, failure.outcomeMessage,
                   QStringLiteral("%1\n\n(%2)").arg(failure.outcomeExplanation, failure.reason));
       return;
+    }
     case RuntimeException::FailureCause::kItemInTheWay:
       qCWarning(lcFoundation, "%s: an item is in the way: %s", qPrintable(location),
                 qPrintable(Describe(error)));

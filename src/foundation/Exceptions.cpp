@@ -47,6 +47,14 @@ bool IsExceptionConstructor(const QString& frame) {
   return constructor.match(frame).hasMatch();
 }
 
+// What the system's error number behind a failed file operation tells of
+// its cause: the disk's, or else none known.
+RuntimeException::FailureCause CauseOfSystemError(int systemError) {
+  if (IsDiskFullError(systemError)) return RuntimeException::FailureCause::kDiskFull;
+  if (IsReadOnlyDiskError(systemError)) return RuntimeException::FailureCause::kReadOnlyDisk;
+  return RuntimeException::FailureCause::kProgramError;
+}
+
 }  // namespace
 
 QString Demangle(const char* name) {
@@ -105,18 +113,20 @@ void RuntimeException::setStop(const QString& headline, const QString& account, 
 ZNT_FileException::ZNT_FileException(int errorCode, const QString& message, int systemError)
     : RuntimeException(message), m_iErrorCode(errorCode) {
   setSystemError(systemError);
-  if (IsDiskFullError(systemError)) setCause(FailureCause::kDiskFull);
+  setCause(CauseOfSystemError(systemError));
 }
 
 IOException::IOException(const QString& message, int errorNumber, int systemError)
     : RuntimeException(message, errorNumber) {
   setSystemError(systemError);
-  if (IsDiskFullError(systemError)) setCause(FailureCause::kDiskFull);
+  setCause(CauseOfSystemError(systemError));
 }
 
 bool IsDiskFullError(int systemError) {
   return systemError == ENOSPC || systemError == EDQUOT || systemError == EFBIG;
 }
+
+bool IsReadOnlyDiskError(int systemError) { return systemError == EROFS; }
 
 QString SystemErrorText(int systemError) {
   char buffer[256];

@@ -24,12 +24,13 @@ class RuntimeException : public std::runtime_error {
   virtual const char* TypeName() const { return "RuntimeException"; }
 
   // Where the failure comes from, as far as its raiser knows. A full disk (or
-  // a used-up quota), a damaged library file and an item of the user's that
-  // stands where the program keeps one of its own (kItemInTheWay, whose
-  // raiser sets the outcome: what the item is, and what to do) are no fault
-  // of the program: the user is told of them in plain words, and no bug
-  // report is offered.
-  enum class FailureCause { kProgramError, kDiskFull, kDamagedFile, kItemInTheWay };
+  // a used-up quota), a disk that can only be read (kReadOnlyDisk: mounted
+  // so, or made so by the system after a disk error), a damaged library
+  // file and an item of the user's that stands where the program keeps one
+  // of its own (kItemInTheWay, whose raiser sets the outcome: what the item
+  // is, and what to do) are no fault of the program: the user is told of
+  // them in plain words, and no bug report is offered.
+  enum class FailureCause { kProgramError, kDiskFull, kDamagedFile, kItemInTheWay, kReadOnlyDisk };
   FailureCause Cause() const { return m_eCause; }
   void setCause(FailureCause cause) { m_eCause = cause; }
 
@@ -82,6 +83,9 @@ class RuntimeException : public std::runtime_error {
 // Whether the system's error number (errno) tells of a full disk, a used-up
 // quota or a file that may grow no further.
 bool IsDiskFullError(int systemError);
+// Whether the system's error number tells of a file system that can only be
+// read (EROFS).
+bool IsReadOnlyDiskError(int systemError);
 // The system's own words for its error number ("No space left on device").
 QString SystemErrorText(int systemError);
 

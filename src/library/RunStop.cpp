@@ -1,6 +1,7 @@
 #include "library/RunStop.h"
 
 #include "foundation/Exceptions.h"
+#include "foundation/ReadOnlyDisk.h"
 
 namespace RunStop {
 namespace {
@@ -12,11 +13,29 @@ constexpr qsizetype kNamed = 5;
 
 QString Quoted(const QString& name) { return QStringLiteral("\u201c%1\u201d").arg(name); }
 
-// What a full disk did to a run: `stopped`, the import or the renames.
-QString DiskFullStopped(const QString& stopped) {
-  return QStringLiteral("There is no room left on the disk that holds your library, or your share of it is used up, "
-                        "and %1 stopped.")
-      .arg(stopped);
+// How a run stopped by the disk is told: the start of the headline, what
+// the disk did to the run (`stopped`: the import or the renames) and the
+// start of what to do; an empty headline for a failure that is not the
+// disk's.
+struct DiskStop {
+  QString headline, account, todo;
+};
+
+DiskStop StoppedByTheDisk(Cause cause, const QString& stopped) {
+  switch (cause) {
+    case Cause::kDiskFull:
+      return {QStringLiteral("The disk is full: "),
+              QStringLiteral("There is no room left on the disk that holds your library, or your share of it is "
+                             "used up, and %1 stopped.")
+                  .arg(stopped),
+              QStringLiteral("Make room on the disk, then ")};
+    case Cause::kReadOnlyDisk:
+      return {QStringLiteral("The disk is read-only: "),
+              QStringLiteral("%1, and %2 stopped.").arg(ReadOnlyDiskAccount(QStringLiteral("your library")), stopped),
+              QStringLiteral("Once the disk can be written again, ")};
+    default:
+      return {};
+  }
 }
 
 }  // namespace
@@ -33,12 +52,13 @@ void TellImportsStopped(RuntimeException& failure, const QStringList& files, int
   const qsizetype n = files.size();
   const QString count = imported == 1 ? QStringLiteral("1 of the %1 PDF files was imported.").arg(n)
                                       : QStringLiteral("%1 of the %2 PDF files were imported.").arg(imported).arg(n);
-  if (failure.Cause() == Cause::kDiskFull) {
-    failure.setOutcome(QStringLiteral("The disk is full: ") + count,
-                       DiskFullStopped(QStringLiteral("the import")) +
+  const DiskStop disk = StoppedByTheDisk(failure.Cause(), QStringLiteral("the import"));
+  if (!disk.headline.isEmpty()) {
+    failure.setOutcome(disk.headline + count,
+                       disk.account +
                            QStringLiteral(" These files were not imported: %1. What was imported before is kept. "
-                                          "Make room on the disk, then import the files that were not imported.")
-                               .arg(QuotedNames(files.mid(stoppedAt))));
+                                          "%2import the files that were not imported.")
+                               .arg(QuotedNames(files.mid(stoppedAt)), disk.todo));
     return;
   }
   // With nothing imported, the raiser's words ("nothing was imported") are true.
@@ -67,9 +87,9 @@ QString ImportsRefused(const QStringList& refused, int files) {
 }
 
 void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept) {
-  const bool diskFull = failure.Cause() == Cause::kDiskFull;
+  const DiskStop disk = StoppedByTheDisk(failure.Cause(), QStringLiteral("the renames"));
   const bool inTheWay = failure.Cause() == Cause::kItemInTheWay && !failure.StopHeadline().isEmpty();
-  if ((!diskFull && !inTheWay) || kept.isEmpty()) return;
+  if ((disk.headline.isEmpty() && !inTheWay) || kept.isEmpty()) return;
   const qsizetype files = renamed + kept.size();
   const QString count =
       files == 1     ? QStringLiteral("the PDF file keeps its old name.")
@@ -81,10 +101,10 @@ void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringLis
           ? QStringLiteral("Your changes were saved, but the PDF file %1 keeps its old name.").arg(QuotedNames(kept))
           : QStringLiteral("Your changes were saved, but these PDF files keep their old names: %1.")
                 .arg(QuotedNames(kept));
-  if (diskFull) {
-    failure.setOutcome(QStringLiteral("The disk is full: ") + count,
-                       DiskFullStopped(QStringLiteral("the renames")) + QLatin1Char(' ') + keeping +
-                           QStringLiteral(" Make room on the disk, then try again."));
+  if (!disk.headline.isEmpty()) {
+    failure.setOutcome(disk.headline + count,
+                       disk.account + QLatin1Char(' ') + keeping + QLatin1Char(' ') + disk.todo +
+                           QStringLiteral("try again."));
     return;
   }
   failure.setOutcome(failure.StopHeadline() + QStringLiteral(": ") + count,

@@ -304,8 +304,8 @@ enum class FolderStep { kMake, kOpen, kWrite, kPlace };
 // The ZNT_FileException for a folder of pending marks (the pending folder,
 // or a run's own folder in it) that cannot be made, opened or written in,
 // or for the library folder in which no copy can be given its name. A full
-// disk is told as such, and a want of memory or of descriptors, which is
-// not the folder's, as any other failure. Else the folder is in the way of
+// disk, or one that can only be read, is told as such, and a want of memory
+// or of descriptors, which is not the folder's, as any other failure. Else the folder is in the way of
 // every import or rename alike, told with its path (and a folder of pending
 // marks with its name within the library folder, `name`), the system's
 // reason and what to do: a folder this user may not open or change (another
@@ -313,7 +313,8 @@ enum class FolderStep { kMake, kOpen, kWrite, kPlace };
 // `undone`: the import or rename in hand had begun, and was undone.
 [[noreturn]] void RaiseFolderUnusable(const QString& folder, const QString& name, FolderStep step, int systemError,
                                       bool undone = false) {
-  if (IsDiskFullError(systemError) || systemError == ENOMEM || systemError == EMFILE || systemError == ENFILE) {
+  if (IsDiskFullError(systemError) || IsReadOnlyDiskError(systemError) || systemError == ENOMEM ||
+      systemError == EMFILE || systemError == ENFILE) {
     RaiseExceptionOnErrno(systemError);
   }
   const bool denied = systemError == EACCES || systemError == EPERM;
@@ -406,10 +407,11 @@ QString StemOfCopyName(const QString& copyName) {
 
 // Whether the failure of one rename would be met by every rename after it:
 // something in the way in the library folder (the library folder itself
-// among it), or a full disk.
+// among it), a full disk, or one that can only be read.
 bool StopsEveryRename(const RuntimeException& failure) {
   return failure.Cause() == RuntimeException::FailureCause::kItemInTheWay ||
-         failure.Cause() == RuntimeException::FailureCause::kDiskFull;
+         failure.Cause() == RuntimeException::FailureCause::kDiskFull ||
+         failure.Cause() == RuntimeException::FailureCause::kReadOnlyDisk;
 }
 
 // Keeps the file fields of a document, to put them back after a failure.
@@ -561,11 +563,12 @@ QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, const std::function<QStr
       return copy;
     }
     DeleteFileOnDisk(mark);
-    // A library folder that takes no new name (this user may not change it,
-    // or it lies on a file system that can only be read) refuses every
-    // copy of the run alike; a name refused while the folder takes others
-    // is the copy's own failure.
-    if ((error == EACCES || error == EPERM || error == EROFS) && batch.m_iLibraryFolder >= 0 &&
+    // A library folder that takes no new name (this user may not change it)
+    // refuses every copy of the run alike, as a disk that can only be read
+    // does (its error is told as the disk's, whatever the folder's check
+    // says); a name refused while the folder takes others is the copy's own
+    // failure.
+    if ((error == EACCES || error == EPERM) && batch.m_iLibraryFolder >= 0 &&
         ::faccessat(batch.m_iLibraryFolder, ".", W_OK | X_OK, AT_EACCESS) != 0) {
       RaiseFolderUnusable(m_fLibrary, QString(), FolderStep::kPlace, errno);
     }
@@ -591,9 +594,12 @@ QString clsDocumentFiles::MakeMark(ImportBatch& batch, const QString& name, cons
     // nothing any more.
     if (error == EEXIST && attempt < kMarkAttempts && DeleteFileOnDisk(mark) == 0) continue;
     // A run's folder that refuses marks is told as such; any other failure
-    // (of the file marked, of the disk) is the mark's own.
-    const int refused =
-        IsDiskFullError(error) || ::faccessat(batch.m_iMarkFolder, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+    // (of the file marked, of the disk: full, or one that can only be read,
+    // which the folder's check may miss) is the mark's own.
+    const int refused = IsDiskFullError(error) || IsReadOnlyDiskError(error) ||
+                                ::faccessat(batch.m_iMarkFolder, ".", W_OK | X_OK, AT_EACCESS) == 0
+                            ? 0
+                            : errno;
     // The import or rename in hand is undone only when it had placed its
     // copy before: a refused first mark leaves nothing of it done.
     if (refused != 0) {
@@ -841,8 +847,8 @@ bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents
       failed(*documents[i], e);
       break;
     } catch (RuntimeException& e) {
-      // A full disk met by the save goes on to the caller, told as the
-      // end of the run.
+      // A full disk, or one that can only be read, met by the save goes on
+      // to the caller, told as the end of the run.
       if (StopsEveryRename(e)) RunStop::TellRenamesStopped(e, renamed, keptAt(i));
       throw;
     }

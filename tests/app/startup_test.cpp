@@ -51,6 +51,7 @@
 #include "support/FileSizeLimit.h"
 #include "support/MessageRecorder.h"
 #include "support/PlainFileRights.h"
+#include "support/ReadOnlyDisk.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
@@ -1178,10 +1179,12 @@ TEST_F(StartUp, AFullDiskIsToldAndNoBugReportOffered) {
   app.MainWindow()->close();
 }
 
-// Preferences that a full disk keeps from being saved at the end are told
-// as lost, not as unchanged: the file keeps those saved before.
-TEST_F(StartUp, PreferencesNotSavedOnAFullDiskAreToldSo) {
-  const QString preferences = ZNT_Preferences::Folder() + "/" + ZNT_Preferences::kFileName;
+// Preferences that a full disk, or one that can only be read, keeps from
+// being saved at the end are told as lost, not as unchanged, and offered
+// no bug report: the file keeps those saved before.
+TEST_F(StartUp, PreferencesNotSavedOnAFullOrReadOnlyDiskAreToldSo) {
+  const QString folder = ZNT_Preferences::Folder();
+  const QString preferences = folder + "/" + ZNT_Preferences::kFileName;
   {
     App app;
     ASSERT_TRUE(app.Event_Open());
@@ -1194,20 +1197,47 @@ TEST_F(StartUp, PreferencesNotSavedOnAFullDiskAreToldSo) {
   ASSERT_TRUE(app.Event_Open());
   ZNT_Preferences::setBooleanValue("DoNotShowGettingStarted", true);
   app.MainWindow()->close();
-  m_alerts.clear();
-  {
-    const testsupport::FileSizeLimit fullDisk(16);
-    app.Event_Close();
+  const std::string lost =
+      "The changes made to the preferences since Sheafwell started, such as the place and size of its window, "
+      "were not saved; the preferences saved before are kept.";
+  const struct {
+    const char* disk;
+    std::function<void()> close;
+    std::string told;
+  } disks[] = {
+      // The reason is the file size limit's, which stands in for the full disk.
+      {"full",
+       [&] {
+         const testsupport::FileSizeLimit fullDisk(16);
+         app.Event_Close();
+       },
+       "The disk is full: your preferences were not saved.|There is no room left on the disk that holds the "
+       "preferences file \"" + preferences.toStdString() + "\", or your share of it is used up. " + lost +
+           " Make room on the disk before you start Sheafwell again.\n\n(File too large)"},
+      // The folder refuses the file, as the read-only disk would.
+      {"read-only",
+       [&] {
+         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+         {
+           const testsupport::PlainFileRights plain;
+           const testsupport::ReadOnlyDisk readOnly;
+           app.Event_Close();
+         }
+         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+       },
+       "The disk is read-only: your preferences were not saved.|The disk that holds the preferences file \"" +
+           preferences.toStdString() +
+           "\" can only be read now (it is write-protected, or the system made it read-only after a disk "
+           "error). " + lost + " Start Sheafwell again once the disk can be written again.\n\n(Read-only file "
+           "system)"},
+  };
+  for (const auto& disk : disks) {
+    SCOPED_TRACE(disk.disk);
+    m_alerts.clear();
+    disk.close();
+    EXPECT_EQ(m_alerts.join("\n").toStdString(), disk.told);
+    EXPECT_EQ(ReadFile(preferences), saved);
   }
-  // The reason is the file size limit's, which stands in for the full disk.
-  EXPECT_EQ(m_alerts.join("\n").toStdString(),
-            ("The disk is full: your preferences were not saved.|There is no room left on the disk "
-             "that holds the preferences file \"" + preferences + "\", or your share of it is used "
-             "up. The changes made to the preferences since Sheafwell started, such as the place and "
-             "size of its window, were not saved; the preferences saved before are kept. Make room "
-             "on the disk before you start Sheafwell again.\n\n(File too large)")
-                .toStdString());
-  EXPECT_EQ(ReadFile(preferences), saved);
 }
 
 // A handler of the window that throws reaches the bug reporter, and the

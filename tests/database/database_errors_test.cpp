@@ -2,10 +2,13 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+
 #include "database/SQLiteDatabase.h"
 #include "database/ZNT_Database.h"
 #include "library_fixture.h"
 #include "support/FileSizeLimit.h"
+#include "support/ReadOnlyDisk.h"
 
 using ZNT_Database::DatabaseException;
 
@@ -130,10 +133,10 @@ TEST_F(ErrorLayerTest, FailedBindingsRaiseAndRunNothing) {
   EXPECT_EQ(dbtest::Scalar(m_db, "SELECT count(*) FROM t").toInt(), 0);
 }
 
-// A failure tells whether a full disk caused it, whichever way it was raised,
-// so that the user is told so rather than offered a bug report; the
-// message keeps its form.
-TEST_F(ErrorLayerTest, FailuresTellAFullDiskFromAProgramError) {
+// A failure tells whether a full disk, or one that can only be read, caused
+// it, whichever way it was raised, so that the user is told so rather than
+// offered a bug report; the message keeps its form.
+TEST_F(ErrorLayerTest, FailuresTellTheDiskFromAProgramError) {
   using Cause = RuntimeException::FailureCause;
   const auto causeOf = [&](const QString& sql) {
     try {
@@ -154,6 +157,21 @@ TEST_F(ErrorLayerTest, FailuresTellAFullDiskFromAProgramError) {
     EXPECT_TRUE(m_db.FailedOnFullDisk()) << m_db.ErrorCode() << " " << m_db.SystemError() << " " << m_db.ErrorMessage().toStdString();
     EXPECT_EQ(ZNT_Database::DatabaseException(m_db, QString()).Cause(), Cause::kDiskFull);
   }
+  // SQLite tells a write refused on a disk that can only be read by
+  // SQLITE_READONLY alone, as it tells one refused for other reasons: the
+  // file system of the file tells them apart.
+  dbtest::Exec(m_db, "PRAGMA query_only=1");
+  EXPECT_EQ(causeOf("INSERT INTO t(x) VALUES (1)"), Cause::kProgramError);
+  EXPECT_EQ(m_db.ErrorCode(), SQLITE_READONLY);
+  {
+    const testsupport::ReadOnlyDisk readOnly;
+    EXPECT_EQ(causeOf("INSERT INTO t(x) VALUES (1)"), Cause::kReadOnlyDisk);
+    EXPECT_EQ(m_db.SystemError(), EROFS);
+    EXPECT_FALSE(m_db.FailedOnFullDisk());
+    EXPECT_EQ(ZNT_Database::DatabaseException(m_db, QString()).Cause(), Cause::kReadOnlyDisk);
+    EXPECT_EQ(causeOf("INSERT INTO nowhere VALUES (1)"), Cause::kProgramError);
+  }
+  dbtest::Exec(m_db, "PRAGMA query_only=0");
   EXPECT_EQ(dbtest::Scalar(m_db, "SELECT count(*) FROM t").toInt(), 0);
 }
 

@@ -64,9 +64,10 @@ TEST(AppServices, InstalledDialogServicesTakeTheCalls) {
   AppServices::SetProgressPresenter(nullptr);
 }
 
-// Failures the user can put right are no bug reports: of a full disk or a
-// used-up quota the user is told in plain words, with the system's reason
-// and, where the failure says, what it left done; a damaged library file was
+// Failures the user can put right are no bug reports: of a full disk, a
+// used-up quota or a disk that can only be read the user is told in plain
+// words, with the system's reason and, where the failure says, what it left
+// done; a damaged library file was
 // made known when it was found. Everything else reaches the last-chance
 // handler.
 TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
@@ -97,6 +98,7 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
       {"quota", raised(EDQUOT)},
       {"too large", std::make_exception_ptr(IOException("Cannot write", 0, EFBIG))},
       {"partly", std::make_exception_ptr(partly)},
+      {"read-only", raised(EROFS)},
       {"damaged", std::make_exception_ptr(damaged)},
       {"memory", raised(ENOMEM)},
       {"denied", raised(EACCES)},
@@ -113,7 +115,12 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
   EXPECT_EQ(told, QStringList({full + "(No space left on device)", full + "(Disk quota exceeded)",
                                full + "(File too large)",
                                "The disk is full: 2 of the 3 files were saved.|The third was "
-                               "not.\n\n(No space left on device)"}));
+                               "not.\n\n(No space left on device)",
+                               "The disk is read-only: Sheafwell could not finish, and nothing was changed.|The "
+                               "disk that holds your library can only be read now (it is write-protected, or the "
+                               "system made it read-only after a disk error). What Sheafwell was saving when that "
+                               "happened was undone; everything saved before it is kept. Once the disk can be "
+                               "written again, try again.\n\n(Read-only file system)"}));
   AppServices::SetUnhandledExceptionHandler(nullptr);
   AppServices::SetUserNotifier(nullptr);
 }

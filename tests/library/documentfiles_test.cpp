@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "library_fixture.h"
 #include "support/MessageRecorder.h"
 #include "support/PlainFileRights.h"
+#include "support/ReadOnlyDisk.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
@@ -547,12 +549,19 @@ TEST_F(DocumentFilesTest, ARunsFolderThatRefusesAMarkIsToldApartFromAMarkThatFai
   ::chmod(QFile::encodeName(pending + '/' + shut.run).constData(), 0700);
   ASSERT_TRUE(QDir(pending).removeRecursively());
 
-  for (const int error : {EACCES, ENOSPC}) {
+  // A disk that can only be read is the disk's failure, whatever the check
+  // of the run's folder says (the system may pass it on such a disk).
+  const struct {
+    int error;
+    RuntimeException::FailureCause cause;
+  } disks[] = {{EACCES, RuntimeException::FailureCause::kProgramError},
+               {ENOSPC, RuntimeException::FailureCause::kDiskFull},
+               {EROFS, RuntimeException::FailureCause::kReadOnlyDisk}};
+  for (const auto& [error, cause] : disks) {
     SCOPED_TRACE(strerror(error));
     m_oFiles->linkError = error;
     const ZNT_FileException e = FailedRename(document);
-    EXPECT_EQ(e.Cause(), error == ENOSPC ? RuntimeException::FailureCause::kDiskFull
-                                         : RuntimeException::FailureCause::kProgramError);
+    EXPECT_EQ(e.Cause(), cause);
     EXPECT_EQ(e.OutcomeMessage(), QString());
     EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
   }
@@ -861,6 +870,48 @@ TEST_F(DocumentFilesTest, AFullDiskMetByTheSaveOfARenameGoesOnToldAsTheEndOfTheR
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(FilesInLibrary(), QStringList({"2010.pdf", "2011.pdf", "2020.pdf"}));
   EXPECT_EQ(StoredFileName(full->ID()), "2010.pdf");
+}
+
+// The disk turns read-only once the first file of the run has its new
+// name: the save of the next rename is refused as SQLite refuses it there,
+// and the run stops, told as the disk's. Nothing of the refused rename
+// stays, on disk or in the library.
+std::optional<testsupport::ReadOnlyDisk> g_oReadOnlyDisk;
+
+void TurnTheDiskReadOnlyAfterTheFirstRename(const char* step) {
+  if (std::strcmp(step, "removed") == 0 && !g_oReadOnlyDisk) g_oReadOnlyDisk.emplace(&DataFile::Db());
+}
+
+TEST_F(DocumentFilesTest, ADiskTurnedReadOnlyStopsTheRenamesToldAsTheEndOfTheRun) {
+  std::vector<DocumentPtr> documents;
+  for (int year = 2009; year <= 2011; ++year) {
+    auto document = Imported(year);
+    document->setiYear(year + 11);
+    documents.push_back(document);
+  }
+  clsDocumentFiles::setStepHook(&TurnTheDiskReadOnlyAfterTheFirstRename);
+  int failures = 0;
+  try {
+    m_oFiles->UpdateFilenames(documents, [&](const DataFile::Document&, const ZNT_FileException&) { ++failures; });
+    ADD_FAILURE() << "no exception";
+  } catch (const RuntimeException& e) {
+    EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kReadOnlyDisk) << e.Message().toStdString();
+    EXPECT_EQ(e.SystemError(), EROFS);
+    EXPECT_EQ(e.OutcomeMessage(), "The disk is read-only: 1 of the 3 PDF files got its new name.");
+    EXPECT_EQ(e.OutcomeExplanation(),
+              "The disk that holds your library can only be read now (it is write-protected, or the system made it "
+              "read-only after a disk error), and the renames stopped. Your changes were saved, but these PDF "
+              "files keep their old names: \u201c2010.pdf\u201d, \u201c2011.pdf\u201d. Once the disk can be "
+              "written again, try again.");
+  }
+  clsDocumentFiles::setStepHook(nullptr);
+  g_oReadOnlyDisk.reset();
+  EXPECT_EQ(failures, 0);
+  EXPECT_EQ(FilesInLibrary(), QStringList({"2010.pdf", "2011.pdf", "2020.pdf"}));
+  EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+  EXPECT_EQ(StoredFileName(documents[0]->ID()), "2020.pdf");
+  EXPECT_EQ(StoredFileName(documents[1]->ID()), "2010.pdf");
+  EXPECT_EQ(documents[1]->sFileName(), "2010.pdf");
 }
 
 // A rename whose old name cannot be removed once the row names the new one

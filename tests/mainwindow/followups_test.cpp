@@ -11,13 +11,16 @@
 #include <cerrno>
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <sys/stat.h>
 
+#include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/ZNT_ActiveRecordList.h"
 #include "alert_fixture.h"
+#include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "library/clsDocumentLibrary.h"
@@ -25,6 +28,7 @@
 #include "library/IDocumentLibraryObserver.h"
 #include "records_fixture.h"
 #include "support/PlainFileRights.h"
+#include "support/ReadOnlyDisk.h"
 #include "support/QtPrinters.h"
 #include "support/TestPdf.h"
 #include "controls/CustomListboxCell.h"
@@ -416,23 +420,92 @@ TEST_F(FollowUpTest, ALibraryFolderThatCannotBeChangedStopsTheRenamesWithOneMess
   ASSERT_TRUE(QDir(m_sLibraryFolder + "/.sheafwell-pending").removeRecursively());
 }
 
-// A full disk meets every rename after it: the run stops there, told once
-// as a full disk, with what was saved and renamed.
-TEST_F(FollowUpTest, AFullDiskStopsTheRenamesWithOneMessage) {
+// A full disk, or one that can only be read, meets every rename after it:
+// the run stops there, told once as the disk's, with what was saved and
+// renamed, and no word of a single document before it.
+TEST_F(FollowUpTest, AFullOrReadOnlyDiskStopsTheRenamesWithOneMessage) {
+  // The journal takes a new name for each: the first file is renamed each
+  // time, the second is refused.
+  const struct {
+    int error;
+    const char* journal;
+    const char* message;
+    const char* explanation;
+  } disks[] = {
+      {ENOSPC, "Science", "The disk is full: 1 of the 3 PDF files got its new name.",
+       "There is no room left on the disk that holds your library, or your share of it is used up, and the "
+       "renames stopped. Your changes were saved, but these PDF files keep their old names: \u201cNature 2010 "
+       "Jones.pdf\u201d, \u201cNature 2011.pdf\u201d. Make room on the disk, then try again.\n\n(No space left "
+       "on device)"},
+      {EROFS, "Cell", "The disk is read-only: 1 of the 3 PDF files got its new name.",
+       "The disk that holds your library can only be read now (it is write-protected, or the system made it "
+       "read-only after a disk error), and the renames stopped. Your changes were saved, but these PDF files "
+       "keep their old names: \u201cNature 2010 Jones.pdf\u201d, \u201cNature 2011.pdf\u201d. Once the disk can "
+       "be written again, try again.\n\n(Read-only file system)"},
+  };
   m_blocked = {"Nature 2010 Jones.pdf"};
-  m_blockedError = ENOSPC;
+  RecordingWindow& window = Open();
+  for (const auto& disk : disks) {
+    SCOPED_TRACE(disk.message);
+    static_cast<wintest::BlockingFiles*>(window.DocumentLibrary()->Files())->blockedError = disk.error;
+    AlertAnswerer answerer(QStringList{"OK"});
+    nature->setsName(disk.journal);
+    nature->Save();
+    window.JournalUpdate(nature);
+
+    ASSERT_EQ(answerer.Texts(), QStringList{disk.message});
+    EXPECT_EQ(answerer.Shown().first().icon, QMessageBox::Critical);
+    EXPECT_EQ(answerer.Shown().first().explanation, disk.explanation);
+    QStringList files{"Nature 2010 Jones.pdf", "Nature 2011.pdf", QStringLiteral("%1 2009 Smith.pdf").arg(disk.journal)};
+    files.sort();
+    EXPECT_EQ(LibraryFiles(), files);
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE sFileName LIKE 'Nature %'")), 2);
+    EXPECT_FALSE(QFileInfo::exists(m_sLibraryFolder + "/.sheafwell-pending"));
+  }
+}
+
+// The library's file turns read-only part-way through the renames (the
+// save of the next rename is refused as SQLite refuses it there): the run
+// stops, told once as the disk's, with what was saved and renamed; no bug
+// report, and every file keeps a name the library knows.
+TEST_F(FollowUpTest, ALibraryFileTurnedReadOnlyStopsTheRenamesWithOneMessage) {
+  AddNinePapers();
   RecordingWindow& window = Open();
   AlertAnswerer answerer(QStringList{"OK"});
-  RenameTheJournal(window);
+  std::optional<testsupport::ReadOnlyDisk> readOnly;
+  static std::optional<testsupport::ReadOnlyDisk>* s_pReadOnly = nullptr;
+  s_pReadOnly = &readOnly;
+  AfterARename turn{3, [](const QString&) { s_pReadOnly->emplace(&DataFile::Db()); }, m_sLibraryFolder};
+  g_pAfterARename = &turn;
+  clsDocumentFiles::setStepHook(&ActAfterARename);
+  // As the journal's form hands its saved change on.
+  nature->setsName("Science");
+  nature->Save();
+  AppServices::Guard("winManager.ctlJournalInspector_JournalUpdated", [&] { window.JournalUpdate(nature); });
+  clsDocumentFiles::setStepHook(nullptr);
+  g_pAfterARename = nullptr;
+  ASSERT_TRUE(readOnly.has_value());
+  readOnly.reset();
 
-  ASSERT_EQ(answerer.Texts(), QStringList{"The disk is full: 1 of the 3 PDF files got its new name."});
+  const QStringList renamed = LibraryFiles().filter(QRegularExpression("^Science "));
+  const QStringList old = LibraryFiles().filter(QRegularExpression("^Nature "));
+  EXPECT_EQ(renamed.size(), 3);
+  EXPECT_EQ(old.size(), 9);
+  ASSERT_EQ(answerer.Texts(), QStringList{"The disk is read-only: 3 of the 12 PDF files got their new names."});
   EXPECT_EQ(answerer.Shown().first().icon, QMessageBox::Critical);
-  EXPECT_EQ(answerer.Shown().first().explanation,
-            "There is no room left on the disk that holds your library, or your share of it is used up, and the "
-            "renames stopped. Your changes were saved, but these PDF files keep their old names: \u201cNature 2010 "
-            "Jones.pdf\u201d, \u201cNature 2011.pdf\u201d. Make room on the disk, then try again.\n\n(No space left "
-            "on device)");
-  EXPECT_EQ(LibraryFiles(), (QStringList{"Nature 2010 Jones.pdf", "Nature 2011.pdf", "Science 2009 Smith.pdf"}));
+  const QString explanation = answerer.Shown().first().explanation;
+  EXPECT_TRUE(explanation.startsWith("The disk that holds your library can only be read now (it is "
+                                     "write-protected, or the system made it read-only after a disk error), and "
+                                     "the renames stopped. Your changes were saved, but these PDF files keep their "
+                                     "old names: \u201c"))
+      << explanation.toStdString();
+  EXPECT_TRUE(explanation.endsWith(" and 4 more. Once the disk can be written again, try again.\n\n(Read-only "
+                                   "file system)"))
+      << explanation.toStdString();
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE sFileName LIKE 'Science %'")), 3);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE sFileName LIKE 'Nature %'")), 9);
+  EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblJournal WHERE sName='Science'")), 1);
+  EXPECT_FALSE(QFileInfo::exists(m_sLibraryFolder + "/.sheafwell-pending"));
 }
 
 // Saves followed up one after another leave what they do not change as the

@@ -9,7 +9,8 @@
 
 void ShowRenameFailure(QWidget* window, const DataFile::Document& document, const ZNT_FileException& failure) {
   if (failure.Cause() == RuntimeException::FailureCause::kItemInTheWay ||
-      failure.Cause() == RuntimeException::FailureCause::kDiskFull) {
+      failure.Cause() == RuntimeException::FailureCause::kDiskFull ||
+      failure.Cause() == RuntimeException::FailureCause::kReadOnlyDisk) {
     AppServices::HandleUnhandledException(std::make_exception_ptr(failure),
                                           QStringLiteral("renaming the PDF file of ") + document.sTitle());
     return;

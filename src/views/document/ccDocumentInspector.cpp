@@ -18,6 +18,7 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsJournalList.h"
 #include "views/document/DamagedWrite.h"
+#include "views/document/ReadOnlyDiskSave.h"
 #include "views/document/PanelStyle.h"
 #include "views/document/RenameFailure.h"
 #include "views/document/ccDocumentFile.h"
@@ -285,8 +286,9 @@ bool ccDocumentInspector::SaveDocument() {
     return false;
   } catch (const RuntimeException& e) {
     ForgetFailedSave(document);
-    if (!TellWriteRefusedByDamage(window(), "The edit of " + DocumentNamed(document->sTitle()) + " was not saved.", e))
-      throw;
+    const QString notDone = "The edit of " + DocumentNamed(document->sTitle()) + " was not saved.";
+    if (TellSaveRefusedByReadOnlyDisk(window(), notDone, e)) return false;
+    if (!TellWriteRefusedByDamage(window(), notDone, e)) throw;
     return false;
   } catch (...) {
     ForgetFailedSave(document);

@@ -10,6 +10,7 @@
 #include "foundation/ZNT_Debug.h"
 #include "foundation/widgets/ZNT_MoveTo.h"
 #include "views/document/DamagedWrite.h"
+#include "views/document/ReadOnlyDiskSave.h"
 #include "views/document/ccInspectorStatusBar.h"
 #include "views/lists/NameFields.h"
 #include "views/lists/ccRecordInfo.h"
@@ -152,6 +153,7 @@ bool ccRecordInspector::SaveRecord() {
   } catch (const RuntimeException& e) {
     const QString notDone =
         "The edit of the " + m_kind.sOne + " " + m_kind.fields.front().Get(*m_oRecord) + " was not saved.";
+    if (TellSaveRefusedByReadOnlyDisk(window(), notDone, e)) return false;
     if (!TellWriteRefusedByDamage(window(), notDone, e)) throw;
     return false;
   }

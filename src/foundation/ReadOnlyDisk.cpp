@@ -1,0 +1,26 @@
+#include "foundation/ReadOnlyDisk.h"
+
+#include <QFile>
+
+#include <atomic>
+
+#include <sys/statvfs.h>
+
+namespace {
+std::atomic<ReadOnlyProbe> g_fnProbe{nullptr};
+}  // namespace
+
+bool OnReadOnlyFileSystem(const QString& path) {
+  if (path.isEmpty()) return false;
+  if (const ReadOnlyProbe probe = g_fnProbe.load()) return probe(path);
+  struct statvfs fs {};
+  return ::statvfs(QFile::encodeName(path).constData(), &fs) == 0 && (fs.f_flag & ST_RDONLY) != 0;
+}
+
+QString ReadOnlyDiskAccount(const QString& what) {
+  return QStringLiteral("The disk that holds %1 can only be read now (it is write-protected, or the system made it "
+                        "read-only after a disk error)")
+      .arg(what);
+}
+
+void setReadOnlyProbe(ReadOnlyProbe probe) { g_fnProbe.store(probe); }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+// A disk that can only be read: mounted so (a write-protected stick), or
+// made so by the system after a disk error. Writes on it fail with EROFS
+// (IsReadOnlyDiskError), or, through a layer that hides the system's error
+// (SQLite), with another error or none; the write check of access() may
+// still pass on it.
+
+// Whether the item at that path (links followed) lies on a file system
+// that can only be read now; false when that cannot be told.
+bool OnReadOnlyFileSystem(const QString& path);
+
+// In words for the user, as the start of a sentence: the disk that holds
+// `what` ("your library") can only be read now, and why that may be.
+QString ReadOnlyDiskAccount(const QString& what);
+
+// Tests, which cannot mount a file system, stand a probe in for the
+// system's here; nullptr gives the system's back. Unset in the program.
+using ReadOnlyProbe = bool (*)(const QString& path);
+void setReadOnlyProbe(ReadOnlyProbe probe);
