@@ -18,19 +18,24 @@
 // - BM_AuthorRename: the author of 600 documents given another first name.
 // - BM_RowsRefresh: the rows of the 20,000 documents of the big journal
 //   refreshed after a save (ShowStoredNames on them, read before).
-// - BM_TenSaves/big_journal: ten saves in a row of the journal of 20,000
+// - BM_RepeatedSaves/big_journal: saves in a row of the journal of 20,000
 //   documents, renamed after its colon (no file gets a new name).
-// - BM_TenSaves/renamed_files: ten saves in a row of the journal of 2,000
+// - BM_RepeatedSaves/renamed_files: saves in a row of the journal of 2,000
 //   documents, renamed before its colon, so that every one of its 2,000
 //   files gets a new name at each save.
-//   Each run of ten starts on a list read afresh, with the event loop
-//   running between the saves; first_ms and tenth_ms are its first and its
-//   tenth save. The process's memory (the bytes malloc has handed out, and
-//   the resident size) is taken after the first and after the tenth save of
-//   the first run of each.
+//   Each run of 30 saves starts on a list read afresh, with the event loop
+//   running between the saves; first_ms and last_ms are the medians of its
+//   first and of its last five saves, and growth the one to the other (a
+//   single save is at the mercy of what else the machine does). The
+//   process's memory (the bytes malloc holds from the system, in use or
+//   free among them, and the resident size) is taken after the first and
+//   after the tenth save of the first run of each.
 // Targets: a refresh of rows at most half of a full reload, which a follow-up
-// that reloaded the lists would fail; the tenth save no dearer than the first
-// and the memory after ten saves no more than after one, within the noise.
+// that reloaded the lists would fail; the last saves of a run no dearer than
+// the first, and the memory after ten saves no more than after one, within
+// the noise. Saves that leave new pieces for what they rewrite scattered
+// through the memory make the heap, and the resident size, grow over the
+// first saves of the big journal.
 // The library lies in memory where the system has a folder for that
 // (/dev/shm), so that the run does not wait on the disk's syncs after each
 // rename; the index thread rests between its passes as in the program.
@@ -44,7 +49,9 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -79,7 +86,11 @@ constexpr int kFilesJournalTurns = 2;
 constexpr int kSmallJournalTurns = 1;
 constexpr int kJournals = 100;
 constexpr int kAuthors = 3000;
-constexpr int kSaves = 10;
+// Saves in a run, and how many at each end of it are compared.
+constexpr int kSaves = 30;
+constexpr int kSavesCompared = 5;
+// The save after which the memory is compared with the first's.
+constexpr int kMemorySave = 10;
 
 // The window with its follow-ups within reach.
 class Window : public winManager {
@@ -175,8 +186,10 @@ QString FolderTemplate() {
   return root + QStringLiteral("/bench_record_refresh-XXXXXX");
 }
 
-// The process's memory: the bytes malloc has handed out and not got back,
-// and the resident size.
+// The process's memory: the bytes malloc holds from the system, those it
+// handed out and the free ones among them (scattered free pieces that no
+// allocation fits keep the heap from shrinking, and make it grow), and the
+// resident size.
 struct Memory {
   double heapMB = NAN;
   double residentMB = NAN;
@@ -184,7 +197,7 @@ struct Memory {
 Memory MemoryNow() {
   const struct mallinfo2 info = mallinfo2();
   Memory memory;
-  memory.heapMB = double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+  memory.heapMB = double(info.arena + info.hblkhd) / (1024.0 * 1024.0);
   long pages = 0;
   long resident = 0;
   std::ifstream statm("/proc/self/statm");
@@ -268,19 +281,29 @@ void BM_RowsRefresh(benchmark::State& state) {
 }
 
 // The memory after the first and after the tenth save of the first run of
-// ten saves of a journal, before later runs have raised the high-water marks.
-struct TenSavesMemory {
+// saves of a journal, before later runs have raised the high-water marks.
+struct SavesMemory {
   Memory first;
   Memory tenth;
   bool measured = false;
 };
-TenSavesMemory g_bigJournalMemory;
-TenSavesMemory g_renamedFilesMemory;
+SavesMemory g_bigJournalMemory;
+SavesMemory g_renamedFilesMemory;
 
-// Ten saves in a row on a list read afresh, the event loop running between
-// them as it does between the user's saves: the first and the tenth.
+// The median of the times.
+double Median(std::vector<double> ms) {
+  if (ms.empty()) return NAN;
+  const size_t middle = ms.size() / 2;
+  std::nth_element(ms.begin(), ms.begin() + std::ptrdiff_t(middle), ms.end());
+  const double upper = ms[middle];
+  if (ms.size() % 2) return upper;
+  return (*std::max_element(ms.begin(), ms.begin() + std::ptrdiff_t(middle)) + upper) / 2;
+}
+
+// Saves in a row on a list read afresh, the event loop running between them
+// as it does between the user's saves: the first saves and the last.
 template <class Save>
-void TimeTenSaves(benchmark::State& state, TenSavesMemory& memory, Save save) {
+void TimeSaves(benchmark::State& state, SavesMemory& memory, Save save) {
   if (!g_window) {
     state.SkipWithError("no window");
     return;
@@ -306,25 +329,28 @@ void TimeTenSaves(benchmark::State& state, TenSavesMemory& memory, Save save) {
     state.ResumeTiming();
   }
   if (ms.size() != size_t(kSaves)) {
-    state.SkipWithError("not ten saves");
+    state.SkipWithError("not all the saves ran");
     return;
   }
-  state.counters["first_ms"] = ms.front();
-  state.counters["tenth_ms"] = ms.back();
+  const double first = Median({ms.begin(), ms.begin() + kSavesCompared});
+  const double last = Median({ms.end() - kSavesCompared, ms.end()});
+  state.counters["first_ms"] = first;
+  state.counters["last_ms"] = last;
+  state.counters["growth"] = last / first;
   state.counters["rows"] = bench::ListedRows(*g_window);
-  if (!memory.measured) memory = {after.front(), after.back(), true};
+  if (!memory.measured) memory = {after.front(), after[kMemorySave - 1], true};
 }
 
-void BM_TenSaves_BigJournal(benchmark::State& state) {
-  TimeTenSaves(state, g_bigJournalMemory, [](int turn) {
+void BM_RepeatedSaves_BigJournal(benchmark::State& state) {
+  TimeSaves(state, g_bigJournalMemory, [](int turn) {
     SaveJournalName(*g_bigJournal, turn % 2 ? QStringLiteral("Proceedings of Lichens: Series A")
                                             : QStringLiteral("Proceedings of Lichens: Series B"));
     g_window->JournalUpdate(g_bigJournal);
   });
 }
 
-void BM_TenSaves_RenamedFiles(benchmark::State& state) {
-  TimeTenSaves(state, g_renamedFilesMemory, [](int turn) {
+void BM_RepeatedSaves_RenamedFiles(benchmark::State& state) {
+  TimeSaves(state, g_renamedFilesMemory, [](int turn) {
     SaveJournalName(*g_filesJournal,
                     turn % 2 ? QStringLiteral("Bulletin of Ferns") : QStringLiteral("Bulletin of Ferns and Mosses"));
     g_window->JournalUpdate(g_filesJournal);
@@ -332,37 +358,37 @@ void BM_TenSaves_RenamedFiles(benchmark::State& state) {
 }
 
 void Options(benchmark::internal::Benchmark* benchmark) {
-  benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+  benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true);
 }
-// Runs of ten saves: a run of the big journal varies little from one to the
-// next, one that renames files more.
-void TenSaves(benchmark::internal::Benchmark* benchmark, int runs) {
+// Runs of saves: a save of the big journal costs seconds and varies less
+// from one run to the next than one that renames files.
+void Saves(benchmark::internal::Benchmark* benchmark, int runs) {
   benchmark->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(kSaves)->Repetitions(runs);
   benchmark->ReportAggregatesOnly(true);
 }
-void TenBigJournalSaves(benchmark::internal::Benchmark* benchmark) { TenSaves(benchmark, 3); }
-void TenRenamingSaves(benchmark::internal::Benchmark* benchmark) { TenSaves(benchmark, 5); }
+void BigJournalSaves(benchmark::internal::Benchmark* benchmark) { Saves(benchmark, 3); }
+void RenamingSaves(benchmark::internal::Benchmark* benchmark) { Saves(benchmark, 5); }
 BENCHMARK(BM_ReloadAfterSearch)->Apply(Options);
 BENCHMARK(BM_ReloadAll)->Apply(Options);
 BENCHMARK(BM_JournalRename)->Apply(Options);
 BENCHMARK(BM_JournalFlag)->Apply(Options);
 BENCHMARK(BM_AuthorRename)->Apply(Options);
 BENCHMARK(BM_RowsRefresh)->Apply(Options);
-BENCHMARK(BM_TenSaves_BigJournal)->Name("BM_TenSaves/big_journal")->Apply(TenBigJournalSaves);
-BENCHMARK(BM_TenSaves_RenamedFiles)->Name("BM_TenSaves/renamed_files")->Apply(TenRenamingSaves);
+BENCHMARK(BM_RepeatedSaves_BigJournal)->Name("BM_RepeatedSaves/big_journal")->Apply(BigJournalSaves);
+BENCHMARK(BM_RepeatedSaves_RenamedFiles)->Name("BM_RepeatedSaves/renamed_files")->Apply(RenamingSaves);
 
 constexpr const char* kBigJournalRun = "journal of 20,000 documents, no file renamed";
 constexpr const char* kRenamedFilesRun = "journal of 2,000 documents, every file renamed";
 
 // The memory after ten saves, to after one: no more, within the noise.
-void CheckMemory(const std::string& what, const TenSavesMemory& memory) {
+void CheckMemory(const std::string& what, const SavesMemory& memory) {
   if (!memory.measured) return;
   const auto check = [&](const char* measure, double first, double tenth) {
     const QString figures = QStringLiteral(" (%1 MB, then %2 MB)").arg(first, 0, 'f', 1).arg(tenth, 0, 'f', 1);
     bench::Check(what + ": " + measure + ", ten saves to one" + figures.toStdString(), tenth / first, "x",
                  bench::AtMost(1.005));
   };
-  check("heap in use", memory.first.heapMB, memory.tenth.heapMB);
+  check("heap", memory.first.heapMB, memory.tenth.heapMB);
   check("resident size", memory.first.residentMB, memory.tenth.residentMB);
 }
 
@@ -376,12 +402,11 @@ std::vector<bench::Target> Targets() {
       {"author of 600 documents renamed, to the full reload", {"BM_AuthorRename"}, "x", bench::AtMost(0.5), reload},
   };
   const std::pair<const char*, const char*> runs[] = {
-      {"BM_TenSaves/big_journal", kBigJournalRun},
-      {"BM_TenSaves/renamed_files", kRenamedFilesRun},
+      {"BM_RepeatedSaves/big_journal", kBigJournalRun},
+      {"BM_RepeatedSaves/renamed_files", kRenamedFilesRun},
   };
   for (const auto& [run, what] : runs) {
-    targets.push_back({std::string(what) + ": tenth save to the first", {run, "tenth_ms"}, "x", bench::AtMost(1.1),
-                       bench::Figure{run, "first_ms"}});
+    targets.push_back({std::string(what) + ": last saves to the first", {run, "growth"}, "x", bench::AtMost(1.2)});
   }
   return targets;
 }

@@ -32,13 +32,16 @@ void CustomCellListbox::setCustomCell(int row, int column,
   AlternatingList::setCellTag(row, column, QVariant::fromValue(pair));
 }
 
-std::shared_ptr<CustomListboxCell> CustomCellListbox::ItemCustomCell(const QTreeWidgetItem& item, int column) {
-  return PairOf(ItemCellTag(item, column)).cell;
-}
-
 void CustomCellListbox::setItemCustomCell(QTreeWidgetItem& item, int column,
                                           std::shared_ptr<CustomListboxCell> cell) {
-  const CustomCellPair pair{std::move(cell), PairOf(ItemCellTag(item, column)).tag};
+  setItemCellPair(item, column, {std::move(cell), ItemCellPair(item, column).tag});
+}
+
+CustomCellPair CustomCellListbox::ItemCellPair(const QTreeWidgetItem& item, int column) {
+  return PairOf(ItemCellTag(item, column));
+}
+
+void CustomCellListbox::setItemCellPair(QTreeWidgetItem& item, int column, const CustomCellPair& pair) {
   setItemCellTag(item, column, QVariant::fromValue(pair));
 }
 

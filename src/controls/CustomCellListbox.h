@@ -23,9 +23,12 @@ class CustomCellListbox : public AlternatingList {
   virtual std::shared_ptr<CustomListboxCell> CustomCell(int row, int column) const;
   virtual void setCustomCell(int row, int column, std::shared_ptr<CustomListboxCell> cell);
   // The same for an item that need not be in a list yet.
-  static std::shared_ptr<CustomListboxCell> ItemCustomCell(const QTreeWidgetItem& item, int column);
   static void setItemCustomCell(QTreeWidgetItem& item, int column,
                                 std::shared_ptr<CustomListboxCell> cell);
+  // The cell object and the tag of an item's cell together, read or written
+  // at once: a cell rewritten in place is looked at once.
+  static CustomCellPair ItemCellPair(const QTreeWidgetItem& item, int column);
+  static void setItemCellPair(QTreeWidgetItem& item, int column, const CustomCellPair& pair);
 
   // A click that the cell object did not handle; the answer goes back to the
   // list (true: the click counts as handled).

@@ -73,13 +73,19 @@ bool SameRecord(const DataFile::Document& a, const DataFile::Document* b) {
 // Gives the cell a new cell object of its kind showing the value, unless it
 // shows that value already: rows rewritten after a save keep the cells that
 // did not change, rather than leave new ones for every row, at every save,
-// scattered through the memory the save used.
+// scattered through the memory the save used. The cell of a new row holds
+// nothing yet (`fresh`), so it is written without a look: a refill makes
+// every row new.
 template <class Cell, class Value>
-void WriteCell(QTreeWidgetItem& item, int column, Value Cell::*shows, Value value) {
-  const std::shared_ptr<CustomListboxCell> cell = CustomCellListbox::ItemCustomCell(item, column);
-  const auto* shown = dynamic_cast<const Cell*>(cell.get());
-  if (shown && shown->*shows == value) return;
-  CustomCellListbox::setItemCustomCell(item, column, std::make_shared<Cell>(value));
+void WriteCell(QTreeWidgetItem& item, int column, Value Cell::*shows, Value value, bool fresh) {
+  CustomCellPair pair;
+  if (!fresh) {
+    pair = CustomCellListbox::ItemCellPair(item, column);
+    const auto* shown = dynamic_cast<const Cell*>(pair.cell.get());
+    if (shown && shown->*shows == value) return;
+  }
+  pair.cell = std::make_shared<Cell>(value);
+  CustomCellListbox::setItemCellPair(item, column, pair);
 }
 
 }  // namespace
@@ -273,17 +279,17 @@ void clsDocumentListbox::setShowReadStatus(bool value) {
   viewport()->update();
 }
 
-void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& document,
-                                  DateTexts& dates) const {
+void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& document, DateTexts& dates,
+                                  bool fresh) const {
   for (const int column : kWriteOrder) {
     const int position = m_ariColumnIndex[column];
     if (position < 0) continue;
     switch (column) {
       case kImportedMark:
-        WriteCell(item, position, &clsCheckmarkCell::bValue, document.HasBeenImported());
+        WriteCell(item, position, &clsCheckmarkCell::bValue, document.HasBeenImported(), fresh);
         break;
       case kFlag:
-        WriteCell(item, position, &clsFlagCell::bValue, document.bFlag());
+        WriteCell(item, position, &clsFlagCell::bValue, document.bFlag(), fresh);
         break;
       case kTitle:
         item.setText(position,
@@ -308,7 +314,7 @@ void clsDocumentListbox::WriteRow(QTreeWidgetItem& item, DataFile::Document& doc
         item.setText(position, document.sIssue());
         break;
       case kRating:
-        WriteCell(item, position, &clsRatingCell::iRating, document.iRating());
+        WriteCell(item, position, &clsRatingCell::iRating, document.iRating(), fresh);
         break;
       case kLastRead:
         item.setText(position, dates.Text(document.dtLastRead()));
@@ -346,7 +352,7 @@ QTreeWidgetItem* clsDocumentListbox::AddRows(
       if (!document) continue;
       auto* item = new RowItem(document, firstIndex + int(i));
       items.append(item);
-      WriteRow(*item, *document, dates);
+      WriteRow(*item, *document, dates, true);
       if (selected && (document == selected || document->ID() == selectedId) &&
           SameRecord(*document, selected.get()))
         remembered = item;

@@ -134,8 +134,10 @@ class clsDocumentListbox : public clsLibraryListbox {
   int LogicalColumn(int position) const;
   class DateTexts;
   // Writes the row's cells; the date texts come from one formatter for all
-  // the rows written together.
-  void WriteRow(QTreeWidgetItem& item, DataFile::Document& document, DateTexts& dates) const;
+  // the rows written together. `fresh`: the item was just made, and its
+  // cells hold nothing yet.
+  void WriteRow(QTreeWidgetItem& item, DataFile::Document& document, DateTexts& dates,
+                bool fresh = false) const;
   void RewriteAllRows();
   // After the row was rewritten: the rows stay known to stand in sort order
   // while this one still stands between its neighbours.
