@@ -11,6 +11,7 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "mainwindow/SourceListTags.h"
+#include "mainwindow/RecordChange.h"
 #include "mainwindow/winManager.h"
 #include "views/document/DamagedWrite.h"
 
@@ -32,15 +33,9 @@ void winManager::AddCollectionAction() {
 
   auto collection = std::make_shared<DataFile::DocumentCollection>();
   collection->setsName(QStringLiteral("New Collection"));
-  const bool stored = WriteOrTellRefusal(this, QStringLiteral("The new collection was not saved."), [&] {
-    try {
-      if (parent) parent->AppendSubCollection(collection);
-      collection->Save();
-      DataFile::Commit();
-    } catch (const RuntimeException&) {
-      DataFile::Rollback();
-      throw;
-    }
+  const bool stored = RecordChange::Commit(this, QStringLiteral("The new collection was not saved."), [&] {
+    if (parent) parent->AppendSubCollection(collection);
+    collection->Save();
   });
   if (!stored) return;
 
@@ -70,20 +65,18 @@ void winManager::RenameCollectionAction(const CollectionPtr& collection, const Q
   if (!collection) return;
   const QString old = collection->sName();
   const QString notDone = QStringLiteral("The collection \u201c%1\u201d was not renamed.").arg(old);
-  WriteOrTellRefusal(this, notDone, [&] {
-    try {
-      collection->setsName(name);
-      collection->Save();
-      DataFile::Commit();
-    } catch (const RuntimeException&) {
-      DataFile::Rollback();
-      // The name shown stays the one stored.
-      collection->setsName(old);
-      const int row = CollectionIndex(collection, 0);
-      if (row >= 0) lbViewList()->setCell(row, 0, old);
-      throw;
-    }
-  });
+  RecordChange::Commit(
+      this, notDone,
+      [&] {
+        collection->setsName(name);
+        collection->Save();
+      },
+      [&] {
+        // The name shown stays the one stored.
+        collection->setsName(old);
+        const int row = CollectionIndex(collection, 0);
+        if (row >= 0) lbViewList()->setCell(row, 0, old);
+      });
 }
 
 void winManager::RemoveCollectionAction(const CollectionPtr& collection) {

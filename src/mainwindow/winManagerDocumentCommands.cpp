@@ -24,6 +24,7 @@
 #include "library/clsPdfImportThread.h"
 #include "mainwindow/HostedViews.h"
 #include "mainwindow/MainWindowLog.h"
+#include "mainwindow/RecordChange.h"
 #include "mainwindow/winManager.h"
 #include "views/document/DamagedWrite.h"
 
@@ -31,27 +32,6 @@ namespace {
 
 using DocumentPtr = winManager::DocumentPtr;
 
-// Runs a change of the library all or nothing, and commits it: on failure
-// the database is rolled back and `undo` gives the records their old values
-// again; a refusal of the damaged library file is told as `notDone`, and
-// false returned; any other error goes on.
-template <class Change, class Undo>
-bool ChangeRecord(QWidget* window, const QString& notDone, Change change, Undo undo) {
-  return WriteOrTellRefusal(window, notDone, [&] {
-    try {
-      DataFile::Savepoint savepoint;
-      change();
-      savepoint.Release();
-      DataFile::Commit();
-    } catch (...) {
-      DataFile::Rollback();
-      undo();
-      throw;
-    }
-  });
-}
-
-void Nothing() {}
 
 // Deletes the record of a document in the Trash; its PDF copy, noted in
 // `withFiles`, goes once the deletion is committed.
@@ -97,7 +77,7 @@ void winManager::DocumentDeleteAction(const std::vector<DocumentPtr>& documents)
   const clsDocumentFiles& files = *DocumentLibrary()->Files();
   std::vector<DocumentPtr> deletedFiles;
   std::vector<DocumentPtr> trashed;
-  const bool stored = ChangeRecord(
+  const bool stored = RecordChange::Commit(
       this, NotDeleted(documents),
       [&] {
         for (const DocumentPtr& document : documents) {
@@ -135,12 +115,11 @@ bool winManager::HandleEmptyTrash(ZNT_MenuItem*) {
   const std::vector<DocumentPtr> documents = DataFile::Document::ListTrash();
   if (!EndEditOf(documents)) return true;
   std::vector<DocumentPtr> deletedFiles;
-  const bool stored = ChangeRecord(
+  const bool stored = RecordChange::Commit(
       this, QStringLiteral("The documents in the Trash were not deleted."),
       [&] {
         for (const DocumentPtr& document : documents) DeleteForGood(files, document, deletedFiles);
-      },
-      Nothing);
+      });
   if (!stored) return true;
 
   clsDocumentSelection& selection = *DocumentLibrary()->SelectedDocuments();
@@ -190,7 +169,7 @@ void winManager::DocumentRestoreAction(const DocumentPtr& document) {
   // The document leaves the Trash's list.
   if (!EndEditOf({document})) return;
   const QString notDone = Sentence(DocumentNamed(document->sTitle()) + " was not restored from the Trash.");
-  const bool stored = ChangeRecord(
+  const bool stored = RecordChange::Commit(
       this, notDone,
       [&] {
         if (!document->Reload()) return;
@@ -207,7 +186,7 @@ void winManager::DocumentFlagAction(const DocumentPtr& document) {
   if (!document) return;
   const bool flag = document->bFlag();
   const QString notDone = "The flag of " + DocumentNamed(document->sTitle()) + " was not changed.";
-  const bool stored = ChangeRecord(
+  const bool stored = RecordChange::Commit(
       this, notDone,
       [&] {
         document->setbFlag(!flag);
@@ -222,7 +201,7 @@ void winManager::DocumentRatingAction(const DocumentPtr& document, int rating) {
   if (!document) return;
   const int before = document->iRating();
   const QString notDone = "The rating of " + DocumentNamed(document->sTitle()) + " was not changed.";
-  const bool stored = ChangeRecord(
+  const bool stored = RecordChange::Commit(
       this, notDone,
       [&] {
         document->setiRating(rating);
@@ -291,14 +270,13 @@ void winManager::NewDocumentAction() {
   SelectFilterFromList(clsDocumentList::kLibrary, nullptr);
   clsDocumentLibrary& library = *DocumentLibrary();
   auto document = std::make_shared<DataFile::Document>();
-  const bool stored = ChangeRecord(
+  const bool stored = RecordChange::Commit(
       this, QStringLiteral("The new document was not saved."),
       [&] {
         document->setdtImported(ImportDateNow());
         document->Save();
         if (const CollectionPtr& collection = library.Documents()->oCollection) collection->AppendDocument(document);
-      },
-      Nothing);
+      });
   if (!stored) return;
   library.Documents()->Append(document);
   library.setSelectedDocument(document);

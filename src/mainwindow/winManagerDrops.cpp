@@ -16,6 +16,7 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "mainwindow/SourceListTags.h"
+#include "mainwindow/RecordChange.h"
 #include "mainwindow/winManager.h"
 #include "views/document/DamagedWrite.h"
 #include "views/lists/DragFlavours.h"
@@ -177,18 +178,14 @@ void winManager::MoveCollection(const QByteArray& payload, const NodePtr& target
   }
 
   const QString notDone = QStringLiteral("The collection \u201c%1\u201d was not moved.").arg(collection->sName());
-  const bool stored = WriteOrTellRefusal(this, notDone, [&] {
-    try {
-      collection->SetParent(newParent);
-      collection->Save();
-      DataFile::Commit();
-    } catch (const RuntimeException&) {
-      DataFile::Rollback();
+  const bool stored = RecordChange::Commit(
+      this, notDone,
+      [&] {
+        collection->SetParent(newParent);
+        collection->Save();
+      },
       // The record keeps the parent it still has in the library.
-      collection->SetParent(parent->oCollection());
-      throw;
-    }
-  });
+      [&] { collection->SetParent(parent->oCollection()); });
   if (!stored) return;
   parent->RemoveCollection(collection);
   target->AddCollection(collection);

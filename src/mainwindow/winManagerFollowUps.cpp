@@ -9,6 +9,7 @@
 #include "foundation/Exceptions.h"
 #include "library/clsDocumentLibrary.h"
 #include "mainwindow/MainWindowLog.h"
+#include "mainwindow/RecordChange.h"
 #include "mainwindow/winManager.h"
 #include "views/document/DamagedWrite.h"
 #include "views/lists/ccRecordView.h"
@@ -22,17 +23,13 @@ template <class Record, class Value>
 bool StoreField(QWidget* window, const QString& notDone, Record& record, Value (Record::*get)() const,
                 void (Record::*set)(Value), Value value) {
   const Value old = (record.*get)();
-  return WriteOrTellRefusal(window, notDone, [&] {
-    try {
-      (record.*set)(value);
-      record.Save();
-      DataFile::Commit();
-    } catch (const RuntimeException&) {
-      DataFile::Rollback();
-      (record.*set)(old);
-      throw;
-    }
-  });
+  return RecordChange::Commit(
+      window, notDone,
+      [&] {
+        (record.*set)(value);
+        record.Save();
+      },
+      [&] { (record.*set)(old); });
 }
 
 }  // namespace

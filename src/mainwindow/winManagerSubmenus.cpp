@@ -13,6 +13,7 @@
 #include "library/clsDocumentSelection.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/SourceListTags.h"
+#include "mainwindow/RecordChange.h"
 #include "mainwindow/winManager.h"
 #include "views/document/DamagedWrite.h"
 
@@ -119,18 +120,10 @@ void winManager::AddToCollectionAction(const CollectionPtr& collection, const st
   const QString notDone = documents.size() == 1
                               ? Sentence(DocumentNamed(documents.front()->sTitle()) + " was not" + added)
                               : QStringLiteral("The %1 documents were not").arg(documents.size()) + added;
-  WriteOrTellRefusal(this, notDone, [&] {
-    try {
-      // All the links or none.
-      DataFile::Savepoint savepoint;
-      for (const DocumentPtr& document : documents) {
-        if (document) collection->AppendDocument(document);
-      }
-      savepoint.Release();
-      DataFile::Commit();
-    } catch (...) {
-      DataFile::Rollback();
-      throw;
+  // All the links or none.
+  RecordChange::Commit(this, notDone, [&] {
+    for (const DocumentPtr& document : documents) {
+      if (document) collection->AppendDocument(document);
     }
   });
 }
@@ -143,15 +136,7 @@ void winManager::RemoveFromCollectionAction(const CollectionPtr& collection, con
   if (leavesList && !EndEditOf({document})) return;
   const QString notDone = Sentence(DocumentNamed(document->sTitle()) + " was not removed from the collection " +
                                    QStringLiteral("\u201c%1\u201d.").arg(collection->sName()));
-  const bool stored = WriteOrTellRefusal(this, notDone, [&] {
-    try {
-      collection->RemoveDocument(document);
-      DataFile::Commit();
-    } catch (...) {
-      DataFile::Rollback();
-      throw;
-    }
-  });
+  const bool stored = RecordChange::Commit(this, notDone, [&] { collection->RemoveDocument(document); });
   if (!stored) return;
   if (leavesList) list.Remove(document);
 }
