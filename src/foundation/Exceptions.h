@@ -25,12 +25,14 @@ class RuntimeException : public std::runtime_error {
 
   // Where the failure comes from, as far as its raiser knows. A full disk (or
   // a used-up quota), a disk that can only be read (kReadOnlyDisk: mounted
-  // so, or made so by the system after a disk error), a damaged library
+  // so, or made so by the system after a disk error), a disk that failed
+  // to read or write (kDiskError: an I/O error from the disk, or from
+  // SQLite on it, while the disk still takes writes), a damaged library
   // file and an item of the user's that stands where the program keeps one
   // of its own (kItemInTheWay, whose raiser sets the outcome: what the item
   // is, and what to do) are no fault of the program: the user is told of
   // them in plain words, and no bug report is offered.
-  enum class FailureCause { kProgramError, kDiskFull, kDamagedFile, kItemInTheWay, kReadOnlyDisk };
+  enum class FailureCause { kProgramError, kDiskFull, kDamagedFile, kItemInTheWay, kReadOnlyDisk, kDiskError };
   FailureCause Cause() const { return m_eCause; }
   void setCause(FailureCause cause) { m_eCause = cause; }
 
