@@ -11,9 +11,8 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "mainwindow/SourceListTags.h"
-#include "mainwindow/RecordChange.h"
 #include "mainwindow/winManager.h"
-#include "views/document/DamagedWrite.h"
+#include "views/refusals/RefusedWrite.h"
 
 using SourceListTags::SameCollection;
 
@@ -33,7 +32,7 @@ void winManager::AddCollectionAction() {
 
   auto collection = std::make_shared<DataFile::DocumentCollection>();
   collection->setsName(QStringLiteral("New Collection"));
-  const bool stored = RecordChange::Commit(this, QStringLiteral("The new collection was not saved."), [&] {
+  const bool stored = CommitOrTellRefusal(this, QStringLiteral("The new collection was not saved."), [&] {
     if (parent) parent->AppendSubCollection(collection);
     collection->Save();
   });
@@ -65,7 +64,7 @@ void winManager::RenameCollectionAction(const CollectionPtr& collection, const Q
   if (!collection) return;
   const QString old = collection->sName();
   const QString notDone = QStringLiteral("The collection \u201c%1\u201d was not renamed.").arg(old);
-  RecordChange::Commit(
+  CommitOrTellRefusal(
       this, notDone,
       [&] {
         collection->setsName(name);
