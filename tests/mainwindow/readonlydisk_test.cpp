@@ -9,12 +9,15 @@
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <cstring>
 #include <functional>
+#include <optional>
 
 #include "controls/CategoryListbox.h"
 #include "database/DataFile.h"
 #include "foundation/AppServices.h"
 #include "foundation/widgets/ZNT_Alert.h"
+#include "library/clsDocumentFiles.h"
 #include "records_fixture.h"
 #include "support/QtPrinters.h"
 #include "support/ReadOnlyDisk.h"
@@ -196,20 +199,27 @@ TEST_F(ReadOnlyDiskTest, QuitTellsEveryRefusedEditAsLostInOneMessage) {
   EXPECT_EQ(Count("SELECT COUNT(*) FROM tblDocument WHERE sTitle='Typed'"), 0);
 }
 
-// A document's edit that was stored, while its PDF file could not take its
-// new name on the read-only disk, is over: the form leaves edit mode with
-// the failure told once, and a Quit on that disk has nothing to call "not
-// saved".
+// The library's file turns read-only once a document's edit was stored,
+// while its PDF file takes its new name (the save of that name is refused):
+// the edit is over, the form leaves edit mode with the failure told once,
+// and a Quit on that disk has nothing to call "not saved".
+std::optional<testsupport::ReadOnlyDisk>* g_pTurnReadOnly = nullptr;
+
 TEST_F(ReadOnlyDiskTest, AStoredEditWhoseFileKeepsItsOldNameEndsTheEdit) {
-  m_blocked = {"Nature 2009 Smith.pdf"};
-  m_blockedError = EROFS;
   RecordingWindow& window = OpenRealWindow();
   LibraryRows().setListIndex(LibraryRows().FindDocumentRow(paper.get()));
   QPushButton* button = Inspector().findChild<QPushButton*>("pbEdit");
   button->click();
   ASSERT_TRUE(Inspector().IsEditing());
   Field<QLineEdit>("efYear")->setText("2010");
+  std::optional<testsupport::ReadOnlyDisk> readOnly;
+  g_pTurnReadOnly = &readOnly;
+  clsDocumentFiles::setStepHook([](const char* step) {
+    if (std::strcmp(step, "placed") == 0 && !g_pTurnReadOnly->has_value()) g_pTurnReadOnly->emplace(&DataFile::Db());
+  });
   AppServices::Guard("ccInspectorStatusBar.pbEdit_Action", [&] { button->click(); });
+  clsDocumentFiles::setStepHook(nullptr);
+  ASSERT_TRUE(readOnly.has_value());
 
   EXPECT_FALSE(Inspector().IsEditing());
   EXPECT_EQ(Stored(paper)->iYear(), 2010);
@@ -221,11 +231,9 @@ TEST_F(ReadOnlyDiskTest, AStoredEditWhoseFileKeepsItsOldNameEndsTheEdit) {
   EXPECT_EQ(m_arsUnhandled, QStringList());
 
   m_arsAlerts.clear();
-  {
-    const testsupport::ReadOnlyDisk readOnly(&DataFile::Db());
-    EXPECT_TRUE(window.close());
-  }
+  EXPECT_TRUE(window.close());
   EXPECT_EQ(m_arsAlerts, QStringList());
+  readOnly.reset();
 }
 
 // Open PDF in Tab stores the document's reading date by the way; a disk
