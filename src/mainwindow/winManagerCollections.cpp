@@ -3,7 +3,6 @@
 #include "controls/CategoryListbox.h"
 #include "database/DataFile.h"
 #include "database/DocumentCollection.h"
-#include "database/Savepoint.h"
 #include "foundation/AlertCodes.h"
 #include "foundation/Exceptions.h"
 #include "foundation/widgets/ZNT_Alert.h"
@@ -93,11 +92,7 @@ void winManager::RemoveCollectionAction(const CollectionPtr& collection) {
   // delete, and no sub-collection can be looked up by its id.
   if (!collection->IsNew()) {
     const QString notDone = QStringLiteral("The collection \u201c%1\u201d was not deleted.").arg(collection->sName());
-    const bool stored = WriteOrTellRefusal(this, notDone, [&] {
-      DataFile::Savepoint savepoint;
-      collection->Delete();
-      savepoint.Release();
-    });
+    const bool stored = CommitOrTellRefusal(this, notDone, [&] { collection->Delete(); });
     if (!stored) return;
   }
 
