@@ -34,10 +34,10 @@
 #include "mainwindow/WindowSplitter.h"
 #include "views/document/ccPreview.h"
 #include "views/document/ccStatusBar.h"
-#include "views/document/DamagedWrite.h"
 #include "views/document/winFullscreen.h"
 #include "views/lists/ccRecordInspector.h"
 #include "views/lists/ccRecordView.h"
+#include "views/refusals/RefusedWrite.h"
 
 namespace {
 
@@ -512,9 +512,10 @@ void winManager::Event_Open() {
 }
 
 void winManager::closeEvent(QCloseEvent* event) {
-  // The edits in progress that a damaged library file refuses at the close
-  // are named in one message.
-  DamageRefusalsTogether refused(this);
+  // The edits in progress that the library refuses at the close (a damaged
+  // file, a disk that is read-only, full or failing) are named in one
+  // message, as lost.
+  RefusalsTogether refused(this, RefusalsTogether::At::kClose);
   // Full-screen readers close first, storing their notes; one that could not
   // store them stays open, and so does this window.
   if (!m_bClosed && !winFullscreen::CloseReaders(this)) {
@@ -526,7 +527,7 @@ void winManager::closeEvent(QCloseEvent* event) {
   Handle("Close", [this, &refused] { Event_Close(refused); });
 }
 
-void winManager::Event_Close(DamageRefusalsTogether& refused) {
+void winManager::Event_Close(RefusalsTogether& refused) {
   m_bClosed = true;
   // An author or journal being edited is saved first; a save that fails is
   // reported and the window closes all the same.

@@ -42,7 +42,7 @@ class clsDocumentLibrary;
 class clsIndexUpdateThread;
 class clsView;
 class CustomTabPanelTabs;
-class DamageRefusalsTogether;
+class RefusalsTogether;
 
 namespace DataFile {
 class Author;
@@ -361,7 +361,7 @@ class winManager : public WindowMenuWindow,
 
   // Lifetime.
   void Event_Open();
-  void Event_Close(DamageRefusalsTogether& refused);
+  void Event_Close(RefusalsTogether& refused);
   void Event_Activate();
   void Event_Resized();
   void RestorePosition();

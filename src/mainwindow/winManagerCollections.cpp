@@ -3,7 +3,6 @@
 #include "controls/CategoryListbox.h"
 #include "database/DataFile.h"
 #include "database/DocumentCollection.h"
-#include "database/Savepoint.h"
 #include "foundation/AlertCodes.h"
 #include "foundation/Exceptions.h"
 #include "foundation/widgets/ZNT_Alert.h"
@@ -11,9 +10,8 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "mainwindow/SourceListTags.h"
-#include "mainwindow/RecordChange.h"
 #include "mainwindow/winManager.h"
-#include "views/document/DamagedWrite.h"
+#include "views/refusals/RefusedWrite.h"
 
 using SourceListTags::SameCollection;
 
@@ -33,7 +31,7 @@ void winManager::AddCollectionAction() {
 
   auto collection = std::make_shared<DataFile::DocumentCollection>();
   collection->setsName(QStringLiteral("New Collection"));
-  const bool stored = RecordChange::Commit(this, QStringLiteral("The new collection was not saved."), [&] {
+  const bool stored = CommitOrTellRefusal(this, QStringLiteral("The new collection was not saved."), [&] {
     if (parent) parent->AppendSubCollection(collection);
     collection->Save();
   });
@@ -65,7 +63,7 @@ void winManager::RenameCollectionAction(const CollectionPtr& collection, const Q
   if (!collection) return;
   const QString old = collection->sName();
   const QString notDone = QStringLiteral("The collection \u201c%1\u201d was not renamed.").arg(old);
-  RecordChange::Commit(
+  CommitOrTellRefusal(
       this, notDone,
       [&] {
         collection->setsName(name);
@@ -94,11 +92,7 @@ void winManager::RemoveCollectionAction(const CollectionPtr& collection) {
   // delete, and no sub-collection can be looked up by its id.
   if (!collection->IsNew()) {
     const QString notDone = QStringLiteral("The collection \u201c%1\u201d was not deleted.").arg(collection->sName());
-    const bool stored = WriteOrTellRefusal(this, notDone, [&] {
-      DataFile::Savepoint savepoint;
-      collection->Delete();
-      savepoint.Release();
-    });
+    const bool stored = CommitOrTellRefusal(this, notDone, [&] { collection->Delete(); });
     if (!stored) return;
   }
 

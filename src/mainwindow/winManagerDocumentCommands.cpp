@@ -24,9 +24,8 @@
 #include "library/clsPdfImportThread.h"
 #include "mainwindow/HostedViews.h"
 #include "mainwindow/MainWindowLog.h"
-#include "mainwindow/RecordChange.h"
 #include "mainwindow/winManager.h"
-#include "views/document/DamagedWrite.h"
+#include "views/refusals/RefusedWrite.h"
 
 namespace {
 
@@ -77,7 +76,7 @@ void winManager::DocumentDeleteAction(const std::vector<DocumentPtr>& documents)
   const clsDocumentFiles& files = *DocumentLibrary()->Files();
   std::vector<DocumentPtr> deletedFiles;
   std::vector<DocumentPtr> trashed;
-  const bool stored = RecordChange::Commit(
+  const bool stored = CommitOrTellRefusal(
       this, NotDeleted(documents),
       [&] {
         for (const DocumentPtr& document : documents) {
@@ -115,7 +114,7 @@ bool winManager::HandleEmptyTrash(ZNT_MenuItem*) {
   const std::vector<DocumentPtr> documents = DataFile::Document::ListTrash();
   if (!EndEditOf(documents)) return true;
   std::vector<DocumentPtr> deletedFiles;
-  const bool stored = RecordChange::Commit(
+  const bool stored = CommitOrTellRefusal(
       this, QStringLiteral("The documents in the Trash were not deleted."),
       [&] {
         for (const DocumentPtr& document : documents) DeleteForGood(files, document, deletedFiles);
@@ -169,7 +168,7 @@ void winManager::DocumentRestoreAction(const DocumentPtr& document) {
   // The document leaves the Trash's list.
   if (!EndEditOf({document})) return;
   const QString notDone = Sentence(DocumentNamed(document->sTitle()) + " was not restored from the Trash.");
-  const bool stored = RecordChange::Commit(
+  const bool stored = CommitOrTellRefusal(
       this, notDone,
       [&] {
         if (!document->Reload()) return;
@@ -186,7 +185,7 @@ void winManager::DocumentFlagAction(const DocumentPtr& document) {
   if (!document) return;
   const bool flag = document->bFlag();
   const QString notDone = "The flag of " + DocumentNamed(document->sTitle()) + " was not changed.";
-  const bool stored = RecordChange::Commit(
+  const bool stored = CommitOrTellRefusal(
       this, notDone,
       [&] {
         document->setbFlag(!flag);
@@ -201,7 +200,7 @@ void winManager::DocumentRatingAction(const DocumentPtr& document, int rating) {
   if (!document) return;
   const int before = document->iRating();
   const QString notDone = "The rating of " + DocumentNamed(document->sTitle()) + " was not changed.";
-  const bool stored = RecordChange::Commit(
+  const bool stored = CommitOrTellRefusal(
       this, notDone,
       [&] {
         document->setiRating(rating);
@@ -252,10 +251,10 @@ void winManager::AttachPdfAction(const DocumentPtr& document, const QString& fil
   AppServices::RunWithProgress(thread);
   DocumentUpdate(document);
   if (const auto refusal = thread.DamageRefusal()) {
-    TellWriteRefusedByDamage(this,
-                             QStringLiteral("The PDF file \u201c%1\u201d was not attached to ").arg(QFileInfo(file).fileName()) +
-                                 DocumentNamed(document->sTitle()) + QLatin1Char('.'),
-                             *refusal);
+    TellWriteRefused(this,
+                     QStringLiteral("The PDF file \u201c%1\u201d was not attached to ").arg(QFileInfo(file).fileName()) +
+                         DocumentNamed(document->sTitle()) + QLatin1Char('.'),
+                     *refusal);
     return;
   }
   // A run that threw has gone to the last-chance handler, which tells the user.
@@ -270,7 +269,7 @@ void winManager::NewDocumentAction() {
   SelectFilterFromList(clsDocumentList::kLibrary, nullptr);
   clsDocumentLibrary& library = *DocumentLibrary();
   auto document = std::make_shared<DataFile::Document>();
-  const bool stored = RecordChange::Commit(
+  const bool stored = CommitOrTellRefusal(
       this, QStringLiteral("The new document was not saved."),
       [&] {
         document->setdtImported(ImportDateNow());

@@ -16,10 +16,9 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "mainwindow/SourceListTags.h"
-#include "mainwindow/RecordChange.h"
 #include "mainwindow/winManager.h"
-#include "views/document/DamagedWrite.h"
 #include "views/lists/DragFlavours.h"
+#include "views/refusals/RefusedWrite.h"
 
 using SourceListTags::SameCollection;
 
@@ -178,7 +177,7 @@ void winManager::MoveCollection(const QByteArray& payload, const NodePtr& target
   }
 
   const QString notDone = QStringLiteral("The collection \u201c%1\u201d was not moved.").arg(collection->sName());
-  const bool stored = RecordChange::Commit(
+  const bool stored = CommitOrTellRefusal(
       this, notDone,
       [&] {
         collection->SetParent(newParent);

@@ -9,10 +9,9 @@
 #include "foundation/Exceptions.h"
 #include "library/clsDocumentLibrary.h"
 #include "mainwindow/MainWindowLog.h"
-#include "mainwindow/RecordChange.h"
 #include "mainwindow/winManager.h"
-#include "views/document/DamagedWrite.h"
 #include "views/lists/ccRecordView.h"
+#include "views/refusals/RefusedWrite.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ template <class Record, class Value>
 bool StoreField(QWidget* window, const QString& notDone, Record& record, Value (Record::*get)() const,
                 void (Record::*set)(Value), Value value) {
   const Value old = (record.*get)();
-  return RecordChange::Commit(
+  return CommitOrTellRefusal(
       window, notDone,
       [&] {
         (record.*set)(value);

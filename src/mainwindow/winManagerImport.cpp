@@ -15,7 +15,7 @@
 #include "library/mScanFolder.h"
 #include "mainwindow/ChooseObjectDialog.h"
 #include "mainwindow/winManager.h"
-#include "views/document/DamagedWrite.h"
+#include "views/refusals/RefusedWrite.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ void winManager::ImportPdfAction(const QStringList& files, SkippedFiles skipped)
     clsPdfImportThread thread(DocumentLibrary(), files);
     AppServices::RunWithProgress(thread);
     for (SkippedFile& file : thread.Skipped()) skipped.push_back(std::move(file));
-    if (const auto refusal = thread.DamageRefusal()) TellWriteRefusedByDamage(this, thread.NotImported(), *refusal);
+    if (const auto refusal = thread.DamageRefusal()) TellWriteRefused(this, thread.NotImported(), *refusal);
   }
   ReportSkippedFiles(skipped);
 }

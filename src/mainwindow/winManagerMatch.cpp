@@ -8,7 +8,7 @@
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/Journal.h"
-#include "database/Savepoint.h"
+#include "database/AllOrNothing.h"
 #include "foundation/AlertCodes.h"
 #include "foundation/Exceptions.h"
 #include "foundation/widgets/ZNT_Alert.h"
@@ -17,8 +17,8 @@
 #include "library/clsSearchImportThread.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/winManager.h"
-#include "views/document/DamagedWrite.h"
 #include "views/document/RenameFailure.h"
+#include "views/refusals/RefusedWrite.h"
 
 namespace {
 
@@ -53,22 +53,16 @@ void TakeRecord(clsDocumentLibrary& library, const std::shared_ptr<DataFile::Doc
   found->Delete();
 }
 
-// Runs database work on the document all or nothing; after a failure the
-// document object is read again, so that it shows what is stored.
-template <class Work>
-void ChangeDocument(const std::shared_ptr<DataFile::Document>& document, Work work) {
-  try {
-    DataFile::Savepoint savepoint;
-    work();
-    savepoint.Release();
-  } catch (...) {
+// What undoes a failed change of the document: the document object is read
+// again, so that it shows what is stored.
+auto ShowStored(const std::shared_ptr<DataFile::Document>& document) {
+  return [document] {
     try {
       document->Reload();
     } catch (const RuntimeException& e) {
       qCWarning(lcMainWindow) << "cannot read the document again after a failed change:" << e.Message();
     }
-    throw;
-  }
+  };
 }
 
 }  // namespace
@@ -86,7 +80,7 @@ void winManager::DocumentMatchCompleted(const DocumentPtr& document, const clsSe
   if (!document || !record) return;
   clsDocumentLibrary& library = *DocumentLibrary();
   const QString notDone = "The match of " + DocumentNamed(document->sTitle()) + " was not saved.";
-  if (!WriteOrTellRefusal(this, notDone, [&] { ChangeDocument(document, [&] { TakeRecord(library, document, *record); }); }))
+  if (!CommitOrTellRefusal(this, notDone, [&] { TakeRecord(library, document, *record); }, ShowStored(document)))
     return;
 
   // The file follows the new metadata once the metadata is stored.
@@ -124,25 +118,26 @@ bool winManager::DocumentUnmatchAction(const DocumentPtr& document) {
 bool winManager::DocumentUnmatch(const DocumentPtr& document, bool clearMetadata) {
   if (!document) return true;
   const QString notDone = Sentence(DocumentNamed(document->sTitle()) + " was not unmatched.");
-  const bool stored = WriteOrTellRefusal(this, notDone, [&] {
-  ChangeDocument(document, [&] {
-    if (clearMetadata) {
-      // The title stays: it names the document in the lists and its tab.
-      for (const auto& author : document->Authors()) document->RemoveAuthor(author);
-      document->setJournal(nullptr);
-      document->setsURL(QString());
-      document->setsVolume(QString());
-      document->setsIssue(QString());
-      document->setsPageRange(QString());
-      document->setsAbstract(QString());
-      document->setiYear(0);
-      document->setiCitations(0);
-    }
-    document->setsDocumentSource(QString());
-    document->setsDocumentIdentifier(QString());
-    document->Save();
-  });
-  });
+  const bool stored = CommitOrTellRefusal(
+      this, notDone,
+      [&] {
+        if (clearMetadata) {
+          // The title stays: it names the document in the lists and its tab.
+          for (const auto& author : document->Authors()) document->RemoveAuthor(author);
+          document->setJournal(nullptr);
+          document->setsURL(QString());
+          document->setsVolume(QString());
+          document->setsIssue(QString());
+          document->setsPageRange(QString());
+          document->setsAbstract(QString());
+          document->setiYear(0);
+          document->setiCitations(0);
+        }
+        document->setsDocumentSource(QString());
+        document->setsDocumentIdentifier(QString());
+        document->Save();
+      },
+      ShowStored(document));
   if (!stored) return false;
   DocumentUpdate(document);
   return true;

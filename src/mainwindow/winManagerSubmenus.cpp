@@ -13,9 +13,8 @@
 #include "library/clsDocumentSelection.h"
 #include "mainwindow/MainWindowLog.h"
 #include "mainwindow/SourceListTags.h"
-#include "mainwindow/RecordChange.h"
 #include "mainwindow/winManager.h"
-#include "views/document/DamagedWrite.h"
+#include "views/refusals/RefusedWrite.h"
 
 #include <set>
 
@@ -121,7 +120,7 @@ void winManager::AddToCollectionAction(const CollectionPtr& collection, const st
                               ? Sentence(DocumentNamed(documents.front()->sTitle()) + " was not" + added)
                               : QStringLiteral("The %1 documents were not").arg(documents.size()) + added;
   // All the links or none.
-  RecordChange::Commit(this, notDone, [&] {
+  CommitOrTellRefusal(this, notDone, [&] {
     for (const DocumentPtr& document : documents) {
       if (document) collection->AppendDocument(document);
     }
@@ -136,7 +135,7 @@ void winManager::RemoveFromCollectionAction(const CollectionPtr& collection, con
   if (leavesList && !EndEditOf({document})) return;
   const QString notDone = Sentence(DocumentNamed(document->sTitle()) + " was not removed from the collection " +
                                    QStringLiteral("\u201c%1\u201d.").arg(collection->sName()));
-  const bool stored = RecordChange::Commit(this, notDone, [&] { collection->RemoveDocument(document); });
+  const bool stored = CommitOrTellRefusal(this, notDone, [&] { collection->RemoveDocument(document); });
   if (!stored) return;
   if (leavesList) list.Remove(document);
 }

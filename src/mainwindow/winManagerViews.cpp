@@ -3,6 +3,7 @@
 
 #include "controls/CustomTabPanelTabs.h"
 #include "controls/ccRoundedTextField.h"
+#include "database/AllOrNothing.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "foundation/DesktopUrl.h"
@@ -21,6 +22,7 @@
 #include "views/lists/ccRecordView.h"
 #include "views/online/ccMatchInspector.h"
 #include "views/online/ccMatchView.h"
+#include "views/refusals/RefusedWrite.h"
 
 namespace {
 
@@ -156,10 +158,11 @@ void winManager::OpenDocumentPDF(const DocumentPtr& document) {
     UpdateDocumentRead(document, QDateTime::currentDateTime());
   } catch (const RuntimeException& e) {
     // The reading date comes along with the opening, which the user asked
-    // for: a damaged library file that refuses it still opens the document.
-    if (e.Cause() != RuntimeException::FailureCause::kDamagedFile) throw;
+    // for: a library that refuses it (a damaged file, a disk that is
+    // read-only, full or failing) still opens the document.
+    if (!IsRefusedWrite(e)) throw;
     qCWarning(lcMainWindow).noquote() << "The reading date of" << document->sTitle()
-                                      << "was not stored, the library file being damaged:" << e.Message();
+                                      << "was not stored, the library refusing writes:" << e.Message();
   }
 
   auto* view = new ccDocumentView(m_client);
@@ -240,15 +243,12 @@ void winManager::DocumentUpdate(const DocumentPtr& document) {
 
 void winManager::UpdateDocumentRead(const DocumentPtr& document, const QDateTime& when) {
   const QDateTime before = document->dtLastRead();
-  try {
-    document->setdtLastRead(when);
-    document->Save();
-    DataFile::Commit();
-  } catch (const RuntimeException&) {
-    DataFile::Rollback();
-    // The record shows what is stored.
-    document->setdtLastRead(before);
-    throw;
-  }
+  DataFile::ChangeAllOrNothing(
+      [&] {
+        document->setdtLastRead(when);
+        document->Save();
+      },
+      // The record shows what is stored.
+      [&] { document->setdtLastRead(before); });
   DocumentUpdate(document);
 }

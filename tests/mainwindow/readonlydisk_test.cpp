@@ -4,18 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextEdit>
 
+#include <cstring>
 #include <functional>
+#include <optional>
 
 #include "controls/CategoryListbox.h"
 #include "database/DataFile.h"
+#include "foundation/AppServices.h"
 #include "foundation/widgets/ZNT_Alert.h"
+#include "library/clsDocumentFiles.h"
 #include "records_fixture.h"
 #include "support/QtPrinters.h"
 #include "support/ReadOnlyDisk.h"
+#include "views/document/ccDocumentView.h"
 #include "views/document/ccInspectorStatusBar.h"
 #include "views/lists/NameFields.h"
 #include "views/lists/ccRecordInfoEdit.h"
@@ -51,6 +57,9 @@ class ReadOnlyDiskTest : public RecordsTest {
       m_arsAlerts << box.text() + "|" + box.informativeText();
       return nullptr;
     });
+    // What the last-chance handler tells (on the main thread).
+    AppServices::SetUserNotifier(
+        [this](const QString& message, const QString& explanation) { m_arsAlerts << message + "|" + explanation; });
     smith = AddAuthor("John", "Smith", "J");
     nature = AddJournal("Nature");
     paper = AddFiled("Paper", "Nature 2009 Smith.pdf", 2009, nature, {smith});
@@ -58,8 +67,26 @@ class ReadOnlyDiskTest : public RecordsTest {
 
   void TearDown() override {
     CloseWindow();
+    AppServices::SetUserNotifier(nullptr);
     ZNT::SetAlertResponder({});
     RecordsTest::TearDown();
+  }
+
+  // Opens the author's, the journal's and the document's form (in that
+  // order) and types "Typed" into each.
+  void EditEveryForm(RecordingWindow& window) {
+    for (const wintest::RecordForm& form : wintest::RecordForms(window)) {
+      window.lbViewList()->setListIndex(form.viewRow);
+      form.view->List()->setListIndex(0);
+      form.inspector->StatusBar()->findChild<QPushButton*>("pbEdit")->click();
+      ASSERT_TRUE(form.inspector->IsEditing());
+      NameFields::setText(form.inspector->EditPane()->findChild<QWidget*>(form.field), "Typed");
+    }
+    window.lbViewList()->setListIndex(winManager::kDocumentsRow);
+    LibraryRows().setListIndex(LibraryRows().FindDocumentRow(paper.get()));
+    Inspector().findChild<QPushButton*>("pbEdit")->click();
+    ASSERT_TRUE(Inspector().IsEditing());
+    Field<QTextEdit>("efTitleEdit")->setPlainText("Typed");
   }
 
   AuthorPtr smith;
@@ -67,6 +94,10 @@ class ReadOnlyDiskTest : public RecordsTest {
   DocumentPtr paper;
   QStringList m_arsAlerts;
 };
+
+const QString kReadOnlyAccount =
+    "The disk that holds your library can only be read now (it is write-protected, or the system made it "
+    "read-only after a disk error).";
 
 // Save in the document's, the author's or the journal's form when the disk
 // has turned read-only: the user is told so, with what was not saved, and
@@ -141,6 +172,87 @@ TEST_F(ReadOnlyDiskTest, SaveInAnEditFormIsToldAndKeepsWhatWasTyped) {
     EXPECT_FALSE(form.editing());
     EXPECT_EQ(Count(form.stored), 1);
   }
+}
+
+// Quit while the author's, the journal's and the document's forms hold
+// edits that the read-only disk refuses: one message names each edit and
+// says, in words true at a close, that they are lost; the window closes,
+// and nothing is stored.
+TEST_F(ReadOnlyDiskTest, QuitTellsEveryRefusedEditAsLostInOneMessage) {
+  RecordingWindow& window = OpenRealWindow();
+  EditEveryForm(window);
+  m_arsAlerts.clear();
+  {
+    const testsupport::ReadOnlyDisk readOnly(&DataFile::Db());
+    EXPECT_TRUE(window.close());
+  }
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(m_arsAlerts, QStringList{"3 changes were not saved.|"
+                                     "The edit of the author Smith was not saved.\n"
+                                     "The edit of the journal Nature was not saved.\n"
+                                     "The edit of \u201cPaper\u201d was not saved.\n\n"
+                                     "The disk is read-only. " +
+                                     kReadOnlyAccount +
+                                     "\n\nSheafwell closes all the same: what was not saved is lost."});
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM tblAuthor WHERE sLastname='Typed'"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM tblJournal WHERE sName='Typed'"), 0);
+  EXPECT_EQ(Count("SELECT COUNT(*) FROM tblDocument WHERE sTitle='Typed'"), 0);
+}
+
+// The library's file turns read-only once a document's edit was stored,
+// while its PDF file takes its new name (the save of that name is refused):
+// the edit is over, the form leaves edit mode with the failure told once,
+// and a Quit on that disk has nothing to call "not saved".
+std::optional<testsupport::ReadOnlyDisk>* g_pTurnReadOnly = nullptr;
+
+TEST_F(ReadOnlyDiskTest, AStoredEditWhoseFileKeepsItsOldNameEndsTheEdit) {
+  RecordingWindow& window = OpenRealWindow();
+  LibraryRows().setListIndex(LibraryRows().FindDocumentRow(paper.get()));
+  QPushButton* button = Inspector().findChild<QPushButton*>("pbEdit");
+  button->click();
+  ASSERT_TRUE(Inspector().IsEditing());
+  Field<QLineEdit>("efYear")->setText("2010");
+  std::optional<testsupport::ReadOnlyDisk> readOnly;
+  g_pTurnReadOnly = &readOnly;
+  clsDocumentFiles::setStepHook([](const char* step) {
+    if (std::strcmp(step, "placed") == 0 && !g_pTurnReadOnly->has_value()) g_pTurnReadOnly->emplace(&DataFile::Db());
+  });
+  AppServices::Guard("ccInspectorStatusBar.pbEdit_Action", [&] { button->click(); });
+  clsDocumentFiles::setStepHook(nullptr);
+  ASSERT_TRUE(readOnly.has_value());
+
+  EXPECT_FALSE(Inspector().IsEditing());
+  EXPECT_EQ(Stored(paper)->iYear(), 2010);
+  EXPECT_EQ(Stored(paper)->sFileName(), "Nature 2009 Smith.pdf");
+  ASSERT_EQ(m_arsAlerts.size(), 1);
+  EXPECT_TRUE(m_arsAlerts.front().startsWith("The disk is read-only: the PDF file keeps its old name.|"))
+      << m_arsAlerts.front().toStdString();
+  EXPECT_TRUE(m_arsAlerts.front().contains("Your changes were saved")) << m_arsAlerts.front().toStdString();
+  EXPECT_EQ(m_arsUnhandled, QStringList());
+
+  m_arsAlerts.clear();
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(m_arsAlerts, QStringList());
+  readOnly.reset();
+}
+
+// Open PDF in Tab stores the document's reading date by the way; a disk
+// that refuses that write still opens the document, with no message: the
+// user asked to read it, which needs no write.
+TEST_F(ReadOnlyDiskTest, ADocumentOpensInATabThoughItsReadingDateIsNotStored) {
+  RecordingWindow& window = OpenRealWindow();
+  const DocumentPtr listed = Listed(paper);
+  {
+    const testsupport::ReadOnlyDisk readOnly(&DataFile::Db());
+    AppServices::Guard("winManager.OpenDocumentPDF", [&] { window.OpenDocumentPDF(listed); });
+  }
+  auto* tab = qobject_cast<ccDocumentView*>(window.ActiveView());
+  ASSERT_TRUE(tab);
+  EXPECT_EQ(tab->Document()->ID(), paper->ID());
+  EXPECT_FALSE(listed->HasBeenRead());
+  EXPECT_FALSE(Stored(paper)->HasBeenRead());
+  EXPECT_EQ(m_arsAlerts, QStringList());
+  EXPECT_EQ(m_arsUnhandled, QStringList());
 }
 
 }  // namespace

@@ -46,6 +46,9 @@ namespace {
 using wintest::RecordingWindow;
 using wintest::RecordsTest;
 
+// How a message at the close of the window ends.
+const QString kLostAtClose = QStringLiteral("Sheafwell closes all the same: what was not saved is lost.");
+
 // Ten documents with notes and page text, of two authors and two journals,
 // whose full-text table of the page text is then overwritten, as a failing
 // disk would; the library is opened afresh and its check finds the damage
@@ -86,6 +89,8 @@ class ReadOnlySessionTest : public RecordsTest {
     m_found = AddDocument(QStringLiteral("Found online"), true);
     m_collection = AddCollection(QStringLiteral("Reading"));
     m_collection->AppendDocument(m_documents[1]);
+    m_three = AddCollection(QStringLiteral("Three"));
+    for (int i : {2, 3, 4}) m_three->AppendDocument(m_documents[i]);
     DataFile::Commit();
     const QString file = DataFile::LibraryFile();
     ASSERT_GE(testsupport::DamageTablesOf(QStringLiteral("tblDocumentPageText")), 3);
@@ -161,6 +166,7 @@ class ReadOnlySessionTest : public RecordsTest {
   DocumentPtr m_trashed;  // in the Trash
   DocumentPtr m_found;    // an online result, not imported
   CollectionPtr m_collection;  // "Reading", holding "Paper 2"
+  CollectionPtr m_three;       // "Three", holding "Paper 3", "Paper 4" and "Paper 5"
   // The notice given when the damage was found, the notice as a refused
   // change tells it, and the message dialogs shown since: their message
   // and explanation.
@@ -321,12 +327,13 @@ TEST_F(ReadOnlySessionTest, ClosingTheReadersNotesTellsTheNoticeOnceAndCloses) {
     notes->efNotes()->setPlainText(QStringLiteral("Typed in the reader"));
     m_arsAlerts.clear();
   };
-  // The notes window, and the reader too unless only the notes closed.
-  const auto closed = [&](bool readerToo) {
+  // The notes window, and the reader too unless only the notes closed;
+  // at the close of the main window, the notes are told as lost.
+  const auto closed = [&](bool readerToo, const QString& after = QString()) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(notes);
     EXPECT_EQ(reader.isNull(), readerToo);
-    EXPECT_EQ(m_arsAlerts, QStringList{"The notes of \u201cPaper 1\u201d were not saved.|" + m_sRefusal});
+    EXPECT_EQ(m_arsAlerts, QStringList{"The notes of \u201cPaper 1\u201d were not saved.|" + m_sRefusal + after});
     EXPECT_EQ(Stored(paper)->Notes(), notesBefore);
   };
 
@@ -343,7 +350,7 @@ TEST_F(ReadOnlySessionTest, ClosingTheReadersNotesTellsTheNoticeOnceAndCloses) {
   typeNotes();
   EXPECT_TRUE(window.close());
   EXPECT_FALSE(window.isVisible());
-  closed(true);
+  closed(true, "\n\n" + kLostAtClose);
 
   EXPECT_EQ(Notices(), QStringList{m_sNotice});
 }
@@ -519,7 +526,7 @@ TEST_F(ReadOnlySessionTest, QuitNamesEveryEditNotSavedInOneMessage) {
                                      "The edit of the author Byron was not saved.\n"
                                      "The edit of the journal Annals of Tests was not saved.\n"
                                      "The edit of \u201cPaper 1\u201d was not saved.\n\n" +
-                                     m_sRefusal});
+                                     m_sRefusal + "\n\n" + kLostAtClose});
   EXPECT_EQ(Count("SELECT COUNT(*) FROM tblAuthor WHERE sLastname='Typed'"), 0);
   EXPECT_EQ(Count("SELECT COUNT(*) FROM tblJournal WHERE sName='Typed'"), 0);
   EXPECT_EQ(Stored(m_documents.front())->sTitle(), "Paper 1");
@@ -529,6 +536,30 @@ TEST_F(ReadOnlySessionTest, QuitNamesEveryEditNotSavedInOneMessage) {
 }  // namespace
 
 namespace {
+
+// The Delete key on three rows of a collection takes the documents out of
+// it: the damaged library refuses each, and that one press is told in one
+// message that names each document. Nothing is stored, and the list keeps
+// the three.
+TEST_F(ReadOnlySessionTest, TheDeleteKeyOnRowsOfACollectionIsToldInOneMessage) {
+  RecordingWindow& window = OpenRealWindow();
+  window.SwitchFilter(clsDocumentList::kCollection, m_three);
+  ASSERT_EQ(ListedIds().size(), 3);
+  std::vector<DocumentPtr> rows;
+  for (int i : {2, 3, 4}) rows.push_back(Listed(m_documents[static_cast<size_t>(i)]));
+  const QString stored = StoredState();
+  m_arsAlerts.clear();
+  AppServices::Guard(QStringLiteral("ccLibraryView.lbDocuments_KeyDown"),
+                     [&] { emit window.ctlLibraryView()->DocumentDeleteAction(rows); });
+  EXPECT_EQ(m_arsAlerts, QStringList{"3 changes were not saved.|"
+                                     "\u201cPaper 3\u201d was not removed from the collection \u201cThree\u201d.\n"
+                                     "\u201cPaper 4\u201d was not removed from the collection \u201cThree\u201d.\n"
+                                     "\u201cPaper 5\u201d was not removed from the collection \u201cThree\u201d.\n\n" +
+                                     m_sRefusal});
+  EXPECT_EQ(StoredState(), stored);
+  EXPECT_EQ(ListedIds().size(), 3);
+  EXPECT_EQ(m_arsUnhandled, QStringList());
+}
 
 // Opening a document stores its reading date by the way; the damaged
 // library refuses that, and the document opens all the same, with no

@@ -6,15 +6,14 @@
 #include "database/Author.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
-#include "database/Savepoint.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "library/clsAuthorList.h"
 #include "library/clsDocumentLibrary.h"
-#include "views/document/DamagedWrite.h"
 #include "views/document/DocumentViewsLog.h"
 #include "views/document/ccAuthorListbox.h"
 #include "views/document/ccDocumentInfoEdit.h"
+#include "views/refusals/RefusedWrite.h"
 
 namespace {
 
@@ -150,21 +149,8 @@ bool ccDocumentInfoEdit::ChangeAuthors(const std::function<void()>& change) {
       qCWarning(lcDocumentViews).noquote() << "The stored authors could not be shown again:" << e.Message();
     }
   };
-  try {
-    DataFile::Savepoint savepoint;
-    change();
-    savepoint.Release();
-    DataFile::Commit();
-  } catch (const RuntimeException& e) {
-    showStored();
-    const QString notDone = "The authors of " + DocumentNamed(m_oDocument->sTitle()) + " were not changed.";
-    if (TellWriteRefusedByDamage(window(), notDone, e)) return false;
-    throw;
-  } catch (...) {
-    showStored();
-    throw;
-  }
-  return true;
+  const QString notDone = "The authors of " + DocumentNamed(m_oDocument->sTitle()) + " were not changed.";
+  return CommitOrTellRefusal(window(), notDone, change, showStored);
 }
 
 bool ccDocumentInfoEdit::AuthorReorder(const AuthorPtr& author, int position) {

@@ -17,8 +17,6 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsJournalList.h"
-#include "views/document/DamagedWrite.h"
-#include "views/document/ReadOnlyDiskSave.h"
 #include "views/document/PanelStyle.h"
 #include "views/document/RenameFailure.h"
 #include "views/document/ccDocumentFile.h"
@@ -27,6 +25,7 @@
 #include "views/document/ccDocumentView.h"
 #include "views/document/ccInspectorInfoPanel.h"
 #include "views/document/ccInspectorSearchPanel.h"
+#include "views/refusals/RefusedWrite.h"
 
 namespace {
 
@@ -287,8 +286,7 @@ bool ccDocumentInspector::SaveDocument() {
   } catch (const RuntimeException& e) {
     ForgetFailedSave(document);
     const QString notDone = "The edit of " + DocumentNamed(document->sTitle()) + " was not saved.";
-    if (TellSaveRefusedByReadOnlyDisk(window(), notDone, e)) return false;
-    if (!TellWriteRefusedByDamage(window(), notDone, e)) throw;
+    if (!TellWriteRefused(window(), notDone, e, RefusedWrite::kEdit)) throw;
     return false;
   } catch (...) {
     ForgetFailedSave(document);
@@ -301,6 +299,14 @@ bool ccDocumentInspector::SaveDocument() {
         {document}, [this](const DataFile::Document& renamed, const ZNT_FileException& e) {
           ShowRenameFailure(window(), renamed, e);
         });
+  } catch (const RuntimeException& e) {
+    ForgetFailedSave(document);
+    if (e.Cause() == RuntimeException::FailureCause::kProgramError) throw;
+    // The edit is stored; only the file keeps its old name, and the failure
+    // says so in its own words. The edit is over: nothing of it waits for
+    // another Save.
+    AppServices::HandleUnhandledException(std::current_exception(),
+                                          QStringLiteral("renaming the PDF file of ") + document->sTitle());
   } catch (...) {
     ForgetFailedSave(document);
     throw;

@@ -6,8 +6,8 @@
 #include "database/Document.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
-#include "views/document/DamagedWrite.h"
 #include "views/document/winFullscreen.h"
+#include "views/refusals/RefusedWrite.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ void winFullscreenNotes::closeEvent(QCloseEvent* event) {
       const QString notDone =
           "The notes of " + (document ? DocumentNamed(document->sTitle()) : QStringLiteral("the document")) +
           " were not saved.";
-      if (!TellWriteRefusedByDamage(this, notDone, e)) throw;
+      if (!TellWriteRefused(this, notDone, e)) throw;
     }
     m_wFullscreen->setwNotes(nullptr);
   });

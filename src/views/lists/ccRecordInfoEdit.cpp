@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "database/Author.h"
+#include "database/AllOrNothing.h"
 #include "database/DataFile.h"
 #include "database/Journal.h"
 #include "foundation/Exceptions.h"
@@ -51,20 +52,14 @@ void ccRecordInfoEdit::SaveRecord(const RecordKind::RecordPtr& record) {
   const auto restore = [&] {
     for (size_t i = 0; i < m_kind.fields.size(); ++i) m_kind.fields[i].Set(*record, previous[i]);
   };
-  try {
-    for (size_t i = 0; i < m_kind.fields.size(); ++i) {
-      m_kind.fields[i].Set(*record, NameFields::Text(m_arField[i]));
-    }
-    record->Save();
-    DataFile::Commit();
-  } catch (const RuntimeException&) {
-    restore();
-    DataFile::Rollback();
-    throw;
-  } catch (...) {
-    restore();
-    throw;
-  }
+  DataFile::ChangeAllOrNothing(
+      [&] {
+        for (size_t i = 0; i < m_kind.fields.size(); ++i) {
+          m_kind.fields[i].Set(*record, NameFields::Text(m_arField[i]));
+        }
+        record->Save();
+      },
+      restore);
 }
 
 void ccRecordInfoEdit::resizeEvent(QResizeEvent* event) {

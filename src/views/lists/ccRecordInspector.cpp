@@ -9,12 +9,11 @@
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Debug.h"
 #include "foundation/widgets/ZNT_MoveTo.h"
-#include "views/document/DamagedWrite.h"
-#include "views/document/ReadOnlyDiskSave.h"
 #include "views/document/ccInspectorStatusBar.h"
 #include "views/lists/NameFields.h"
 #include "views/lists/ccRecordInfo.h"
 #include "views/lists/ccRecordInfoEdit.h"
+#include "views/refusals/RefusedWrite.h"
 
 ccRecordInspector::ccRecordInspector(const RecordKind& kind, ccRecordInfo* info,
                                      ccRecordInfoEdit* edit, QWidget* parent)
@@ -153,8 +152,7 @@ bool ccRecordInspector::SaveRecord() {
   } catch (const RuntimeException& e) {
     const QString notDone =
         "The edit of the " + m_kind.sOne + " " + m_kind.fields.front().Get(*m_oRecord) + " was not saved.";
-    if (TellSaveRefusedByReadOnlyDisk(window(), notDone, e)) return false;
-    if (!TellWriteRefusedByDamage(window(), notDone, e)) throw;
+    if (!TellWriteRefused(window(), notDone, e, RefusedWrite::kEdit)) throw;
     return false;
   }
   return true;

@@ -20,11 +20,11 @@
 #include "views/lists/DragFlavours.h"
 #include "views/lists/EraseCorner.h"
 #include "views/lists/GuardedSlot.h"
-#include "views/document/DamagedWrite.h"
 #include "views/document/IDocumentInspectorLink.h"
 #include "views/lists/clsDocumentListbox.h"
 #include "views/online/OnlineViewsLog.h"
 #include "views/online/clsSourceRequest.h"
+#include "views/refusals/RefusedWrite.h"
 
 namespace {
 
@@ -293,7 +293,7 @@ void ccExternalDataView::SearchCompleted() {
       m_stResults->setText(QString());
       m_pbSearch->setEnabled(true);
       m_pbMoreResults->setEnabled(false);
-      if (TellWriteRefusedByDamage(window(), QStringLiteral("The search results were not saved."), e)) return;
+      if (TellWriteRefused(window(), QStringLiteral("The search results were not saved."), e)) return;
       qCWarning(lcOnlineViews) << "cannot store the search results:" << e.Message();
       ZNT::Alert(ZNT::kAlertStop, QStringLiteral("The search results could not be saved"),
                  e.Message(), QString(), QString(), QString());

@@ -1,0 +1,3 @@
+#include "views/refusals/RefusalsLog.h"
+
+Q_LOGGING_CATEGORY(lcRefusals, "sheafwell.views.refusals")

@@ -1,0 +1,163 @@
+#include "views/refusals/RefusedWrite.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+#include <utility>
+
+#include "database/DamagedFiles.h"
+#include "database/DataFile.h"
+#include "foundation/ReadOnlyDisk.h"
+#include "foundation/widgets/ZNT_Alert.h"
+#include "views/refusals/RefusalsLog.h"
+
+namespace {
+
+using Cause = RuntimeException::FailureCause;
+
+// The gathering that refusals go to now, if any (main thread only).
+RefusalsTogether* g_gathering = nullptr;
+
+// How a refusal's cause is told: a headline without its full stop, an
+// account of it (sentences), and the start of what to do about it.
+struct CauseWords {
+  QString headline, account, again;
+};
+
+CauseWords WordsFor(Cause cause) {
+  switch (cause) {
+    case Cause::kDamagedFile: {
+      QString title = DataFile::DamageNoticeTitle();
+      if (title.endsWith(QLatin1Char('.'))) title.chop(1);
+      return {title, DataFile::DamageNoticeText(DamagedFiles::Key(DataFile::LibraryFile())), QString()};
+    }
+    case Cause::kReadOnlyDisk:
+      return {QStringLiteral("The disk is read-only"),
+              ReadOnlyDiskAccount(QStringLiteral("your library")) + QLatin1Char('.'),
+              QStringLiteral("Once the disk can be written again, ")};
+    case Cause::kDiskFull:
+      return {QStringLiteral("The disk is full"),
+              QStringLiteral("There is no room left on the disk that holds your library, or your share of it is "
+                             "used up."),
+              QStringLiteral("Make room on the disk, then ")};
+    default:
+      return {QStringLiteral("The disk failed"),
+              QStringLiteral("The disk that holds your library reported an error as Sheafwell wrote to it or read "
+                             "from it (the disk, or its connection, may be failing)."),
+              QStringLiteral("Once the disk works again, ")};
+  }
+}
+
+// The cause in full, as one paragraph: for a disk, with what is kept and
+// what to do, or at the close of the window only why.
+QString CauseNotice(Cause cause, bool closing) {
+  const CauseWords words = WordsFor(cause);
+  if (cause == Cause::kDamagedFile) return words.headline + QStringLiteral(". ") + words.account;
+  if (closing) return words.headline + QStringLiteral(". ") + words.account;
+  return words.headline + QStringLiteral(". ") + words.account +
+         QStringLiteral(" Everything saved before is kept. ") + words.again + QStringLiteral("try again.");
+}
+
+// One refusal, told on its own while the window stays open.
+void ShowOne(QWidget* window, const RefusalsTogether::Refusal& refusal) {
+  QString message, explanation;
+  if (refusal.cause == Cause::kDamagedFile) {
+    message = refusal.notDone;
+    explanation = CauseNotice(refusal.cause, false);
+  } else {
+    const CauseWords words = WordsFor(refusal.cause);
+    const bool edit = refusal.what == RefusedWrite::kEdit;
+    message = words.headline + QStringLiteral(": your changes were not saved.");
+    explanation = words.account + QLatin1Char(' ') + refusal.notDone + QLatin1Char(' ') +
+                  (edit ? QStringLiteral("What you typed stays in the form, and everything saved before is kept. ")
+                        : QStringLiteral("Everything saved before is kept. ")) +
+                  words.again + (edit ? QStringLiteral("click Save again.") : QStringLiteral("try again.")) +
+                  QStringLiteral("\n\n(%1)").arg(refusal.reason);
+  }
+  ZNT::AlertWithin(window, ZNT::kAlertStop, message, explanation, QString(), QString(), QString());
+}
+
+// The refusals gathered in one action, or at the close of the window.
+void ShowTogether(QWidget* window, const std::vector<RefusalsTogether::Refusal>& refused, bool closing) {
+  if (refused.empty()) return;
+  if (refused.size() == 1 && !closing) {
+    ShowOne(window, refused.front());
+    return;
+  }
+  QStringList notDone;
+  std::vector<Cause> causes;
+  for (const RefusalsTogether::Refusal& refusal : refused) {
+    notDone << refusal.notDone;
+    if (std::find(causes.begin(), causes.end(), refusal.cause) == causes.end()) causes.push_back(refusal.cause);
+  }
+  QStringList paragraphs;
+  if (notDone.size() > 1) paragraphs << notDone.join(QLatin1Char('\n'));
+  for (const Cause cause : causes) paragraphs << CauseNotice(cause, closing);
+  if (closing) paragraphs << QStringLiteral("Sheafwell closes all the same: what was not saved is lost.");
+  const QString message =
+      notDone.size() == 1 ? notDone.front() : QStringLiteral("%1 changes were not saved.").arg(notDone.size());
+  ZNT::AlertWithin(window, ZNT::kAlertStop, message, paragraphs.join(QStringLiteral("\n\n")), QString(), QString(),
+                   QString());
+}
+
+}  // namespace
+
+bool IsRefusedWrite(const RuntimeException& failure) {
+  switch (failure.Cause()) {
+    case Cause::kDamagedFile:
+    case Cause::kReadOnlyDisk:
+    case Cause::kDiskFull:
+    case Cause::kDiskError:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool TellWriteRefused(QWidget* window, const QString& notDone, const RuntimeException& failure, RefusedWrite what) {
+  if (!IsRefusedWrite(failure)) return false;
+  const QString reason = failure.SystemError() != 0 ? SystemErrorText(failure.SystemError())
+                                                    : failure.Message().section(QLatin1Char('\n'), 0, 0);
+  qCWarning(lcRefusals).noquote() << "Refused," << WordsFor(failure.Cause()).headline.toLower() << "-" << notDone
+                                  << "-" << failure.Message();
+  const RefusalsTogether::Refusal refusal{notDone, failure.Cause(), what, reason};
+  if (g_gathering) {
+    g_gathering->m_arRefused.push_back(refusal);
+  } else {
+    ShowOne(window, refusal);
+  }
+  return true;
+}
+
+QString DocumentNamed(const QString& title) {
+  return title.isEmpty() ? QStringLiteral("the untitled document") : QStringLiteral("\u201c%1\u201d").arg(title);
+}
+
+QString Sentence(const QString& text) { return text.isEmpty() ? text : text.front().toUpper() + text.mid(1); }
+
+bool WriteOrTellRefusal(QWidget* window, const QString& notDone, const std::function<void()>& change) {
+  try {
+    change();
+  } catch (const RuntimeException& e) {
+    if (!TellWriteRefused(window, notDone, e)) throw;
+    return false;
+  }
+  return true;
+}
+
+RefusalsTogether::RefusalsTogether(QWidget* window, At at) : m_window(window), m_at(at), m_outer(g_gathering) {
+  if (!m_outer) g_gathering = this;
+}
+
+RefusalsTogether::~RefusalsTogether() {
+  if (m_outer) return;
+  g_gathering = nullptr;
+  ShowTogether(m_window, m_arRefused, m_at == At::kClose);
+}
+
+void RefusalsTogether::Tell() {
+  if (m_outer) return;
+  const std::vector<Refusal> refused = std::exchange(m_arRefused, {});
+  ShowTogether(m_window, refused, m_at == At::kClose);
+}
