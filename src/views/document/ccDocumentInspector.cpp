@@ -18,6 +18,7 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsJournalList.h"
 #include "views/document/DamagedWrite.h"
+#include "views/document/NoteChanges.h"
 #include "views/document/ReadOnlyDiskSave.h"
 #include "views/document/PanelStyle.h"
 #include "views/document/RenameFailure.h"
@@ -185,7 +186,9 @@ void ccDocumentInspector::DisplayDocument(const DocumentPtr& document) {
 void ccDocumentInspector::Update() {
   if (!m_oDocument) return;
   if (m_bIsEditing) {
-    // The editors keep what the user typed.
+    // The editors keep what the user typed; notes left untouched show
+    // what was stored meanwhile (by the reader's Notes window, say).
+    m_ctlNotesPanel->RefreshUntouched();
     m_ctlFile->setDocument(m_oDocument);
     m_ctlFile->Display();
     UpdateStatusControl();
@@ -272,11 +275,12 @@ void ccDocumentInspector::ToggleEdit() {
 
 bool ccDocumentInspector::SaveDocument() {
   const DocumentPtr document = m_oDocument;
+  bool notesStored = true;
   try {
     {
       DataFile::Savepoint save;
       m_ctlInfoPanel->FinishEditing();
-      m_ctlNotesPanel->FinishEditing();
+      notesStored = m_ctlNotesPanel->FinishEditing();
       save.Release();
     }
     DataFile::Commit();
@@ -295,6 +299,7 @@ bool ccDocumentInspector::SaveDocument() {
     throw;
   }
 
+  if (!notesStored) TellNewerNotesKept(window(), *document, QStringLiteral("in the Notes tab"));
   if (!m_oDocumentLibrary) return true;
   try {
     m_oDocumentLibrary->Files()->UpdateFilenames(
