@@ -31,12 +31,14 @@
 #include "pdf/viewer/clsPDFViewer.h"
 #include "records_fixture.h"
 #include "support/QtPrinters.h"
+#include "support/TestPdf.h"
 #include "views/document/ccAuthorListbox.h"
 #include "views/document/ccDocumentFile.h"
 #include "views/document/ccDocumentInspector.h"
 #include "views/document/ccDocumentNotes.h"
 #include "views/document/ccDocumentView.h"
 #include "views/document/ccInspectorStatusBar.h"
+#include "views/document/ccPreview.h"
 #include "views/lists/NameFields.h"
 #include "views/lists/ccLibraryView.h"
 #include "views/lists/ccRecordInfoEdit.h"
@@ -414,6 +416,75 @@ TEST_F(EditsTest, ARecordBeingEditedKeepsWhatWasTypedWhenADocumentIsStoredElsewh
     EXPECT_FALSE(inspector.IsEditing());
     EXPECT_EQ(Count(c.storedTyped), 1);
   }
+  EXPECT_TRUE(m_arsAlerts.isEmpty()) << m_arsAlerts.join('\n').toStdString();
+}
+
+// An author being edited that the document form deletes, taking it out of
+// its last document: when its edit ends (the author view shown again, or
+// the window closed), nothing is stored, and the user is told.
+TEST_F(EditsTest, ARecordDeletedElsewhereWhileBeingEditedIsTold) {
+  for (const bool quit : {false, true}) {
+    SCOPED_TRACE(quit ? "close" : "author view");
+    const AuthorPtr ada = AddAuthor("Ada", "Byron", "A");
+    const DocumentPtr paper = AddFiled(quit ? "Second" : "First", quit ? "Second.pdf" : "First.pdf", 2020, nullptr,
+                                       {ada});
+    m_arsAlerts.clear();
+    RecordingWindow& window = OpenRealWindow();
+    ccRecordInspector& inspector = *window.ctlAuthorInspector();
+    window.lbViewList()->setListIndex(winManager::kAuthorsRow);
+    window.ctlAuthorView()->List()->setListIndex(0);
+    ASSERT_TRUE(inspector.Record());
+    inspector.StatusBar()->findChild<QPushButton*>("pbEdit")->click();
+    ASSERT_TRUE(inspector.IsEditing());
+    NameFields::setText(inspector.EditPane()->findChild<QWidget*>("efLastname"), "Typed");
+
+    window.lbViewList()->setListIndex(winManager::kDocumentsRow);
+    LibraryRows().setListIndex(LibraryRows().FindDocumentRow(paper.get()));
+    Inspector().EditAction();
+    ASSERT_TRUE(Inspector().IsEditing());
+    Field<ccAuthorListbox>("lbAuthors")->setListIndex(0);
+    Field<QPushButton>("bbRemoveAuthor")->click();
+    Inspector().EditAction();
+    ASSERT_EQ(Count("SELECT COUNT(*) FROM tblAuthor"), 0);
+    EXPECT_TRUE(m_arsAlerts.isEmpty()) << m_arsAlerts.join('\n').toStdString();
+    EXPECT_TRUE(inspector.IsEditing());
+
+    if (quit) {
+      EXPECT_TRUE(window.close());
+    } else {
+      window.lbViewList()->setListIndex(winManager::kAuthorsRow);
+    }
+    EXPECT_FALSE(inspector.IsEditing());
+    EXPECT_EQ(m_arsAlerts, QStringList{"The author \u201cByron\u201d was deleted while you were editing it."});
+    EXPECT_EQ(Count("SELECT COUNT(*) FROM tblAuthor"), 0);
+    CloseWindow();
+  }
+}
+
+// A document whose PDF in the library is empty is selected like any other:
+// the inspector shows it, and the preview says, in words, that its file
+// cannot be shown; nothing is offered as a bug report.
+TEST_F(EditsTest, ADocumentWhosePdfCannotBeShownIsShownAndTold) {
+  const DocumentPtr good = AddFiled("Good", "Good.pdf");
+  const DocumentPtr empty = AddFiled("Empty", "Empty.pdf");
+  testsupport::WriteBytes(QDir(m_sLibraryFolder).filePath("Empty.pdf"), QByteArray());
+  good->setsFileHash("hash of the good file");
+  good->Save();
+  empty->setsFileHash("hash of the empty file");
+  empty->Save();
+  RecordingWindow& window = OpenRealWindow();
+  Click(good);
+  ASSERT_TRUE(Inspector().Document());
+  EXPECT_EQ(Inspector().Document()->ID(), good->ID());
+  EXPECT_TRUE(window.ctlPreview()->stNotice()->isHidden());
+
+  Click(empty);
+  ASSERT_TRUE(Inspector().Document());
+  EXPECT_EQ(Inspector().Document()->ID(), empty->ID());
+  EXPECT_FALSE(window.ctlPreview()->stNotice()->isHidden());
+  EXPECT_EQ(window.ctlPreview()->stNotice()->text(),
+            "The PDF file of this document is damaged or empty, and cannot be shown.");
+  EXPECT_TRUE(m_arsUnhandled.isEmpty()) << m_arsUnhandled.join('\n').toStdString();
   EXPECT_TRUE(m_arsAlerts.isEmpty()) << m_arsAlerts.join('\n').toStdString();
 }
 

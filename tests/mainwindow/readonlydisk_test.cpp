@@ -18,6 +18,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "library/clsDocumentFiles.h"
+#include "library/clsDocumentLibrary.h"
 #include "records_fixture.h"
 #include "support/QtPrinters.h"
 #include "support/ReadOnlyDisk.h"
@@ -253,6 +254,59 @@ TEST_F(ReadOnlyDiskTest, ADocumentOpensInATabThoughItsReadingDateIsNotStored) {
   EXPECT_FALSE(Stored(paper)->HasBeenRead());
   EXPECT_EQ(m_arsAlerts, QStringList());
   EXPECT_EQ(m_arsUnhandled, QStringList());
+}
+
+// After a refused save, a click on another author or journal leaves the
+// selection on the record being edited: the list, the library and the form
+// name the same record, and Save, once the disk can be written, stores the
+// edit into it.
+TEST_F(ReadOnlyDiskTest, ARefusedSaveKeepsTheSelectionOnTheRecordEdited) {
+  AddFiled("Other", "Annals 2010 Byron.pdf", 2010, AddJournal("Annals"), {AddAuthor("Ada", "Byron", "A")});
+  RecordingWindow& window = OpenRealWindow();
+  const auto rowOf = [](clsRecordListbox& list, int id) {
+    for (int row = 0; row < list.ListCount(); ++row)
+      if (list.RecordAt(row) && list.RecordAt(row)->ID() == id) return row;
+    return -1;
+  };
+  for (const wintest::RecordForm& c : wintest::RecordForms(window)) {
+    SCOPED_TRACE(c.kind);
+    const bool author = QString(c.kind) == "author";
+    const int edited = author ? smith->ID() : nature->ID();
+    window.lbViewList()->setListIndex(c.viewRow);
+    clsRecordListbox& list = *c.view->List();
+    ASSERT_EQ(list.ListCount(), 2);
+    const int editedRow = rowOf(list, edited);
+    ASSERT_GE(editedRow, 0);
+    list.setListIndex(editedRow);
+    ccRecordInspector& inspector = *c.inspector;
+    auto* button = inspector.StatusBar()->findChild<QPushButton*>("pbEdit");
+    ASSERT_NE(button, nullptr);
+    button->click();
+    ASSERT_TRUE(inspector.IsEditing());
+    NameFields::setText(inspector.EditPane()->findChild<QWidget*>(c.field), "Typed");
+    m_arsAlerts.clear();
+    {
+      const testsupport::ReadOnlyDisk readOnly(&DataFile::Db());
+      button->click();
+      list.setListIndex(1 - editedRow);
+    }
+    EXPECT_EQ(m_arsAlerts.size(), 2);
+    EXPECT_TRUE(inspector.IsEditing());
+    EXPECT_EQ(list.ListIndex(), editedRow);
+    ASSERT_TRUE(inspector.Record());
+    EXPECT_EQ(inspector.Record()->ID(), edited);
+    const clsDocumentLibrary& library = *window.DocumentLibrary();
+    EXPECT_EQ(author ? library.SelectedAuthor()->ID() : library.SelectedJournal()->ID(), edited);
+
+    button->click();
+    EXPECT_FALSE(inspector.IsEditing());
+    EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE id=%2 AND %3='Typed'")
+                        .arg(author ? "tblAuthor" : "tblJournal")
+                        .arg(edited)
+                        .arg(author ? "sLastname" : "sName")),
+              1);
+    EXPECT_EQ(m_arsAlerts.size(), 2);
+  }
 }
 
 }  // namespace

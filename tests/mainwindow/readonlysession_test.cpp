@@ -300,8 +300,12 @@ TEST_F(ReadOnlySessionTest, SaveInTheAuthorOrJournalFormTellsTheNoticeAtEachAtte
     inspector.Kind().LibraryList(*window.DocumentLibrary())->ReloadList();
     EXPECT_EQ(m_arsAlerts.size(), 3);
 
+    // The edit of the same record goes on, and stays selected; the list's
+    // reload hands the inspector the row's new object of it.
     EXPECT_TRUE(inspector.IsEditing());
-    EXPECT_EQ(inspector.Record(), record);
+    ASSERT_TRUE(inspector.Record());
+    EXPECT_EQ(inspector.Record()->ID(), record->ID());
+    EXPECT_EQ(rows.RecordAt(rows.ListIndex())->ID(), record->ID());
     EXPECT_EQ(NameFields::Text(field), "Typed");
     EXPECT_EQ(Count(c.storedTyped), 0);
   }

@@ -17,6 +17,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsJournalList.h"
+#include "views/document/NoteChanges.h"
 #include "views/document/PanelStyle.h"
 #include "views/document/RenameFailure.h"
 #include "views/document/ccDocumentFile.h"
@@ -184,7 +185,9 @@ void ccDocumentInspector::DisplayDocument(const DocumentPtr& document) {
 void ccDocumentInspector::Update() {
   if (!m_oDocument) return;
   if (m_bIsEditing) {
-    // The editors keep what the user typed.
+    // The editors keep what the user typed; notes left untouched show
+    // what was stored meanwhile (by the reader's Notes window, say).
+    m_ctlNotesPanel->RefreshUntouched();
     m_ctlFile->setDocument(m_oDocument);
     m_ctlFile->Display();
     UpdateStatusControl();
@@ -271,11 +274,12 @@ void ccDocumentInspector::ToggleEdit() {
 
 bool ccDocumentInspector::SaveDocument() {
   const DocumentPtr document = m_oDocument;
+  bool notesStored = true;
   try {
     {
       DataFile::Savepoint save;
       m_ctlInfoPanel->FinishEditing();
-      m_ctlNotesPanel->FinishEditing();
+      notesStored = m_ctlNotesPanel->FinishEditing();
       save.Release();
     }
     DataFile::Commit();
@@ -293,6 +297,7 @@ bool ccDocumentInspector::SaveDocument() {
     throw;
   }
 
+  if (!notesStored) TellNewerNotesKept(window(), *document, QStringLiteral("in the Notes tab"));
   if (!m_oDocumentLibrary) return true;
   try {
     m_oDocumentLibrary->Files()->UpdateFilenames(

@@ -43,7 +43,10 @@ class Document;
 // shown in a message dialog, and so is a library file found damaged, which
 // takes no more writes (in the words of the notice of the damage, at each
 // attempt); any other failure passes on. A PDF that cannot be renamed is
-// reported, and the save still counts.
+// reported, and the save still counts. Notes typed over older ones, while
+// newer ones were stored elsewhere (the reader's Notes window), are not
+// written: the newer ones are kept, the rest of the edit is saved, and the
+// user is told (ccDocumentNotes::FinishEditing).
 //
 // Commands for the library as a whole go to the host as signals.
 class ccDocumentInspector : public ccInspector,

@@ -5,6 +5,7 @@
 
 #include "controls/ControlFonts.h"
 #include "database/Document.h"
+#include "views/document/NoteChanges.h"
 #include "views/document/PanelStyle.h"
 
 ccDocumentNotes::ccDocumentNotes(QWidget* parent) : QWidget(parent) {
@@ -34,6 +35,7 @@ void ccDocumentNotes::DisplayDocument(const DocumentPtr& document) {
   m_efNotes->setPlainText(notes);
   m_efNotes->document()->setModified(false);
   m_oDocument = document;
+  m_sShown = notes;
 }
 
 QString ccDocumentNotes::Text() const {
@@ -46,16 +48,25 @@ QString ccDocumentNotes::Text() const {
   return text;
 }
 
-void ccDocumentNotes::FinishEditing() {
-  if (!m_bIsEditing || !m_oDocument) return;
+bool ccDocumentNotes::FinishEditing() {
+  if (!m_bIsEditing || !m_oDocument) return true;
   // Notes the user left alone stay as stored: the area would hand back line
   // ends such as "\r\n" as "\n".
-  if (!m_efNotes->document()->isModified()) return;
+  if (!m_efNotes->document()->isModified()) return true;
   // Compared with the notes as stored, read again when the document was:
   // a text typed and erased writes nothing, not even an empty notes row.
   const QString text = Text();
-  if (text == m_oDocument->Notes()) return;
+  if (text == m_oDocument->Notes()) return true;
+  // Notes stored elsewhere (the reader's Notes window) since they were
+  // shown here are newer than what was typed over the older ones.
+  if (!m_oDocument->IsNew() && StoredNotes(*m_oDocument) != m_sShown) return false;
   m_oDocument->setNotes(text);
+  return true;
+}
+
+void ccDocumentNotes::RefreshUntouched() {
+  if (!m_oDocument || m_efNotes->document()->isModified()) return;
+  DisplayDocument(m_oDocument);
 }
 
 void ccDocumentNotes::setIsEditing(bool editing) {

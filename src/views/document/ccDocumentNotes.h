@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -32,9 +33,14 @@ class ccDocumentNotes : public QWidget {
   // While editing: writes the area's plain text, exactly as it stands, into
   // the document's notes, unless it equals the notes as stored (read again
   // if the document was); notes left untouched since DisplayDocument are not
-  // written back. Does not commit; database errors pass on. Outside edit
-  // mode it does nothing.
-  void FinishEditing();
+  // written back. Notes stored elsewhere since DisplayDocument are newer:
+  // they are kept, nothing is written, and the answer is false, for the
+  // caller to tell (TellNewerNotesKept); true otherwise. Does not commit;
+  // database errors pass on. Outside edit mode it does nothing.
+  bool FinishEditing();
+  // Shows the notes as stored again when nothing was typed since they were
+  // shown, in edit mode too; typed text stays as it is.
+  void RefreshUntouched();
   bool IsEditing() const { return m_bIsEditing; }
   void setIsEditing(bool editing);
   // The area follows the panel's size on its own.
@@ -52,5 +58,7 @@ class ccDocumentNotes : public QWidget {
  private:
   DocumentPtr m_oDocument;
   bool m_bIsEditing = false;
+  // The notes as stored when shown.
+  QString m_sShown;
   QPlainTextEdit* m_efNotes = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "views/document/ccPreview.h"
 
 #include <QFileInfo>
+#include <QLabel>
 
 #include "controls/Pictures.h"
 #include "database/Document.h"
@@ -15,6 +16,7 @@
 #include "pdf/viewer/ccPdfViewer.h"
 #include "pdf/viewer/clsPDFViewer.h"
 #include "toolbar/PaneToolBar.h"
+#include "views/document/DocumentViewsLog.h"
 #include "views/document/ViewToolBar.h"
 
 namespace {
@@ -34,6 +36,13 @@ ccPreview::ccPreview(QWidget* parent) : QWidget(parent) {
   m_ctlPdfViewer = new ccPdfViewer(this);
   m_ctlPdfViewer->setObjectName(QStringLiteral("ctlPdfViewer"));
   m_ctlPdfViewer->setGeometry(0, 40, 594, 337);
+
+  m_stNotice = new QLabel(this);
+  m_stNotice->setObjectName(QStringLiteral("stNotice"));
+  m_stNotice->setAlignment(Qt::AlignCenter);
+  m_stNotice->setWordWrap(true);
+  m_stNotice->setTextFormat(Qt::PlainText);
+  m_stNotice->hide();
 
   Event_Open();
   AddMenuHandlers();
@@ -96,10 +105,21 @@ void ccPreview::Display(const DocumentPtr& document) {
   if (hash != m_sFileHash) {
     m_sFileHash = hash;
     m_bLoadFailed = false;
+    m_stNotice->hide();
     try {
       m_ctlPdfViewer->DisplayPDF(file);
+    } catch (const RuntimeException& e) {
+      // Never go on showing the previous document's pages for this one;
+      // the pane says why it shows none.
+      m_bLoadFailed = true;
+      m_ctlPdfViewer->DisplayPDF(QString());
+      const QString notice = UnreadableNotice(e);
+      qCWarning(lcDocumentViews).noquote() << "The PDF file" << file << "cannot be shown:" << notice << "-"
+                                          << e.Message();
+      m_stNotice->setText(notice);
+      m_stNotice->show();
+      m_stNotice->raise();
     } catch (...) {
-      // Never go on showing the previous document's pages for this one.
       m_bLoadFailed = true;
       m_ctlPdfViewer->DisplayPDF(QString());
       EnableButtons(false);
@@ -127,6 +147,19 @@ void ccPreview::EnableButtons(bool fileOk) {
 void ccPreview::PositionControls() {
   m_ctlPdfViewer->move(0, m_cvToolbar->y() + m_cvToolbar->height());
   m_ctlPdfViewer->resize(width(), height() - m_ctlPdfViewer->y());
+  constexpr int kNoticeMargin = 20;
+  m_stNotice->setGeometry(m_ctlPdfViewer->geometry().adjusted(kNoticeMargin, kNoticeMargin, -kNoticeMargin,
+                                                              -kNoticeMargin));
+}
+
+QString ccPreview::UnreadableNotice(const RuntimeException& failure) {
+  int error = failure.SystemError();
+  if (const auto* file = dynamic_cast<const ZNT_FileException*>(&failure); file && error == 0 && file->ErrorCode() < 0)
+    error = -file->ErrorCode();
+  if (error != 0) {
+    return QStringLiteral("The PDF file of this document cannot be read: %1.").arg(SystemErrorText(error));
+  }
+  return QStringLiteral("The PDF file of this document is damaged or empty, and cannot be shown.");
 }
 
 void ccPreview::cvToolbar_Action(const QString& name, const QString&) {

@@ -6,6 +6,8 @@
 #include <memory>
 
 class PaneToolBar;
+class QLabel;
+class RuntimeException;
 class ccPdfViewer;
 class clsDocumentLibrary;
 
@@ -39,10 +41,10 @@ class ccPreview : public QWidget {
 
   // Shows the document (nullptr empties the pane) and sets the buttons.
   // Raises NilObjectException without a library. When the viewer cannot load
-  // the new file (ZNT_FileException for a failed copy, RuntimeException
-  // "Unable to open file (...)" for a damaged PDF), the pane is left empty
-  // with the buttons of a missing file, and the exception passes on; the
-  // same file is not tried again until another one was shown.
+  // the new file (a file that cannot be read or copied, a damaged or empty
+  // PDF), the pane shows no pages but a notice that says so in words
+  // (stNotice), with the buttons of a missing file, and the failure is
+  // logged; the same file is not tried again until another one was shown.
   void Display(const DocumentPtr& document);
   // Fits the viewer into the pane under the toolbar.
   void PositionControls();
@@ -50,6 +52,8 @@ class ccPreview : public QWidget {
   // The document last given to Display.
   const DocumentPtr& Document() const { return m_oDocument; }
   PaneToolBar* cvToolbar() const { return m_cvToolbar; }
+  // Why the file shown has no pages; hidden while it has.
+  QLabel* stNotice() const { return m_stNotice; }
   ccPdfViewer* ctlPdfViewer() const { return m_ctlPdfViewer; }
 
  signals:
@@ -78,9 +82,12 @@ class ccPreview : public QWidget {
   // Enables the document buttons for the document and whether its file can be shown.
   void EnableButtons(bool fileOk);
   bool ViewerHoldsDocument() const;
+  // The words for a file the viewer could not load.
+  static QString UnreadableNotice(const RuntimeException& failure);
 
   PaneToolBar* m_cvToolbar = nullptr;
   ccPdfViewer* m_ctlPdfViewer = nullptr;
+  QLabel* m_stNotice = nullptr;
   LibraryPtr m_oLibrary;
   DocumentPtr m_oDocument;
   QString m_sFileHash;

@@ -23,6 +23,7 @@
 #include "toolbar/PaneToolBar.h"
 #include "views/document/DocumentViewsLog.h"
 #include "views/document/IManagerWindow.h"
+#include "views/document/NoteChanges.h"
 #include "views/document/ViewToolBar.h"
 #include "views/document/winFullscreenInfo.h"
 #include "views/document/winFullscreenNotes.h"
@@ -271,9 +272,10 @@ void winFullscreen::resizeEvent(QResizeEvent* event) {
 
 void winFullscreen::ShowNoteWindow() {
   if (!m_wNotes) {
-    // Read first: a window that could not load the notes must never store
-    // its empty text over them.
-    const QString text = m_oDocument ? m_oDocument->Notes() : QString();
+    // Read first, afresh (the inspector may have stored them through
+    // another object of the document): a window that could not load the
+    // notes must never store its empty text over them.
+    const QString text = m_oDocument ? StoredNotes(*m_oDocument) : QString();
     auto* notes = new winFullscreenNotes(this);
     m_wNotes = notes;
     notes->setwFullscreen(this);
@@ -316,8 +318,9 @@ void winFullscreen::closeEvent(QCloseEvent* event) {
 
 void winFullscreen::Event_Close(QCloseEvent* event) {
   // The notes are stored, and the main window told, before the reader lets
-  // go of it; notes that cannot be stored keep their window and the reader
-  // open (save where the library file was found damaged: winFullscreenNotes).
+  // go of it; notes that cannot be stored for a fault of the program keep
+  // their window and the reader open (those the disk or a damaged library
+  // file refuses are told, and close: winFullscreenNotes).
   if (m_wNotes && !m_wNotes->close()) return;
   if (m_wInfo) m_wInfo->close();
   m_wManager = nullptr;

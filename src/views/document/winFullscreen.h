@@ -33,10 +33,10 @@ class Document;
 // windows and the main window know each other only through guarded pointers.
 //
 // Closing closes the notes window first (storing the notes), then the info
-// window, then lets go of the main window. When the notes cannot be stored,
-// the notes window and the reader stay open with the text; a library file
-// found damaged, which takes no more writes, is told instead, and both close
-// (winFullscreenNotes).
+// window, then lets go of the main window. When the notes cannot be stored
+// for a fault of the program, the notes window and the reader stay open with
+// the text; a disk that refuses them (read-only, full, failing) or a library
+// file found damaged is told instead, and both close (winFullscreenNotes).
 class winFullscreen : public QWidget {
   Q_OBJECT
 

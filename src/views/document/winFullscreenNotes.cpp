@@ -6,6 +6,7 @@
 #include "database/Document.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
+#include "views/document/NoteChanges.h"
 #include "views/document/winFullscreen.h"
 #include "views/refusals/RefusedWrite.h"
 
@@ -51,7 +52,14 @@ void winFullscreenNotes::Event_Open() { setWindowOpacity(kOpacity); }
 
 QString winFullscreenNotes::NoteText() const { return m_efNotes->toPlainText(); }
 
-void winFullscreenNotes::setNoteText(const QString& text) { m_efNotes->setPlainText(text); }
+void winFullscreenNotes::setNoteText(const QString& text) {
+  m_efNotes->setPlainText(text);
+  m_sShown = text;
+  // As the area hands it back: line ends such as "\r\n" come back as "\n".
+  m_sShownText = NoteText();
+}
+
+bool winFullscreenNotes::Typed() const { return NoteText() != m_sShownText; }
 
 void winFullscreenNotes::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
@@ -60,20 +68,29 @@ void winFullscreenNotes::resizeEvent(QResizeEvent* event) {
 }
 
 void winFullscreenNotes::closeEvent(QCloseEvent* event) {
-  // Notes that cannot be stored stay on screen, with the error reported.
-  // A library file found damaged takes no more writes in this session: the
-  // user is told so, and the window closes without its notes, as the notice
-  // says, so that the reader and the program can still close.
+  // Only what was typed here is stored, and never over notes stored
+  // elsewhere since the window opened: those are newer, and kept. Notes
+  // that the disk or the library file refuses are told as not saved, and
+  // the window closes all the same, so that the reader and the program can
+  // always close. Any other failure keeps the window open with the text.
   const bool closing = AppServices::Guard(QStringLiteral("winFullscreenNotes.Event_Close"), [this] {
     if (!m_wFullscreen) return;
+    const winFullscreen::DocumentPtr& document = m_wFullscreen->Document();
+    const QString where = QStringLiteral("in the reader's Notes window");
     try {
-      m_wFullscreen->SaveNotes(NoteText());
+      if (document && Typed()) {
+        if (StoredNotes(*document) != m_sShown) {
+          TellNewerNotesKept(this, *document, where);
+        } else {
+          m_wFullscreen->SaveNotes(NoteText());
+        }
+      }
     } catch (const RuntimeException& e) {
-      const DataFile::Document* document = m_wFullscreen->Document().get();
+      if (!IsRefusedWrite(e)) throw;
       const QString notDone =
           "The notes of " + (document ? DocumentNamed(document->sTitle()) : QStringLiteral("the document")) +
           " were not saved.";
-      if (!TellWriteRefused(this, notDone, e)) throw;
+      TellWriteRefused(this, notDone, e, RefusedWrite::kLost);
     }
     m_wFullscreen->setwNotes(nullptr);
   });

@@ -10,9 +10,11 @@ class winFullscreen;
 // The floating notes window of the full-screen reader: the notes of the
 // document read, always editable, 85 % opaque over the page. Closing it hands
 // the whole text to the reader, which stores it, and unlinks it from the
-// reader; when the notes cannot be stored it stays open with the text, save
-// where the library file was found damaged: that is told in the words of the
-// notice of the damage, and the window closes.
+// reader: only when something was typed in it, and only while the stored
+// notes are still those it showed (newer notes stored elsewhere meanwhile
+// are kept, and the user told: NoteChanges). Notes refused by the disk (read-
+// only, full, failing) or by a library file found damaged are told as not
+// saved, and the window closes; any other failure keeps it open with the text.
 class winFullscreenNotes : public QWidget {
   Q_OBJECT
 
@@ -26,9 +28,12 @@ class winFullscreenNotes : public QWidget {
   winFullscreen* wFullscreen() const { return m_wFullscreen; }
   void setwFullscreen(winFullscreen* reader) { m_wFullscreen = reader; }
 
-  // The whole text of the notes area.
+  // The whole text of the notes area. Set, it is the text shown, from
+  // which what is typed counts.
   QString NoteText() const;
   void setNoteText(const QString& text);
+  // Whether the text differs from the one set by what was typed.
+  bool Typed() const;
 
   QPlainTextEdit* efNotes() const { return m_efNotes; }
 
@@ -40,5 +45,8 @@ class winFullscreenNotes : public QWidget {
   void Event_Open();
 
   QPlainTextEdit* m_efNotes = nullptr;
+  // The text set, and the same as the area hands it back.
+  QString m_sShown;
+  QString m_sShownText;
   QPointer<winFullscreen> m_wFullscreen;
 };

@@ -8,12 +8,28 @@
 #include "database/Journal.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ZNT_Debug.h"
+#include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/widgets/ZNT_MoveTo.h"
+#include "views/document/DocumentViewsLog.h"
 #include "views/document/ccInspectorStatusBar.h"
 #include "views/lists/NameFields.h"
 #include "views/lists/ccRecordInfo.h"
 #include "views/lists/ccRecordInfoEdit.h"
 #include "views/refusals/RefusedWrite.h"
+
+namespace {
+
+// Whether the record's row is still in the library.
+bool StillStored(const RecordKind::Record& record) {
+  if (record.IsNew() || !record.Type().Create) return true;
+  return record.Type().Create()->Load(record.ID());
+}
+
+QString Quoted(const QString& name) {
+  return name.isEmpty() ? QStringLiteral("without a name") : QStringLiteral("\u201c%1\u201d").arg(name);
+}
+
+}  // namespace
 
 ccRecordInspector::ccRecordInspector(const RecordKind& kind, ccRecordInfo* info,
                                      ccRecordInfoEdit* edit, QWidget* parent)
@@ -132,8 +148,10 @@ void ccRecordInspector::ToggleEdit() {
   const bool saving = m_bIsEditing;
   // A failed save leaves everything as it is and raises its exception, or
   // is refused and told.
+  Saved saved = Saved::kStored;
   if (saving) {
-    m_bSaveRefused = !SaveRecord();
+    saved = SaveRecord();
+    m_bSaveRefused = saved == Saved::kRefused;
     if (m_bSaveRefused) return;
   }
   m_bIsEditing = !m_bIsEditing;
@@ -143,19 +161,32 @@ void ccRecordInspector::ToggleEdit() {
   m_ctlStatusBar->setActionCaption(m_bIsEditing ? QStringLiteral("Save") : QStringLiteral("Edit"));
   DisplayRecord(m_oRecord);
   PositionControls();
-  if (saving) RaiseRecordUpdated();
+  if (saving && saved == Saved::kStored) RaiseRecordUpdated();
 }
 
-bool ccRecordInspector::SaveRecord() {
+ccRecordInspector::Saved ccRecordInspector::SaveRecord() {
+  const QString name = m_kind.fields.front().Get(*m_oRecord);
   try {
+    if (!StillStored(*m_oRecord)) {
+      // Deleted elsewhere while being edited: the document form deletes the
+      // author or journal that it takes out of its last document. Saving
+      // would write no row; the edit ends, and the user hears of it.
+      qCWarning(lcDocumentViews).noquote() << "The" << m_kind.sOne << name << "was deleted while being edited";
+      ZNT::AlertWithin(
+          window(), ZNT::kAlertCaution,
+          QStringLiteral("The %1 %2 was deleted while you were editing it.").arg(m_kind.sOne, Quoted(name)),
+          QStringLiteral("It was taken out of its last document, or deleted in another way, so what you typed "
+                         "for it was not saved."),
+          QString(), QString(), QString());
+      return Saved::kGone;
+    }
     m_ctlInfoEdit->SaveRecord(m_oRecord);
   } catch (const RuntimeException& e) {
-    const QString notDone =
-        "The edit of the " + m_kind.sOne + " " + m_kind.fields.front().Get(*m_oRecord) + " was not saved.";
+    const QString notDone = "The edit of the " + m_kind.sOne + " " + name + " was not saved.";
     if (!TellWriteRefused(window(), notDone, e, RefusedWrite::kEdit)) throw;
-    return false;
+    return Saved::kRefused;
   }
-  return true;
+  return Saved::kStored;
 }
 
 void ccRecordInspector::ctlStatusBar_EditAction() { ToggleEdit(); }

@@ -32,7 +32,10 @@ class Journal;
 // in the words of the notice of the damage instead, at each attempt (the
 // button, another record set, EndEditing). An edit whose last save was
 // refused goes on, and neither a Display nor the same other record set
-// again tries it again.
+// again tries it again. A record deleted elsewhere while being edited (the
+// document form deletes an author or journal it takes out of its last
+// document) stores nothing: the edit ends, the user is told, and no updated
+// event is raised.
 class ccRecordInspector : public ccInspector {
   Q_OBJECT
 
@@ -90,9 +93,12 @@ class ccRecordInspector : public ccInspector {
   void setIsEditing(bool editing);
   void SwitchView(int view);
   void ToggleEdit();
-  // Saves the edit pane into the record held. False when the library file,
-  // found damaged, refused it, which the user has been told.
-  bool SaveRecord();
+  // How a save of the edit ended: stored; refused by the disk or the
+  // library file found damaged; or not tried, the record having been
+  // deleted elsewhere. The user has been told of the last two.
+  enum class Saved { kStored, kRefused, kGone };
+  // Saves the edit pane into the record held.
+  Saved SaveRecord();
   void ctlStatusBar_EditAction();
   void ctlInfo_DocumentOpen(const std::shared_ptr<DataFile::Document>& document);
 

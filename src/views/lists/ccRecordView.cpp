@@ -67,15 +67,7 @@ void ccRecordView::RecordUpdate(const RecordKind::RecordPtr& given) {
   const RecordKind::RecordPtr record = m_kind.Checked(given);
   if (!record) return;
   int row = m_lbRecords->ListIndex();
-  if (row < 0 || !SameRecord(m_lbRecords->RecordAt(row), record)) {
-    row = -1;
-    for (int r = 0; r < m_lbRecords->ListCount(); ++r) {
-      if (SameRecord(m_lbRecords->RecordAt(r), record)) {
-        row = r;
-        break;
-      }
-    }
-  }
+  if (row < 0 || !SameRecord(m_lbRecords->RecordAt(row), record)) row = RowOf(record);
   if (row < 0) return;
   m_lbRecords->DisplayRecord(row, *record);
   for (int column = 0; column < m_lbRecords->ColumnCount(); ++column) {
@@ -157,16 +149,7 @@ void ccRecordView::FillRows(const RecordKind::RecordPtr& selected) {
 void ccRecordView::SelectionChanged() {
   const RecordKind::RecordPtr selected = m_kind.Selected(*m_oDocumentLibrary);
   if (!SameRecord(selected, m_lbRecords->RecordAt(m_lbRecords->ListIndex()))) {
-    int found = -1;
-    if (selected) {
-      for (int row = 0; row < m_lbRecords->ListCount(); ++row) {
-        if (SameRecord(m_lbRecords->RecordAt(row), selected)) {
-          found = row;
-          break;
-        }
-      }
-    }
-    m_lbRecords->setListIndex(found);
+    m_lbRecords->setListIndex(selected ? RowOf(selected) : -1);
   }
   ShowInInspector();
 }
@@ -192,7 +175,32 @@ void ccRecordView::ShowInInspector() {
     if (now == record) break;
     record = now;
   }
+  // A handover refused (the save of the edit was refused, and the user
+  // told) leaves the edit of the record held going on: the selection goes
+  // back to it, so that the list never names another record than the form.
+  const RecordKind::RecordPtr held = inspector->Record();
+  if (inspector->IsEditing() && held && !SameRecord(held, record)) SelectHeld(held);
   inspector->Display();
+}
+
+int ccRecordView::RowOf(const RecordKind::RecordPtr& record) const {
+  for (int row = 0; row < m_lbRecords->ListCount(); ++row) {
+    if (SameRecord(m_lbRecords->RecordAt(row), record)) return row;
+  }
+  return -1;
+}
+
+void ccRecordView::SelectHeld(const RecordKind::RecordPtr& held) {
+  const int row = RowOf(held);
+  {
+    const QScopedValueRollback filling(m_bFilling, true);
+    m_lbRecords->setListIndex(row);
+  }
+  // The library follows; its notice hands the same record again, which the
+  // inspector keeps.
+  if (!SameRecord(m_kind.Selected(*m_oDocumentLibrary), held)) {
+    m_kind.setSelected(*m_oDocumentLibrary, row < 0 ? held : m_lbRecords->RecordAt(row));
+  }
 }
 
 ccRecordInspector* ccRecordView::Inspector() const {

@@ -78,6 +78,11 @@ class ccRecordView : public clsView,
   void FillRows(const RecordKind::RecordPtr& selected);
   void SelectionChanged();
   void ShowInInspector();
+  // Selects the row of the record whose edit goes on, in the list and the
+  // library.
+  void SelectHeld(const RecordKind::RecordPtr& held);
+  // The row that shows the record, or -1.
+  int RowOf(const RecordKind::RecordPtr& record) const;
   ccRecordInspector* Inspector() const;
 
   void lbRecords_Open();

@@ -65,6 +65,12 @@ void ShowOne(QWidget* window, const RefusalsTogether::Refusal& refusal) {
   if (refusal.cause == Cause::kDamagedFile) {
     message = refusal.notDone;
     explanation = CauseNotice(refusal.cause, false);
+  } else if (refusal.what == RefusedWrite::kLost) {
+    message = refusal.notDone;
+    explanation = WordsFor(refusal.cause).account +
+                  QStringLiteral(" What was typed closed with the window and is lost; everything saved before is "
+                                 "kept.\n\n(%1)")
+                      .arg(refusal.reason);
   } else {
     const CauseWords words = WordsFor(refusal.cause);
     const bool edit = refusal.what == RefusedWrite::kEdit;

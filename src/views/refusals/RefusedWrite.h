@@ -22,10 +22,11 @@ class QWidget;
 // with that sentence. The main window, the lists and the online views tell
 // them all here. Main thread only.
 
-// What the refused write was: a change asked for at once, or the save of
-// an edit form, whose typed text stays in the form for a Save once the
-// disk can be written again.
-enum class RefusedWrite { kChange, kEdit };
+// What the refused write was: a change asked for at once; the save of an
+// edit form, whose typed text stays in the form for a Save once the disk
+// can be written again; or the save of text typed in a window that closes
+// all the same (kLost), which is told as lost with it.
+enum class RefusedWrite { kChange, kEdit, kLost };
 
 // Whether the failure is such a refusal.
 bool IsRefusedWrite(const RuntimeException& failure);

@@ -241,7 +241,7 @@ TEST_F(FullscreenTest, ADocumentThatCannotBeShownLeavesNoReader) {
   }
 }
 
-TEST_F(FullscreenTest, NotesAreStoredWheneverTheirWindowCloses) {
+TEST_F(FullscreenTest, TypedNotesAreStoredWhenTheirWindowCloses) {
   DocumentPtr document = AddDocument(QStringLiteral("Notes"), {"page"});
   DocumentPtr plain = AddDocument(QStringLiteral("Plain"), {"page"});
   winFullscreen* reader = OpenReader(document);
@@ -276,13 +276,14 @@ TEST_F(FullscreenTest, NotesAreStoredWheneverTheirWindowCloses) {
   EXPECT_NE(reader->wNotes(), notes);
   EXPECT_EQ(reader->wNotes()->NoteText(), QStringLiteral("Typed, not yet stored"));
 
-  // Unchanged notes of a document without any: no row, but the main window
-  // still hears of it.
+  // Notes left as they were shown store nothing: no row for a document
+  // without any, and nothing for the main window to hear of.
+  const auto calls = HostCalls().size();
   winFullscreen* other = OpenReader(plain);
   Click(other->cvToolbar(), QStringLiteral("btnNotes"));
   other->wNotes()->close();
   EXPECT_FALSE(StoredNotes(plain->ID()).isValid());
-  EXPECT_EQ(HostCalls().last(), QStringLiteral("DocumentUpdate:Plain"));
+  EXPECT_EQ(HostCalls().size(), calls);
 }
 
 TEST_F(FullscreenTest, ClosingStoresTheNotesBeforeLettingGoOfTheMainWindow) {

@@ -6,9 +6,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPrinter>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include "database/Document.h"
@@ -244,27 +246,56 @@ TEST_F(PreviewTest, NilKeepsAnEmptyViewerUntouched) {
   EXPECT_EQ(Enabled(), QStringLiteral("Up Down"));
 }
 
-TEST_F(PreviewTest, DamagedPdfAfterAGoodOneLeavesThePaneEmpty) {
+// A library file that cannot be shown (damaged, empty, or one that cannot
+// be read), after a good one: the pane shows the document without pages,
+// says why in words, and offers the buttons of a missing file; shown again,
+// it is not tried again. The next good file shows its pages, without the
+// notice.
+TEST_F(PreviewTest, AFileThatCannotBeShownIsToldInThePane) {
+  const QString damagedNotice = QStringLiteral("The PDF file of this document is damaged or empty, and cannot be shown.");
+  struct Case {
+    const char* title;
+    std::function<void(const QString&)> make;
+    QString notice;
+  };
+  const Case cases[] = {
+      {"Damaged", [](const QString&) {}, damagedNotice},
+      {"Empty", [](const QString& file) { testsupport::WriteBytes(file, QByteArray()); }, damagedNotice},
+      {"Unreadable",
+       [](const QString& file) {
+         ASSERT_TRUE(QFile::remove(file));
+         ASSERT_TRUE(QDir().mkpath(file));
+       },
+       QStringLiteral("The PDF file of this document cannot be read: Is a directory.")},
+  };
   DocumentPtr good = AddDocument(QStringLiteral("Good"), {"good page"});
-  DocumentPtr damaged = AddDamagedDocument(QStringLiteral("Damaged"));
-  damaged->setsURL(QStringLiteral("https://example.org/damaged"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    DocumentPtr damaged = AddDamagedDocument(QString::fromLatin1(c.title));
+    damaged->setsURL(QStringLiteral("https://example.org/damaged"));
+    c.make(LibraryFile(damaged));
 
-  m_pane->Display(good);
-  ASSERT_TRUE(ViewerHoldsDocument());
-  EXPECT_THROW(m_pane->Display(damaged), RuntimeException);
-  EXPECT_FALSE(ViewerHoldsDocument());
-  EXPECT_TRUE(m_pane->ctlPdfViewer()->CurrentCopy().isEmpty());
-  EXPECT_EQ(Enabled(), QStringLiteral("Up Down OpenURL Email"));
-  EXPECT_EQ(m_pane->Document(), damaged);
+    m_pane->Display(good);
+    ASSERT_TRUE(ViewerHoldsDocument());
+    EXPECT_TRUE(m_pane->stNotice()->isHidden());
+    EXPECT_NO_THROW(m_pane->Display(damaged));
+    EXPECT_FALSE(ViewerHoldsDocument());
+    EXPECT_TRUE(m_pane->ctlPdfViewer()->CurrentCopy().isEmpty());
+    EXPECT_EQ(Enabled(), QStringLiteral("Up Down OpenURL Email"));
+    EXPECT_EQ(m_pane->Document(), damaged);
+    EXPECT_FALSE(m_pane->stNotice()->isHidden());
+    EXPECT_EQ(m_pane->stNotice()->text(), c.notice);
 
-  // Shown again: not tried again, and still offered as a missing file.
-  EXPECT_NO_THROW(m_pane->Display(damaged));
-  EXPECT_FALSE(ViewerHoldsDocument());
-  EXPECT_EQ(Enabled(), QStringLiteral("Up Down OpenURL Email"));
+    EXPECT_NO_THROW(m_pane->Display(damaged));
+    EXPECT_FALSE(ViewerHoldsDocument());
+    EXPECT_EQ(Enabled(), QStringLiteral("Up Down OpenURL Email"));
+    EXPECT_EQ(m_pane->stNotice()->text(), c.notice);
 
-  m_pane->Display(good);
-  EXPECT_TRUE(ViewerHoldsDocument());
-  EXPECT_EQ(Enabled(), QStringLiteral("Up Down Fullscreen OpenPDF Email Print ZoomIn ZoomOut ZoomFit"));
+    m_pane->Display(good);
+    EXPECT_TRUE(ViewerHoldsDocument());
+    EXPECT_TRUE(m_pane->stNotice()->isHidden());
+    EXPECT_EQ(Enabled(), QStringLiteral("Up Down Fullscreen OpenPDF Email Print ZoomIn ZoomOut ZoomFit"));
+  }
 }
 
 TEST_F(PreviewTest, PrintButtonPrintsTheShownPdf) {
