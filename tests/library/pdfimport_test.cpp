@@ -477,6 +477,29 @@ TEST_F(PdfImportTest, FailedRefreshAfterTheRunGoesToTheLastChanceHandler) {
   EXPECT_EQ(m_arsUnhandled.size(), 1);
 }
 
+// A file that cannot be read for another reason than that it is not there
+// (here in a folder this user may not enter) is tried: it is left out with
+// the system's reason, and the batch goes on.
+TEST_F(PdfImportTest, AFileThatCannotBeReadIsLeftOutWithTheSystemsReason) {
+  const QString good = SourcePdf(QStringLiteral("good.pdf"), {QStringLiteral("x")});
+  const QString closed = SourcePdf(QStringLiteral("closed/paper.pdf"), {QStringLiteral("y")});
+  ASSERT_EQ(::chmod(QFile::encodeName(SourcePath(QStringLiteral("closed"))).constData(), 0), 0);
+  SkippedFiles skipped;
+  {
+    const testsupport::PlainFileRights plain;
+    ASSERT_TRUE(plain.Active());
+    clsPdfImportThread thread(m_library, QStringList{closed, good});
+    EXPECT_TRUE(RunToEnd(thread));
+    skipped = thread.Skipped();
+  }
+  ::chmod(QFile::encodeName(SourcePath(QStringLiteral("closed"))).constData(), 0700);
+  ASSERT_EQ(skipped.size(), 1u);
+  EXPECT_EQ(skipped[0].sFile, closed);
+  EXPECT_EQ(skipped[0].sReason, QStringLiteral("could not be read (%1)").arg(QString::fromLocal8Bit(strerror(EACCES))));
+  EXPECT_EQ(LibraryPdfs().size(), 1);
+  EXPECT_TRUE(m_arsUnhandled.isEmpty());
+}
+
 TEST_F(PdfImportTest, MissingFileIsRefusedBeforeAnythingRuns) {
   EXPECT_THROW(clsPdfImportThread(m_library, QStringList{SourcePath(QStringLiteral("none.pdf"))}),
                ZNT_ArgumentException);
