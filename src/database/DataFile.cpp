@@ -20,6 +20,7 @@
 #include "database/DataFileRecords.h"
 #include "database/DatabaseLog.h"
 #include "database/LibraryCheck.h"
+#include "database/LibraryId.h"
 #include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
@@ -435,6 +436,7 @@ QString MakeLibrary(const QString& draft, const QString& file) {
     // it holds everything when it is given the library's name.
     ZNT_Database::SQLExecuteRaiseOnError(db, QStringLiteral("BEGIN IMMEDIATE"));
     UpdateDatabase(db);
+    WriteNewLibraryId(db);
     ZNT_Database::SQLExecuteRaiseOnError(db, QStringLiteral("COMMIT"));
     ZNT_Database::SQLSelectRaiseOnError(db, QStringLiteral("PRAGMA journal_mode=WAL"));
   } catch (const RuntimeException& e) {

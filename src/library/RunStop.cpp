@@ -77,13 +77,17 @@ void TellImportsStopped(RuntimeException& failure, const QStringList& files, int
   failure.setOutcome(failure.StopHeadline() + QStringLiteral(": ") + count, told.join(QLatin1Char(' ')));
 }
 
-QString ImportsRefused(const QStringList& refused, int files) {
-  if (files == 1 && refused.size() == 1) return QStringLiteral("The PDF file %1 was not imported.").arg(Quoted(refused.front()));
-  const qsizetype imported = files - refused.size();
-  if (imported == 0) return QStringLiteral("None of the %1 PDF files was imported: %2.").arg(files).arg(QuotedNames(refused));
+QString ImportsRefused(const QStringList& notImported, int imported) {
+  const qsizetype files = imported + notImported.size();
+  if (files == 1 && notImported.size() == 1) {
+    return QStringLiteral("The PDF file %1 was not imported.").arg(Quoted(notImported.front()));
+  }
+  if (imported == 0) {
+    return QStringLiteral("None of the %1 PDF files was imported: %2.").arg(files).arg(QuotedNames(notImported));
+  }
   const QString done = imported == 1 ? QStringLiteral("1 of the %1 PDF files was imported").arg(files)
                                      : QStringLiteral("%1 of the %2 PDF files were imported").arg(imported).arg(files);
-  return done + QStringLiteral("; these were not: %1.").arg(QuotedNames(refused));
+  return done + QStringLiteral("; these were not: %1.").arg(QuotedNames(notImported));
 }
 
 void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept) {

@@ -23,9 +23,9 @@ QString QuotedNames(const QStringList& names);
 void TellImportsStopped(RuntimeException& failure, const QStringList& files, int stoppedAt, int imported);
 
 // A run of imports that a damaged library file refused: a sentence that
-// names the files (`refused`, in order) that were not imported, out of the
-// run's `files`.
-QString ImportsRefused(const QStringList& refused, int files);
+// tells how many files were imported (`imported`) and names those that were
+// not (`notImported`, in order), out of the run's files, which are those two.
+QString ImportsRefused(const QStringList& notImported, int imported);
 
 // A run of renames that follows a change already saved, stopped by
 // something in the way, or by a full disk or one that can only be read,

@@ -6,11 +6,13 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <utility>
@@ -23,7 +25,9 @@
 
 #include "database/DataFile.h"
 #include "database/Document.h"
+#include "database/LibraryId.h"
 #include "database/ZNT_Database.h"
+#include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/FileDescriptor.h"
 #include "foundation/ItemKind.h"
@@ -216,26 +220,37 @@ QString PathThroughDescriptor(int fd, const QString& path) {
   return path;
 }
 
-// Whether the name is one the program gives a run's folder of pending
-// marks: "run-" and letters and digits.
-bool IsRunFolderName(const QString& name) {
-  if (!name.startsWith(kRunFolderPrefix) || name.size() == kRunFolderPrefix.size()) return false;
-  for (qsizetype i = kRunFolderPrefix.size(); i < name.size(); ++i) {
-    const QChar c = name.at(i);
+bool IsLettersAndDigits(QStringView text) {
+  if (text.isEmpty()) return false;
+  for (const QChar c : text) {
     if (c.unicode() > 0x7f || !c.isLetterOrNumber()) return false;
   }
   return true;
 }
 
-// Makes a new run's folder of pending marks in the open pending folder and
-// gives its name; 0 or an errno value.
-int MakeRunFolder(int pending, QString* name) {
+// Whether the name is one the program gives a run's folder of pending
+// marks: "run-" and letters and digits, then, for a run of a library that
+// has an id (DataFile::LibraryId), "-" and that id, which goes to
+// `libraryId` (empty for none).
+bool IsRunFolderName(const QString& name, QString* libraryId) {
+  if (!name.startsWith(kRunFolderPrefix)) return false;
+  const QStringList parts = name.mid(kRunFolderPrefix.size()).split(QLatin1Char('-'));
+  if (parts.size() > 2 || !std::all_of(parts.begin(), parts.end(), IsLettersAndDigits)) return false;
+  *libraryId = parts.value(1);
+  return true;
+}
+
+// Makes a new run's folder of pending marks, for the library of that id
+// (empty for none), in the open pending folder and gives its name; 0 or an
+// errno value.
+int MakeRunFolder(int pending, const QString& libraryId, QString* name) {
   static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   for (int attempt = 1;; ++attempt) {
     QString candidate = kRunFolderPrefix;
     for (int i = 0; i < kRunFolderLetters; ++i) {
       candidate += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
     }
+    if (!libraryId.isEmpty()) candidate += QLatin1Char('-') + libraryId;
     if (::mkdirat(pending, Encoded(candidate).constData(), 0700) == 0) {
       *name = candidate;
       return 0;
@@ -412,6 +427,19 @@ bool StopsEveryRename(const RuntimeException& failure) {
   return failure.Cause() == RuntimeException::FailureCause::kItemInTheWay ||
          failure.Cause() == RuntimeException::FailureCause::kDiskFull ||
          failure.Cause() == RuntimeException::FailureCause::kReadOnlyDisk;
+}
+
+// The ZNT_FileException of a copy that cannot be looked up or read, for a
+// reason other than that it is not there: its name and the system's reason.
+[[noreturn]] void RaiseUnreadable(const QString& file, int systemError) {
+  try {
+    RaiseExceptionOnErrno(systemError);
+  } catch (ZNT_FileException& e) {
+    e.setMessage(QStringLiteral("The PDF file \u201c%1\u201d cannot be read (%2).")
+                     .arg(QFileInfo(file).fileName(), SystemErrorText(systemError)));
+    throw;
+  }
+  std::abort();
 }
 
 // Keeps the file fields of a document, to put them back after a failure.
@@ -632,7 +660,7 @@ QString clsDocumentFiles::MarkFolder(ImportBatch& batch) {
     if (error == ELOOP || error == ENOTDIR) RaiseItemInTheWay(pendingPath, mode, error);
     const FolderStep step = error ? FolderStep::kOpen : FolderStep::kWrite;
     QString name;
-    if (error == 0) error = MakeRunFolder(pending.get(), &name);
+    if (error == 0) error = MakeRunFolder(pending.get(), DataFile::LibraryId(), &name);
     // The end of another run may remove the pending folder before this
     // run's folder is in it.
     if (error == ENOENT && attempt < kMarkAttempts) continue;
@@ -731,20 +759,32 @@ void clsDocumentFiles::RecoverPendingFiles() {
     }
     return;
   }
+  // The marks of another library's runs (those of a library file that was
+  // in the folder before, and was moved away) are left as they are, with
+  // what they mark: they are settled when that library is put back.
+  QStringList otherLibraries;
   try {
+    const QString ownId = DataFile::LibraryId();
     QList<QByteArray> foreign;
     for (const QString& entry : FolderEntries(pending.get(), &foreign)) {
       const QString path = folder + QLatin1Char('/') + entry;
       const QByteArray name = Encoded(entry);
       struct stat st;
       if (::fstatat(pending.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      QString runLibraryId;
+      const bool runFolder = S_ISDIR(st.st_mode) && IsRunFolderName(entry, &runLibraryId);
+      // A mark directly in the pending folder, as programs before runs had
+      // folders of their own made them, has no library id either.
+      if ((S_ISREG(st.st_mode) || runFolder) && runLibraryId != ownId) {
+        if (!S_ISREG(st.st_mode) || IsCopyName(entry)) otherLibraries << entry;
+        if (S_ISREG(st.st_mode) && !IsCopyName(entry)) LogLeftAlone(path, st.st_mode);
+        continue;
+      }
       if (S_ISREG(st.st_mode)) {
-        // A mark directly in the pending folder, as programs before runs
-        // had folders of their own made them.
         RecoverMark(library.get(), pending.get(), path, entry);
         continue;
       }
-      if (!S_ISDIR(st.st_mode) || !IsRunFolderName(entry)) {
+      if (!runFolder) {
         LogLeftAlone(path, st.st_mode);
         continue;
       }
@@ -772,6 +812,27 @@ void clsDocumentFiles::RecoverPendingFiles() {
     qCWarning(lcLibrary).noquote() << "What an interrupted import or rename left in" << folder
                                    << "could not be checked:" << e.Message();
   }
+  if (!otherLibraries.isEmpty()) TellLeftForAnotherLibrary(otherLibraries);
+}
+
+void clsDocumentFiles::TellLeftForAnotherLibrary(const QStringList& items) const {
+  qCInfo(lcLibrary).noquote() << "What imports or renames of another library left in" << PendingFolder()
+                              << "is left as it is:" << items.join(QStringLiteral(", "));
+  QStringList named;
+  for (const QString& item : items) named << kPendingFolder + QLatin1Char('/') + item;
+  const bool one = items.size() == 1;
+  AppServices::TellUser(
+      QStringLiteral("Sheafwell left an unfinished import or rename of another library as it is"),
+      QStringLiteral("The library folder \u201c%1\u201d holds what Sheafwell needs to finish or undo an import or a "
+                     "rename that was cut off: %2. %3 to the library file that was in this folder before and was "
+                     "moved away, not to this library. Sheafwell left %4, and the PDF files %5, as they are. Put "
+                     "that library file back in this folder, and at its next start Sheafwell finishes or undoes "
+                     "that import or rename. If that library is gone for good, %6 may be deleted: the PDF files "
+                     "in the library folder stay.")
+          .arg(m_fLibrary, RunStop::QuotedNames(named), one ? QStringLiteral("It belongs") : QStringLiteral("They belong"),
+               one ? QStringLiteral("it") : QStringLiteral("them"),
+               one ? QStringLiteral("it names") : QStringLiteral("they name"),
+               one ? QStringLiteral("it") : QStringLiteral("they")));
 }
 
 void clsDocumentFiles::RecoverMark(int library, int folder, const QString& path, const QString& name) {
@@ -805,7 +866,7 @@ void clsDocumentFiles::RecoverMark(int library, int folder, const QString& path,
   if (error == 0 && ::unlinkat(folder, entry.constData(), 0) != 0) LogNotRemoved(path, errno);
 }
 
-QString clsDocumentFiles::CopyToRename(const DocumentPtr& document) const {
+QString clsDocumentFiles::CopyToRename(const DocumentPtr& document, int* unreadable) const {
   if (!document || document->sFileName().isEmpty()) return QString();
   const QString fileName = document->sFileName();
   const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
@@ -815,7 +876,13 @@ QString clsDocumentFiles::CopyToRename(const DocumentPtr& document) const {
     if (stem.compare(base, Qt::CaseInsensitive) == 0) return QString();
   }
   const QString current = GetFile(document);
-  return !current.isEmpty() && QFileInfo::exists(current) ? current : QString();
+  if (current.isEmpty()) return QString();
+  // A copy that is not there has nothing to rename; one that cannot be
+  // looked up (a disk error, a link into a folder closed to this user) is
+  // told.
+  const int error = LookUpFileOnDisk(current);
+  if (error != 0 && error != ENOENT && error != ENOTDIR && unreadable) *unreadable = error;
+  return error == 0 ? current : QString();
 }
 
 bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents, const RenameFailed& failed) {
@@ -828,7 +895,8 @@ bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents
     QStringList kept = failedAlone;
     kept << documents[stoppedAt]->sFileName();
     for (std::size_t j = stoppedAt + 1; j < documents.size(); ++j) {
-      if (!CopyToRename(documents[j]).isEmpty()) kept << documents[j]->sFileName();
+      int unreadable = 0;
+      if (!CopyToRename(documents[j], &unreadable).isEmpty() || unreadable != 0) kept << documents[j]->sFileName();
     }
     return kept;
   };
@@ -857,7 +925,9 @@ bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents
 }
 
 bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
-  const QString current = CopyToRename(document);
+  int unreadable = 0;
+  const QString current = CopyToRename(document, &unreadable);
+  if (unreadable != 0) RaiseUnreadable(GetFile(document), unreadable);
   if (current.isEmpty()) return false;
   const QString fileName = document->sFileName();
 
@@ -932,6 +1002,11 @@ int clsDocumentFiles::WriteFileOnDisk(const QString& to, const QByteArray& bytes
   if (error == 0) error = closed;
   if (error != 0) ::unlink(target.constData());
   return error;
+}
+
+int clsDocumentFiles::LookUpFileOnDisk(const QString& path) const {
+  struct stat st;
+  return ::stat(Encoded(path).constData(), &st) == 0 ? 0 : errno;
 }
 
 int clsDocumentFiles::LinkFileOnDisk(const QString& from, const QString& to) {

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -31,6 +32,12 @@ class Document;
 // library object is made again (RecoverPendingFiles): a marked file that no
 // row names is deleted, a marked file that a row names stays, and the marks
 // go. So no copy is left without its row, and no row without its copy.
+// A run's folder is named with the id of the library whose run it is
+// (DataFile::LibraryId), and the recovery takes up only its own library's
+// marks: those of another library (a library file that was in the folder
+// before and was moved away) stay, with the files they mark, until that
+// library is back, and the user is told so. A library without an id (made
+// before ids were given) takes up the marks without one.
 // Everything in the library folder is outside input: the recovery enters
 // only real folders of the names the program gives them, never a link, and
 // touches only files named as copies; whatever else it finds it leaves
@@ -120,15 +127,18 @@ class clsDocumentFiles {
   // After the import's row is rolled back: removes the copy it placed and
   // keeps a copy it would have replaced. Never raises.
   void AbandonImport(ImportBatch& batch);
-  // Puts right what an import or a rename killed before its end left behind
-  // (see the class comment). Main thread, with the library open; logs what it
-  // did.
+  // Puts right what an import or a rename of this library killed before its
+  // end left behind (see the class comment). Main thread, with the library
+  // open; logs what it did, and tells the user of marks of another library
+  // that it left as they are.
   void RecoverPendingFiles();
 
   // Gives the document's copy a name that matches its metadata (the first
   // free one), saves and commits; true when it was renamed. The copy keeps
   // its old name until the commit. ZNT_FileException, with nothing changed,
-  // when the new name cannot be made; when the save or the commit fails, it
+  // when the copy cannot be looked up for another reason than that it is not
+  // there (named, with the system's reason), or when the new name cannot be
+  // made; when the save or the commit fails, it
   // is rolled back, the copy keeps its old name and the exception is raised.
   bool UpdateFilename(const DocumentPtr& document);
   // Gives each document's copy the name its metadata calls for
@@ -166,6 +176,8 @@ class clsDocumentFiles {
   // Makes `to` a second name of the file `from`, or, where the file system
   // has no hard links, a copy of it.
   virtual int LinkFileOnDisk(const QString& from, const QString& to);
+  // Looks the file up, through a link; 0 or an errno value.
+  virtual int LookUpFileOnDisk(const QString& path) const;
   // The pause between two attempts to delete a copy in use.
   virtual void WaitBeforeRetry();
 
@@ -173,8 +185,10 @@ class clsDocumentFiles {
   // Base64 of the SHA-1 digest of the bytes.
   static QString ComputeFileHashCode(const QByteArray& bytes);
   // The document's copy when it exists and its name does not match its
-  // metadata (UpdateFilename would rename it); else empty.
-  QString CopyToRename(const DocumentPtr& document) const;
+  // metadata (UpdateFilename would rename it); else empty. A copy whose name
+  // does not match that cannot be looked up for another reason than that it
+  // is not there gives the system's error number to `unreadable`.
+  QString CopyToRename(const DocumentPtr& document, int* unreadable = nullptr) const;
   // The first free name of base.pdf, base-1.pdf, base-2.pdf ... on disk.
   QString FindAvailableFolderItem(DataFile::Document& document) const;
   // The same from the batch's names.
@@ -208,6 +222,10 @@ class clsDocumentFiles {
   // mark; path is the mark's, for the log. Leaves alone what is no file
   // named as a copy.
   void RecoverMark(int library, int folder, const QString& path, const QString& name);
+  // Tells the user, once, of the items of the pending folder (their names)
+  // that another library's runs left, and that the recovery left as they
+  // are.
+  void TellLeftForAnotherLibrary(const QStringList& items) const;
   void DeletePath(const QString& path);
   QString PendingFolder() const;
   static void Step(const char* step);

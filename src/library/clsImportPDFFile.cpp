@@ -1,7 +1,12 @@
 #include "library/clsImportPDFFile.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 #include "database/DataFile.h"
 #include "database/Document.h"
@@ -16,9 +21,21 @@
 clsImportPDFFile::clsImportPDFFile(const DocumentPtr& document, const QString& file)
     : clsImportPDFFile(document, file, ImportDateNow()) {}
 
+namespace {
+
+// Whether the file is not there. One that cannot be looked up for another
+// reason (a disk error, a folder closed to this user) is tried, and its
+// import then tells why it could not be read.
+bool IsMissing(const QString& file) {
+  struct stat info {};
+  return ::stat(QFile::encodeName(file).constData(), &info) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+}  // namespace
+
 clsImportPDFFile::clsImportPDFFile(const DocumentPtr& document, const QString& file,
                                    const QDateTime& importDate) {
-  if (file.isEmpty() || !QFileInfo::exists(file))
+  if (file.isEmpty() || IsMissing(file))
     throw ZNT_ArgumentException(QStringLiteral("Invalid file in argument"));
   m_fPDF = file;
   m_oDocument = document;

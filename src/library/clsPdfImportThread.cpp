@@ -91,11 +91,18 @@ void clsPdfImportThread::DescribeStop(RuntimeException& failure, int stoppedAt) 
 }
 
 QString clsPdfImportThread::NotImported() const {
-  QStringList refused;
+  // Every file not imported, those left out on their own (told with their
+  // reasons, Skipped()) among them: the count is what was imported.
+  QStringList notImported;
+  int imported = 0;
   for (const auto& file : m_aroImportFile) {
-    if (!file->Imported && file->sFailure.isEmpty()) refused << QFileInfo(file->fPDF()).fileName();
+    if (file->Imported) {
+      ++imported;
+    } else {
+      notImported << QFileInfo(file->fPDF()).fileName();
+    }
   }
-  return RunStop::ImportsRefused(refused, static_cast<int>(m_aroImportFile.size()));
+  return RunStop::ImportsRefused(notImported, imported);
 }
 
 SkippedFiles clsPdfImportThread::Skipped() const {

@@ -54,7 +54,8 @@ class clsPdfImportThread : public ZNT_ProgressThread {
   // the reason. Files a cancelled run did not reach are not among them.
   SkippedFiles Skipped() const;
   // Once a run that a damaged library file stopped has ended
-  // (DamageRefusal()): a sentence that says which files were not imported.
+  // (DamageRefusal()): a sentence that says how many of the files were
+  // imported, and which were not (those left out on their own among them).
   QString NotImported() const;
 
  protected:

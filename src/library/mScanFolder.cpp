@@ -21,13 +21,13 @@ bool IsFolder(const QFileInfo& info) { return info.isDir() && !info.isSymLink();
 bool IsPlainFile(const QFileInfo& info) { return info.isFile() && !info.isSymLink(); }
 
 // Appends what GetAllChildren finds below each entry of the folder.
-void AddChildren(const QString& folder, QStringList& result) {
+void AddChildren(const QString& folder, QStringList& result, SkippedFiles* unreadable) {
   const QFileInfoList children =
       QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                  QDir::Name | QDir::IgnoreCase);
   for (const QFileInfo& child : children) {
     if (child.isSymLink() || child.isHidden()) continue;
-    GetAllChildren(child.absoluteFilePath(), result);
+    GetAllChildren(child.absoluteFilePath(), result, unreadable);
   }
 }
 
@@ -52,6 +52,18 @@ bool GoOnAfterUnreadable(const QString& file, int errorCode, const UnreadableHan
   return !NamedAsPdf(file) || !onUnreadable || onUnreadable(file, errorCode);
 }
 
+// Adds an item that is neither a folder nor a plain file to *unreadable,
+// when given, if it cannot be looked up for another reason than that it is
+// not there (a disk error, a folder closed to this user) and its name holds
+// ".pdf": with the system's reason. A link is no such item.
+void NoteUnreadable(const QString& item, SkippedFiles* unreadable) {
+  if (!unreadable || !NamedAsPdf(item)) return;
+  struct stat info {};
+  if (::lstat(QFile::encodeName(item).constData(), &info) == 0 || errno == ENOENT || errno == ENOTDIR) return;
+  unreadable->push_back(
+      {item, QCoreApplication::translate("mScanFolder", "could not be read (%1)").arg(SystemErrorText(errno))});
+}
+
 }  // namespace
 
 QString SpecialFileReason(const QString& item) {
@@ -61,25 +73,20 @@ QString SpecialFileReason(const QString& item) {
   return SpecialReason(info.st_mode);
 }
 
-QStringList Scan(const QStringList& items) {
+QStringList Scan(const QStringList& items, SkippedFiles* unreadable) {
   QStringList result;
-  for (const QString& item : items) {
-    const QFileInfo info(item);
-    if (IsFolder(info)) {
-      GetAllChildren(info.absoluteFilePath(), result);
-    } else if (IsPlainFile(info)) {
-      result.append(info.absoluteFilePath());
-    }
-  }
+  for (const QString& item : items) GetAllChildren(item, result, unreadable);
   return result;
 }
 
-void GetAllChildren(const QString& item, QStringList& result) {
+void GetAllChildren(const QString& item, QStringList& result, SkippedFiles* unreadable) {
   const QFileInfo info(item);
   if (IsFolder(info)) {
-    AddChildren(info.absoluteFilePath(), result);
+    AddChildren(info.absoluteFilePath(), result, unreadable);
   } else if (IsPlainFile(info)) {
     result.append(info.absoluteFilePath());
+  } else {
+    NoteUnreadable(info.absoluteFilePath(), unreadable);
   }
 }
 
@@ -127,7 +134,7 @@ QStringList ScreenDropped(const QStringList& items, const UnreadableHandler& onU
     }
     QStringList files;
     if (S_ISDIR(info.st_mode)) {
-      AddChildren(path, files);
+      AddChildren(path, files, skipped);
     } else if (S_ISREG(info.st_mode)) {
       files.append(path);
     } else {

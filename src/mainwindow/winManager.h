@@ -387,9 +387,13 @@ class winManager : public WindowMenuWindow,
   void MoveCollection(const QByteArray& payload, const NodePtr& targetNode);
   // Imports the search results, into the collection when one is given, one
   // by one; without one, all under the progress window. A refusal by a
-  // damaged library file is told.
+  // damaged library file is told, with what was stored before it.
   void ImportSearchResultsAction(const std::vector<DocumentPtr>& documents, const CollectionPtr& collection,
                                  bool oneByOne);
+  // After a run of imports of the search results that a damaged library
+  // file stopped: a sentence that tells how many of them were stored, and
+  // which were not.
+  static QString SearchResultsNotImported(const std::vector<DocumentPtr>& documents);
 
   // The window's own controls.
   void cvLeftBorder_Paint(QPainter& g, const QSize& size);

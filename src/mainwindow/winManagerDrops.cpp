@@ -15,6 +15,7 @@
 #include "library/clsCollectionNode.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
+#include "library/RunStop.h"
 #include "mainwindow/SourceListTags.h"
 #include "mainwindow/winManager.h"
 #include "views/lists/DragFlavours.h"
@@ -195,16 +196,36 @@ void winManager::MoveCollection(const QByteArray& payload, const NodePtr& target
 void winManager::ImportSearchResultsAction(const std::vector<DocumentPtr>& documents,
                                            const CollectionPtr& collection, bool oneByOne) {
   if (documents.empty()) return;
-  const QString notDone = documents.size() == 1
-                              ? Sentence(DocumentNamed(documents.front()->sTitle()) + " was not imported.")
-                              : QStringLiteral("The %1 search results were not imported.").arg(documents.size());
-  WriteOrTellRefusal(this, notDone, [&] {
+  // Those not imported before the run: the run's own.
+  std::vector<DocumentPtr> run;
+  for (const auto& document : documents) {
+    if (document && !document->HasBeenImported()) run.push_back(document);
+  }
+  try {
     if (!oneByOne) {
       DocumentLibrary()->ImportSearchResult(documents);
       return;
     }
     for (const auto& document : documents) DocumentLibrary()->ImportSearchResult(document, collection);
-  });
+  } catch (const RuntimeException& e) {
+    // Worded once the run is over: what was stored before the refusal stays.
+    if (!TellWriteRefusedByDamage(this, SearchResultsNotImported(run), e)) throw;
+  }
+}
+
+QString winManager::SearchResultsNotImported(const std::vector<DocumentPtr>& documents) {
+  QStringList notImported;
+  for (const auto& document : documents) {
+    if (!document->HasBeenImported()) notImported << document->sTitle();
+  }
+  const qsizetype n = static_cast<qsizetype>(documents.size());
+  const qsizetype imported = n - notImported.size();
+  if (n == 0) return QStringLiteral("The search results were not imported.");
+  if (n == 1) return Sentence(DocumentNamed(documents.front()->sTitle()) + " was not imported.");
+  if (imported == 0) return QStringLiteral("The %1 search results were not imported.").arg(n);
+  const QString done = imported == 1 ? QStringLiteral("1 of the %1 search results was imported").arg(n)
+                                     : QStringLiteral("%1 of the %2 search results were imported").arg(imported).arg(n);
+  return done + QStringLiteral("; these were not: %1.").arg(RunStop::QuotedNames(notImported));
 }
 
 bool winManager::lbViewList_CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int) {

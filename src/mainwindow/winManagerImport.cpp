@@ -42,7 +42,7 @@ void winManager::ImportPdfAction() {
   if (chosen.isEmpty()) return;
   bool cancelled = false;
   SkippedFiles skipped;
-  const QStringList files = ScreenImportFiles(mScanFolder::Scan(chosen), &cancelled, &skipped);
+  const QStringList files = ScreenImportFiles(mScanFolder::Scan(chosen, &skipped), &cancelled, &skipped);
   if (cancelled) return;
   ImportPdfAction(files, std::move(skipped));
 }
@@ -52,7 +52,7 @@ void winManager::ImportDirectoryAction() {
   if (chosen.isEmpty() || !QFileInfo(chosen.first()).isDir()) return;
   bool cancelled = false;
   SkippedFiles skipped;
-  const QStringList files = ScreenImportFiles(mScanFolder::Scan({chosen.first()}), &cancelled, &skipped);
+  const QStringList files = ScreenImportFiles(mScanFolder::Scan({chosen.first()}, &skipped), &cancelled, &skipped);
   if (cancelled) return;
   ImportPdfAction(files, std::move(skipped));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <chrono>
 
 #include <QDir>
@@ -77,8 +79,12 @@ TEST_F(DataFileTest, CreatedFileOpensWithTheVersionTwoSchema) {
             (QStringList{"ixtblCollectionDocument", "ixtblDatabaseConfig", "ixtblDocumentAuthor",
                          "ixtblDocumentAuthorDocument", "ixtblDocumentFileHash", "ixtblDocumentIdentifier",
                          "ixtblDocumentJournal", "ixtblDocumentPageDocument", "ixtblDocumentSearch"}));
-  EXPECT_EQ(Column(db, "SELECT sName || '=' || sValue FROM tblDatabaseConfig"),
+  // The version, and the library's own id: letters and digits.
+  EXPECT_EQ(Column(db, "SELECT sName || '=' || sValue FROM tblDatabaseConfig WHERE sName<>'LibraryId'"),
             QStringList{"DatabaseVersion=2"});
+  const QStringList id = Column(db, "SELECT sValue FROM tblDatabaseConfig WHERE sName='LibraryId'");
+  ASSERT_EQ(id.size(), 1);
+  EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9]{16}$").match(id[0]).hasMatch()) << id[0].toStdString();
   EXPECT_EQ(Column(db, "SELECT dflt_value || ' ' || \"notnull\" FROM pragma_table_info('tblDocument') "
                        "WHERE name='bIndexed'"),
             QStringList{"0 1"});
@@ -106,7 +112,8 @@ TEST_F(DataFileTest, ReopeningAVersionTwoFileChangesNothing) {
   EXPECT_EQ(dbtest::Scalar(*DataFile::gDb, "SELECT total_changes()").toInt(), 0)
       << "opening wrote to the file";
   EXPECT_EQ(SchemaDump(*DataFile::gDb), before);
-  EXPECT_EQ(Column(*DataFile::gDb, "SELECT sValue FROM tblDatabaseConfig"), QStringList{"2"});
+  EXPECT_EQ(Column(*DataFile::gDb, "SELECT sValue FROM tblDatabaseConfig WHERE sName='DatabaseVersion'"),
+            QStringList{"2"});
 }
 
 // Also in rollback-journal mode (as a copy made by VACUUM INTO is), which
@@ -213,7 +220,8 @@ TEST_F(DataFileTest, ConfigWithoutVersionRowOpensWhenTheFlagExistsAlready) {
   }
   ASSERT_TRUE(DataFile::Open(file));
   EXPECT_EQ(Column(*DataFile::gDb, "SELECT bIndexed FROM tblDocument"), QStringList{"1"});
-  EXPECT_EQ(Column(*DataFile::gDb, "SELECT sValue FROM tblDatabaseConfig"), QStringList{"2"});
+  EXPECT_EQ(Column(*DataFile::gDb, "SELECT sValue FROM tblDatabaseConfig WHERE sName='DatabaseVersion'"),
+            QStringList{"2"});
 }
 
 TEST_F(DataFileTest, RefusedFilesAreLeftUntouchedAndKeepTheOpenLibrary) {

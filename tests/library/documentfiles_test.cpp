@@ -22,8 +22,10 @@
 #include <unistd.h>
 
 #include "database/DataFile.h"
+#include "database/LibraryId.h"
 #include "database/Document.h"
 #include "database/ZNT_Database.h"
+#include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "library/clsDocumentFiles.h"
 #include "library_fixture.h"
@@ -119,6 +121,12 @@ class DocumentFilesTest : public LibraryTest {
     }
     ADD_FAILURE() << "no exception";
     return ZNT_FileException(0, QString());
+  }
+
+  // Makes the library one made before libraries had ids, whose runs' marks
+  // have none either: as the marks the tests make by hand.
+  static void AsALibraryWithoutId() {
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDatabaseConfig WHERE sName='LibraryId'");
   }
 
   QString m_sSource;
@@ -223,6 +231,7 @@ TEST_F(DocumentFilesTest, ARunOfImportsMakesTheFolderOfPendingMarksOnce) {
 // row names stays or comes back, a file that merely shares a name stays;
 // marks in a run's folder as well as directly in the pending folder.
 TEST_F(DocumentFilesTest, RecoveryDeletesOnlyMarkedCopiesThatNoRowNames) {
+  AsALibraryWithoutId();
   const QString pending = m_sFolder + "/.sheafwell-pending";
   QDir().mkpath(pending);
   auto mark = [&](const QString& name, const QByteArray& bytes) {
@@ -268,6 +277,7 @@ void HardLink(const QString& from, const QString& to) {
 // only real folders named as a run's, never a link, and touches only files
 // named as copies. What it leaves alone it logs once, with its path.
 TEST_F(DocumentFilesTest, RecoveryEntersOnlyRunFoldersAndTouchesOnlyMarks) {
+  AsALibraryWithoutId();
   const QString outside = testsupport::MakeTempFolder(QStringLiteral("outside"));
   testsupport::WriteBytes(outside + "/2009.pdf", "the user's own");
   testsupport::WriteBytes(outside + "/keep.txt", "the user's notes");
@@ -304,11 +314,78 @@ TEST_F(DocumentFilesTest, RecoveryEntersOnlyRunFoldersAndTouchesOnlyMarks) {
   }
 }
 
+// The recovery takes up only its own library's marks: those in a run's
+// folder named with the library's id. The marks of another library (a
+// run's folder of another id, or of none, and a mark directly in the
+// pending folder, as libraries made before ids left them) stay with the
+// copies they mark, and the user is told once, with their names. A library
+// made before ids takes up the marks without an id, as it always did.
+TEST_F(DocumentFilesTest, TheRecoveryTakesUpOnlyItsOwnLibrarysMarks) {
+  const QString pending = m_sFolder + "/.sheafwell-pending";
+  const QString id = DataFile::LibraryId();
+  ASSERT_EQ(id.size(), 16);
+  const QString ownRun = "run-Own001-" + id;
+  const QString otherRun = "run-Other1-AnotherLibrary01";
+  const QString runWithoutId = "run-NoId01";
+  const struct {
+    const char* name;
+    bool withId;
+    QStringList taken;  // the copies deleted with their marks
+    QStringList left;   // the items of the pending folder told as left
+  } cases[] = {
+      {"a library with an id", true, {"own.pdf"}, {"loose.pdf", otherRun, runWithoutId}},
+      {"a library made before ids", false, {"loose.pdf", "none.pdf"}, {otherRun, ownRun}},
+  };
+  QStringList told;
+  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+    told << message + '|' + explanation;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.withId) AsALibraryWithoutId();
+    // Each marks a copy that no row names.
+    for (const auto& [folder, name] : {std::pair{ownRun, "own.pdf"}, std::pair{otherRun, "other.pdf"},
+                                       std::pair{runWithoutId, "none.pdf"}, std::pair{QString(), "loose.pdf"}}) {
+      ASSERT_TRUE(QDir().mkpath(pending + '/' + folder));
+      testsupport::WriteBytes(m_sFolder + '/' + name, "no row");
+      HardLink(m_sFolder + '/' + name, pending + '/' + folder + '/' + name);
+    }
+    told.clear();
+    m_oFiles->RecoverPendingFiles();
+
+    QStringList kept{"loose.pdf", "none.pdf", "other.pdf", "own.pdf"};
+    for (const QString& name : c.taken) {
+      kept.removeAll(name);
+      EXPECT_FALSE(QFileInfo::exists(pending + '/' + ownRun + '/' + name));
+      EXPECT_FALSE(QFileInfo::exists(pending + '/' + runWithoutId + '/' + name));
+      EXPECT_FALSE(QFileInfo::exists(pending + '/' + name));
+    }
+    EXPECT_EQ(FilesInLibrary(), kept);
+    QStringList inPending = QDir(pending).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList left = c.left;
+    inPending.sort();
+    left.sort();
+    EXPECT_EQ(inPending, left);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith("Sheafwell left an unfinished import or rename of another library as it is|"));
+    for (const QString& item : c.left) {
+      EXPECT_TRUE(told[0].contains("\u201c.sheafwell-pending/" + item + "\u201d")) << told[0].toStdString();
+    }
+    EXPECT_TRUE(told[0].contains("They belong to the library file that was in this folder before and was moved "
+                                 "away, not to this library."))
+        << told[0].toStdString();
+    ASSERT_TRUE(QDir(pending).removeRecursively());
+    for (const QString& name : FilesInLibrary()) QFile::remove(m_sFolder + '/' + name);
+  }
+  AppServices::SetUserNotifier(nullptr);
+}
+
 // What the recovery is done with but cannot remove stays for the next start,
 // and is logged once, with its path and the system's reason: a mark in a
 // run's folder that may not be written (what it marks is put right all the
 // same), and an emptied run's folder in a pending folder that may not be.
 TEST_F(DocumentFilesTest, RecoveryLogsOnceWithItsCauseWhatItCannotRemove) {
+  AsALibraryWithoutId();
   const QString pending = m_sFolder + "/.sheafwell-pending";
   const QString run = pending + "/run-abc123";
   const struct {
@@ -349,6 +426,7 @@ TEST_F(DocumentFilesTest, RecoveryLogsOnceWithItsCauseWhatItCannotRemove) {
 // with its bytes shown, and what its name would read as (with U+FFFD) is
 // never touched in its stead.
 TEST_F(DocumentFilesTest, RecoveryLogsItemsWhoseNamesAreNotUtf8AndTouchesNothingElse) {
+  AsALibraryWithoutId();
   const QString pending = m_sFolder + "/.sheafwell-pending";
   // Paths in bytes: an item of the folder of that (byte) name.
   const auto at = [](const QString& folder, const char* name) { return QByteArray(QFile::encodeName(folder) + name); };
@@ -912,6 +990,52 @@ TEST_F(DocumentFilesTest, ADiskTurnedReadOnlyStopsTheRenamesToldAsTheEndOfTheRun
   EXPECT_EQ(StoredFileName(documents[0]->ID()), "2020.pdf");
   EXPECT_EQ(StoredFileName(documents[1]->ID()), "2010.pdf");
   EXPECT_EQ(documents[1]->sFileName(), "2010.pdf");
+}
+
+// A copy that cannot be looked up for another reason than that it is not
+// there (here a link into a folder closed to this user) is told as not
+// renamed, by its name and with the system's reason, and the run goes on;
+// a copy that is not there (a link that leads nowhere, or through a file)
+// is passed over as before.
+TEST_F(DocumentFilesTest, ACopyThatCannotBeReadIsToldAsNotRenamedWithTheSystemsReason) {
+  const QString outside = testsupport::MakeTempFolder(QStringLiteral("outside"));
+  ASSERT_TRUE(QDir().mkpath(outside + "/closed"));
+  testsupport::WriteBytes(outside + "/closed/2009.pdf", "a copy");
+  testsupport::WriteBytes(outside + "/plain.txt", "a file, not a folder");
+  const struct {
+    const char* name;
+    QString target;
+    QStringList told;
+  } cases[] = {
+      {"in a folder closed to this user", outside + "/closed/2009.pdf",
+       {"2009.pdf: The PDF file \u201c2009.pdf\u201d cannot be read (" + QString::fromLocal8Bit(strerror(EACCES)) +
+        ")."}},
+      {"not there", outside + "/gone.pdf", {}},
+      {"below a file", outside + "/plain.txt/2009.pdf", {}},
+  };
+  ASSERT_EQ(::chmod(QFile::encodeName(outside + "/closed").constData(), 0), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<DocumentPtr> documents{Imported(2009), Imported(2010)};
+    ASSERT_TRUE(QFile::remove(m_oFiles->GetFile(documents[0])));
+    Link(c.target, m_oFiles->GetFile(documents[0]));
+    for (const DocumentPtr& document : documents) document->setiYear(document->iYear() + 11);
+    QStringList told;
+    {
+      const testsupport::PlainFileRights plain;
+      ASSERT_TRUE(plain.Active());
+      EXPECT_TRUE(m_oFiles->UpdateFilenames(documents, [&](const DataFile::Document& document, const ZNT_FileException& e) {
+        told << document.sFileName() + ": " + e.Message();
+      }));
+    }
+    EXPECT_EQ(told, c.told);
+    EXPECT_EQ(StoredFileName(documents[0]->ID()), "2009.pdf");
+    EXPECT_EQ(StoredFileName(documents[1]->ID()), "2021.pdf");
+    EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf", "2021.pdf"}));
+    for (const QString& name : FilesInLibrary()) QFile::remove(m_sFolder + '/' + name);
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("DELETE FROM tblDocument"));
+  }
+  ::chmod(QFile::encodeName(outside + "/closed").constData(), 0700);
 }
 
 // A rename whose old name cannot be removed once the row names the new one

@@ -1,15 +1,20 @@
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
+#include <sys/stat.h>
+
 #include "database/DataFile.h"
+#include "foundation/AppServices.h"
 #include "indexer_fixture.h"
 #include "library/LibraryLock.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "support/ChildProcess.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -30,20 +35,28 @@ class ImportCrashTest : public indexertest::LibraryObjectTest {
   // Runs the child with the arguments after the library folder; true when it
   // was killed.
   bool RunKilledChild(const QStringList& arguments) {
-    const QString file = DataFile::LibraryFile();
+    const bool killed = KillChild(arguments);
+    Reopen();
+    return killed;
+  }
+  // The same, with the library left closed and the lock given up.
+  bool KillChild(const QStringList& arguments) {
     m_library.reset();
     DataFile::Close();
     m_lock.reset();
     testsupport::ChildProcess child(QStringLiteral(IMPORT_CHILD), QStringList{m_sFolder} + arguments);
     const bool ended = child.Wait(60000);
-    // The library taken over from the killed child, reopened, and the library
-    // object made on it again.
-    m_lock = std::make_unique<LibraryLock>(m_sFolder);
-    EXPECT_TRUE(m_lock->TryLock()) << m_lock->Error().toStdString();
-    EXPECT_TRUE(DataFile::Open(file));
-    m_library = std::make_shared<clsDocumentLibrary>(m_sFolder);
     return ended && child.Crashed();
   }
+  // The library taken over from a killed child, reopened, and the library
+  // object made on it again.
+  void Reopen() {
+    m_lock = std::make_unique<LibraryLock>(m_sFolder);
+    EXPECT_TRUE(m_lock->TryLock()) << m_lock->Error().toStdString();
+    EXPECT_TRUE(DataFile::Open(LibraryFile()));
+    m_library = std::make_shared<clsDocumentLibrary>(m_sFolder);
+  }
+  QString LibraryFile() const { return m_sFolder + QStringLiteral("/Library.rsd"); }
 
   QSet<QString> NamedFiles() {
     const QStringList names = Column(QStringLiteral("SELECT sFileName FROM tblDocument WHERE sFileName<>''"));
@@ -157,6 +170,98 @@ TEST_F(ImportCrashTest, ARenameKilledAtAnyStepLeavesEachCopyUnderTheNameItsRowHo
     Exec(QStringLiteral("DELETE FROM tblDocument"));
     for (const QString& name : FilesOnDisk()) QFile::remove(m_library->Files()->GetFile(name));
   }
+}
+
+// The library file and what SQLite keeps beside it, moved from one folder
+// to the other.
+void MoveLibraryFiles(const QString& from, const QString& to) {
+  for (const QString& name : QDir(from).entryList({QStringLiteral("Library.rsd*")}, QDir::Files | QDir::Hidden)) {
+    ASSERT_TRUE(QFile::rename(from + '/' + name, to + '/' + name)) << name.toStdString();
+  }
+}
+
+// The PDF files and pending marks below the library folder, each with its
+// inode, so that a file deleted and made again is told apart.
+QStringList ItemsBelow(const QString& folder) {
+  QStringList items;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString path = it.next();
+    if (!path.endsWith(QLatin1String(".pdf")) && !path.contains(QLatin1String("/.sheafwell-pending"))) continue;
+    struct stat st {};
+    ::lstat(QFile::encodeName(path).constData(), &st);
+    items << path + QLatin1Char(' ') + QString::number(st.st_ino);
+  }
+  items.sort();
+  return items;
+}
+
+// An import or a rename cut off, its library file then moved away (as the
+// start's refusal offers) and a new library made in the folder: the new
+// library takes none of the old one's marks for its own. Every file and
+// mark stays as it was, and the user is told once; the old library, put
+// back, settles them as it always did.
+TEST_F(ImportCrashTest, TheMarksOfALibraryMovedAwayWaitForItsReturn) {
+  const struct {
+    const char* name;
+    const char* step;
+    bool rename;
+  } cases[] = {
+      {"an import cut off once its copy was placed", "placed", false},
+      {"a rename cut off once the old name was marked", "marked", true},
+  };
+  const QString aside = testsupport::MakeTempFolder(QStringLiteral("aside"));
+  QStringList told;
+  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+    told << message + '|' + explanation;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList arguments{QString::fromLatin1(c.step), QStringLiteral("1")};
+    if (c.rename) {
+      arguments << QStringLiteral("rename");
+      for (const DocumentPtr& document : ImportFiles(m_arsSources)) arguments << QString::number(document->ID());
+      Exec(QStringLiteral("INSERT INTO tblJournal (sName) VALUES ('Nature')"));
+      Exec(QStringLiteral("UPDATE tblDocument SET idJournal=(SELECT max(id) FROM tblJournal)"));
+    } else {
+      arguments << m_arsSources;
+    }
+    ASSERT_TRUE(KillChild(arguments));
+    const QStringList left = ItemsBelow(m_sFolder);
+    ASSERT_EQ(left.filter(QStringLiteral("/.sheafwell-pending/run-")).size(), c.rename ? 3 : 2)
+        << left.join('\n').toStdString();
+
+    MoveLibraryFiles(m_sFolder, aside);
+    ASSERT_TRUE(DataFile::Create(LibraryFile()));
+    told.clear();
+    Reopen();
+    EXPECT_EQ(ItemsBelow(m_sFolder), left);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(
+        QStringLiteral("Sheafwell left an unfinished import or rename of another library as it is|")))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("\u201c.sheafwell-pending/run-"))) << told[0].toStdString();
+    EXPECT_TRUE(told[0].contains(QStringLiteral("belongs to the library file that was in this folder before")))
+        << told[0].toStdString();
+
+    // The old library put back.
+    m_library.reset();
+    DataFile::Close();
+    m_lock.reset();
+    for (const QString& name : QDir(m_sFolder).entryList({QStringLiteral("Library.rsd*")}, QDir::Files | QDir::Hidden)) {
+      ASSERT_TRUE(QFile::remove(m_sFolder + '/' + name));
+    }
+    MoveLibraryFiles(aside, m_sFolder);
+    told.clear();
+    Reopen();
+    ExpectConsistent();
+    ExpectEachRowNamesItsCopy();
+    EXPECT_EQ(told, QStringList());
+
+    Exec(QStringLiteral("DELETE FROM tblDocument"));
+    for (const QString& name : FilesOnDisk()) QFile::remove(m_library->Files()->GetFile(name));
+  }
+  AppServices::SetUserNotifier(nullptr);
 }
 
 // A library object made while another program holds the library leaves that

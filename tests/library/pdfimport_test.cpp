@@ -477,6 +477,40 @@ TEST_F(PdfImportTest, FailedRefreshAfterTheRunGoesToTheLastChanceHandler) {
   EXPECT_EQ(m_arsUnhandled.size(), 1);
 }
 
+// A file that cannot be read for another reason than that it is not there
+// (in a folder this user may not enter, or a link that leads round in a
+// loop) is tried: it is left out with the system's reason, and the batch
+// goes on.
+TEST_F(PdfImportTest, AFileThatCannotBeReadIsLeftOutWithTheSystemsReason) {
+  const QString good = SourcePdf(QStringLiteral("good.pdf"), {QStringLiteral("x")});
+  const QString closed = SourcePdf(QStringLiteral("closed/paper.pdf"), {QStringLiteral("y")});
+  const QString loop = SourcePath(QStringLiteral("loop.pdf"));
+  ASSERT_TRUE(QFile::link(loop, loop));
+  ASSERT_EQ(::chmod(QFile::encodeName(SourcePath(QStringLiteral("closed"))).constData(), 0), 0);
+  const struct {
+    QString file;
+    int error;
+  } cases[] = {{closed, EACCES}, {loop, ELOOP}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file.toStdString());
+    SkippedFiles skipped;
+    {
+      const testsupport::PlainFileRights plain;
+      ASSERT_TRUE(plain.Active());
+      clsPdfImportThread thread(m_library, QStringList{c.file, good});
+      EXPECT_TRUE(RunToEnd(thread));
+      skipped = thread.Skipped();
+    }
+    ASSERT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(skipped[0].sFile, c.file);
+    EXPECT_EQ(skipped[0].sReason,
+              QStringLiteral("could not be read (%1)").arg(QString::fromLocal8Bit(strerror(c.error))));
+    EXPECT_TRUE(m_arsUnhandled.isEmpty());
+  }
+  ::chmod(QFile::encodeName(SourcePath(QStringLiteral("closed"))).constData(), 0700);
+  EXPECT_EQ(LibraryPdfs().size(), 2);
+}
+
 TEST_F(PdfImportTest, MissingFileIsRefusedBeforeAnythingRuns) {
   EXPECT_THROW(clsPdfImportThread(m_library, QStringList{SourcePath(QStringLiteral("none.pdf"))}),
                ZNT_ArgumentException);

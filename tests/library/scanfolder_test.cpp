@@ -5,9 +5,11 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 #include "library/mScanFolder.h"
+#include "support/PlainFileRights.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
@@ -61,6 +63,41 @@ TEST_F(ScanFolderTest, ChosenItemsKeepTheirOrderAndChosenLinksAreDropped) {
                                Path(QStringLiteral(".folder")), one,
                                Path(QStringLiteral("missing.pdf"))}),
             QStringList({hiddenFile, hiddenFolderFile, one}));
+}
+
+// A file that cannot be looked up, for another reason than that it is not
+// there (here in a folder this user may list but not enter), is named with
+// the system's reason when its name holds ".pdf", chosen itself or found in
+// a chosen folder; any other such file, and a file that is not there, is
+// left out without a word.
+TEST_F(ScanFolderTest, FilesThatCannotBeLookedUpAreNamedWithTheSystemsReason) {
+  const QString good = Pdf(QStringLiteral("good.pdf"));
+  const QString closed = Pdf(QStringLiteral("closed/paper.PDF"));
+  Bytes(QStringLiteral("closed/notes.txt"), "plain");
+  ASSERT_EQ(::chmod(QFile::encodeName(Path(QStringLiteral("closed"))).constData(), 0644), 0);
+  const QString reason = QStringLiteral("could not be read (%1)").arg(QString::fromLocal8Bit(strerror(EACCES)));
+  const struct {
+    const char* name;
+    QStringList items;
+  } cases[] = {
+      {"the file chosen", {good, closed, Path(QStringLiteral("closed/notes.txt")), Path(QStringLiteral("gone.pdf"))}},
+      {"the folder chosen", {good, Path(QStringLiteral("closed"))}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SkippedFiles unreadable;
+    QStringList found;
+    {
+      const testsupport::PlainFileRights plain;
+      ASSERT_TRUE(plain.Active());
+      found = mScanFolder::Scan(c.items, &unreadable);
+    }
+    EXPECT_EQ(found, QStringList{good});
+    ASSERT_EQ(unreadable.size(), 1u);
+    EXPECT_EQ(unreadable[0].sFile, closed);
+    EXPECT_EQ(unreadable[0].sReason, reason);
+  }
+  ::chmod(QFile::encodeName(Path(QStringLiteral("closed"))).constData(), 0755);
 }
 
 TEST_F(ScanFolderTest, KeepsPdfFilesAndAsksOnlyAboutUnreadableFilesNamedPdf) {

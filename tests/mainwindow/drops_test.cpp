@@ -1,8 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QMimeData>
 
 #include "controls/CategoryListbox.h"
+#include "database/DamagedFiles.h"
+#include "database/DataFile.h"
+#include "database/ZNT_ActiveRecordList.h"
+#include "foundation/AppServices.h"
+#include "foundation/widgets/ZNT_Alert.h"
 #include "database/DocumentCollection.h"
 #include "library/clsCollectionNode.h"
 #include "library/clsDocumentLibrary.h"
@@ -128,6 +135,49 @@ TEST_F(DropTest, ResultsAreImportedIntoTheCollectionTheyLandOn) {
   ASSERT_TRUE(other->Load(other->ID()));
   EXPECT_TRUE(other->HasBeenImported());
   EXPECT_TRUE(other->Collections().empty());
+}
+
+// Reports the library file damaged once the lists are read again after the
+// first result was imported: the next import is refused.
+class DamageAfterTheFirstImport : public ZNT_ActiveRecord::IListObserver {
+ public:
+  void RecordListUpdate(ZNT_ActiveRecord::List&, ZNT_ActiveRecord::List::Notification code,
+                        const std::shared_ptr<ZNT_ActiveRecord::Base>&) override {
+    if (code != ZNT_ActiveRecord::List::Notification::Reloaded || reported) return;
+    reported = true;
+    DamagedFiles::Report(DataFile::LibraryFile(), QStringLiteral("found by the test"));
+  }
+  bool reported = false;
+};
+
+// Results dropped on a collection are imported one by one: when the library
+// file is found damaged after the first, the refusal tells what was stored,
+// and which were not.
+TEST_F(DropTest, ResultsRefusedPartWayAreToldWithWhatWasStored) {
+  const DocumentPtr more = AddDocument("More found", true);
+  const DocumentPtr last = AddDocument("Last found", true);
+  QStringList alerts;
+  ZNT::SetAlertResponder([&](QMessageBox& box) -> QAbstractButton* {
+    alerts << box.text();
+    return nullptr;
+  });
+  AppServices::SetUserNotifier([](const QString&, const QString&) {});
+  DamageAfterTheFirstImport damage;
+  m_window->DocumentLibrary()->Documents()->RegisterObserver(&damage);
+  Drag(*Data(kResult, Ids({result, more, last})), RowOf("Beta One"));
+  m_window->DocumentLibrary()->Documents()->UnregisterObserver(&damage);
+  ZNT::SetAlertResponder({});
+  AppServices::SetUserNotifier(nullptr);
+
+  ASSERT_TRUE(damage.reported);
+  EXPECT_EQ(alerts, QStringList{"1 of the 3 search results was imported; these were not: \u201cMore found\u201d, "
+                                "\u201cLast found\u201d."});
+  int stored = 0;
+  for (const DocumentPtr& document : {result, more, last}) {
+    ASSERT_TRUE(document->Load(document->ID()));
+    stored += document->HasBeenImported() ? 1 : 0;
+  }
+  EXPECT_EQ(stored, 1);
 }
 
 // Drags of another program, stale targets and the order of leaving and

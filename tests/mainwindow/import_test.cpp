@@ -14,6 +14,11 @@
 #include <QTest>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/stat.h>
+
 #include "controls/ccRoundedTextField.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
@@ -26,6 +31,7 @@
 #include "library/clsIndexUpdateThread.h"
 #include "mainwindow/ChooseObjectDialog.h"
 #include "support/BlockingFiles.h"
+#include "support/PlainFileRights.h"
 #include "support/TestPdf.h"
 #include "views/document/ccStatusBar.h"
 #include "views/lists/ccLibraryView.h"
@@ -212,6 +218,28 @@ TEST_F(ImportTest, OneMessageNamesTheFilesLeftOut) {
     }
   }
   EXPECT_EQ(Titles().size(), 3);
+}
+
+// A PDF in a chosen folder that cannot be looked up (here a folder this
+// user may list but not enter) is named in the message after the import,
+// with the system's reason; the others are imported.
+TEST_F(ImportTest, APdfThatCannotBeLookedUpIsNamedWithTheSystemsReason) {
+  RecordingWindow& window = OpenWindow();
+  const QString closed = m_sSourceFolder + "/closed";
+  ASSERT_TRUE(QDir().mkpath(closed));
+  testsupport::WritePdf(closed + "/paper.pdf", {"x"});
+  ASSERT_EQ(::chmod(QFile::encodeName(closed).constData(), 0644), 0);
+  Choose({"a.pdf", "closed"});
+  {
+    const testsupport::PlainFileRights plain;
+    ASSERT_TRUE(plain.Active());
+    window.ImportPdfAction();
+  }
+  ::chmod(QFile::encodeName(closed).constData(), 0755);
+  EXPECT_EQ(Titles(), QStringList{"a"});
+  for (QString& alert : m_alerts) alert.replace(QChar(QChar::Nbsp), ' ');
+  EXPECT_EQ(m_alerts, QStringList{"1 file could not be imported.|\u201cpaper.pdf\u201d: could not be read (" +
+                                  QString::fromLocal8Bit(strerror(EACCES)) + ")"});
 }
 
 // The screening: an unreadable file with ".pdf" in its name asks whether to

@@ -28,6 +28,7 @@
 #include "library/clsDocumentList.h"
 #include "records_fixture.h"
 #include "support/DamagedTables.h"
+#include "support/TestPdf.h"
 #include "toolbar/PaneToolBar.h"
 #include "views/document/ccAuthorListbox.h"
 #include "views/document/ccDocumentView.h"
@@ -451,6 +452,25 @@ TEST_F(ReadOnlySessionTest, EveryRefusedChangeIsToldWithWhatWasNotDone) {
   EXPECT_EQ(ListedIds().size(), 10);
   EXPECT_EQ(Notices(), QStringList{m_sNotice});
   EXPECT_EQ(m_arsUnhandled, QStringList());
+}
+
+// A run of imports that the damaged library refuses counts what was
+// imported: none, though the file before the refusal was left out on its
+// own (and is named with its reason after the refusal).
+TEST_F(ReadOnlySessionTest, ARefusedImportCountsWhatWasImported) {
+  RecordingWindow& window = OpenRealWindow();
+  const QString broken = WriteSourcePdf("broken.pdf", {"x"});
+  testsupport::WriteBytes(broken, "not a PDF at all");
+  const QString first = WriteSourcePdf("first.pdf", {"First page"});
+  const QString second = WriteSourcePdf("second.pdf", {"Second page"});
+  const QString stored = StoredState();
+  AppServices::Guard(QStringLiteral("test"), [&] { window.ImportPdfAction({broken, first, second}); });
+  for (QString& alert : m_arsAlerts) alert.replace(QChar(QChar::Nbsp), ' ');
+  EXPECT_EQ(m_arsAlerts, (QStringList{"None of the 3 PDF files was imported: \u201cbroken.pdf\u201d, "
+                                      "\u201cfirst.pdf\u201d, \u201csecond.pdf\u201d.|" +
+                                          m_sRefusal,
+                                      "1 file could not be imported.|\u201cbroken.pdf\u201d: damaged, or not a PDF file"}));
+  EXPECT_EQ(StoredState(), stored);
 }
 
 // A change of a document's authors in its edit form is stored at once; the
