@@ -4,13 +4,17 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
+#include <QCryptographicHash>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,6 +29,8 @@
 #include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
+#include "foundation/ItemKind.h"
+#include "foundation/ReadOnlyDisk.h"
 #include "foundation/ZNT_Debug.h"
 
 namespace DataFile {
@@ -158,11 +164,75 @@ QStringList CompanionsPresent(const QString& file) {
   return present;
 }
 
+// The first bytes of a rollback journal's header, and the two numbers a
+// write-ahead log's header begins with (big-endian; the last bit tells the
+// byte order of its checksums).
+constexpr char kJournalMagic[] = "\xd9\xd5\x05\xf9\x20\xa1\x63\xd7";
+constexpr quint32 kLogMagic = 0x377f0682;
+// A log's header, and the header of each of its frames.
+constexpr qint64 kLogHeaderSize = 32;
+constexpr qint64 kFrameHeaderSize = 24;
+
+// SQLite's checksum of a log's header and frames: over 32-bit words of the
+// byte order that the log's magic number tells, two at a time, carried on
+// from `sum`.
+void LogChecksum(bool bigEndian, const uchar* bytes, qsizetype size, quint32 sum[2]) {
+  for (qsizetype i = 0; i + 8 <= size; i += 8) {
+    const quint32 x0 = bigEndian ? qFromBigEndian<quint32>(bytes + i) : qFromLittleEndian<quint32>(bytes + i);
+    const quint32 x1 = bigEndian ? qFromBigEndian<quint32>(bytes + i + 4) : qFromLittleEndian<quint32>(bytes + i + 4);
+    sum[0] += x0 + sum[1];
+    sum[1] += x1 + sum[0];
+  }
+}
+
+// Whether the write-ahead log holds a change that SQLite would take up:
+// SQLite reads a log from its header on, frame by frame, as long as each
+// frame carries the header's salt and the checksum that runs on through the
+// frames before it, and it takes up the frames up to the last one that ends
+// a transaction. A log without a header it knows (zeros, or another file),
+// or without such a frame, is as good as empty to it.
+bool LogHoldsChanges(QFile& log) {
+  const QByteArray head = log.read(kLogHeaderSize);
+  if (head.size() < kLogHeaderSize) return false;
+  const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
+  const quint32 magic = qFromBigEndian<quint32>(bytes);
+  if ((magic & ~1u) != kLogMagic) return false;
+  const quint32 pageSize = qFromBigEndian<quint32>(bytes + 8);
+  if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0) return false;
+  const bool bigEndian = (magic & 1u) != 0;
+  quint32 sum[2] = {0, 0};
+  LogChecksum(bigEndian, bytes, 24, sum);
+  if (sum[0] != qFromBigEndian<quint32>(bytes + 24) || sum[1] != qFromBigEndian<quint32>(bytes + 28)) return false;
+  const quint32 salt[2] = {qFromBigEndian<quint32>(bytes + 16), qFromBigEndian<quint32>(bytes + 20)};
+  for (;;) {
+    const QByteArray frame = log.read(kFrameHeaderSize + pageSize);
+    if (frame.size() < kFrameHeaderSize + pageSize) return false;
+    const auto* f = reinterpret_cast<const uchar*>(frame.constData());
+    if (qFromBigEndian<quint32>(f) == 0 || qFromBigEndian<quint32>(f + 8) != salt[0] ||
+        qFromBigEndian<quint32>(f + 12) != salt[1])
+      return false;
+    LogChecksum(bigEndian, f, 8, sum);
+    LogChecksum(bigEndian, f + kFrameHeaderSize, pageSize, sum);
+    if (sum[0] != qFromBigEndian<quint32>(f + 16) || sum[1] != qFromBigEndian<quint32>(f + 20)) return false;
+    // The size of the file after a transaction, in its last frame.
+    if (qFromBigEndian<quint32>(f + 4) != 0) return true;
+  }
+}
+
 // Whether the companion is a journal or a log that holds something: the
-// changes of the file it was kept for. An empty one holds none, and the
-// index of a log is made again from the log.
+// changes of the file it was kept for. Decided as SQLite decides it: a log
+// by its header and frames (above), a journal by its header; SQLite ignores
+// a journal without one (zeros, or a header cut short or overwritten). The
+// index of a log is made again from the log, and what is no file holds
+// nothing. One that cannot be read may hold changes.
 bool HoldsChanges(const QString& companion) {
-  return !companion.endsWith(QLatin1String("-shm")) && QFileInfo(companion).size() > 0;
+  if (companion.endsWith(QLatin1String("-shm"))) return false;
+  const QFileInfo info(companion);
+  if (!info.isFile() || info.size() == 0) return false;
+  QFile file(companion);
+  if (!file.open(QIODevice::ReadOnly)) return true;
+  if (companion.endsWith(QLatin1String("-journal"))) return file.read(8) == QByteArray(kJournalMagic, 8);
+  return LogHoldsChanges(file);
 }
 
 // The companions named in a sentence: "a", "a and b", "a, b and c".
@@ -179,27 +249,49 @@ QString Named(const QStringList& companions) {
 struct Beside {
   QStringList companions;
   QString rolledBack;
+  // A rollback journal that SQLite removed at the first read without a
+  // change to the file: it held no journal's header, or no change.
+  QString removed;
 };
 // Why a library file is refused, worded once it is closed, for what lies
 // beside it then.
 using Reason = std::function<QString(const Beside&)>;
 
-// The rollback journal among the companions, when it holds changes; empty
-// otherwise.
-QString JournalWithChanges(const QStringList& companions) {
-  for (const QString& companion : companions) {
-    if (companion.endsWith(QLatin1String("-journal")) && HoldsChanges(companion)) return companion;
-  }
-  return QString();
+// The rollback journal beside the file before it is opened, when it is not
+// empty: SQLite reads it at the first read, plays it back into the file
+// when it holds a journal, and deletes it.
+struct JournalBefore {
+  QString journal;
+  QByteArray fileHash;  // of the file, taken only when there is a journal
+};
+
+// A digest of what the file holds; empty when it cannot be read.
+QByteArray Digest(const QString& file) {
+  QFile opened(file);
+  QCryptographicHash hash(QCryptographicHash::Sha256);
+  if (!opened.open(QIODevice::ReadOnly) || !hash.addData(&opened)) return QByteArray();
+  return hash.result();
 }
 
-// What lies beside the file now; `journal`, the rollback journal that held
-// changes before it was opened, if any. Gone now, it was played back:
-// SQLite does so, at the first read, with a journal left by a write that
-// did not finish.
-Beside BesideNow(const QString& file, const QString& journal) {
-  Beside beside{CompanionsPresent(file), QString()};
-  if (!journal.isEmpty() && !beside.companions.contains(journal)) beside.rolledBack = journal;
+JournalBefore JournalOf(const QString& file, const QStringList& companions) {
+  for (const QString& companion : companions) {
+    if (companion.endsWith(QLatin1String("-journal")) && QFileInfo(companion).size() > 0)
+      return JournalBefore{companion, Digest(OpenedFile(file))};
+  }
+  return JournalBefore{};
+}
+
+// What lies beside the file now; `before`, the rollback journal that lay
+// there before it was opened, if any. Gone now, SQLite took it at the first
+// read: it was played back when the file changed.
+Beside BesideNow(const QString& file, const JournalBefore& before) {
+  Beside beside{CompanionsPresent(file), QString(), QString()};
+  if (before.journal.isEmpty() || beside.companions.contains(before.journal)) return beside;
+  if (Digest(OpenedFile(file)) != before.fileHash) {
+    beside.rolledBack = before.journal;
+  } else {
+    beside.removed = before.journal;
+  }
   return beside;
 }
 
@@ -212,6 +304,14 @@ QString WithCompanions(const QStringList& companions) {
   if (companions.isEmpty()) return QString();
   return QStringLiteral(" together with %1 (left beside another library file, they would be written into it)")
       .arg(Named(companions));
+}
+
+// A rollback journal that SQLite removed at the first read of a refused
+// file, which it left as it was.
+QString RemovedUnchanged(const QString& journal) {
+  return QStringLiteral("When the file was opened, \"%1\" beside it, which held no unfinished changes, was "
+                        "removed; the file itself was not changed.")
+      .arg(journal);
 }
 
 // What SQLite did to a refused file at its first read, when it played back
@@ -229,15 +329,19 @@ QString ChangesWithoutLibrary(const QString& file, const QStringList& companions
     return QStringLiteral("The library file \"%1\" is missing, but %2 is still there beside its place. It holds "
                           "the last changes of that library file: a new library made beside it would take those "
                           "changes in as its own, and the library file would lose them. Sheafwell made no new "
-                          "library and left it as it is. Put the library file back beside it, or move it away "
-                          "to start a new, empty library, then start Sheafwell again.")
+                          "library and left it as it is. Put back beside it only the very library file it "
+                          "belongs to: any other, a backup too, would take those changes in and be damaged. To "
+                          "put back a copy from a backup, or to start a new, empty library, first move it away. "
+                          "Then start Sheafwell again.")
         .arg(file, Named(companions));
   }
   return QStringLiteral("The library file \"%1\" is missing, but %2 are still there beside its place. They hold "
                         "the last changes of that library file: a new library made beside them would take those "
                         "changes in as its own, and the library file would lose them. Sheafwell made no new "
-                        "library and left them as they are. Put the library file back beside them, or move them away "
-                        "together to start a new, empty library, then start Sheafwell again.")
+                        "library and left them as they are. Put back beside them only the very library file they "
+                        "belong to: any other, a backup too, would take those changes in and be damaged. To put "
+                        "back a copy from a backup, or to start a new, empty library, first move them away "
+                        "together. Then start Sheafwell again.")
       .arg(file, Named(companions));
 }
 
@@ -251,6 +355,11 @@ QString Unreadable(const QString& file, int error) {
   }
   return QStringLiteral("The library file \"%1\" cannot be read (%2)%3. Sheafwell needs to read and write it.")
       .arg(file, SystemErrorText(error), why);
+}
+
+// A library whose disk can only be read now.
+QString ReadOnlyDisk(const QString& file) {
+  return ReadOnlyDiskAtStart(QStringLiteral("the library file \"%1\"").arg(file));
 }
 
 QString ReadOnlyFile(const QString& file) {
@@ -271,7 +380,9 @@ QString WhyFolderNotWritable(const QString& folder) {
   const QFileInfo info(folder);
   if (!info.isDir())
     return QStringLiteral("The folder \"%1\" of the library file does not exist.").arg(folder);
-  if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) != 0) {
+  if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+    if (IsReadOnlyDiskError(errno) || OnReadOnlyFileSystem(folder))
+      return ReadOnlyDiskAtStart(QStringLiteral("the folder \"%1\" of the library file").arg(folder));
     return QStringLiteral("The folder \"%1\" of the library file cannot be written. Sheafwell "
                           "keeps a journal of its changes beside the library file.")
         .arg(folder);
@@ -283,6 +394,104 @@ QString WhyFolderNotWritable(const QString& folder) {
 QString LinkToNothing(const QString& file) {
   return QStringLiteral("The library file \"%1\" is a link to \"%2\", which does not exist.")
       .arg(file, QFileInfo(file).symLinkTarget());
+}
+
+// What SQLite keeps in the companion of that suffix, for the user.
+QString RoleOf(const QString& companion) {
+  if (companion.endsWith(QLatin1String("-wal"))) return QStringLiteral("the log of the library's latest changes");
+  if (companion.endsWith(QLatin1String("-shm"))) return QStringLiteral("the index of that log");
+  return QStringLiteral("the journal of a change being written");
+}
+
+// Why a file that SQLite keeps beside `opened` keeps it from writing the
+// library: something that is no file at its name (a folder), or a file this
+// user may not read and write (another user's, or one made read-only). An
+// empty journal is not read. Empty when none does.
+QString WhyCompanionNotWritable(const QString& opened) {
+  for (const char* suffix : kCompanionSuffixes) {
+    const QString companion = opened + QLatin1String(suffix);
+    const QByteArray path = QFile::encodeName(companion);
+    struct stat seen {};
+    // Links followed, as SQLite follows them.
+    if (::stat(path.constData(), &seen) != 0) continue;
+    if (!S_ISREG(seen.st_mode)) {
+      return QStringLiteral("\"%1\" is %2, not a file. SQLite keeps %3 at that name, beside the library file "
+                            "\"%4\", and cannot write the library while this stands there. Move it out of the "
+                            "folder, then start Sheafwell again.")
+          .arg(companion, KindOfItem(seen.st_mode), RoleOf(companion), opened);
+    }
+    if (companion.endsWith(QLatin1String("-journal")) && seen.st_size == 0) continue;
+    if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) == 0) continue;
+    if (IsReadOnlyDiskError(errno) || OnReadOnlyFileSystem(companion)) return ReadOnlyDisk(opened);
+    const QString whose = seen.st_uid == ::geteuid()
+                              ? QStringLiteral("its permissions do not let you write it, though it is your own file")
+                              : QStringLiteral("it belongs to another user, and its permissions do not let you "
+                                               "write it");
+    const QString keep = companion.endsWith(QLatin1String("-shm"))
+                             ? QString()
+                             : QStringLiteral(" Do not delete it: it may hold changes of the library.");
+    return QStringLiteral("The file \"%1\" beside the library file cannot be written (%2). SQLite keeps %3 "
+                          "there, and Sheafwell could save nothing to the library. Give yourself the right to read "
+                          "and write it, or have its owner do so, then start Sheafwell again.%4")
+        .arg(companion, whose, RoleOf(companion), keep);
+  }
+  return QString();
+}
+
+// A journal or a log that holds changes at the place of a library file
+// that is a link: SQLite never reads it, since it keeps them beside the
+// file the link leads to. It holds the last changes of a library file that
+// stood in the link's place, without which that file would open (and with
+// which, played into another file, it would be damaged). Empty when there
+// is none.
+QString LogBesideLink(const QString& file) {
+  const QString opened = OpenedFile(file);
+  if (opened == file) return QString();
+  QStringList left;
+  for (const char* suffix : {"-wal", "-journal"}) {
+    const QString companion = file + QLatin1String(suffix);
+    if (HoldsChanges(companion)) left << companion;
+  }
+  if (left.isEmpty()) return QString();
+  const bool one = left.size() == 1;
+  return QStringLiteral("The library file \"%1\" is a link to \"%2\", but %3 beside the link %4 the last "
+                        "changes of a library file that stood in its place. SQLite reads only what lies beside the "
+                        "file a link leads to, so the library would open without those changes. Sheafwell opened "
+                        "nothing and left everything as it is. Put the very library file %5 to in the link's place, "
+                        "or move %6 away to open the file the link leads to without %6, then start Sheafwell again.")
+      .arg(file, opened, Named(left), one ? QStringLiteral("holds") : QStringLiteral("hold"),
+           one ? QStringLiteral("it belongs") : QStringLiteral("they belong"),
+           one ? QStringLiteral("it") : QStringLiteral("them"));
+}
+
+// Why an upgrade of the file's schema failed: `failure`, what stopped it.
+// The file was left as it was (but for a journal played back at the open).
+QString UpgradeFailed(const QString& file, const RuntimeException& failure, const Beside& beside) {
+  const QString detail =
+      failure.SystemError() != 0 ? SystemErrorText(failure.SystemError()) : failure.Message().section(u'\n', 0, 0);
+  QString why;
+  switch (failure.Cause()) {
+    case RuntimeException::FailureCause::kDiskFull:
+      why = QStringLiteral("the disk that holds it is full, or your share of it is used up (%1). Make room on the "
+                           "disk, then start Sheafwell again: it brings the file up to date then.")
+                .arg(detail);
+      break;
+    case RuntimeException::FailureCause::kReadOnlyDisk:
+      why = QStringLiteral("the disk that holds it can only be read now (%1). Once the disk can be written "
+                           "again, start Sheafwell again: it brings the file up to date then.")
+                .arg(detail);
+      break;
+    default:
+      why = QStringLiteral("the disk failed to write it (%1). Once the disk works again, start Sheafwell again: "
+                           "it brings the file up to date then.")
+                .arg(detail);
+      break;
+  }
+  const QString left = !beside.rolledBack.isEmpty() ? QStringLiteral(" ") + PlayedBack(beside.rolledBack)
+                                                    : QString();
+  return QStringLiteral("The library file \"%1\" could not be brought up to date for this version of Sheafwell, "
+                        "and the upgrade was undone: %2%3")
+      .arg(file, why, left);
 }
 
 // Why the file cannot be opened for writing, checked before SQLite touches
@@ -298,15 +507,23 @@ QString WhyNotWritable(const QString& file) {
   const QByteArray path = QFile::encodeName(file);
   // With the rights the program has now, as opening the file will meet them.
   if (::faccessat(AT_FDCWD, path.constData(), R_OK, AT_EACCESS) != 0) return Unreadable(file, errno);
-  if (::access(path.constData(), R_OK | W_OK) != 0) return ReadOnlyFile(file);
-  return WhyFolderNotWritable(info.absolutePath());
+  if (::faccessat(AT_FDCWD, path.constData(), R_OK | W_OK, AT_EACCESS) != 0) {
+    if (IsReadOnlyDiskError(errno) || OnReadOnlyFileSystem(file)) return ReadOnlyDisk(file);
+    return ReadOnlyFile(file);
+  }
+  // SQLite keeps its files beside the file it opens: a link's target.
+  const QString opened = OpenedFile(file);
+  const QString folder = WhyFolderNotWritable(QFileInfo(opened).absolutePath());
+  if (!folder.isEmpty()) return folder;
+  return WhyCompanionNotWritable(opened);
 }
 
 // What a refused library file was left as, and what the user may do;
 // `beside`, what lies beside it.
 QString LeftAsItIs(const Beside& beside) {
-  const QString left = beside.rolledBack.isEmpty() ? QStringLiteral("Sheafwell left the file as it is.")
-                                                   : PlayedBack(beside.rolledBack);
+  const QString left = !beside.rolledBack.isEmpty() ? PlayedBack(beside.rolledBack)
+                       : !beside.removed.isEmpty()  ? RemovedUnchanged(beside.removed)
+                                                    : QStringLiteral("Sheafwell left the file as it is.");
   return QStringLiteral("%1 Move it away%2, put back a copy of the library from a backup, then start Sheafwell "
                         "again.")
       .arg(left, WithCompanions(beside.companions));
@@ -321,8 +538,9 @@ QString Damaged(const QString& file, const QString& found, const Beside& beside)
 
 // A file that holds no library: empty, or another kind of database.
 QString NoLibrary(const QString& file, const Beside& beside) {
-  const QString left = beside.rolledBack.isEmpty() ? QStringLiteral("Sheafwell leaves it as it is: move")
-                                                   : PlayedBack(beside.rolledBack) + QStringLiteral(" Move");
+  const QString left = !beside.rolledBack.isEmpty() ? PlayedBack(beside.rolledBack) + QStringLiteral(" Move")
+                       : !beside.removed.isEmpty()  ? RemovedUnchanged(beside.removed) + QStringLiteral(" Move")
+                                                    : QStringLiteral("Sheafwell leaves it as it is: move");
   return QStringLiteral("The library file \"%1\" holds no library: it is empty, or it is another kind of "
                         "database. A copy or a sync that went wrong may leave such a file. %2 it away%3, then "
                         "put back a copy of the library from a backup, or start Sheafwell again for a new, "
@@ -344,8 +562,15 @@ QString WhyFailed(const SQLiteDatabase& db, const QString& file, const Beside& b
           .arg(file, detail);
     case SQLITE_READONLY:
     case SQLITE_PERM:
-    case SQLITE_CANTOPEN:
-      return ReadOnlyFile(file);
+    case SQLITE_CANTOPEN: {
+      if (db.FailedOnReadOnlyDisk()) return ReadOnlyDisk(file);
+      if (::faccessat(AT_FDCWD, QFile::encodeName(file).constData(), R_OK | W_OK, AT_EACCESS) != 0)
+        return ReadOnlyFile(file);
+      // The file may be written: what SQLite keeps beside it may not.
+      const QString companion = WhyCompanionNotWritable(OpenedFile(file));
+      if (!companion.isEmpty()) return companion;
+      return QStringLiteral("The library file \"%1\" cannot be opened for writing (%2).").arg(file, detail);
+    }
     case SQLITE_CORRUPT:
       return Damaged(file, detail, beside);
     case SQLITE_NOTADB:
@@ -366,7 +591,10 @@ QString WhyFailed(const SQLiteDatabase& db, const QString& file, const Beside& b
 QString WhyNotMade(const QString& file, int error) {
   const QString detail = SystemErrorText(error);
   if (IsDiskFullError(error)) return FullDisk(file, detail);
-  if (error == EACCES || error == EPERM || error == EROFS) {
+  const QString folder = QFileInfo(file).absolutePath();
+  if (IsReadOnlyDiskError(error) || OnReadOnlyFileSystem(folder))
+    return ReadOnlyDiskAtStart(QStringLiteral("the folder \"%1\" of the library file").arg(folder));
+  if (error == EACCES || error == EPERM) {
     return QStringLiteral("The folder \"%1\" of the library file cannot be written (%2).")
         .arg(QFileInfo(file).absolutePath(), detail);
   }
@@ -545,8 +773,10 @@ bool Open(const QString& file) {
   g_bOpenFoundDamage = false;
   const QString unwritable = WhyNotWritable(file);
   if (!unwritable.isEmpty()) return Refuse(file, unwritable);
+  const QString strayLog = LogBesideLink(file);
+  if (!strayLog.isEmpty()) return Refuse(file, strayLog);
   const QStringList companions = CompanionsPresent(file);
-  const QString journal = JournalWithChanges(companions);
+  const JournalBefore journal = JournalOf(file, companions);
   // Refused before SQLite opens it, which would delete a log found beside an
   // empty file.
   if (QFileInfo(file).size() == 0) return Refuse(file, NoLibrary(file, Beside{companions, QString()}));
@@ -579,21 +809,37 @@ bool Open(const QString& file) {
   if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
   if (noLibrary) return refuse(noLibrary);
 
+  std::optional<RuntimeException> upgradeFailure;
   try {
     // The whole upgrade, with the indexes the file lacks, or nothing of it:
     // none on a file found damaged meanwhile. A file that needs neither is
     // not locked for writing.
     if (version != kDatabaseVersion || IndexMissing(*db)) {
       Savepoint upgrade(*db);
-      if (version != kDatabaseVersion) UpdateDatabase(*db);
-      AddMissingIndexes(*db);
-      if (!DamagedFiles::IsDamaged(file)) upgrade.Release();
+      try {
+        if (version != kDatabaseVersion) UpdateDatabase(*db);
+        AddMissingIndexes(*db);
+        if (!DamagedFiles::IsDamaged(file)) upgrade.Release();
+      } catch (const RuntimeException& e) {
+        // Told, not raised, when the disk stopped it (SQLite may have rolled
+        // it back by itself then): a start with room upgrades the file.
+        // Looked at before the scope rolls back, which clears the error.
+        const int primary = db->ErrorCode() & 0xff;
+        if (DamagedFiles::IsDamaged(file) ||
+            (e.Cause() == RuntimeException::FailureCause::kProgramError && db->InTransaction() &&
+             primary != SQLITE_IOERR && primary != SQLITE_FULL))
+          throw;
+        upgradeFailure = e;
+      }
     }
   } catch (const RuntimeException&) {
     if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
     throw;
   }
   if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
+  if (upgradeFailure) {
+    return refuse([&](const Beside& beside) { return UpgradeFailed(file, *upgradeFailure, beside); });
+  }
   // Only once the file is found sound: in rollback-journal mode the switch
   // rewrites its header. It needs no transaction to be open.
   db->SQLSelect(QStringLiteral("PRAGMA journal_mode=WAL"));
@@ -721,11 +967,15 @@ void UpdateDatabase_V002(SQLiteDatabase& db) {
 }
 
 void AddMissingIndexes(SQLiteDatabase& db) {
+  const bool inTransaction = db.InTransaction();
   for (const LaterIndex& index : kLaterIndexes) {
     try {
       if (!IndexMissing(db, index)) continue;
       ZNT_Database::SQLExecuteRaiseOnError(db, QString::fromLatin1(index.sql));
     } catch (const RuntimeException& e) {
+      // A failure that made SQLite roll back the whole transaction (a full
+      // disk) took the work before it along: it is the caller's to tell.
+      if (inTransaction && !db.InTransaction()) throw;
       qCWarning(lcDatabase, "Index %s not added to the library file \"%s\" (its queries are slower "
                 "without it): %s",
                 index.name, qPrintable(db.DatabaseFile()), qPrintable(e.Message()));

@@ -40,8 +40,11 @@ bool Create(const QString& file);
 // database, is damaged, was written by a newer version or holds no library
 // (an empty file, or another kind of database: only Create starts a
 // library), or the disk fails; OpenError() then says why. A failing upgrade
-// is rolled back and its DatabaseException raised, unless it failed on
-// damage. A refused file is left as it is, whatever its journal mode:
+// is rolled back: an upgrade that failed at the disk (full, read-only or
+// failing), or that SQLite rolled back, refuses the file, with OpenError()
+// telling that the upgrade failed and why, so that a start with room
+// upgrades it; one that failed on damage refuses it as damaged; any other
+// failure raises its DatabaseException. A refused file is left as it is, whatever its journal mode:
 // nothing is written to it, not even what its write-ahead log holds, and
 // nothing beside it is taken away. Only SQLite's own recovery stays: a
 // rollback journal left by a write that did not finish is played back into
@@ -97,7 +100,9 @@ void UpdateDatabase_V002(SQLiteDatabase& db);
 // when one is missing. An index that cannot be added (a file that cannot be
 // written, or is damaged) is logged and left out: the library then works as
 // before, only slower, and the next Open tries again. (Open itself refuses a
-// file found damaged on the way.)
+// file found damaged on the way.) A failure that ends the transaction the
+// indexes are added in (SQLite rolls it back on a full disk) is raised: the
+// work done before them in it is gone too.
 void AddMissingIndexes(SQLiteDatabase& db);
 // The stored schema version; 0 for a file without tblDatabaseConfig.
 int DatabaseVersion(SQLiteDatabase& db);

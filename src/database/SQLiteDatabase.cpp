@@ -202,6 +202,8 @@ bool SQLiteDatabase::Open(int flags) {
   m_iDamageSeen = 0;
   m_bWritesRefused = false;
   sqlite3_busy_timeout(m_pDb, kBusyTimeoutMs);
+  sqlite3_rollback_hook(
+      m_pDb, [](void* self) { ++static_cast<SQLiteDatabase*>(self)->m_iRollbacks; }, this);
   // Plans never hang on the values bound, so that a kept statement is not
   // prepared again for new ones (a LIKE pattern would have it otherwise).
   sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
@@ -255,6 +257,7 @@ void SQLiteDatabase::CloseLeavingFile() {
 }
 
 void SQLiteDatabase::ClearError() {
+  NoteRollback(0, QString(), 0);
   m_iErrorCode = 0;
   m_iSystemError = 0;
   m_bReadOnlyDisk = false;
@@ -275,7 +278,27 @@ void SQLiteDatabase::SetError(int code, const QString& message, int systemError)
                    : m_bReadOnlyDisk        ? EROFS
                                             : 0;
   m_sErrorMessage = message;
+  NoteRollback(code, message, m_iSystemError);
   if ((code & 0xff) == SQLITE_CORRUPT && !m_sFileKey.isEmpty()) DamagedFiles::Report(m_sFileKey, message);
+}
+
+// The hook counts a rollback while the call runs, and the call's result is
+// recorded at its end: a rollback met since the last result came with this
+// one (or with none, when the call succeeded).
+void SQLiteDatabase::NoteRollback(int code, const QString& message, int systemError) {
+  if (m_iRollbacks == m_iRollbacksSeen) return;
+  m_iRollbacksSeen = m_iRollbacks;
+  m_iRollbackCode = code;
+  m_iRollbackSystemError = systemError;
+  m_sRollbackMessage = message;
+}
+
+void SQLiteDatabase::RecallRollbackError() {
+  if (m_iRollbackCode == 0) {
+    ClearError();
+    return;
+  }
+  SetError(m_iRollbackCode, m_sRollbackMessage, m_iRollbackSystemError);
 }
 
 bool SQLiteDatabase::FailedOnFullDisk() const {

@@ -189,6 +189,14 @@ class SQLiteDatabase {
 
   // True while an explicit transaction or a savepoint is open.
   bool InTransaction() const;
+  // How many transactions were rolled back on this connection so far: by
+  // ROLLBACK, or by SQLite itself when a statement failed in a way it cannot
+  // undo alone (a full disk, an I/O error), which ends the transaction.
+  quint64 Rollbacks() const { return m_iRollbacks; }
+  // Gives the error state the failure that came with the last rollback (none
+  // for a ROLLBACK that was asked for), for work that finds its transaction
+  // gone after the failure was met and passed over.
+  void RecallRollbackError();
   qint64 LastRowID() const;
   // Changes made by the last INSERT, UPDATE or DELETE.
   int Changes() const;
@@ -224,6 +232,14 @@ class SQLiteDatabase {
   bool m_bReadOnlyDisk = false;
   QString m_sErrorMessage;
   int m_iSavepointDepth = 0;
+  // Rollbacks counted by SQLite's hook, those of them whose failure is
+  // recorded below, and that failure.
+  quint64 m_iRollbacks = 0;
+  quint64 m_iRollbacksSeen = 0;
+  int m_iRollbackCode = 0;
+  int m_iRollbackSystemError = 0;
+  QString m_sRollbackMessage;
+  void NoteRollback(int code, const QString& message, int systemError);
   // The statements back from their leases, the one returned longest ago
   // first, and where those of each text are in that list.
   struct KeptStatement {

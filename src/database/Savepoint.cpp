@@ -11,7 +11,7 @@ namespace DataFile {
 Savepoint::Savepoint() : Savepoint(Db()) {}
 
 Savepoint::Savepoint(SQLiteDatabase& db, Lock lock)
-    : m_db(db), m_sName(QStringLiteral("sp") + QString::number(db.EnterSavepoint())) {
+    : m_db(db), m_sName(QStringLiteral("sp") + QString::number(db.EnterSavepoint())), m_iRollbacks(db.Rollbacks()) {
   try {
     if (!m_db.InTransaction()) {
       // An outermost scope that writes takes the write lock at once. A
@@ -54,6 +54,12 @@ void Savepoint::Release() {
   if (m_db.InTransaction()) {
     ZNT_Database::SQLExecuteKeptRaiseOnError(
         m_db, m_bOwnsTransaction ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE ") + m_sName);
+  } else if (m_db.Rollbacks() != m_iRollbacks) {
+    // Nothing of the work is left to keep. (A transaction that ended by a
+    // commit inside the scope kept its work.)
+    m_db.RecallRollbackError();
+    throw ZNT_Database::Failure(
+        m_db, QStringLiteral("The transaction was rolled back before its end; none of its work was kept."));
   }
   m_bReleased = true;
 }

@@ -30,7 +30,9 @@ class Savepoint {
   ~Savepoint();
 
   // Keeps the work done inside the scope; raises DatabaseException on failure
-  // (the scope then still rolls back when it ends).
+  // (the scope then still rolls back when it ends), and when the transaction
+  // was rolled back inside the scope: by SQLite, after a failure that the
+  // work met and passed over (a full disk), the raise carries that failure.
   void Release();
 
  private:
@@ -38,6 +40,8 @@ class Savepoint {
   QString m_sName;
   bool m_bReleased = false;
   bool m_bOwnsTransaction = false;
+  // The connection's rollbacks when the scope began.
+  quint64 m_iRollbacks = 0;
 };
 
 }  // namespace DataFile

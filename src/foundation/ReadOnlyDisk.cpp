@@ -23,4 +23,12 @@ QString ReadOnlyDiskAccount(const QString& what) {
       .arg(what);
 }
 
+QString ReadOnlyDiskAtStart(const QString& what) {
+  return QStringLiteral("%1. Sheafwell writes to the library folder from its start, so it cannot start on it, and "
+                        "it changed nothing. Take the disk's write protection off; or, after a disk error, have "
+                        "the disk checked and repaired (restarting the computer may be needed). Then start "
+                        "Sheafwell again.")
+      .arg(ReadOnlyDiskAccount(what));
+}
+
 void setReadOnlyProbe(ReadOnlyProbe probe) { g_fnProbe.store(probe); }

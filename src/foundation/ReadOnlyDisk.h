@@ -16,6 +16,10 @@ bool OnReadOnlyFileSystem(const QString& path);
 // `what` ("your library") can only be read now, and why that may be.
 QString ReadOnlyDiskAccount(const QString& what);
 
+// Why the program cannot start on a library whose disk can only be read,
+// and what to do: `what` as for ReadOnlyDiskAccount.
+QString ReadOnlyDiskAtStart(const QString& what);
+
 // Tests, which cannot mount a file system, stand a probe in for the
 // system's here; nullptr gives the system's back. Unset in the program.
 using ReadOnlyProbe = bool (*)(const QString& path);

@@ -26,6 +26,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/FileDescriptor.h"
 #include "foundation/ItemKind.h"
+#include "foundation/ReadOnlyDisk.h"
 #include "library/LibraryLog.h"
 
 namespace {
@@ -524,6 +525,10 @@ QString LibraryLock::WhyInTheWay(Taken taken, const QString& file, int error) co
 }
 
 QString LibraryLock::WhyNotMade(const QString& file, int error) const {
+  // There the write check of the folder may pass, or fail for the disk's
+  // sake: the disk is the cause.
+  if (IsReadOnlyDiskError(error) || OnReadOnlyFileSystem(m_fLibrary))
+    return ReadOnlyDiskAtStart(QStringLiteral("the library folder \"%1\"").arg(m_fLibrary));
   if (!QFileInfo(m_fLibrary).isDir()) {
     return QStringLiteral("The library folder \"%1\" does not exist, and it could not be made.")
         .arg(m_fLibrary);

@@ -678,21 +678,36 @@ TEST_F(StartUp, ALogOrAJournalWithoutItsLibraryFileIsNotMadeIntoANewLibrary) {
        },
        missing + "\"%1-wal\" and \"%1-shm\" are still there beside its place. They hold the last changes of that "
                  "library file: a new library made beside them would take those changes in as its own, and the "
-                 "library file would lose them. Sheafwell made no new library and left them as they are. Put the "
-                 "library file back beside them, or move them away together to start a new, empty library, then "
-                 "start Sheafwell again.",
+                 "library file would lose them. Sheafwell made no new library and left them as they are. Put back "
+                 "beside them only the very library file they belong to: any other, a backup too, would take those "
+                 "changes in and be damaged. To put back a copy from a backup, or to start a new, empty library, "
+                 "first move them away together. Then start Sheafwell again.",
        80},
       {"a rollback journal of a write that did not finish",
        [](const QString& file) { CopyInTheMiddleOfAWrite(JournalModeLibrary(), file); },
        missing + "\"%1-journal\" is still there beside its place. It holds the last changes of that library file: "
                  "a new library made beside it would take those changes in as its own, and the library file would "
-                 "lose them. Sheafwell made no new library and left it as it is. Put the library file back beside "
-                 "it, or move it away to start a new, empty library, then start Sheafwell again.",
+                 "lose them. Sheafwell made no new library and left it as it is. Put back beside it only the very "
+                 "library file it belongs to: any other, a backup too, would take those changes in and be damaged. "
+                 "To put back a copy from a backup, or to start a new, empty library, first move it away. Then start "
+                 "Sheafwell again.",
        40},
       {"an empty log and an empty journal",
        [](const QString& file) {
          apptest::WriteFile(file + "-wal", QByteArray());
          apptest::WriteFile(file + "-journal", QByteArray());
+       },
+       {}, 0},
+      // SQLite takes a log without a log's header, and a journal without a
+      // journal's, for none.
+      {"a log of zeros", [](const QString& file) { apptest::WriteFile(file + "-wal", QByteArray(8192, '\0')); }, {},
+       0},
+      {"a rollback journal whose header was zeroed",
+       [](const QString& file) {
+         CopyInTheMiddleOfAWrite(JournalModeLibrary(), file);
+         QFile journal(file + "-journal");
+         ASSERT_TRUE(journal.open(QIODevice::ReadWrite));
+         journal.write(QByteArray(28, '\0'));
        },
        {}, 0},
       {"the index of a log alone",
@@ -792,6 +807,223 @@ TEST_F(StartUp, ALinkToNothingAndAFileThatCannotBeReadAreToldForWhatTheyAre) {
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).path() + "/Disk"));
     QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
+}
+
+// A start on a disk that can only be read says so, and what to do, whether
+// the lock in the library folder or the library file meets the disk first,
+// and changes nothing. (A test cannot mount a file system: the disk reads
+// as read-only to the program, and the folder or the file is made so that
+// it cannot be written.)
+TEST_F(StartUp, AStartOnAReadOnlyDiskSaysSo) {
+  const QFileDevice::Permissions readOnly =
+      QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther | QFileDevice::ExeOther;
+  const struct {
+    const char* name;
+    bool library;       // whether there is a library file
+    bool folderLocked;  // whether the library folder cannot be written, else the library file
+    const char* failed;
+    const char* what;  // what the disk holds, with %1 for the library folder, %2 for the file
+  } cases[] = {
+      {"an existing library", true, true, "Could not open the data file.", "the library folder \"%1\""},
+      {"a new library", false, true, "Could not create data file.", "the library folder \"%1\""},
+      {"a library file alone", true, false, "Could not open the data file.", "the library file \"%2\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = NewLibraryPlace();
+    const QString folder = QFileInfo(file).path();
+    if (c.library) MakeLibrary(file);
+    ASSERT_TRUE(QFile::setPermissions(c.folderLocked ? folder : file,
+                                      c.folderLocked ? readOnly : QFileDevice::ReadOwner | QFileDevice::ReadOther));
+    const LibraryFiles before(file);
+    {
+      const testsupport::PlainFileRights plain;
+      ASSERT_TRUE(plain.Active());
+      const testsupport::ReadOnlyDisk disk;
+      App app;
+      EXPECT_FALSE(app.Event_Open());
+    }
+    QFile::setPermissions(folder, readOnly | QFileDevice::WriteOwner);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    ASSERT_EQ(m_alerts.size(), 1) << m_alerts.join("\n").toStdString();
+    const QString expected =
+        QStringLiteral("Database Error|%1 The disk that holds %2 can only be read now (it is write-protected, or the "
+                       "system made it read-only after a disk error). Sheafwell writes to the library folder from "
+                       "its start, so it cannot start on it, and it changed nothing. Take the disk's write "
+                       "protection off; or, after a disk error, have the disk checked and repaired (restarting the "
+                       "computer may be needed). Then start Sheafwell again.")
+            .arg(c.failed, QString::fromLatin1(c.what).replace("%1", folder).replace("%2", file));
+    EXPECT_EQ(m_alerts[0].toStdString(), expected.toStdString());
+    ExpectLeftAsTheyWere(file, before);
+  }
+}
+
+// What keeps SQLite from writing the library file, where the file itself
+// may be written, is named at the start, and the start stops there with
+// everything left as it was: a file that SQLite keeps beside it that the
+// user may not write, something else at such a file's name, or the folder
+// of the file a link leads to (where SQLite keeps those files).
+TEST_F(StartUp, WhatKeepsTheLibraryFileFromBeingWrittenIsNamed) {
+  const QString cannotBeWritten =
+      "The file \"%1\" beside the library file cannot be written (%2). SQLite keeps %3 there, and Sheafwell could "
+      "save nothing to the library. Give yourself the right to read and write it, or have its owner do so, then "
+      "start Sheafwell again.";
+  const QString ownFile = "its permissions do not let you write it, though it is your own file";
+  const QString mayHoldChanges = " Do not delete it: it may hold changes of the library.";
+  const struct {
+    const char* name;
+    std::function<void(const QString& file)> prepare;
+    std::function<QString(const QString& file)> reason;
+  } cases[] = {
+      {"a log that the user may not write",
+       [](const QString& file) {
+         MakeLibrary(file);
+         LeaveALog(file);
+         ASSERT_TRUE(QFile::setPermissions(file + "-wal", QFileDevice::Permissions()));
+       },
+       [&](const QString& file) {
+         return cannotBeWritten.arg(file + "-wal", ownFile, "the log of the library's latest changes") +
+                mayHoldChanges;
+       }},
+      {"the index of the log, another user's",
+       [](const QString& file) {
+         MakeLibrary(file);
+         LeaveALog(file);
+         ASSERT_EQ(::chown(QFile::encodeName(file + "-shm").constData(), testsupport::kAnotherUser,
+                           testsupport::kAnotherUser),
+                   0);
+         ASSERT_TRUE(QFile::setPermissions(file + "-shm", QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                              QFileDevice::ReadOther));
+       },
+       [&](const QString& file) {
+         return cannotBeWritten.arg(file + "-shm",
+                                    "it belongs to another user, and its permissions do not let you write it",
+                                    "the index of that log");
+       }},
+      {"the journal of an unfinished write, which the user may not read",
+       [](const QString& file) {
+         CopyInTheMiddleOfAWrite(JournalModeLibrary(), file);
+         ASSERT_TRUE(QFile::setPermissions(file + "-journal", QFileDevice::Permissions()));
+       },
+       [&](const QString& file) {
+         return cannotBeWritten.arg(file + "-journal", ownFile, "the journal of a change being written") +
+                mayHoldChanges;
+       }},
+      {"a folder at the log's name",
+       [](const QString& file) {
+         MakeLibrary(file);
+         ASSERT_TRUE(QDir().mkpath(file + "-wal"));
+       },
+       [](const QString& file) {
+         return QStringLiteral("\"%1-wal\" is a folder, not a file. SQLite keeps the log of the library's latest "
+                               "changes at that name, beside the library file \"%1\", and cannot write the library "
+                               "while this stands there. Move it out of the folder, then start Sheafwell again.")
+             .arg(file);
+       }},
+      {"a link to a library in a folder that cannot be written",
+       [](const QString& file) {
+         const QString target = LinkElsewhere(file);
+         MakeLibrary(target);
+         ASSERT_TRUE(QFile::setPermissions(QFileInfo(target).path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+       },
+       [](const QString& file) {
+         return QStringLiteral("The folder \"%1\" of the library file cannot be written. Sheafwell keeps a journal "
+                               "of its changes beside the library file.")
+             .arg(QFileInfo(Opened(file)).path());
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString file = NewLibraryPlace();
+    c.prepare(file);
+    const QString opened = Opened(file);
+    const std::string contents = Contents(QFileInfo(file).path()), openedContents = Contents(QFileInfo(opened).path());
+    {
+      const testsupport::PlainFileRights plain;
+      ASSERT_TRUE(plain.Active());
+      App app;
+      EXPECT_FALSE(app.Event_Open());
+    }
+    QFile::setPermissions(QFileInfo(opened).path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+      if (QFileInfo(opened + suffix).isFile())
+        QFile::setPermissions(opened + suffix, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    ASSERT_EQ(m_alerts.size(), 1) << m_alerts.join("\n").toStdString();
+    EXPECT_EQ(m_alerts[0].toStdString(), ("Database Error|Could not open the data file. " + c.reason(file)).toStdString());
+    EXPECT_EQ(Contents(QFileInfo(file).path()), contents);
+    EXPECT_EQ(Contents(QFileInfo(opened).path()), openedContents);
+  }
+}
+
+// A log left at the place of a library file that is now a link (the file
+// was moved elsewhere and linked to) is never read by SQLite, which keeps
+// the log beside the file the link leads to: the library would open
+// without the changes it holds, and they would damage it once the file was
+// back. The start stops, names it and leaves everything as it is; the file
+// put back in the link's place opens with those changes.
+TEST_F(StartUp, ALogLeftAtThePlaceOfALinkedLibraryStopsTheStart) {
+  const QString file = NewLibraryPlace();
+  MakeLibrary(file);
+  LeaveALog(file);
+  const QString target = QDir::cleanPath(QFileInfo(file).path() + "/../Disk/Library.rsd");
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(target).path()));
+  ASSERT_TRUE(QFile::rename(file, target));
+  ASSERT_TRUE(QFile::link(target, file));
+  const std::string contents = Contents(QFileInfo(file).path()), targetContents = Contents(QFileInfo(target).path());
+  {
+    App app;
+    EXPECT_FALSE(app.Event_Open());
+  }
+  ASSERT_EQ(m_alerts.size(), 1) << m_alerts.join("\n").toStdString();
+  EXPECT_EQ(m_alerts[0].toStdString(),
+            QStringLiteral("Database Error|Could not open the data file. The library file \"%1\" is a link to \"%2\", "
+                           "but \"%1-wal\" beside the link holds the last changes of a library file that stood in its "
+                           "place. SQLite reads only what lies beside the file a link leads to, so the library would "
+                           "open without those changes. Sheafwell opened nothing and left everything as it is. Put "
+                           "the very library file it belongs to in the link's place, or move it away to open the file "
+                           "the link leads to without it, then start Sheafwell again.")
+                .arg(file, target)
+                .toStdString());
+  EXPECT_EQ(Contents(QFileInfo(file).path()), contents);
+  EXPECT_EQ(Contents(QFileInfo(target).path()), targetContents);
+
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QFile::rename(target, file));
+  m_alerts.clear();
+  App app;
+  ASSERT_TRUE(app.Event_Open());
+  EXPECT_EQ(ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), "SELECT count(*) FROM tblDocument").IdxField(1).toInt(),
+            80);
+  app.MainWindow()->close();
+  EXPECT_EQ(m_alerts, QStringList());
+}
+
+// A file at the journal's name that holds no journal (its header is not
+// one) changes nothing in the library file: SQLite only removes it. A
+// refusal of the file then does not tell of changes undone in it.
+TEST_F(StartUp, AJournalWithoutAJournalsHeaderIsNotToldAsPlayedBack) {
+  const QString file = NewLibraryPlace();
+  {
+    SQLiteDatabase raw(file);
+    ASSERT_TRUE(raw.CreateDatabaseFile());
+    ASSERT_TRUE(raw.Connect());
+    ZNT_Database::SQLExecuteRaiseOnError(raw, "CREATE TABLE places(id INTEGER PRIMARY KEY, url TEXT)");
+    ZNT_Database::SQLSelectRaiseOnError(raw, "PRAGMA journal_mode=DELETE");
+  }
+  QByteArray noise(4096, '\0');
+  for (int i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(0x41 + (i * 7919) % 26);
+  apptest::WriteFile(file + "-journal", noise);
+  const QByteArray bytes = ReadFile(file);
+  {
+    App app;
+    EXPECT_FALSE(app.Event_Open());
+  }
+  ASSERT_EQ(m_alerts.size(), 1) << m_alerts.join("\n").toStdString();
+  EXPECT_FALSE(m_alerts[0].contains("undone")) << m_alerts[0].toStdString();
+  EXPECT_TRUE(m_alerts[0].contains("holds no library")) << m_alerts[0].toStdString();
+  EXPECT_TRUE(ReadFile(file) == bytes);
 }
 
 // One program per library: a second start while another program holds the

@@ -438,6 +438,44 @@ TEST_F(DataFileTest, FailedUpgradeIsRolledBackAndRaised) {
             QStringList());
 }
 
+// A library of version 1 whose upgrade writes more than the page cache
+// holds: SQLite writes part of it to the file's log before the end.
+void WriteLargeVersionOneFile(const QString& file) {
+  auto raw = NewRawDatabase(file);
+  DataFile::CreateDatabase(*raw);
+  DataFile::SetDatabaseVersion(*raw, 1);
+  Exec(*raw, "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400000) "
+             "INSERT INTO tblDocumentPage(idDocument, iPageNo) SELECT i / 10, i % 10 FROM n");
+}
+
+// An upgrade that the disk stops (here a file that may grow no further, as
+// on a full disk) is undone whole, SQLite rolling it back by itself, and
+// refuses the file with words that tell so; the file is as it was, and a
+// start with room upgrades it.
+TEST_F(DataFileTest, AnUpgradeStoppedByAFullDiskRefusesTheFileUntilThereIsRoom) {
+  const QString file = dbtest::NewLibraryFile();
+  WriteLargeVersionOneFile(file);
+  const QByteArray bytes = dbtest::ReadFile(file);
+  const QStringList files = QFileInfo(file).dir().entryList(QDir::Files | QDir::Hidden);
+  {
+    const testsupport::FileSizeLimit fullDisk(64 * 1024);
+    EXPECT_FALSE(DataFile::Open(file));
+  }
+  const QString error = DataFile::OpenError();
+  EXPECT_TRUE(error.startsWith("The library file \"" + file + "\" could not be brought up to date for this version "
+                               "of Sheafwell, and the upgrade was undone: the disk that holds it is full"))
+      << error.toStdString();
+  EXPECT_TRUE(error.contains("start Sheafwell again: it brings the file up to date then.")) << error.toStdString();
+  EXPECT_FALSE(DataFile::gDb);
+  EXPECT_TRUE(dbtest::ReadFile(file) == bytes) << "the file was changed";
+  EXPECT_EQ(QFileInfo(file).dir().entryList(QDir::Files | QDir::Hidden), files);
+
+  ASSERT_TRUE(DataFile::Open(file)) << DataFile::OpenError().toStdString();
+  EXPECT_EQ(DataFile::DatabaseVersion(*DataFile::gDb), 2);
+  EXPECT_EQ(Column(*DataFile::gDb, "SELECT count(*) FROM pragma_table_info('tblDocument') WHERE name='bIndexed'"),
+            QStringList{"1"});
+}
+
 class TransactionTest : public dbtest::LibraryTest {
  protected:
   int Journals() { return Scalar("SELECT count(*) FROM tblJournal").toInt(); }
@@ -497,6 +535,45 @@ TEST_F(TransactionTest, SavepointIsAllOrNothingAndNests) {
   }
   EXPECT_EQ(Journals(), 1);
   EXPECT_FALSE(db().InTransaction());
+}
+
+// When a write fails at the disk in the middle of a transaction, SQLite
+// rolls the whole transaction back by itself. Work that passed over that
+// failure is not told as kept: Release raises the failure (a full disk
+// here, a file that may grow no further), and nothing of the scope is left.
+// A transaction that code inside the scope committed keeps its work.
+TEST_F(TransactionTest, ReleaseRaisesTheFailureThatMadeSQLiteRollBack) {
+  Exec("CREATE TABLE big(x)");
+  Exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+       "INSERT INTO big SELECT randomblob(1000) FROM n");
+  Scalar("PRAGMA wal_checkpoint(TRUNCATE)");
+  Scalar("PRAGMA cache_size=20");
+  {
+    DataFile::Savepoint sp;
+    AddJournal();
+    {
+      const testsupport::FileSizeLimit fullDisk(64 * 1024);
+      db().SQLExecute("CREATE INDEX ixBig ON big(x)");
+    }
+    ASSERT_TRUE(db().Error());
+    ASSERT_FALSE(db().InTransaction());
+    AddJournal();  // after the rollback: a transaction of its own
+    try {
+      sp.Release();
+      ADD_FAILURE() << "released";
+    } catch (const DatabaseException& e) {
+      EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kDiskFull) << e.Message().toStdString();
+    }
+  }
+  EXPECT_EQ(Journals(), 1);
+
+  {
+    DataFile::Savepoint sp;
+    AddJournal();
+    DataFile::Commit();
+    EXPECT_NO_THROW(sp.Release());
+  }
+  EXPECT_EQ(Journals(), 2);
 }
 
 TEST_F(TransactionTest, SavepointInsideATransactionWaitsForItsCommit) {
