@@ -3,8 +3,11 @@
 #include <QFile>
 
 #include <atomic>
+#include <cerrno>
 
 #include <sys/statvfs.h>
+
+#include "foundation/Exceptions.h"
 
 namespace {
 std::atomic<ReadOnlyProbe> g_fnProbe{nullptr};
@@ -21,6 +24,20 @@ QString ReadOnlyDiskAccount(const QString& what) {
   return QStringLiteral("The disk that holds %1 can only be read now (it is write-protected, or the system made it "
                         "read-only after a disk error)")
       .arg(what);
+}
+
+QString DiskErrorAccount(const QString& what) {
+  return QStringLiteral("The disk that holds %1 reported an error while Sheafwell was reading or writing it (the "
+                        "disk, or its connection, may be failing)")
+      .arg(what);
+}
+
+QString DiskErrorTodo() {
+  return QStringLiteral("Check the disk and its connection, and that it has room, then ");
+}
+
+int ReadOnlyOrGiven(int systemError, const QString& path) {
+  return IsDiskIOError(systemError) && OnReadOnlyFileSystem(path) ? EROFS : systemError;
 }
 
 void setReadOnlyProbe(ReadOnlyProbe probe) { g_fnProbe.store(probe); }
