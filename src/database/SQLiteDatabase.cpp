@@ -313,6 +313,11 @@ bool SQLiteDatabase::FailedOnFullDisk() const {
   }
 }
 
+bool SQLiteDatabase::FailedOnDiskError() const {
+  return (m_iErrorCode & 0xff) == SQLITE_IOERR && m_iErrorCode != SQLITE_IOERR_NOMEM && !m_bReadOnlyDisk &&
+         !FailedOnFullDisk();
+}
+
 bool SQLiteDatabase::FailedOnDamage() const {
   if (m_iErrorCode == 0) return false;
   // SQLite does not always tell damage as such (a damaged schema may make a

@@ -153,6 +153,11 @@ class SQLiteDatabase {
   // the damage's (its refused writes among them).
   bool FailedOnFullDisk() const;
   bool FailedOnReadOnlyDisk() const { return m_bReadOnlyDisk; }
+  // Whether the last call failed because the disk failed to read or write,
+  // on a disk that is neither full nor read-only: any I/O error of SQLite's
+  // (a write, a sync of the file or its log, a read, a truncation; not one
+  // of memory).
+  bool FailedOnDiskError() const;
   bool FailedOnDamage() const;
 
   // Runs every statement of the text in order; stops at the first failure.

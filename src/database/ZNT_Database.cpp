@@ -11,6 +11,7 @@ RuntimeException::FailureCause CauseOf(const SQLiteDatabase& db) {
   if (db.FailedOnFullDisk()) return RuntimeException::FailureCause::kDiskFull;
   if (db.FailedOnDamage()) return RuntimeException::FailureCause::kDamagedFile;
   if (db.FailedOnReadOnlyDisk()) return RuntimeException::FailureCause::kReadOnlyDisk;
+  if (db.FailedOnDiskError()) return RuntimeException::FailureCause::kDiskError;
   return RuntimeException::FailureCause::kProgramError;
 }
 }  // namespace

@@ -99,26 +99,40 @@ void SetUnhandledExceptionHandler(ExceptionHandler handler) {
 
 void HandleUnhandledException(std::exception_ptr error, const QString& location) {
   // Failures that the user can put right, and that are no fault of the
-  // program, are not offered as bug reports.
+  // program (the disk's among them), are not offered as bug reports.
   Failure failure = FailureOf(error);
   switch (failure.cause) {
     case RuntimeException::FailureCause::kDiskFull:
-    case RuntimeException::FailureCause::kReadOnlyDisk: {
+    case RuntimeException::FailureCause::kReadOnlyDisk:
+    case RuntimeException::FailureCause::kDiskError: {
       const bool full = failure.cause == RuntimeException::FailureCause::kDiskFull;
-      qCWarning(lcFoundation, "%s: the disk is %s: %s", qPrintable(location), full ? "full" : "read-only",
-                qPrintable(Describe(error)));
+      const bool failed = failure.cause == RuntimeException::FailureCause::kDiskError;
+      qCWarning(lcFoundation, "%s: the disk %s: %s", qPrintable(location),
+                full ? "is full" : failed ? "failed" : "is read-only", qPrintable(Describe(error)));
       if (failure.outcomeMessage.isEmpty()) {
-        failure.outcomeMessage =
-            QStringLiteral("The disk is %1: Sheafwell could not finish, and nothing was changed.")
-                .arg(full ? QStringLiteral("full") : QStringLiteral("read-only"));
         const QString undone = QStringLiteral("What Sheafwell was saving when that happened was undone; "
                                               "everything saved before it is kept.");
-        failure.outcomeExplanation =
-            full ? QStringLiteral("There is no room left on the disk that holds your library, or your share "
-                                  "of it is used up. %1 Make room on the disk, then try again.")
-                       .arg(undone)
-                 : QStringLiteral("%1. %2 Once the disk can be written again, try again.")
-                       .arg(ReadOnlyDiskAccount(QStringLiteral("your library")), undone);
+        if (full) {
+          failure.outcomeMessage =
+              QStringLiteral("The disk is full: Sheafwell could not finish, and nothing was changed.");
+          failure.outcomeExplanation =
+              QStringLiteral("There is no room left on the disk that holds your library, or your share "
+                             "of it is used up. %1 Make room on the disk, then try again.")
+                  .arg(undone);
+        } else if (failed) {
+          // The disk still takes writes: what was in hand (a commit whose
+          // log failed to sync) may yet have reached it.
+          failure.outcomeMessage = QStringLiteral("The disk failed: Sheafwell could not finish.");
+          failure.outcomeExplanation =
+              QStringLiteral("%1. What Sheafwell was saving when that happened may not have been saved; "
+                             "everything saved before it is kept. %2try again.")
+                  .arg(DiskErrorAccount(QStringLiteral("your library")), DiskErrorTodo());
+        } else {
+          failure.outcomeMessage =
+              QStringLiteral("The disk is read-only: Sheafwell could not finish, and nothing was changed.");
+          failure.outcomeExplanation = QStringLiteral("%1. %2 Once the disk can be written again, try again.")
+                                           .arg(ReadOnlyDiskAccount(QStringLiteral("your library")), undone);
+        }
       }
       TellUserNow(ZNT::kAlertStop, failure.outcomeMessage,
                   QStringLiteral("%1\n\n(%2)").arg(failure.outcomeExplanation, failure.reason));

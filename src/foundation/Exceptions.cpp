@@ -52,6 +52,7 @@ bool IsExceptionConstructor(const QString& frame) {
 RuntimeException::FailureCause CauseOfSystemError(int systemError) {
   if (IsDiskFullError(systemError)) return RuntimeException::FailureCause::kDiskFull;
   if (IsReadOnlyDiskError(systemError)) return RuntimeException::FailureCause::kReadOnlyDisk;
+  if (IsDiskIOError(systemError)) return RuntimeException::FailureCause::kDiskError;
   return RuntimeException::FailureCause::kProgramError;
 }
 
@@ -127,6 +128,8 @@ bool IsDiskFullError(int systemError) {
 }
 
 bool IsReadOnlyDiskError(int systemError) { return systemError == EROFS; }
+
+bool IsDiskIOError(int systemError) { return systemError == EIO; }
 
 QString SystemErrorText(int systemError) {
   char buffer[256];

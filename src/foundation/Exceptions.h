@@ -88,6 +88,9 @@ bool IsDiskFullError(int systemError);
 // Whether the system's error number tells of a file system that can only be
 // read (EROFS).
 bool IsReadOnlyDiskError(int systemError);
+// Whether the system's error number tells of a disk that failed to read or
+// write (EIO): a file step's failure of the disk's, not of the program's.
+bool IsDiskIOError(int systemError);
 // The system's own words for its error number ("No space left on device").
 QString SystemErrorText(int systemError);
 

@@ -3,8 +3,11 @@
 #include <QFile>
 
 #include <atomic>
+#include <cerrno>
 
 #include <sys/statvfs.h>
+
+#include "foundation/Exceptions.h"
 
 namespace {
 std::atomic<ReadOnlyProbe> g_fnProbe{nullptr};
@@ -29,6 +32,20 @@ QString ReadOnlyDiskAtStart(const QString& what) {
                         "the disk checked and repaired (restarting the computer may be needed). Then start "
                         "Sheafwell again.")
       .arg(ReadOnlyDiskAccount(what));
+}
+
+QString DiskErrorAccount(const QString& what) {
+  return QStringLiteral("The disk that holds %1 reported an error while Sheafwell was reading or writing it (the "
+                        "disk, or its connection, may be failing)")
+      .arg(what);
+}
+
+QString DiskErrorTodo() {
+  return QStringLiteral("Check the disk and its connection, and that it has room, then ");
+}
+
+int ReadOnlyOrGiven(int systemError, const QString& path) {
+  return IsDiskIOError(systemError) && OnReadOnlyFileSystem(path) ? EROFS : systemError;
 }
 
 void setReadOnlyProbe(ReadOnlyProbe probe) { g_fnProbe.store(probe); }

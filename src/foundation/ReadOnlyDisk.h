@@ -3,7 +3,8 @@
 #include <QString>
 
 // A disk that can only be read: mounted so (a write-protected stick), or
-// made so by the system after a disk error. Writes on it fail with EROFS
+// made so by the system after a disk error; and a disk that failed to read
+// or write (EIO), which may still take writes. Writes on it fail with EROFS
 // (IsReadOnlyDiskError), or, through a layer that hides the system's error
 // (SQLite), with another error or none; the write check of access() may
 // still pass on it.
@@ -19,6 +20,19 @@ QString ReadOnlyDiskAccount(const QString& what);
 // Why the program cannot start on a library whose disk can only be read,
 // and what to do: `what` as for ReadOnlyDiskAccount.
 QString ReadOnlyDiskAtStart(const QString& what);
+
+// In words for the user, as the start of a sentence: the disk that holds
+// `what` failed to read or write.
+QString DiskErrorAccount(const QString& what);
+// What to do about a disk that failed, as the start of a sentence that
+// ends in what to try again.
+QString DiskErrorTodo();
+
+// The system's error number behind a failed step on a file at that path:
+// an I/O error (EIO) where the file system can only be read now (the
+// system made it so after that error) is the read-only disk's, EROFS; any
+// other number stays as given.
+int ReadOnlyOrGiven(int systemError, const QString& path);
 
 // Tests, which cannot mount a file system, stand a probe in for the
 // system's here; nullptr gives the system's back. Unset in the program.

@@ -33,6 +33,10 @@ DiskStop StoppedByTheDisk(Cause cause, const QString& stopped) {
       return {QStringLiteral("The disk is read-only: "),
               QStringLiteral("%1, and %2 stopped.").arg(ReadOnlyDiskAccount(QStringLiteral("your library")), stopped),
               QStringLiteral("Once the disk can be written again, ")};
+    case Cause::kDiskError:
+      return {QStringLiteral("The disk failed: "),
+              QStringLiteral("%1, and %2 stopped.").arg(DiskErrorAccount(QStringLiteral("your library")), stopped),
+              DiskErrorTodo()};
     default:
       return {};
   }

@@ -16,10 +16,11 @@ QString QuotedNames(const QStringList& names);
 
 // A run of imports of the files (their names, in order) stopped at the one
 // of that index, with `imported` of those before it imported and kept: on a
-// full disk, or one that can only be read, how many were imported and which
-// were not; by something in the way, once anything was imported, how many,
-// whether the file in hand was undone, and which were never tried. Other
-// failures, and a run that had imported nothing, keep the raiser's words.
+// full disk, one that can only be read or one that failed (kDiskError), how
+// many were imported and which were not; by something in the way, once
+// anything was imported, how many, whether the file in hand was undone, and
+// which were never tried. Other failures, and a run that had imported
+// nothing, keep the raiser's words.
 void TellImportsStopped(RuntimeException& failure, const QStringList& files, int stoppedAt, int imported);
 
 // A run of imports that a damaged library file refused: a sentence that
@@ -28,12 +29,12 @@ void TellImportsStopped(RuntimeException& failure, const QStringList& files, int
 QString ImportsRefused(const QStringList& notImported, int imported);
 
 // A run of renames that follows a change already saved, stopped by
-// something in the way, or by a full disk or one that can only be read,
-// after `renamed` files got their new names: the change was saved, how many
-// of the run's files got their new names, and which keep their old ones
-// (`kept`, their names in the run's order: those that failed on their own
-// before, the file in hand, and those never tried). Other failures keep the
-// raiser's words.
+// something in the way, or by a full disk, one that can only be read or one
+// that failed, after `renamed` files got their new names: the change was
+// saved, how many of the run's files got their new names, and which keep
+// their old ones (`kept`, their names in the run's order: those that failed
+// on their own before, the file in hand, and those never tried). Other
+// failures keep the raiser's words.
 void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept);
 
 }  // namespace RunStop

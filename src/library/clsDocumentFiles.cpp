@@ -31,6 +31,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/FileDescriptor.h"
 #include "foundation/ItemKind.h"
+#include "foundation/ReadOnlyDisk.h"
 #include "foundation/ZNT_FolderItemExtends.h"
 #include "library/LibraryLog.h"
 #include "library/RunStop.h"
@@ -319,17 +320,18 @@ enum class FolderStep { kMake, kOpen, kWrite, kPlace };
 // The ZNT_FileException for a folder of pending marks (the pending folder,
 // or a run's own folder in it) that cannot be made, opened or written in,
 // or for the library folder in which no copy can be given its name. A full
-// disk, or one that can only be read, is told as such, and a want of memory
-// or of descriptors, which is not the folder's, as any other failure. Else the folder is in the way of
-// every import or rename alike, told with its path (and a folder of pending
-// marks with its name within the library folder, `name`), the system's
-// reason and what to do: a folder this user may not open or change (another
-// user's, or one whose permissions keep everyone out) is left as it is.
+// disk, one that can only be read or one that failed (EIO) is told as such,
+// and a want of memory or of descriptors, which is not the folder's, as any
+// other failure. Else the folder is in the way of every import or rename
+// alike, told with its path (and a folder of pending marks with its name
+// within the library folder, `name`), the system's reason and what to do: a
+// folder this user may not open or change (another user's, or one whose
+// permissions keep everyone out) is left as it is.
 // `undone`: the import or rename in hand had begun, and was undone.
 [[noreturn]] void RaiseFolderUnusable(const QString& folder, const QString& name, FolderStep step, int systemError,
                                       bool undone = false) {
-  if (IsDiskFullError(systemError) || IsReadOnlyDiskError(systemError) || systemError == ENOMEM ||
-      systemError == EMFILE || systemError == ENFILE) {
+  if (IsDiskFullError(systemError) || IsReadOnlyDiskError(systemError) || IsDiskIOError(systemError) ||
+      systemError == ENOMEM || systemError == EMFILE || systemError == ENFILE) {
     RaiseExceptionOnErrno(systemError);
   }
   const bool denied = systemError == EACCES || systemError == EPERM;
@@ -422,11 +424,12 @@ QString StemOfCopyName(const QString& copyName) {
 
 // Whether the failure of one rename would be met by every rename after it:
 // something in the way in the library folder (the library folder itself
-// among it), a full disk, or one that can only be read.
+// among it), a full disk, one that can only be read, or one that failed.
 bool StopsEveryRename(const RuntimeException& failure) {
   return failure.Cause() == RuntimeException::FailureCause::kItemInTheWay ||
          failure.Cause() == RuntimeException::FailureCause::kDiskFull ||
-         failure.Cause() == RuntimeException::FailureCause::kReadOnlyDisk;
+         failure.Cause() == RuntimeException::FailureCause::kReadOnlyDisk ||
+         failure.Cause() == RuntimeException::FailureCause::kDiskError;
 }
 
 // The ZNT_FileException of a copy that cannot be looked up or read, for a
@@ -583,7 +586,7 @@ QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, const std::function<QStr
     // name without its mark, nor half written.
     const QString mark = MakeMark(batch, name, makeMark);
     Step("written");
-    const int error = LinkFileOnDisk(mark, copy);
+    const int error = ReadOnlyOrGiven(LinkFileOnDisk(mark, copy), m_fLibrary);
     batch.m_setTaken.insert(name);
     if (error == 0) {
       batch.m_aroPending.push_back({copy, mark, true});
@@ -615,16 +618,16 @@ void clsDocumentFiles::MarkCopy(ImportBatch& batch, const QString& file) {
 QString clsDocumentFiles::MakeMark(ImportBatch& batch, const QString& name, const MarkMaker& makeMark) {
   const QString mark = MarkFolder(batch) + QLatin1Char('/') + name;
   for (int attempt = 1;; ++attempt) {
-    const int error = makeMark(mark);
+    const int error = ReadOnlyOrGiven(makeMark(mark), m_fLibrary);
     if (error == 0) return mark;
     // Only this run makes marks in its folder: one of that name is its own,
     // left by an import of the run that could not remove it, and marks
     // nothing any more.
     if (error == EEXIST && attempt < kMarkAttempts && DeleteFileOnDisk(mark) == 0) continue;
     // A run's folder that refuses marks is told as such; any other failure
-    // (of the file marked, of the disk: full, or one that can only be read,
-    // which the folder's check may miss) is the mark's own.
-    const int refused = IsDiskFullError(error) || IsReadOnlyDiskError(error) ||
+    // (of the file marked, of the disk: full, one that can only be read or
+    // one that failed, which the folder's check may miss) is the mark's own.
+    const int refused = IsDiskFullError(error) || IsReadOnlyDiskError(error) || IsDiskIOError(error) ||
                                 ::faccessat(batch.m_iMarkFolder, ".", W_OK | X_OK, AT_EACCESS) == 0
                             ? 0
                             : errno;
@@ -915,8 +918,9 @@ bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents
       failed(*documents[i], e);
       break;
     } catch (RuntimeException& e) {
-      // A full disk, or one that can only be read, met by the save goes on
-      // to the caller, told as the end of the run.
+      // A full disk, one that can only be read or one that failed, met by
+      // the save or the commit goes on to the caller, told as the end of
+      // the run.
       if (StopsEveryRename(e)) RunStop::TellRenamesStopped(e, renamed, keptAt(i));
       throw;
     }

@@ -148,13 +148,13 @@ class clsDocumentFiles {
   // to `failed` with the document, and the run goes on with the next. One
   // that would stop every rename after it ends the run: something in the
   // way (kItemInTheWay: the library folder, or a folder of pending marks,
-  // that this user may not change, among it), a full disk (kDiskFull) or
-  // one that can only be read (kReadOnlyDisk). Its outcome then tells what
-  // the run did: the change was saved, how many of the run's files got
-  // their new names, and which keep their old ones (those that failed on
-  // their own before among them). A full disk, or one that can only be
-  // read, met by the save goes on to the caller with that outcome; other
-  // exceptions go on as they are.
+  // that this user may not change, among it), a full disk (kDiskFull), one
+  // that can only be read (kReadOnlyDisk) or one that failed to read or
+  // write (kDiskError). Its outcome then tells what the run did: the change
+  // was saved, how many of the run's files got their new names, and which
+  // keep their old ones (those that failed on their own before among
+  // them). Such a failure of the disk met by the save or the commit goes
+  // on to the caller with that outcome; other exceptions go on as they are.
   using RenameFailed = std::function<void(const DataFile::Document&, const ZNT_FileException&)>;
   bool UpdateFilenames(const std::vector<DocumentPtr>& documents, const RenameFailed& failed);
 

@@ -209,7 +209,7 @@ void winManager::ImportSearchResultsAction(const std::vector<DocumentPtr>& docum
     for (const auto& document : documents) DocumentLibrary()->ImportSearchResult(document, collection);
   } catch (const RuntimeException& e) {
     // Worded once the run is over: what was stored before the refusal stays.
-    if (!TellWriteRefusedByDamage(this, SearchResultsNotImported(run), e)) throw;
+    if (!TellWriteRefused(this, SearchResultsNotImported(run), e)) throw;
   }
 }
 

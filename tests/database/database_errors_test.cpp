@@ -3,12 +3,15 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <optional>
+#include <string>
 
 #include "database/SQLiteDatabase.h"
 #include "database/ZNT_Database.h"
 #include "library_fixture.h"
 #include "support/FileSizeLimit.h"
 #include "support/ReadOnlyDisk.h"
+#include "support/SqliteDiskFault.h"
 
 using ZNT_Database::DatabaseException;
 
@@ -173,6 +176,51 @@ TEST_F(ErrorLayerTest, FailuresTellTheDiskFromAProgramError) {
   }
   dbtest::Exec(m_db, "PRAGMA query_only=0");
   EXPECT_EQ(dbtest::Scalar(m_db, "SELECT count(*) FROM t").toInt(), 0);
+}
+
+// A disk that fails to read or write while it still takes writes gives an
+// I/O error of the step that failed (when ext4 aborts its journal, the sync
+// of the log at a commit), with the system's EIO behind it and no sign of a
+// read-only file system: the disk's failure, not the program's, whatever
+// the step. On a file system that can only be read now it is that disk's.
+TEST_F(ErrorLayerTest, AnIOErrorOfAnyStepIsTheDisks) {
+  using Cause = RuntimeException::FailureCause;
+  using Step = testsupport::SqliteFileStep;
+  const struct {
+    const char* name;
+    Step step;
+    int code;
+    const char* sql;
+  } steps[] = {
+      {"write", Step::kWrite, SQLITE_IOERR_WRITE, "INSERT INTO t(x) VALUES (1)"},
+      {"sync of the log", Step::kSync, SQLITE_IOERR_FSYNC, "INSERT INTO t(x) VALUES (1)"},
+      {"read", Step::kRead, SQLITE_IOERR_READ, "SELECT count(*) FROM t"},
+      {"truncation of the log", Step::kTruncate, SQLITE_IOERR_TRUNCATE, "PRAGMA wal_checkpoint(TRUNCATE)"},
+  };
+  for (const bool readOnly : {false, true}) {
+    for (const auto& c : steps) {
+      SCOPED_TRACE(std::string(c.name) + (readOnly ? " on a read-only file system" : ""));
+      const testsupport::SqliteDiskFault fault(c.step, false);
+      SQLiteDatabase db(m_db.DatabaseFile());
+      ASSERT_TRUE(db.Connect());
+      std::optional<testsupport::ReadOnlyDisk> readOnlyDisk;
+      if (readOnly) readOnlyDisk.emplace();
+      testsupport::SqliteDiskFault::Arm();
+      try {
+        ZNT_Database::SQLSelectRaiseOnError(db, c.sql);
+        ADD_FAILURE() << "nothing raised";
+      } catch (const DatabaseException& e) {
+        EXPECT_EQ(e.Cause(), readOnly ? Cause::kReadOnlyDisk : Cause::kDiskError) << e.Message().toStdString();
+        EXPECT_EQ(e.SystemError(), EIO);
+      }
+      testsupport::SqliteDiskFault::Arm(false);
+      EXPECT_GT(testsupport::SqliteDiskFault::Failures(), 0);
+      EXPECT_EQ(sqlite3_extended_errcode(db.Handle()), c.code);
+      EXPECT_EQ(db.FailedOnDiskError(), !readOnly);
+      EXPECT_FALSE(db.FailedOnFullDisk());
+      db.Close();
+    }
+  }
 }
 
 TEST_F(ErrorLayerTest, BoundValuesNeverBecomeSql) {

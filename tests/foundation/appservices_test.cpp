@@ -65,8 +65,8 @@ TEST(AppServices, InstalledDialogServicesTakeTheCalls) {
 }
 
 // Failures the user can put right are no bug reports: of a full disk, a
-// used-up quota or a disk that can only be read the user is told in plain
-// words, with the system's reason and, where the failure says, what it left
+// used-up quota, a disk that can only be read or one that failed to read or
+// write (EIO) the user is told in plain words, with the system's reason and, where the failure says, what it left
 // done; a damaged library file was
 // made known when it was found. Everything else reaches the last-chance
 // handler.
@@ -99,6 +99,7 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
       {"too large", std::make_exception_ptr(IOException("Cannot write", 0, EFBIG))},
       {"partly", std::make_exception_ptr(partly)},
       {"read-only", raised(EROFS)},
+      {"disk error", raised(EIO)},
       {"damaged", std::make_exception_ptr(damaged)},
       {"memory", raised(ENOMEM)},
       {"denied", raised(EACCES)},
@@ -120,7 +121,12 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
                                "disk that holds your library can only be read now (it is write-protected, or the "
                                "system made it read-only after a disk error). What Sheafwell was saving when that "
                                "happened was undone; everything saved before it is kept. Once the disk can be "
-                               "written again, try again.\n\n(Read-only file system)"}));
+                               "written again, try again.\n\n(Read-only file system)",
+                               "The disk failed: Sheafwell could not finish.|The disk that holds your library "
+                               "reported an error while Sheafwell was reading or writing it (the disk, or its "
+                               "connection, may be failing). What Sheafwell was saving when that happened may not "
+                               "have been saved; everything saved before it is kept. Check the disk and its "
+                               "connection, and that it has room, then try again.\n\n(Input/output error)"}));
   AppServices::SetUnhandledExceptionHandler(nullptr);
   AppServices::SetUserNotifier(nullptr);
 }

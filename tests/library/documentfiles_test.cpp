@@ -32,6 +32,7 @@
 #include "support/MessageRecorder.h"
 #include "support/PlainFileRights.h"
 #include "support/ReadOnlyDisk.h"
+#include "support/SqliteDiskFault.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
@@ -634,7 +635,8 @@ TEST_F(DocumentFilesTest, ARunsFolderThatRefusesAMarkIsToldApartFromAMarkThatFai
     RuntimeException::FailureCause cause;
   } disks[] = {{EACCES, RuntimeException::FailureCause::kProgramError},
                {ENOSPC, RuntimeException::FailureCause::kDiskFull},
-               {EROFS, RuntimeException::FailureCause::kReadOnlyDisk}};
+               {EROFS, RuntimeException::FailureCause::kReadOnlyDisk},
+               {EIO, RuntimeException::FailureCause::kDiskError}};
   for (const auto& [error, cause] : disks) {
     SCOPED_TRACE(strerror(error));
     m_oFiles->linkError = error;
@@ -1036,6 +1038,88 @@ TEST_F(DocumentFilesTest, ACopyThatCannotBeReadIsToldAsNotRenamedWithTheSystemsR
     ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("DELETE FROM tblDocument"));
   }
   ::chmod(QFile::encodeName(outside + "/closed").constData(), 0700);
+}
+
+// The disk fails once the first file of the run has its new name, while it
+// still takes writes and reads as writable: at a file step of the next
+// rename (EIO), or at SQLite's sync of its log when the rename is
+// committed. The run stops, told once as the disk's with what it did; an
+// I/O error on a file system that the system has made read-only since is
+// that disk's.
+std::function<void()> g_fnAfterTheFirstRename;
+
+void FailTheDiskAfterTheFirstRename(const char* step) {
+  if (std::strcmp(step, "removed") != 0 || !g_fnAfterTheFirstRename) return;
+  std::exchange(g_fnAfterTheFirstRename, nullptr)();
+}
+
+TEST_F(DocumentFilesTest, ADiskThatFailsStopsTheRenamesToldOnceAsTheEndOfTheRun) {
+  using Cause = RuntimeException::FailureCause;
+  const QString kept = "these PDF files keep their old names: \u201c%1.pdf\u201d, \u201c%2.pdf\u201d.";
+  const QString failed =
+      "The disk that holds your library reported an error while Sheafwell was reading or writing it (the disk, "
+      "or its connection, may be failing), and the renames stopped. Your changes were saved, but " + kept +
+      " Check the disk and its connection, and that it has room, then try again.";
+  const struct {
+    const char* name;
+    bool sqlite;    // the sync of SQLite's log fails, else a link of the library's files
+    bool readOnly;  // the file system reads as read-only by then
+    Cause cause;
+    const char* headline;
+  } disks[] = {
+      {"EIO from a link", false, false, Cause::kDiskError, "The disk failed: "},
+      {"EIO from the sync of SQLite's log", true, false, Cause::kDiskError, "The disk failed: "},
+      {"EIO from a link on a read-only file system", false, true, Cause::kReadOnlyDisk, "The disk is read-only: "},
+  };
+  int year = 2000;
+  for (const auto& disk : disks) {
+    SCOPED_TRACE(disk.name);
+    year += 100;
+    std::vector<DocumentPtr> documents;
+    for (int i = 0; i < 3; ++i) {
+      auto document = Imported(year + i);
+      document->setiYear(year + i + 50);
+      documents.push_back(document);
+    }
+    std::optional<testsupport::SqliteDiskFault> fault;
+    if (disk.sqlite) {
+      // Connections take the failing layer from when they are opened.
+      fault.emplace(testsupport::SqliteFileStep::kSync, false);
+      DataFile::Close();
+      ASSERT_TRUE(DataFile::Open(m_sFolder + "/Library.rsd"));
+    }
+    std::optional<testsupport::ReadOnlyDisk> readOnly;
+    g_fnAfterTheFirstRename = [&] {
+      if (disk.sqlite) {
+        testsupport::SqliteDiskFault::Arm();
+      } else {
+        m_oFiles->linkError = EIO;
+      }
+      if (disk.readOnly) readOnly.emplace();
+    };
+    clsDocumentFiles::setStepHook(&FailTheDiskAfterTheFirstRename);
+    QStringList told;
+    const auto tell = [&](const RuntimeException& e) {
+      EXPECT_EQ(e.Cause(), disk.cause) << e.Message().toStdString();
+      EXPECT_EQ(e.SystemError(), disk.readOnly ? EROFS : EIO);
+      told << e.OutcomeMessage();
+      if (disk.cause == Cause::kDiskError) {
+        EXPECT_EQ(e.OutcomeExplanation(), failed.arg(year + 1).arg(year + 2));
+      }
+    };
+    try {
+      m_oFiles->UpdateFilenames(documents, [&](const DataFile::Document&, const ZNT_FileException& e) { tell(e); });
+    } catch (const RuntimeException& e) {
+      tell(e);
+    }
+    clsDocumentFiles::setStepHook(nullptr);
+    m_oFiles->linkError = 0;
+    readOnly.reset();
+    testsupport::SqliteDiskFault::Arm(false);
+    EXPECT_EQ(told, QStringList{QString(disk.headline) + "1 of the 3 PDF files got its new name."});
+    EXPECT_EQ(StoredFileName(documents[0]->ID()), QString::number(year + 50) + ".pdf");
+    EXPECT_EQ(StoredFileName(documents[2]->ID()), QString::number(year + 2) + ".pdf");
+  }
 }
 
 // A rename whose old name cannot be removed once the row names the new one

@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <atomic>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include "library/clsPdfImportThread.h"
 #include "support/FileSizeLimit.h"
 #include "support/PlainFileRights.h"
+#include "support/SqliteDiskFault.h"
 #include "support/TestPdf.h"
 
 namespace {
@@ -263,6 +265,47 @@ TEST_F(PdfImportTest, OneFileImportedBeforeAFullDiskIsCountedInTheSingular) {
   }
   AppServices::SetUserNotifier(nullptr);
   EXPECT_EQ(told, QStringList{"The disk is full: 1 of the 3 PDF files was imported."});
+}
+
+// The disk fails part-way through a batch while it still takes writes and
+// reads as writable: the sync of SQLite's log fails (EIO) at the commit of
+// the second file. The user is told once, in plain words, that the disk
+// failed, how many files were imported and which were not: no bug report.
+std::atomic<bool> g_bDiskFailed{false};
+
+void FailTheDiskAfterTheFirstImport(const char* step) {
+  if (std::strcmp(step, "committed") == 0 && !g_bDiskFailed.exchange(true)) testsupport::SqliteDiskFault::Arm();
+}
+
+TEST_F(PdfImportTest, ADiskThatFailsPartWayIsToldOnceAsTheDisksWithWhatWasImported) {
+  QStringList told;
+  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+    told << message + "|" + explanation;
+  });
+  const QStringList files{SourcePdf(QStringLiteral("1.pdf"), {QStringLiteral("1")}),
+                          SourcePdf(QStringLiteral("2.pdf"), {QStringLiteral("2")}),
+                          SourcePdf(QStringLiteral("3.pdf"), {QStringLiteral("3")})};
+  {
+    // The import's connection is opened on its thread, after the failing
+    // layer stands.
+    const testsupport::SqliteDiskFault fault(testsupport::SqliteFileStep::kSync, false);
+    g_bDiskFailed = false;
+    clsDocumentFiles::setStepHook(&FailTheDiskAfterTheFirstImport);
+    clsPdfImportThread thread(m_library, files);
+    EXPECT_FALSE(RunToEnd(thread));
+    clsDocumentFiles::setStepHook(nullptr);
+    EXPECT_GT(testsupport::SqliteDiskFault::Failures(), 0);
+  }
+  AppServices::SetUserNotifier(nullptr);
+  EXPECT_EQ(m_arsUnhandled, QStringList());
+  EXPECT_EQ(told, QStringList{
+      "The disk failed: 1 of the 3 PDF files was imported.|The disk that holds your library reported an error "
+      "while Sheafwell was reading or writing it (the disk, or its connection, may be failing), and the import "
+      "stopped. These files were not imported: \u201c2.pdf\u201d, \u201c3.pdf\u201d. What was imported "
+      "before is kept. Check the disk and its connection, and that it has room, then import the files that "
+      "were not imported.\n\n(Input/output error)"})
+      << told.join("\n").toStdString();
+  EXPECT_EQ(Column(QStringLiteral("SELECT sTitle FROM tblDocument ORDER BY id")), QStringList({"1"}));
 }
 
 // An item named as the folder of pending marks that is no folder of the

@@ -10,7 +10,8 @@
 void ShowRenameFailure(QWidget* window, const DataFile::Document& document, const ZNT_FileException& failure) {
   if (failure.Cause() == RuntimeException::FailureCause::kItemInTheWay ||
       failure.Cause() == RuntimeException::FailureCause::kDiskFull ||
-      failure.Cause() == RuntimeException::FailureCause::kReadOnlyDisk) {
+      failure.Cause() == RuntimeException::FailureCause::kReadOnlyDisk ||
+      failure.Cause() == RuntimeException::FailureCause::kDiskError) {
     AppServices::HandleUnhandledException(std::make_exception_ptr(failure),
                                           QStringLiteral("renaming the PDF file of ") + document.sTitle());
     return;

@@ -42,10 +42,8 @@ CauseWords WordsFor(Cause cause) {
                              "used up."),
               QStringLiteral("Make room on the disk, then ")};
     default:
-      return {QStringLiteral("The disk failed"),
-              QStringLiteral("The disk that holds your library reported an error as Sheafwell wrote to it or read "
-                             "from it (the disk, or its connection, may be failing)."),
-              QStringLiteral("Once the disk works again, ")};
+      return {QStringLiteral("The disk failed"), DiskErrorAccount(QStringLiteral("your library")) + QLatin1Char('.'),
+              DiskErrorTodo()};
   }
 }
 
