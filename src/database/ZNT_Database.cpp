@@ -39,7 +39,6 @@ DatabaseException::DatabaseException(const QString& errorText, const QString& st
 
 DatabaseException Failure(const SQLiteDatabase& db, const QString& statement) {
   DatabaseException failure(db.ErrorMessage(), statement);
-  failure.setErrorCode(db.ErrorCode());
   failure.setCause(CauseOf(db));
   failure.setSystemError(db.SystemError());
   return failure;

@@ -31,8 +31,8 @@ class DatabaseException : public RuntimeException {
 
 // The exception for the connection's last failure: the message of
 // constructor 2, from the connection's error text and the statement, and the
-// failure's cause (a full disk, a damaged file), system error and SQLite's
-// result code, which constructor 1 takes from the connection too.
+// failure's cause (a full disk, a damaged file) and system error, which
+// constructor 1 takes from the connection too.
 DatabaseException Failure(const SQLiteDatabase& db, const QString& statement);
 
 // Runs the statements of the text in order; raises at the first failure.

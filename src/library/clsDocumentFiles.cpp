@@ -19,7 +19,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include "database/DataFile.h"
@@ -684,9 +683,9 @@ bool clsDocumentFiles::CommitFailedAtTheDisk(const RuntimeException& failure) {
       failure.Cause() == Cause::kDiskError) {
     return true;
   }
-  const auto* database = dynamic_cast<const ZNT_Database::DatabaseException*>(&failure);
-  const int primary = database ? database->ErrorCode() & 0xff : 0;
-  return primary == SQLITE_IOERR || primary == SQLITE_FULL || primary == SQLITE_READONLY;
+  // SQLite gives the system's error number for a failure of the disk's
+  // alone (an I/O error among them, however it is classed).
+  return failure.SystemError() != 0;
 }
 
 void clsDocumentFiles::AbandonFailedImport(ImportBatch& batch, bool committing) {

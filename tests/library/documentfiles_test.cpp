@@ -1155,7 +1155,7 @@ TEST_F(DocumentFilesTest, ARenameWhoseCommitFailsAtTheDiskIsSettledByTheNextStar
         m_oFiles->UpdateFilename(document);
         ADD_FAILURE() << "no exception";
       } catch (const ZNT_Database::DatabaseException& e) {
-        EXPECT_EQ(e.ErrorCode() & 0xff, SQLITE_IOERR) << e.Message().toStdString();
+        EXPECT_EQ(e.SystemError(), EIO) << e.Message().toStdString();
       }
       clsDocumentFiles::setStepHook(nullptr);
       g_bFailLogSync = false;
