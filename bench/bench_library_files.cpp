@@ -32,6 +32,7 @@
 #include "library/clsPdfImportThread.h"
 #include "support/TestEnvironment.h"
 
+#include "BenchImport.h"
 #include "BenchTargets.h"
 
 namespace {
@@ -71,35 +72,13 @@ void WriteSampleFiles() {
 
 double Seconds(const QElapsedTimer& clock) { return double(clock.nsecsElapsed()) / 1e9; }
 
-// A new, empty library open as DataFile::gDb.
-std::shared_ptr<clsDocumentLibrary> NewLibrary() {
-  DataFile::Close();
-  const QString folder = testsupport::MakeTempFolder(QStringLiteral("library"));
-  const QString file = folder + QStringLiteral("/Library.rsd");
-  if (!DataFile::Create(file) || !DataFile::Open(file)) return nullptr;
-  return std::make_shared<clsDocumentLibrary>(folder);
-}
-
-bool RunImport(const std::shared_ptr<clsDocumentLibrary>& library) {
-  clsPdfImportThread thread(library, g_files);
-  QEventLoop loop;
-  bool finished = false;
-  QObject::connect(&thread, &ZNT_ProgressThread::ThreadFinished, &loop, [&] {
-    finished = true;
-    loop.quit();
-  });
-  QObject::connect(&thread, &ZNT_ProgressThread::ThreadFailed, &loop, [&] { loop.quit(); });
-  thread.Run();
-  loop.exec();
-  return finished;
-}
 
 void BM_ImportOf300Pdfs(benchmark::State& state) {
   for (auto _ : state) {
-    const auto library = NewLibrary();
+    const auto library = bench::NewLibrary();
     QElapsedTimer clock;
     clock.start();
-    if (!library || !RunImport(library)) {
+    if (!library || !bench::RunImport(library, g_files)) {
       state.SkipWithError("import failed");
       break;
     }
@@ -149,7 +128,7 @@ std::vector<std::shared_ptr<DataFile::Document>> FillOneJournal(clsDocumentLibra
 
 void BM_JournalRenameOf2000Files(benchmark::State& state) {
   for (auto _ : state) {
-    const auto library = NewLibrary();
+    const auto library = bench::NewLibrary();
     auto journal = std::make_shared<DataFile::Journal>();
     journal->setsName(QStringLiteral("Letters of Alpha"));
     journal->Save();
