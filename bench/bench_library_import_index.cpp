@@ -32,6 +32,7 @@
 #include "support/TestPdf.h"
 
 #include "BenchLibrary.h"
+#include "BenchImport.h"
 #include "BenchTargets.h"
 
 namespace {
@@ -71,35 +72,13 @@ void Execute(const QString& program, const QStringList& arguments) {
   process.waitForFinished(-1);
 }
 
-// A new, empty library open as DataFile::gDb.
-std::shared_ptr<clsDocumentLibrary> NewLibrary() {
-  DataFile::Close();
-  const QString folder = testsupport::MakeTempFolder(QStringLiteral("library"));
-  const QString file = folder + QStringLiteral("/Library.rsd");
-  if (!DataFile::Create(file) || !DataFile::Open(file)) return nullptr;
-  return std::make_shared<clsDocumentLibrary>(folder);
-}
-
-bool RunImport(const std::shared_ptr<clsDocumentLibrary>& library) {
-  clsPdfImportThread thread(library, g_files);
-  QEventLoop loop;
-  bool finished = false;
-  QObject::connect(&thread, &ZNT_ProgressThread::ThreadFinished, &loop, [&] {
-    finished = true;
-    loop.quit();
-  });
-  QObject::connect(&thread, &ZNT_ProgressThread::ThreadFailed, &loop, [&] { loop.quit(); });
-  thread.Run();
-  loop.exec();
-  return finished;
-}
 
 // Seconds the import into the library takes; negative when it fails.
 double TimedImport(const std::shared_ptr<clsDocumentLibrary>& library) {
   if (!library) return -1;
   QElapsedTimer clock;
   clock.start();
-  return RunImport(library) ? Seconds(clock) : -1;
+  return bench::RunImport(library, g_files) ? Seconds(clock) : -1;
 }
 
 int DocumentsLeft() {
@@ -132,7 +111,7 @@ void BM_ImportAndIndexNextToReference(benchmark::State& state) {
          pdftotextSeconds = 0;
   QElapsedTimer clock;
   for (auto _ : state) {
-    const auto library = NewLibrary();
+    const auto library = bench::NewLibrary();
     const double import = TimedImport(library);
     if (import < 0) {
       state.SkipWithError("import failed");
@@ -207,8 +186,8 @@ bool FillWithNamesOfTheSameYear(const std::shared_ptr<clsDocumentLibrary>& libra
 void BM_ImportIntoAFullLibrary(benchmark::State& state) {
   double emptySeconds = 0, fullSeconds = 0;
   for (auto _ : state) {
-    const double empty = TimedImport(NewLibrary());
-    const auto library = NewLibrary();
+    const double empty = TimedImport(bench::NewLibrary());
+    const auto library = bench::NewLibrary();
     if (empty < 0 || !library || !FillWithNamesOfTheSameYear(library, 5000)) {
       state.SkipWithError("cannot fill the library");
       break;

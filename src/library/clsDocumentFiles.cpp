@@ -26,8 +26,10 @@
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/LibraryId.h"
+#include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
+#include "foundation/DiskSync.h"
 #include "foundation/Exceptions.h"
 #include "foundation/FileDescriptor.h"
 #include "foundation/ItemKind.h"
@@ -561,6 +563,7 @@ bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& sou
                       batch, [&] { return FindAvailableName(batch, base); },
                       [&](const QString& mark) { return WriteFileOnDisk(mark, bytes); });
     if (!oldCopy.isEmpty() && !ownCopy) MarkCopy(batch, oldCopy);
+    SyncPlaced(batch);
     document->setsFileHash(hash);
     document->setdtImported(importDate);
     document->setsFileName(QFileInfo(copy).fileName());
@@ -691,6 +694,52 @@ QString clsDocumentFiles::MarkFolder(ImportBatch& batch) {
     batch.m_iMarkFolder = run.release();
     return batch.m_fMarkFolder;
   }
+}
+
+void clsDocumentFiles::SyncPlaced(ImportBatch& batch) {
+  if (batch.m_aroPending.empty()) return;
+  // The run's folder is found through the pending folder, once, and the
+  // pending folder, as the names placed, through the library folder.
+  if (!batch.m_bRunFolderSynced) {
+    RaiseExceptionOnErrno(DiskSync::Folder(batch.m_iPendingFolder));
+    batch.m_bRunFolderSynced = true;
+  }
+  RaiseExceptionOnErrno(DiskSync::Folder(batch.m_iMarkFolder));
+  RaiseExceptionOnErrno(DiskSync::Folder(batch.m_iLibraryFolder));
+}
+
+bool clsDocumentFiles::CommitFailedAtTheDisk(const RuntimeException& failure) {
+  using Cause = RuntimeException::FailureCause;
+  if (failure.Cause() == Cause::kDiskFull || failure.Cause() == Cause::kReadOnlyDisk ||
+      failure.Cause() == Cause::kDiskError) {
+    return true;
+  }
+  // SQLite gives the system's error number for a failure of the disk's
+  // alone (an I/O error among them, however it is classed).
+  return failure.SystemError() != 0;
+}
+
+void clsDocumentFiles::AbandonFailedImport(ImportBatch& batch, bool committing) {
+  try {
+    throw;
+  } catch (const RuntimeException& e) {
+    if (committing && CommitFailedAtTheDisk(e)) {
+      LeaveForTheStart(batch, e);
+      return;
+    }
+  } catch (...) {
+  }
+  AbandonImport(batch);
+}
+
+void clsDocumentFiles::LeaveForTheStart(ImportBatch& batch, const RuntimeException& failure) {
+  QStringList names;
+  for (const auto& item : batch.m_aroPending) names << QFileInfo(item.sFile).fileName();
+  qCWarning(lcLibrary).noquote() << "The commit that names" << names.join(QStringLiteral(", "))
+                                 << "failed at the disk, and may be on it after all; the names and their pending "
+                                    "marks stay for the next start to settle by the record:"
+                                 << failure.Message();
+  batch.m_aroPending.clear();
 }
 
 void clsDocumentFiles::FinishImport(ImportBatch& batch) {
@@ -943,19 +992,26 @@ bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
       [&](const QString& mark) { return LinkFileOnDisk(current, mark); });
   try {
     MarkCopy(batch, current);
+    SyncPlaced(batch);
   } catch (...) {
     AbandonImport(batch);
     throw;
   }
+  bool committing = false;
   try {
+    // The save's own transaction, so that the commit is the one step that
+    // names the new name.
+    DataFile::Savepoint transaction;
     document->setsFileName(QFileInfo(renamed).fileName());
     document->Save();
     Step("saved");
+    committing = true;
+    transaction.Release();
     DataFile::Commit();
   } catch (...) {
     document->setsFileName(fileName);
     DataFile::Rollback();
-    AbandonImport(batch);
+    AbandonFailedImport(batch, committing);
     throw;
   }
   try {
@@ -1002,6 +1058,8 @@ int clsDocumentFiles::WriteFileOnDisk(const QString& to, const QByteArray& bytes
   FileDescriptor out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (!out) return errno;
   int error = WriteAll(out.get(), bytes.constData(), static_cast<size_t>(bytes.size()));
+  // On disk before any row can name it.
+  if (error == 0) error = DiskSync::FileData(out.get());
   const int closed = out.Close();
   if (error == 0) error = closed;
   if (error != 0) ::unlink(target.constData());

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class RuntimeException;
 class ZNT_FileException;
 
 namespace DataFile {
@@ -42,7 +43,16 @@ class Document;
 // only real folders of the names the program gives them, never a link, and
 // touches only files named as copies; whatever else it finds it leaves
 // alone and logs.
-// Nothing is synced to disk beyond what the database's commit does.
+// What a row will name is on disk before the commit that names it: a
+// copy's data, its mark and the folders that hold their names (the run's
+// folder, the folder of pending marks, the library folder) are synced
+// first (SyncPlaced), so that after a power cut or a disk error the start
+// finds every row's file, and every mark it needs to finish or undo the
+// run. What goes after the commit (a name given up, the marks) goes
+// without a sync: the start clears what is left of it. A commit that fails
+// at the disk may be on it after all: both names and their marks then stay
+// (AbandonFailedImport), and the next start settles them by what the row
+// says.
 //
 // Runs on two threads (a rename on the main thread, an import on the import
 // thread) may pick the same free name at once: each makes its marks in its
@@ -80,6 +90,7 @@ class clsDocumentFiles {
     int m_iMarkFolder = -1;     // the run's folder, open and locked
     QString m_fMarkFolder;      // the path through which its marks are made
     bool m_bListed = false;
+    bool m_bRunFolderSynced = false;  // the run's folder's entry is on disk
     QSet<QString> m_setTaken;
     QHash<QString, qint64> m_dictFirstFree;  // by base name: no free number below
     std::vector<Pending> m_aroPending;
@@ -127,6 +138,14 @@ class clsDocumentFiles {
   // After the import's row is rolled back: removes the copy it placed and
   // keeps a copy it would have replaced. Never raises.
   void AbandonImport(ImportBatch& batch);
+  // In a catch block, after the import's row was rolled back: the same as
+  // AbandonImport, but when `committing` (the failure is the commit's) and
+  // the commit failed at the disk (an I/O error, a full disk or one that can
+  // only be read), the commit may be on the disk all the same (its log is
+  // taken up at the next open of the library): the names and their pending
+  // marks then stay as they are, for the next start to settle by what the
+  // row says (RecoverPendingFiles), and that is logged. Never raises.
+  void AbandonFailedImport(ImportBatch& batch, bool committing);
   // Puts right what an import or a rename of this library killed before its
   // end left behind (see the class comment). Main thread, with the library
   // open; logs what it did, and tells the user of marks of another library
@@ -138,8 +157,10 @@ class clsDocumentFiles {
   // its old name until the commit. ZNT_FileException, with nothing changed,
   // when the copy cannot be looked up for another reason than that it is not
   // there (named, with the system's reason), or when the new name cannot be
-  // made; when the save or the commit fails, it
-  // is rolled back, the copy keeps its old name and the exception is raised.
+  // made or synced to disk; when the save or the commit fails, it is rolled
+  // back, the copy keeps its old name and the exception is raised. A commit
+  // that failed at the disk leaves both names and their marks
+  // (AbandonFailedImport).
   bool UpdateFilename(const DocumentPtr& document);
   // Gives each document's copy the name its metadata calls for
   // (UpdateFilename), in order, after a change they follow was saved (to
@@ -170,7 +191,8 @@ class clsDocumentFiles {
 
  protected:
   // The disk operations, each returning 0 or an errno value. Write and link
-  // never replace an existing item (EEXIST).
+  // never replace an existing item (EEXIST). Write syncs the file's data
+  // before it returns (a failed sync fails it, and leaves no file).
   virtual int WriteFileOnDisk(const QString& to, const QByteArray& bytes);
   virtual int DeleteFileOnDisk(const QString& path);
   // Makes `to` a second name of the file `from`, or, where the file system
@@ -203,6 +225,14 @@ class clsDocumentFiles {
   // Gives an existing copy its pending mark, noted in the batch as a name
   // given up; ZNT_FileException on failure.
   void MarkCopy(ImportBatch& batch, const QString& file);
+  // Before the commit that names what the batch placed: syncs the folders
+  // that hold the new names and their marks (the run's folder, the first
+  // time the folder of pending marks, and the library folder); a copy's data
+  // was synced as it was written. ZNT_FileException, with the system's
+  // error, when a sync fails. Nothing to do when nothing is pending.
+  void SyncPlaced(ImportBatch& batch);
+  static bool CommitFailedAtTheDisk(const RuntimeException& failure);
+  void LeaveForTheStart(ImportBatch& batch, const RuntimeException& failure);
   // Makes the pending mark of that name in the run's folder with makeMark
   // and returns its path. A mark of that name left by an earlier import of
   // the run is replaced; ZNT_FileException on failure, of the cause

@@ -91,6 +91,9 @@ bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr
   }
 
   clsDocumentFiles& files = *library.Files();
+  // Whether the release below is the commit.
+  const bool commits = !DataFile::Db().InTransaction();
+  bool committing = false;
   try {
     DataFile::Savepoint transaction;
     if (!isNew && !document->IsNew()) {
@@ -102,10 +105,13 @@ bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr
       auto collection = std::make_shared<DataFile::DocumentCollection>();
       if (collection->Load(idCollection)) collection->AppendDocument(document);
     }
+    committing = commits;
     transaction.Release();
   } catch (...) {
-    // Rolled back: the copy made for it goes, a copy it replaced stays.
-    files.AbandonImport(batch);
+    // Rolled back: the copy made for it goes, a copy it replaced stays; but
+    // a commit that failed at the disk may stand after all, and the next
+    // start settles the copy by what the row says.
+    files.AbandonFailedImport(batch, committing);
     throw;
   }
   files.FinishImport(batch);

@@ -7,17 +7,21 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <future>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,8 +30,11 @@
 #include "database/Document.h"
 #include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
+#include "foundation/DiskSync.h"
 #include "foundation/Exceptions.h"
 #include "library/clsDocumentFiles.h"
+#include "library/clsDocumentLibrary.h"
+#include "library/clsImportPDFFile.h"
 #include "library_fixture.h"
 #include "support/MessageRecorder.h"
 #include "support/PlainFileRights.h"
@@ -1136,6 +1143,247 @@ TEST_F(DocumentFilesTest, AnOldNameLeftAfterARenameGoesAtTheNextStart) {
   m_oFiles->RecoverPendingFiles();
   EXPECT_EQ(FilesInLibrary(), QStringList({"2012.pdf"}));
   EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+}
+
+// What a commit names is on disk before it: each sync, and each commit, in
+// the order they come. Syncs are named by what they sync: "data of" a file
+// (a mark, or a copy), "entries of" a folder (the library folder, the
+// pending folder, a run's folder).
+std::vector<std::string> g_aDurable;
+QString g_sDurableLibrary;
+// The sync that fails, by its entry in the log, with this error.
+std::string g_sFailingSync;
+int g_iSyncError = 0;
+
+std::string DurableName(int fd) {
+  char target[4096];
+  const ssize_t length = ::readlink(QByteArray("/proc/self/fd/" + QByteArray::number(fd)).constData(), target,
+                                    sizeof target - 1);
+  const QString path = QString::fromLocal8Bit(target, length < 0 ? 0 : length);
+  const QString pending = g_sDurableLibrary + "/.sheafwell-pending";
+  if (path == g_sDurableLibrary) return "library folder";
+  if (path == pending) return "pending folder";
+  if (QFileInfo(path).path() == pending) return "run folder";
+  const QString name = QFileInfo(path).fileName();
+  return (QFileInfo(path).path().startsWith(pending + "/") ? "mark " : "file ") + name.toStdString();
+}
+
+int RecordSync(DiskSync::Kind kind, int fd) {
+  g_aDurable.push_back((kind == DiskSync::Kind::kFileData ? "data of " : "entries of ") + DurableName(fd));
+  return g_aDurable.back() == g_sFailingSync ? g_iSyncError : 0;
+}
+
+// Records the syncs, and the commits of the library's connection, while it
+// lives.
+struct DurableLog {
+  explicit DurableLog(const QString& library) {
+    g_aDurable.clear();
+    g_sDurableLibrary = QFileInfo(library).canonicalFilePath();
+    DiskSync::setHook(&RecordSync);
+    sqlite3_commit_hook(
+        DataFile::Db().Handle(),
+        [](void*) {
+          g_aDurable.push_back("commit");
+          return 0;
+        },
+        nullptr);
+  }
+  ~DurableLog() {
+    sqlite3_commit_hook(DataFile::Db().Handle(), nullptr, nullptr);
+    DiskSync::setHook(nullptr);
+    g_sFailingSync.clear();
+    g_iSyncError = 0;
+  }
+  DurableLog(const DurableLog&) = delete;
+  DurableLog& operator=(const DurableLog&) = delete;
+};
+
+using Log = std::vector<std::string>;
+
+// An import on its own, a run of two imports, and a rename: the copy's data
+// (synced as its mark), and the folders that hold its names, are synced
+// before the commit that names it. The run's folder is found through the
+// pending folder once a run.
+TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
+  const QString source = WriteTestPdf(m_sSource, "in.pdf", {"one"});
+  {
+    DurableLog log(m_sFolder);
+    auto document = std::make_shared<DataFile::Document>();
+    document->setiYear(2009);
+    ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime()));
+    EXPECT_EQ(g_aDurable, Log({"data of mark 2009.pdf", "entries of pending folder", "entries of run folder",
+                               "entries of library folder", "commit"}));
+  }
+  {
+    clsDocumentLibrary library(m_sFolder);
+    DurableLog log(m_sFolder);
+    clsDocumentFiles::ImportBatch batch;
+    std::vector<std::string> names;
+    for (int i = 0; i < 2; ++i) {
+      clsImportPDFFile file(source, QDateTime::currentDateTime());
+      ASSERT_TRUE(file.Import(library, 0, batch));
+      names.push_back(file.oDocument()->sFileName().toStdString());
+    }
+    EXPECT_EQ(g_aDurable, Log({"data of mark " + names[0], "entries of pending folder", "entries of run folder",
+                               "entries of library folder", "commit", "data of mark " + names[1],
+                               "entries of run folder", "entries of library folder", "commit"}));
+  }
+  {
+    auto document = Imported(2012);
+    document->setiYear(2013);
+    DurableLog log(m_sFolder);
+    ASSERT_TRUE(m_oFiles->UpdateFilename(document));
+    EXPECT_EQ(g_aDurable,
+              Log({"entries of pending folder", "entries of run folder", "entries of library folder", "commit"}));
+    EXPECT_EQ(StoredFileName(document->ID()), "2013.pdf");
+  }
+}
+
+// A sync that fails is the failure of that file step, told with the
+// system's error, and the import or rename in hand is undone.
+struct FailingSync {
+  const char* step;   // the rename's, else the import's
+  const char* sync;   // as in the log
+  int error;
+};
+
+TEST_F(DocumentFilesTest, AFailingSyncFailsTheImportOrRenameInHandWithTheSystemsError) {
+  const FailingSync cases[] = {
+      {"import", "data of mark 2010.pdf", EIO},
+      {"import", "entries of run folder", ENOSPC},
+      {"import", "entries of library folder", EROFS},
+      {"rename", "entries of pending folder", EIO},
+      {"rename", "entries of library folder", ENOSPC},
+  };
+  auto renamed = Imported(2009);
+  const QString source = WriteTestPdf(m_sSource, "other.pdf", {"one"});
+  for (const FailingSync& c : cases) {
+    SCOPED_TRACE(std::string(c.step) + ", " + c.sync);
+    const QStringList before = FilesInLibrary();
+    DurableLog log(m_sFolder);
+    g_sFailingSync = c.sync;
+    g_iSyncError = c.error;
+    const bool rename = std::strcmp(c.step, "rename") == 0;
+    auto imported = std::make_shared<DataFile::Document>();
+    imported->setiYear(2010);
+    if (rename) renamed->setiYear(2020);
+    try {
+      if (rename) {
+        m_oFiles->UpdateFilename(renamed);
+      } else {
+        m_oFiles->ImportPDF(imported, source, QDateTime::currentDateTime());
+      }
+      ADD_FAILURE() << "no exception";
+    } catch (const ZNT_FileException& e) {
+      EXPECT_EQ(e.SystemError(), c.error);
+      EXPECT_EQ(e.Cause(), ZNT_FileException(0, QString(), c.error).Cause());
+    }
+    EXPECT_EQ(std::count(g_aDurable.begin(), g_aDurable.end(), "commit"), 0);
+    EXPECT_EQ(FilesInLibrary(), before);
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    EXPECT_TRUE(imported->IsNew());
+    EXPECT_EQ(renamed->sFileName(), "2009.pdf");
+    EXPECT_EQ(StoredFileName(renamed->ID()), "2009.pdf");
+  }
+}
+
+// A connection whose sync of its write-ahead log can be made to fail, as a
+// disk's does: the log's frames are written, and the commit is told as
+// failed, though the next open of the library may take it up. Only
+// connections opened while it lives use it.
+std::atomic<bool> g_bFailLogSync{false};
+sqlite3_io_methods g_oLogMethods;
+const sqlite3_io_methods* g_pRealLogMethods = nullptr;
+sqlite3_vfs g_oFailingVfs;
+sqlite3_vfs* g_pRealVfs = nullptr;
+
+int SyncLog(sqlite3_file* file, int flags) {
+  if (g_bFailLogSync) {
+    errno = EIO;
+    return SQLITE_IOERR_FSYNC;
+  }
+  return g_pRealLogMethods->xSync(file, flags);
+}
+
+int OpenWithFailingLog(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
+  const int rc = g_pRealVfs->xOpen(g_pRealVfs, name, file, flags, outFlags);
+  if (rc != SQLITE_OK || !(flags & SQLITE_OPEN_WAL) || !file->pMethods) return rc;
+  // The system's file, with its own methods but for the sync.
+  if (!g_pRealLogMethods) {
+    g_pRealLogMethods = file->pMethods;
+    g_oLogMethods = *file->pMethods;
+    g_oLogMethods.xSync = &SyncLog;
+  }
+  if (file->pMethods == g_pRealLogMethods) file->pMethods = &g_oLogMethods;
+  return rc;
+}
+
+struct FailingLogDisk {
+  explicit FailingLogDisk(const QString& library) : m_sLibrary(library) {
+    DataFile::Close();
+    g_pRealVfs = sqlite3_vfs_find(nullptr);
+    g_oFailingVfs = *g_pRealVfs;
+    g_oFailingVfs.zName = "failing-log-sync";
+    g_oFailingVfs.xOpen = &OpenWithFailingLog;
+    sqlite3_vfs_register(&g_oFailingVfs, 1);
+    EXPECT_TRUE(DataFile::Open(library));
+  }
+  ~FailingLogDisk() {
+    g_bFailLogSync = false;
+    DataFile::Close();
+    sqlite3_vfs_unregister(&g_oFailingVfs);
+    sqlite3_vfs_register(g_pRealVfs, 1);
+    g_pRealLogMethods = nullptr;
+    EXPECT_TRUE(DataFile::Open(m_sLibrary));
+  }
+  FailingLogDisk(const FailingLogDisk&) = delete;
+  FailingLogDisk& operator=(const FailingLogDisk&) = delete;
+  QString m_sLibrary;
+};
+
+void FailTheLogSyncOnCommit(const char* step) {
+  if (std::strcmp(step, "saved") == 0) g_bFailLogSync = true;
+}
+
+// The commit of a rename fails at the disk: it may be on the disk after all
+// (the log's frames were written), so both names and their marks stay, and
+// the next start settles them by what the row says, either way.
+TEST_F(DocumentFilesTest, ARenameWhoseCommitFailsAtTheDiskIsSettledByTheNextStartAsTheRowSays) {
+  for (const bool rowSaysNew : {false, true}) {
+    SCOPED_TRACE(rowSaysNew ? "the row names the new name" : "the row names the old name");
+    const int year = rowSaysNew ? 2009 : 2010;
+    const QString oldName = QString::number(year) + ".pdf";
+    const QString newName = QString::number(year + 20) + ".pdf";
+    auto document = Imported(year);
+    document->setiYear(year + 20);
+    {
+      FailingLogDisk disk(m_sFolder + "/Library.rsd");
+      clsDocumentFiles::setStepHook(&FailTheLogSyncOnCommit);
+      try {
+        m_oFiles->UpdateFilename(document);
+        ADD_FAILURE() << "no exception";
+      } catch (const ZNT_Database::DatabaseException& e) {
+        EXPECT_EQ(e.SystemError(), EIO) << e.Message().toStdString();
+      }
+      clsDocumentFiles::setStepHook(nullptr);
+      g_bFailLogSync = false;
+      EXPECT_EQ(document->sFileName(), oldName);
+      EXPECT_TRUE(QFileInfo::exists(m_sFolder + "/" + oldName));
+      EXPECT_TRUE(QFileInfo::exists(m_sFolder + "/" + newName));
+      QDirIterator marks(m_sFolder + "/.sheafwell-pending", QDir::Files, QDirIterator::Subdirectories);
+      QStringList marked;
+      while (marks.hasNext()) marked << QFileInfo(marks.next()).fileName();
+      marked.sort();
+      EXPECT_EQ(marked, QStringList({oldName, newName}));
+    }
+    // What the next open of the library finds in the log.
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblDocument SET sFileName=? WHERE id=?"),
+                                         {rowSaysNew ? newName : oldName, document->ID()});
+    clsDocumentFiles(m_sFolder).RecoverPendingFiles();
+    EXPECT_TRUE(QFileInfo::exists(m_sFolder + "/" + (rowSaysNew ? newName : oldName)));
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/" + (rowSaysNew ? oldName : newName)));
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+  }
 }
 
 TEST_F(DocumentFilesTest, NamesFromMetadataStayInsideTheLibraryFolder) {

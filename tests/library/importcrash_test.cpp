@@ -151,9 +151,8 @@ TEST_F(ImportCrashTest, ARenameKilledAtAnyStepLeavesEachCopyUnderTheNameItsRowHo
     ExpectConsistent();
     ExpectEachRowNamesItsCopy();
     // The renames committed before the kill stand, the others are undone.
-    // With no transaction open, the save is committed when it returns.
-    const bool committed = QByteArray(c.step) != "written" && QByteArray(c.step) != "placed" &&
-                           QByteArray(c.step) != "marked";
+    // A rename commits its save after the step "saved".
+    const bool committed = QByteArray(c.step) == "committed" || QByteArray(c.step) == "removed";
     int renamed = 0;
     for (const QString& name : FilesOnDisk()) renamed += name.startsWith(QLatin1String("Nature ")) ? 1 : 0;
     EXPECT_EQ(renamed, c.occurrence - 1 + (committed ? 1 : 0));

@@ -59,8 +59,8 @@ TEST_F(RefusedWriteTest, EachCauseIsToldInItsOwnWordsAndOthersPassOn) {
        "write failed)"},
       {Cause::kDiskError, RefusedWrite::kEdit, "The disk failed: your changes were not saved.",
        "The disk that holds your library reported an error",
-       "The edit was not saved. What you typed stays in the form, and everything saved before is kept. Once the "
-       "disk works again, click Save again.\n\n(The write failed)"},
+       "The edit was not saved. What you typed stays in the form, and everything saved before is kept. Check the "
+       "disk and its connection, and that it has room, then click Save again.\n\n(The write failed)"},
       {Cause::kDamagedFile, RefusedWrite::kEdit, "The edit was not saved.", damage, "from a backup."},
   };
   for (const auto& c : cases) {

@@ -1,0 +1,42 @@
+// A new library to import into, and a run of the PDF import thread into it.
+#pragma once
+
+#include <QEventLoop>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "database/DataFile.h"
+#include "library/clsDocumentLibrary.h"
+#include "library/clsPdfImportThread.h"
+#include "support/TestEnvironment.h"
+
+namespace bench {
+
+// A new, empty library open as DataFile::gDb; nullptr when it cannot be made.
+inline std::shared_ptr<clsDocumentLibrary> NewLibrary() {
+  DataFile::Close();
+  const QString folder = testsupport::MakeTempFolder(QStringLiteral("library"));
+  const QString file = folder + QStringLiteral("/Library.rsd");
+  if (!DataFile::Create(file) || !DataFile::Open(file)) return nullptr;
+  return std::make_shared<clsDocumentLibrary>(folder);
+}
+
+// Imports the files through the import thread, as Ctrl+O does; whether the
+// run finished.
+inline bool RunImport(const std::shared_ptr<clsDocumentLibrary>& library, const QStringList& files) {
+  clsPdfImportThread thread(library, files);
+  QEventLoop loop;
+  bool finished = false;
+  QObject::connect(&thread, &ZNT_ProgressThread::ThreadFinished, &loop, [&] {
+    finished = true;
+    loop.quit();
+  });
+  QObject::connect(&thread, &ZNT_ProgressThread::ThreadFailed, &loop, [&] { loop.quit(); });
+  thread.Run();
+  loop.exec();
+  return finished;
+}
+
+}  // namespace bench
