@@ -1287,62 +1287,27 @@ TEST_F(DocumentFilesTest, AFailingSyncFailsTheImportOrRenameInHandWithTheSystems
   }
 }
 
-// A connection whose sync of its write-ahead log can be made to fail, as a
-// disk's does: the log's frames are written, and the commit is told as
-// failed, though the next open of the library may take it up. Only
-// connections opened while it lives use it.
-std::atomic<bool> g_bFailLogSync{false};
-sqlite3_io_methods g_oLogMethods;
-const sqlite3_io_methods* g_pRealLogMethods = nullptr;
-sqlite3_vfs g_oFailingVfs;
-sqlite3_vfs* g_pRealVfs = nullptr;
-
-int SyncLog(sqlite3_file* file, int flags) {
-  if (g_bFailLogSync) {
-    errno = EIO;
-    return SQLITE_IOERR_FSYNC;
-  }
-  return g_pRealLogMethods->xSync(file, flags);
-}
-
-int OpenWithFailingLog(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
-  const int rc = g_pRealVfs->xOpen(g_pRealVfs, name, file, flags, outFlags);
-  if (rc != SQLITE_OK || !(flags & SQLITE_OPEN_WAL) || !file->pMethods) return rc;
-  // The system's file, with its own methods but for the sync.
-  if (!g_pRealLogMethods) {
-    g_pRealLogMethods = file->pMethods;
-    g_oLogMethods = *file->pMethods;
-    g_oLogMethods.xSync = &SyncLog;
-  }
-  if (file->pMethods == g_pRealLogMethods) file->pMethods = &g_oLogMethods;
-  return rc;
-}
-
+// The library reopened on a disk whose syncs fail once armed, as a failing
+// disk's do: the log's frames are written, and the commit is told as
+// failed, though the next open of the library may take it up.
 struct FailingLogDisk {
   explicit FailingLogDisk(const QString& library) : m_sLibrary(library) {
     DataFile::Close();
-    g_pRealVfs = sqlite3_vfs_find(nullptr);
-    g_oFailingVfs = *g_pRealVfs;
-    g_oFailingVfs.zName = "failing-log-sync";
-    g_oFailingVfs.xOpen = &OpenWithFailingLog;
-    sqlite3_vfs_register(&g_oFailingVfs, 1);
     EXPECT_TRUE(DataFile::Open(library));
   }
   ~FailingLogDisk() {
-    g_bFailLogSync = false;
+    testsupport::SqliteDiskFault::Arm(false);
     DataFile::Close();
-    sqlite3_vfs_unregister(&g_oFailingVfs);
-    sqlite3_vfs_register(g_pRealVfs, 1);
-    g_pRealLogMethods = nullptr;
     EXPECT_TRUE(DataFile::Open(m_sLibrary));
   }
   FailingLogDisk(const FailingLogDisk&) = delete;
   FailingLogDisk& operator=(const FailingLogDisk&) = delete;
+  testsupport::SqliteDiskFault m_oFault{testsupport::SqliteFileStep::kSync, false};
   QString m_sLibrary;
 };
 
 void FailTheLogSyncOnCommit(const char* step) {
-  if (std::strcmp(step, "saved") == 0) g_bFailLogSync = true;
+  if (std::strcmp(step, "saved") == 0) testsupport::SqliteDiskFault::Arm();
 }
 
 // The commit of a rename fails at the disk: it may be on the disk after all
@@ -1366,7 +1331,7 @@ TEST_F(DocumentFilesTest, ARenameWhoseCommitFailsAtTheDiskIsSettledByTheNextStar
         EXPECT_EQ(e.SystemError(), EIO) << e.Message().toStdString();
       }
       clsDocumentFiles::setStepHook(nullptr);
-      g_bFailLogSync = false;
+      testsupport::SqliteDiskFault::Arm(false);
       EXPECT_EQ(document->sFileName(), oldName);
       EXPECT_TRUE(QFileInfo::exists(m_sFolder + "/" + oldName));
       EXPECT_TRUE(QFileInfo::exists(m_sFolder + "/" + newName));
