@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -952,9 +953,16 @@ bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents
     }
     return kept;
   };
+  // One run for all: its folder of pending marks is made, and its entry
+  // synced, once, and each rename syncs only the folders that hold the
+  // names it places before its own commit. A folder of pending marks moved
+  // away meanwhile is let go, and the next rename makes its marks where the
+  // start looks for them, or meets what is in the way.
+  std::optional<ImportBatch> batch;
   for (std::size_t i = 0; i < documents.size(); ++i) {
+    if (!batch || !PendingFolderInPlace(*batch)) batch.emplace();
     try {
-      if (UpdateFilename(documents[i])) ++renamed;
+      if (UpdateFilename(documents[i], *batch)) ++renamed;
     } catch (ZNT_FileException& e) {
       if (!StopsEveryRename(e)) {
         failedAlone << documents[i]->sFileName();
@@ -977,7 +985,19 @@ bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents
   return renamed > 0;
 }
 
+bool clsDocumentFiles::PendingFolderInPlace(const ImportBatch& batch) const {
+  if (batch.m_iPendingFolder < 0) return true;
+  struct stat inPlace, held;
+  return ::fstatat(batch.m_iLibraryFolder, Encoded(kPendingFolder).constData(), &inPlace, AT_SYMLINK_NOFOLLOW) == 0 &&
+         ::fstat(batch.m_iPendingFolder, &held) == 0 && inPlace.st_dev == held.st_dev && inPlace.st_ino == held.st_ino;
+}
+
 bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
+  ImportBatch batch;
+  return UpdateFilename(document, batch);
+}
+
+bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document, ImportBatch& batch) {
   int unreadable = 0;
   const QString current = CopyToRename(document, &unreadable);
   if (unreadable != 0) RaiseUnreadable(GetFile(document), unreadable);
@@ -986,7 +1006,6 @@ bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
 
   // The copy gets its new name as a second link; the old one goes once the
   // row names the new one.
-  ImportBatch batch;
   const QString renamed = PlaceCopy(
       batch, [&] { return QFileInfo(FindAvailableFolderItem(*document)).fileName(); },
       [&](const QString& mark) { return LinkFileOnDisk(current, mark); });

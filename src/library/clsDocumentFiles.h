@@ -211,6 +211,12 @@ class clsDocumentFiles {
   // does not match that cannot be looked up for another reason than that it
   // is not there gives the system's error number to `unreadable`.
   QString CopyToRename(const DocumentPtr& document, int* unreadable = nullptr) const;
+  // UpdateFilename within a run of renames (UpdateFilenames): the run's
+  // folder of pending marks is the batch's, made by the first rename.
+  bool UpdateFilename(const DocumentPtr& document, ImportBatch& batch);
+  // Whether the batch's folder of pending marks, if it has one, is still the
+  // library folder's own (not moved away, nor put in the place of another).
+  bool PendingFolderInPlace(const ImportBatch& batch) const;
   // The first free name of base.pdf, base-1.pdf, base-2.pdf ... on disk.
   QString FindAvailableFolderItem(DataFile::Document& document) const;
   // The same from the batch's names.

@@ -1237,6 +1237,22 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
               Log({"entries of pending folder", "entries of run folder", "entries of library folder", "commit"}));
     EXPECT_EQ(StoredFileName(document->ID()), "2013.pdf");
   }
+  {
+    // A run of renames makes its folder once: each rename syncs the folders
+    // that hold its new names before its own commit.
+    std::vector<std::shared_ptr<DataFile::Document>> documents{Imported(2014), Imported(2015)};
+    documents[0]->setiYear(2016);
+    documents[1]->setiYear(2017);
+    DurableLog log(m_sFolder);
+    ASSERT_TRUE(m_oFiles->UpdateFilenames(documents, [](const DataFile::Document&, const ZNT_FileException& e) {
+      ADD_FAILURE() << e.Message().toStdString();
+    }));
+    EXPECT_EQ(g_aDurable, Log({"entries of pending folder", "entries of run folder", "entries of library folder",
+                               "commit", "entries of run folder", "entries of library folder", "commit"}));
+    EXPECT_EQ(StoredFileName(documents[0]->ID()), "2016.pdf");
+    EXPECT_EQ(StoredFileName(documents[1]->ID()), "2017.pdf");
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+  }
 }
 
 // A sync that fails is the failure of that file step, told with the
