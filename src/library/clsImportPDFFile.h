@@ -48,6 +48,10 @@ class clsImportPDFFile {
   bool Import(clsDocumentLibrary& library, int idCollection, clsDocumentFiles::ImportBatch& batch);
   // Main thread, after Import: reads a given document again.
   void RefreshDocument();
+  // The import was rolled back after Import returned (the commit of its
+  // group failed): the file counts as not imported, and a document the
+  // import made is let go.
+  void ForgetImport();
 
   // Whether Import made the document.
   bool NewDocument = false;
