@@ -825,7 +825,13 @@ void clsDocumentFiles::ImportGroup::Commit() {
     throw;
   }
   m_bEnded = true;
-  m_oFiles.FinishImport(m_oBatch);
+  try {
+    m_oFiles.FinishImport(m_oBatch);
+  } catch (const ZNT_FileException& e) {
+    // The imports stand; a copy one of them replaced keeps its mark and
+    // goes when the library is next opened.
+    qCWarning(lcLibrary).noquote() << "A copy replaced by an import cannot be removed now:" << e.Message();
+  }
 }
 
 clsDocumentFiles::ImportBatch::~ImportBatch() {
