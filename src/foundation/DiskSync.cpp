@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cerrno>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace DiskSync {
@@ -30,6 +31,8 @@ int Sync(Kind kind, int fd) {
 int FileData(int fd) { return Sync(Kind::kFileData, fd); }
 
 int Folder(int fd) { return Sync(Kind::kFolder, fd); }
+
+void StartFileData(int fd) { ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
 void setHook(Hook hook) { g_fnHook.store(hook); }
 

@@ -14,6 +14,10 @@ namespace DiskSync {
 int FileData(int fd);
 // The entries of the open folder.
 int Folder(int fd);
+// Starts putting the open file's data on disk, without waiting for it, so
+// that a FileData of it later waits less (and the writes of several files
+// overlap). Only a hint: a failure shows at FileData.
+void StartFileData(int fd);
 
 // Tests stand in here to see the order of the syncs, or to make one fail:
 // the hook is called before each sync with its kind and descriptor, and a

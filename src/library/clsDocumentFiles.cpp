@@ -556,15 +556,16 @@ bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& sou
   const QString oldCopy = HasFile(document) ? GetFile(document) : QString();
   const bool ownCopy = !oldCopy.isEmpty() && SameFile(oldCopy, source);
   const FileFields before(*document);
+  batch.BeginImport();
   try {
     const QString base = document->BaseFileName();
     const QString copy =
         ownCopy ? oldCopy
                 : PlaceCopy(
                       batch, [&] { return FindAvailableName(batch, base); },
-                      [&](const QString& mark) { return WriteFileOnDisk(mark, bytes); });
+                      [&](const QString& mark) { return WriteFileOnDisk(mark, bytes); }, true);
     if (!oldCopy.isEmpty() && !ownCopy) MarkCopy(batch, oldCopy);
-    SyncPlaced(batch);
+    if (!batch.m_bGrouped) SyncPlaced(batch);
     document->setsFileHash(hash);
     document->setdtImported(importDate);
     document->setsFileName(QFileInfo(copy).fileName());
@@ -581,7 +582,7 @@ bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& sou
 }
 
 QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, const std::function<QString()>& freeName,
-                                    const MarkMaker& makeMark) {
+                                    const MarkMaker& makeMark, bool written) {
   for (int attempt = 1;; ++attempt) {
     const QString name = freeName();
     const QString copy = GetFile(name);
@@ -593,7 +594,7 @@ QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, const std::function<QStr
     const int error = ReadOnlyOrGiven(LinkFileOnDisk(mark, copy), m_fLibrary);
     batch.m_setTaken.insert(name);
     if (error == 0) {
-      batch.m_aroPending.push_back({copy, mark, true});
+      batch.m_aroPending.push_back({copy, mark, true, written});
       Step("placed");
       return copy;
     }
@@ -640,7 +641,7 @@ QString clsDocumentFiles::MakeMark(ImportBatch& batch, const QString& name, cons
     if (refused != 0) {
       RaiseFolderUnusable(batch.m_fPendingFolder + QLatin1Char('/') + batch.m_sMarkFolderName,
                           kPendingFolder + QLatin1Char('/') + batch.m_sMarkFolderName, FolderStep::kWrite, refused,
-                          !batch.m_aroPending.empty());
+                          batch.m_aroPending.size() > batch.m_iInHand);
     }
     RaiseExceptionOnErrno(error);
   }
@@ -699,6 +700,15 @@ QString clsDocumentFiles::MarkFolder(ImportBatch& batch) {
 
 void clsDocumentFiles::SyncPlaced(ImportBatch& batch) {
   if (batch.m_aroPending.empty()) return;
+  // Each copy's data was only started on its way to the disk as it was
+  // written: the waits for the copies of a group overlap.
+  for (auto& item : batch.m_aroPending) {
+    if (!item.bUnsynced) continue;
+    FileDescriptor copy(::open(Encoded(item.sMark).constData(), O_RDONLY | O_CLOEXEC));
+    if (!copy) RaiseExceptionOnErrno(errno);
+    RaiseExceptionOnErrno(DiskSync::FileData(copy.get()));
+    item.bUnsynced = false;
+  }
   // The run's folder is found through the pending folder, once, and the
   // pending folder, as the names placed, through the library folder.
   if (!batch.m_bRunFolderSynced) {
@@ -734,21 +744,27 @@ void clsDocumentFiles::AbandonFailedImport(ImportBatch& batch, bool committing) 
 }
 
 void clsDocumentFiles::LeaveForTheStart(ImportBatch& batch, const RuntimeException& failure) {
+  const auto inHand = batch.m_aroPending.begin() + std::ptrdiff_t(batch.m_iInHand);
   QStringList names;
-  for (const auto& item : batch.m_aroPending) names << QFileInfo(item.sFile).fileName();
+  for (auto item = inHand; item != batch.m_aroPending.end(); ++item) names << QFileInfo(item->sFile).fileName();
   qCWarning(lcLibrary).noquote() << "The commit that names" << names.join(QStringLiteral(", "))
                                  << "failed at the disk, and may be on it after all; the names and their pending "
                                     "marks stay for the next start to settle by the record:"
                                  << failure.Message();
-  batch.m_aroPending.clear();
+  batch.m_aroPending.erase(inHand, batch.m_aroPending.end());
 }
 
 void clsDocumentFiles::FinishImport(ImportBatch& batch) {
-  Step("committed");
   const std::vector<ImportBatch::Pending> pending = std::move(batch.m_aroPending);
   batch.m_aroPending.clear();
+  batch.m_iInHand = 0;
+  // Once for each copy placed (a group commits several), or for the one
+  // import or rename that placed none.
+  if (std::none_of(pending.begin(), pending.end(), [](const auto& item) { return item.bNew; })) Step("committed");
   for (const auto& item : pending) {
-    if (item.bNew) DeleteFileOnDisk(item.sMark);
+    if (!item.bNew) continue;
+    Step("committed");
+    DeleteFileOnDisk(item.sMark);
   }
   for (const auto& item : pending) {
     if (item.bNew) continue;
@@ -761,7 +777,9 @@ void clsDocumentFiles::FinishImport(ImportBatch& batch) {
 }
 
 void clsDocumentFiles::AbandonImport(ImportBatch& batch) {
-  for (const auto& item : batch.m_aroPending) {
+  const auto inHand = batch.m_aroPending.begin() + std::ptrdiff_t(batch.m_iInHand);
+  for (auto pending = inHand; pending != batch.m_aroPending.end(); ++pending) {
+    const auto& item = *pending;
     if (item.bNew && SameContent(item.sMark, item.sFile)) {
       if (const int error = DeleteFileOnDisk(item.sFile)) {
         // Its mark stays: the copy goes when the library is next opened.
@@ -774,7 +792,46 @@ void clsDocumentFiles::AbandonImport(ImportBatch& batch) {
     }
     DeleteFileOnDisk(item.sMark);
   }
-  batch.m_aroPending.clear();
+  batch.m_aroPending.erase(inHand, batch.m_aroPending.end());
+}
+
+clsDocumentFiles::ImportGroup::ImportGroup(clsDocumentFiles& files, ImportBatch& batch)
+    : m_oFiles(files),
+      m_oBatch(batch),
+      m_iFirst(batch.m_aroPending.size()),
+      m_oTransaction(std::make_unique<DataFile::Savepoint>()) {
+  m_oBatch.m_bGrouped = true;
+}
+
+clsDocumentFiles::ImportGroup::~ImportGroup() {
+  m_oBatch.m_bGrouped = false;
+  if (m_bEnded) return;
+  m_oTransaction.reset();
+  m_oBatch.m_iInHand = std::min(m_iFirst, m_oBatch.m_aroPending.size());
+  m_oFiles.AbandonImport(m_oBatch);
+}
+
+void clsDocumentFiles::ImportGroup::Commit() {
+  bool committing = false;
+  try {
+    m_oFiles.SyncPlaced(m_oBatch);
+    committing = true;
+    m_oTransaction->Release();
+  } catch (...) {
+    m_bEnded = true;
+    m_oTransaction.reset();
+    m_oBatch.m_iInHand = std::min(m_iFirst, m_oBatch.m_aroPending.size());
+    m_oFiles.AbandonFailedImport(m_oBatch, committing);
+    throw;
+  }
+  m_bEnded = true;
+  try {
+    m_oFiles.FinishImport(m_oBatch);
+  } catch (const ZNT_FileException& e) {
+    // The imports stand; a copy one of them replaced keeps its mark and
+    // goes when the library is next opened.
+    qCWarning(lcLibrary).noquote() << "A copy replaced by an import cannot be removed now:" << e.Message();
+  }
 }
 
 clsDocumentFiles::ImportBatch::~ImportBatch() {
@@ -1002,13 +1059,14 @@ bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document, ImportBatch& 
   const QString current = CopyToRename(document, &unreadable);
   if (unreadable != 0) RaiseUnreadable(GetFile(document), unreadable);
   if (current.isEmpty()) return false;
+  batch.BeginImport();
   const QString fileName = document->sFileName();
 
   // The copy gets its new name as a second link; the old one goes once the
   // row names the new one.
   const QString renamed = PlaceCopy(
       batch, [&] { return QFileInfo(FindAvailableFolderItem(*document)).fileName(); },
-      [&](const QString& mark) { return LinkFileOnDisk(current, mark); });
+      [&](const QString& mark) { return LinkFileOnDisk(current, mark); }, false);
   try {
     MarkCopy(batch, current);
     SyncPlaced(batch);
@@ -1077,8 +1135,8 @@ int clsDocumentFiles::WriteFileOnDisk(const QString& to, const QByteArray& bytes
   FileDescriptor out(::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
   if (!out) return errno;
   int error = WriteAll(out.get(), bytes.constData(), static_cast<size_t>(bytes.size()));
-  // On disk before any row can name it.
-  if (error == 0) error = DiskSync::FileData(out.get());
+  // On its way to the disk; SyncPlaced waits for it before any row can name it.
+  if (error == 0) DiskSync::StartFileData(out.get());
   const int closed = out.Close();
   if (error == 0) error = closed;
   if (error != 0) ::unlink(target.constData());

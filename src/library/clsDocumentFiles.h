@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@ class ZNT_FileException;
 
 namespace DataFile {
 class Document;
+class Savepoint;
 }
 
 // The PDF copies of the library's documents, kept directly in the library
@@ -76,12 +78,17 @@ class clsDocumentFiles {
     ImportBatch(const ImportBatch&) = delete;
     ImportBatch& operator=(const ImportBatch&) = delete;
 
+    // An import begins (ImportPDF begins one itself): what AbandonImport
+    // undoes is what is placed or marked from now on.
+    void BeginImport() { m_iInHand = m_aroPending.size(); }
+
    private:
     friend class clsDocumentFiles;
     struct Pending {
       QString sFile;    // the copy
       QString sMark;    // its pending mark
       bool bNew = false;  // the name placed (else the name given up)
+      bool bUnsynced = false;  // bytes written by the run, not yet synced
     };
     QString m_fPendingFolder;  // the folder of pending marks, once used
     int m_iLibraryFolder = -1;  // the library folder, open, once that folder is used
@@ -94,6 +101,41 @@ class clsDocumentFiles {
     QSet<QString> m_setTaken;
     QHash<QString, qint64> m_dictFirstFree;  // by base name: no free number below
     std::vector<Pending> m_aroPending;
+    // The first of m_aroPending that the import or rename in hand placed or
+    // marked; those before it are a group's earlier imports, waiting for the
+    // group's commit (ImportGroup).
+    std::size_t m_iInHand = 0;
+    // Within an ImportGroup: ImportPDF leaves the syncs to the group.
+    bool m_bGrouped = false;
+  };
+
+  // Imports committed together, in one transaction (a run of many files):
+  // what they placed is synced once, before the one commit, rather than
+  // before a commit of each, since a sync costs mostly the disk's own
+  // round, however much it carries. While the group lives, ImportPDF leaves
+  // its syncs to Commit, and an import's savepoint within the group's
+  // transaction does not commit, so its caller leaves FinishImport to the
+  // group too. A group that ends without Commit rolls its imports back and
+  // removes the copies they placed.
+  class ImportGroup {
+   public:
+    ImportGroup(clsDocumentFiles& files, ImportBatch& batch);
+    ~ImportGroup();
+    ImportGroup(const ImportGroup&) = delete;
+    ImportGroup& operator=(const ImportGroup&) = delete;
+
+    // Syncs what the group's imports placed, commits and finishes them. On
+    // failure the imports are rolled back (a commit that failed at the disk
+    // leaves their names for the next start, AbandonFailedImport) and the
+    // exception is raised.
+    void Commit();
+
+   private:
+    clsDocumentFiles& m_oFiles;
+    ImportBatch& m_oBatch;
+    std::size_t m_iFirst;
+    std::unique_ptr<DataFile::Savepoint> m_oTransaction;
+    bool m_bEnded = false;
   };
 
   // RuntimeException "Invalid library directory" when the folder is empty,
@@ -136,7 +178,8 @@ class clsDocumentFiles {
   // then keeps its mark and goes when the library is next opened).
   void FinishImport(ImportBatch& batch);
   // After the import's row is rolled back: removes the copy it placed and
-  // keeps a copy it would have replaced. Never raises.
+  // keeps a copy it would have replaced. Never raises. Within a group, only
+  // the import in hand is abandoned.
   void AbandonImport(ImportBatch& batch);
   // In a catch block, after the import's row was rolled back: the same as
   // AbandonImport, but when `committing` (the failure is the commit's) and
@@ -191,8 +234,8 @@ class clsDocumentFiles {
 
  protected:
   // The disk operations, each returning 0 or an errno value. Write and link
-  // never replace an existing item (EEXIST). Write syncs the file's data
-  // before it returns (a failed sync fails it, and leaves no file).
+  // never replace an existing item (EEXIST). Write only starts putting the
+  // file's data on disk: SyncPlaced waits for it before the commit.
   virtual int WriteFileOnDisk(const QString& to, const QByteArray& bytes);
   virtual int DeleteFileOnDisk(const QString& path);
   // Makes `to` a second name of the file `from`, or, where the file system
@@ -227,15 +270,18 @@ class clsDocumentFiles {
   // the new path, noted in the batch; ZNT_FileException on failure, of the
   // cause kItemInTheWay when the library folder takes no new name.
   using MarkMaker = std::function<int(const QString& mark)>;
-  QString PlaceCopy(ImportBatch& batch, const std::function<QString()>& freeName, const MarkMaker& makeMark);
+  // `written`: makeMark writes the bytes (to be synced before the commit),
+  // rather than linking a file already on disk.
+  QString PlaceCopy(ImportBatch& batch, const std::function<QString()>& freeName, const MarkMaker& makeMark,
+                    bool written);
   // Gives an existing copy its pending mark, noted in the batch as a name
   // given up; ZNT_FileException on failure.
   void MarkCopy(ImportBatch& batch, const QString& file);
-  // Before the commit that names what the batch placed: syncs the folders
-  // that hold the new names and their marks (the run's folder, the first
-  // time the folder of pending marks, and the library folder); a copy's data
-  // was synced as it was written. ZNT_FileException, with the system's
-  // error, when a sync fails. Nothing to do when nothing is pending.
+  // Before the commit that names what the batch placed: syncs the data of
+  // the copies it wrote, then the folders that hold the new names and their
+  // marks (the run's folder, the first time the folder of pending marks, and
+  // the library folder). ZNT_FileException, with the system's error, when a
+  // sync fails. Nothing to do when nothing is pending.
   void SyncPlaced(ImportBatch& batch);
   static bool CommitFailedAtTheDisk(const RuntimeException& failure);
   void LeaveForTheStart(ImportBatch& batch, const RuntimeException& failure);

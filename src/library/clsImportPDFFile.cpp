@@ -91,9 +91,11 @@ bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr
   }
 
   clsDocumentFiles& files = *library.Files();
-  // Whether the release below is the commit.
+  // Whether the release below is the commit: within a group's transaction
+  // (clsDocumentFiles::ImportGroup) the group commits, and finishes.
   const bool commits = !DataFile::Db().InTransaction();
   bool committing = false;
+  batch.BeginImport();
   try {
     DataFile::Savepoint transaction;
     if (!isNew && !document->IsNew()) {
@@ -114,8 +116,16 @@ bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr
     files.AbandonFailedImport(batch, committing);
     throw;
   }
-  files.FinishImport(batch);
+  if (commits) files.FinishImport(batch);
   return true;
+}
+
+void clsImportPDFFile::ForgetImport() {
+  Imported = false;
+  if (NewDocument) {
+    NewDocument = false;
+    m_oDocument.reset();
+  }
 }
 
 void clsImportPDFFile::RefreshDocument() {

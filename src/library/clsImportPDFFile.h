@@ -34,7 +34,8 @@ class clsImportPDFFile {
   DocumentPtr oDocument() const { return m_oDocument; }
 
   // Copies the file into the library for the document and commits, all on
-  // the calling thread's connection. A new document joins the collection
+  // the calling thread's connection (within the transaction of a
+  // clsDocumentFiles::ImportGroup, the group commits). A new document joins the collection
   // with the id idCollection (0 for none). Replacing a document's file drops
   // the page text of the old one, so that the new file is indexed.
   // False, with nothing changed, when the file cannot be opened as a PDF or
@@ -48,6 +49,10 @@ class clsImportPDFFile {
   bool Import(clsDocumentLibrary& library, int idCollection, clsDocumentFiles::ImportBatch& batch);
   // Main thread, after Import: reads a given document again.
   void RefreshDocument();
+  // The import was rolled back after Import returned (the commit of its
+  // group failed): the file counts as not imported, and a document the
+  // import made is let go.
+  void ForgetImport();
 
   // Whether Import made the document.
   bool NewDocument = false;

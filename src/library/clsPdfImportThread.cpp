@@ -1,6 +1,7 @@
 #include "library/clsPdfImportThread.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "library/ImportDate.h"
+#include "library/LibraryLog.h"
 #include "library/RunStop.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
@@ -63,20 +65,66 @@ void clsPdfImportThread::RunEvent() {
 
 void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
   const auto n = static_cast<int>(m_aroImportFile.size());
-  for (int i = 0; i < n; ++i) {
+  clsDocumentFiles& files = *m_oLibrary->Files();
+  int i = 0;
+  const auto showFile = [&](int i) {
     setStatus2(QStringLiteral("Document %1 of %2").arg(i + 1).arg(n));
     UpdateUI();
+  };
+  while (i < n) {
+    const int first = i;
+    // Told before the group's transaction waits for the write lock.
+    showFile(i);
+    clsDocumentFiles::ImportGroup group(files, batch);
+    // The transaction holds the write lock: a short while only, so that the
+    // main thread's writes never wait long.
+    QElapsedTimer held;
+    held.start();
+    bool cancelled = false;
     try {
-      m_aroImportFile[static_cast<size_t>(i)]->Import(*m_oLibrary, m_idCollection, batch);
+      for (;;) {
+        m_aroImportFile[static_cast<size_t>(i)]->Import(*m_oLibrary, m_idCollection, batch);
+        ++i;
+        setPercentComplete(static_cast<int>(std::lround(i * 100.0 / n)));
+        if (IsCancelled()) {
+          cancelled = true;
+          break;
+        }
+        if (i == n || i - first == kGroupFiles || held.elapsed() >= kGroupMilliseconds) break;
+        showFile(i);
+      }
     } catch (RuntimeException& e) {
-      // The files before this one are in the library: the user is told which
-      // are not, rather than that nothing was changed.
-      DescribeStop(e, i);
+      // The files before this one are kept when their commit can be made:
+      // the user is told which are not, rather than that nothing was
+      // changed.
+      DescribeStop(e, CommitGroup(group, first, i) ? i : first);
       throw;
     }
-    setPercentComplete(static_cast<int>(std::lround((i + 1) * 100.0 / n)));
-    if (IsCancelled()) return;
+    try {
+      group.Commit();
+    } catch (RuntimeException& e) {
+      ForgetGroup(first, i);
+      DescribeStop(e, first);
+      throw;
+    }
+    if (cancelled) return;
   }
+}
+
+bool clsPdfImportThread::CommitGroup(clsDocumentFiles::ImportGroup& group, int first, int end) {
+  try {
+    group.Commit();
+    return true;
+  } catch (const RuntimeException& e) {
+    qCWarning(lcLibrary).noquote() << "The imports before the one that failed could not be kept either:"
+                                   << e.Message();
+  }
+  ForgetGroup(first, end);
+  return false;
+}
+
+void clsPdfImportThread::ForgetGroup(int first, int end) {
+  for (int i = first; i < end; ++i) m_aroImportFile[static_cast<size_t>(i)]->ForgetImport();
 }
 
 void clsPdfImportThread::DescribeStop(RuntimeException& failure, int stoppedAt) const {

@@ -15,8 +15,11 @@ class clsDocumentLibrary;
 
 // Imports PDF files into the library under a progress window with a Cancel
 // button: a batch of files into new documents, or one file attached to an
-// existing document. Each file is committed on its own, so a batch that is
-// cancelled (after the file in hand) or fails keeps the files imported before;
+// existing document. The files of a batch are committed in small groups
+// (the imports of a group synced to disk once, before its one commit), so
+// a batch that is cancelled (after the file in hand) keeps the files
+// imported before, and one that fails keeps those imported before, unless
+// the failure keeps their group from its commit too;
 // a batch that a full disk or something in the way ends tells how many were
 // imported, and what became of the rest; one that a damaged library file
 // refused ends without failing, the refusal kept for the caller to tell
@@ -62,7 +65,18 @@ class clsPdfImportThread : public ZNT_ProgressThread {
   void RunEvent() override;
 
  private:
+  // At most this many files, or files begun within this time, make one
+  // group committed together (clsDocumentFiles::ImportGroup).
+  static constexpr int kGroupFiles = 32;
+  static constexpr qint64 kGroupMilliseconds = 250;
+
   void BatchImport(clsDocumentFiles::ImportBatch& batch);
+  // After the import of the file at `end` failed: commits the group's
+  // imports before it (from `first`); when that fails too, they count as
+  // not imported (ForgetGroup), and false.
+  bool CommitGroup(clsDocumentFiles::ImportGroup& group, int first, int end);
+  // The group's files from `first` to before `end` were rolled back.
+  void ForgetGroup(int first, int end);
   // Gives a failure that stopped the batch at the file of that index (a full
   // disk, something in the way) the outcome of the batch: how many files
   // were imported, and what became of the rest (RunStop).

@@ -91,6 +91,12 @@ QByteArray Read(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+int DocumentRows() {
+  return ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument"), {})
+      .IdxField(1)
+      .toInt();
+}
+
 QString StoredFileName(int id) {
   return ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(),
                                              QStringLiteral("SELECT sFileName FROM tblDocument WHERE id=?"), {id})
@@ -1229,6 +1235,26 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
                                "entries of run folder", "entries of library folder", "commit"}));
   }
   {
+    // A group of imports: nothing is synced or committed until the group's
+    // commit, which syncs each copy's data and then the folders, once.
+    clsDocumentLibrary library(m_sFolder);
+    DurableLog log(m_sFolder);
+    clsDocumentFiles::ImportBatch batch;
+    std::vector<std::string> names;
+    {
+      clsDocumentFiles::ImportGroup group(*library.Files(), batch);
+      for (int i = 0; i < 2; ++i) {
+        clsImportPDFFile file(source, QDateTime::currentDateTime());
+        ASSERT_TRUE(file.Import(library, 0, batch));
+        names.push_back(file.oDocument()->sFileName().toStdString());
+      }
+      EXPECT_EQ(g_aDurable, Log());
+      group.Commit();
+    }
+    EXPECT_EQ(g_aDurable, Log({"data of mark " + names[0], "data of mark " + names[1], "entries of pending folder",
+                               "entries of run folder", "entries of library folder", "commit"}));
+  }
+  {
     auto document = Imported(2012);
     document->setiYear(2013);
     DurableLog log(m_sFolder);
@@ -1301,6 +1327,66 @@ TEST_F(DocumentFilesTest, AFailingSyncFailsTheImportOrRenameInHandWithTheSystems
     EXPECT_EQ(renamed->sFileName(), "2009.pdf");
     EXPECT_EQ(StoredFileName(renamed->ID()), "2009.pdf");
   }
+}
+
+// A group of imports whose commit cannot be made (a copy's data fails to
+// sync), or that ends without its commit (the run stopped), keeps none of
+// its imports: no row, no copy, no mark. One import that failed within the
+// group is undone alone, and the group goes on.
+TEST_F(DocumentFilesTest, AGroupOfImportsIsKeptWholeOrNotAtAll) {
+  clsDocumentLibrary library(m_sFolder);
+  const QString source = WriteTestPdf(m_sSource, "in.pdf", {"one"});
+  const int rows = DocumentRows();
+  const QStringList files = FilesInLibrary();
+  for (const bool commits : {true, false}) {
+    SCOPED_TRACE(commits ? "a sync fails" : "no commit");
+    DurableLog log(m_sFolder);
+    {
+      clsDocumentFiles::ImportBatch batch;
+      clsDocumentFiles::ImportGroup group(*library.Files(), batch);
+      std::string second;
+      for (int i = 0; i < 2; ++i) {
+        clsImportPDFFile file(source, QDateTime::currentDateTime());
+        ASSERT_TRUE(file.Import(library, 0, batch));
+        second = file.oDocument()->sFileName().toStdString();
+      }
+      if (commits) {
+        g_sFailingSync = "data of mark " + second;
+        g_iSyncError = EIO;
+        try {
+          group.Commit();
+          ADD_FAILURE() << "no exception";
+        } catch (const ZNT_FileException& e) {
+          EXPECT_EQ(e.SystemError(), EIO);
+        }
+      }
+    }
+    EXPECT_EQ(std::count(g_aDurable.begin(), g_aDurable.end(), "commit"), 0);
+    EXPECT_EQ(DocumentRows(), rows);
+    EXPECT_EQ(FilesInLibrary(), files);
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+  }
+
+  // The second of three fails on its own (its copy cannot be placed): the
+  // first and the third are committed with the group.
+  const QString damaged = m_sSource + "/damaged.pdf";
+  {
+    QFile out(damaged);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("%PDF-1.4\nnot a document\n%%EOF\n");
+  }
+  {
+    clsDocumentFiles::ImportBatch batch;
+    clsDocumentFiles::ImportGroup group(*library.Files(), batch);
+    for (const QString& file : {source, damaged, source}) {
+      clsImportPDFFile import(file, QDateTime::currentDateTime());
+      EXPECT_EQ(import.Import(library, 0, batch), file == source);
+    }
+    group.Commit();
+  }
+  EXPECT_EQ(DocumentRows(), rows + 2);
+  EXPECT_EQ(FilesInLibrary().size(), files.size() + 2);
+  EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
 }
 
 // The library reopened on a disk whose syncs fail once armed, as a failing

@@ -268,13 +268,17 @@ TEST_F(PdfImportTest, OneFileImportedBeforeAFullDiskIsCountedInTheSingular) {
 }
 
 // The disk fails part-way through a batch while it still takes writes and
-// reads as writable: the sync of SQLite's log fails (EIO) at the commit of
-// the second file. The user is told once, in plain words, that the disk
-// failed, how many files were imported and which were not: no bug report.
-std::atomic<bool> g_bDiskFailed{false};
+// reads as writable: from the 34th file on, the sync of SQLite's log fails
+// (EIO), so a commit fails (the files are committed in groups of at most
+// 32). The user is told once, in plain words, that the disk failed, how
+// many files were imported (those of the groups committed before, and
+// exactly those) and which were not: no bug report.
+std::atomic<int> g_iPlacedBeforeTheDiskFails{0};
 
-void FailTheDiskAfterTheFirstImport(const char* step) {
-  if (std::strcmp(step, "committed") == 0 && !g_bDiskFailed.exchange(true)) testsupport::SqliteDiskFault::Arm();
+void FailTheDiskAtThe34thFile(const char* step) {
+  if (std::strcmp(step, "placed") == 0 && g_iPlacedBeforeTheDiskFails.fetch_sub(1) == 1) {
+    testsupport::SqliteDiskFault::Arm();
+  }
 }
 
 TEST_F(PdfImportTest, ADiskThatFailsPartWayIsToldOnceAsTheDisksWithWhatWasImported) {
@@ -282,15 +286,15 @@ TEST_F(PdfImportTest, ADiskThatFailsPartWayIsToldOnceAsTheDisksWithWhatWasImport
   AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
     told << message + "|" + explanation;
   });
-  const QStringList files{SourcePdf(QStringLiteral("1.pdf"), {QStringLiteral("1")}),
-                          SourcePdf(QStringLiteral("2.pdf"), {QStringLiteral("2")}),
-                          SourcePdf(QStringLiteral("3.pdf"), {QStringLiteral("3")})};
+  constexpr int kFiles = 40;
+  QStringList files;
+  for (int i = 1; i <= kFiles; ++i) files << SourcePdf(QStringLiteral("%1.pdf").arg(i), {QString::number(i)});
   {
     // The import's connection is opened on its thread, after the failing
     // layer stands.
     const testsupport::SqliteDiskFault fault(testsupport::SqliteFileStep::kSync, false);
-    g_bDiskFailed = false;
-    clsDocumentFiles::setStepHook(&FailTheDiskAfterTheFirstImport);
+    g_iPlacedBeforeTheDiskFails = 34;
+    clsDocumentFiles::setStepHook(&FailTheDiskAtThe34thFile);
     clsPdfImportThread thread(m_library, files);
     EXPECT_FALSE(RunToEnd(thread));
     clsDocumentFiles::setStepHook(nullptr);
@@ -298,14 +302,30 @@ TEST_F(PdfImportTest, ADiskThatFailsPartWayIsToldOnceAsTheDisksWithWhatWasImport
   }
   AppServices::SetUserNotifier(nullptr);
   EXPECT_EQ(m_arsUnhandled, QStringList());
-  EXPECT_EQ(told, QStringList{
-      "The disk failed: 1 of the 3 PDF files was imported.|The disk that holds your library reported an error "
-      "while Sheafwell was reading or writing it (the disk, or its connection, may be failing), and the import "
-      "stopped. These files were not imported: \u201c2.pdf\u201d, \u201c3.pdf\u201d. What was imported "
-      "before is kept. Check the disk and its connection, and that it has room, then import the files that "
-      "were not imported.\n\n(Input/output error)"})
-      << told.join("\n").toStdString();
-  EXPECT_EQ(Column(QStringLiteral("SELECT sTitle FROM tblDocument ORDER BY id")), QStringList({"1"}));
+  const QStringList kept = Column(QStringLiteral("SELECT sTitle FROM tblDocument ORDER BY id"));
+  const auto k = int(kept.size());
+  ASSERT_GE(k, 1);
+  ASSERT_LT(k, 34);
+  QStringList keptTitles;
+  for (int i = 1; i <= k; ++i) keptTitles << QString::number(i);
+  EXPECT_EQ(kept, keptTitles);
+  for (const DocumentPtr& document : DataFile::Document::List(QString(), QString())) {
+    EXPECT_TRUE(QFileInfo::exists(m_library->Files()->GetFile(document))) << document->sTitle().toStdString();
+  }
+  ASSERT_EQ(told.size(), 1);
+  const QStringList parts = told[0].split('|');
+  EXPECT_EQ(parts[0], QStringLiteral("The disk failed: %1 of the 40 PDF files were imported.").arg(k));
+  EXPECT_TRUE(parts[1].startsWith(QStringLiteral(
+      "The disk that holds your library reported an error while Sheafwell was reading or writing it (the disk, or "
+      "its connection, may be failing), and the import stopped. These files were not imported: \u201c%1.pdf\u201d, "
+      "\u201c%2.pdf\u201d")
+                                      .arg(k + 1)
+                                      .arg(k + 2)))
+      << parts[1].toStdString();
+  EXPECT_TRUE(parts[1].endsWith(QStringLiteral(
+      "What was imported before is kept. Check the disk and its connection, and that it has room, then import the "
+      "files that were not imported.\n\n(Input/output error)")))
+      << parts[1].toStdString();
 }
 
 // An item named as the folder of pending marks that is no folder of the
@@ -406,17 +426,17 @@ TEST_F(PdfImportTest, APendingFolderThisUserMayNotUseIsNamedToTheUser) {
 }
 
 // Shuts the run's folder of pending marks (mode 500) once the third import
-// of the run is committed: the fourth cannot make its mark.
+// of the run has placed its copy: the fourth cannot make its mark.
 struct ShutAfterThird {
   QString pending;
   QString run;  // the run's folder, once shut
-  int committed = 0;
+  int placed = 0;
 };
 ShutAfterThird* g_pShutAfterThird = nullptr;
 
 void ShutTheRunsFolderAfterTheThirdImport(const char* step) {
   ShutAfterThird& shut = *g_pShutAfterThird;
-  if (std::strcmp(step, "committed") != 0 || ++shut.committed != 3) return;
+  if (std::strcmp(step, "placed") != 0 || ++shut.placed != 3) return;
   shut.run = QDir(shut.pending).entryList(QDir::Dirs | QDir::NoDotAndDotDot).value(0);
   ASSERT_EQ(::chmod(QFile::encodeName(shut.pending + '/' + shut.run).constData(), 0500), 0);
 }
