@@ -20,6 +20,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "records_fixture.h"
+#include "support/AlertRecorder.h"
 #include "support/QtPrinters.h"
 #include "support/ReadOnlyDisk.h"
 #include "views/document/ccDocumentView.h"
@@ -54,10 +55,7 @@ class ReadOnlyDiskTest : public RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
-      m_arsAlerts << box.text() + "|" + box.informativeText();
-      return nullptr;
-    });
+    ZNT::SetAlertResponder(testsupport::RecordAlerts(m_arsAlerts));
     // What the last-chance handler tells (on the main thread).
     AppServices::SetUserNotifier(
         [this](const QString& message, const QString& explanation) { m_arsAlerts << message + "|" + explanation; });

@@ -27,6 +27,7 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "records_fixture.h"
+#include "support/AlertRecorder.h"
 #include "support/DamagedTables.h"
 #include "support/TestPdf.h"
 #include "toolbar/PaneToolBar.h"
@@ -62,10 +63,7 @@ class ReadOnlySessionTest : public RecordsTest {
       std::lock_guard lock(m_mutex);
       m_arsNotices << message + "|" + explanation;
     });
-    ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
-      m_arsAlerts << box.text() + "|" + box.informativeText();
-      return nullptr;
-    });
+    ZNT::SetAlertResponder(testsupport::RecordAlerts(m_arsAlerts));
     SQLiteDatabase& db = *DataFile::gDb;
     const AuthorPtr authors[] = {AddAuthor("Ada", "Byron", "A"), AddAuthor("Carl", "Gauss", "C")};
     const JournalPtr journals[] = {AddJournal("Annals of Tests"), AddJournal("Bulletin of Tests")};
@@ -156,7 +154,7 @@ class ReadOnlySessionTest : public RecordsTest {
           if (button->text() == "Delete" || button->text() == "&Replace") return button;
         return nullptr;
       }
-      m_arsAlerts << box.text() + "|" + box.informativeText();
+      m_arsAlerts << testsupport::AlertText(box);
       return nullptr;
     });
   }
