@@ -74,13 +74,7 @@ class ReadOnlyDiskTest : public RecordsTest {
   // Opens the author's, the journal's and the document's form (in that
   // order) and types "Typed" into each.
   void EditEveryForm(RecordingWindow& window) {
-    for (const wintest::RecordForm& form : wintest::RecordForms(window)) {
-      window.lbViewList()->setListIndex(form.viewRow);
-      form.view->List()->setListIndex(0);
-      form.inspector->StatusBar()->findChild<QPushButton*>("pbEdit")->click();
-      ASSERT_TRUE(form.inspector->IsEditing());
-      NameFields::setText(form.inspector->EditPane()->findChild<QWidget*>(form.field), "Typed");
-    }
+    ASSERT_NO_FATAL_FAILURE(wintest::TypeInEachRecordForm(window));
     window.lbViewList()->setListIndex(winManager::kDocumentsRow);
     LibraryRows().setListIndex(LibraryRows().FindDocumentRow(paper.get()));
     Inspector().findChild<QPushButton*>("pbEdit")->click();

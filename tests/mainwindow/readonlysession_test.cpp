@@ -528,13 +528,7 @@ TEST_F(ReadOnlySessionTest, AChangeOfAuthorsInTheDocumentFormIsTold) {
 TEST_F(ReadOnlySessionTest, QuitNamesEveryEditNotSavedInOneMessage) {
   RecordingWindow& window = OpenRealWindow();
   const std::vector<wintest::RecordForm> forms = wintest::RecordForms(window);
-  for (const wintest::RecordForm& form : forms) {
-    window.lbViewList()->setListIndex(form.viewRow);
-    form.view->List()->setListIndex(0);
-    form.inspector->StatusBar()->findChild<QPushButton*>("pbEdit")->click();
-    ASSERT_TRUE(form.inspector->IsEditing());
-    NameFields::setText(form.inspector->EditPane()->findChild<QWidget*>(form.field), "Typed");
-  }
+  ASSERT_NO_FATAL_FAILURE(wintest::TypeInEachRecordForm(window));
   window.lbViewList()->setListIndex(winManager::kDocumentsRow);
   LibraryRows().setListIndex(LibraryRows().FindDocumentRow(m_documents.front().get()));
   Inspector().findChild<QPushButton*>("pbEdit")->click();
