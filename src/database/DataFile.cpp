@@ -467,8 +467,7 @@ QString LogBesideLink(const QString& file) {
 // Why an upgrade of the file's schema failed: `failure`, what stopped it.
 // The file was left as it was (but for a journal played back at the open).
 QString UpgradeFailed(const QString& file, const RuntimeException& failure, const Beside& beside) {
-  const QString detail =
-      failure.SystemError() != 0 ? SystemErrorText(failure.SystemError()) : failure.Message().section(u'\n', 0, 0);
+  const QString detail = failure.Reason();
   QString why;
   switch (failure.Cause()) {
     case RuntimeException::FailureCause::kDiskFull:
@@ -518,12 +517,19 @@ QString WhyNotWritable(const QString& file) {
   return WhyCompanionNotWritable(opened);
 }
 
+// What SQLite did with the journal beside a refused file at its first read;
+// empty when there was none, or it is still there.
+QString JournalTaken(const Beside& beside) {
+  if (!beside.rolledBack.isEmpty()) return PlayedBack(beside.rolledBack);
+  if (!beside.removed.isEmpty()) return RemovedUnchanged(beside.removed);
+  return QString();
+}
+
 // What a refused library file was left as, and what the user may do;
 // `beside`, what lies beside it.
 QString LeftAsItIs(const Beside& beside) {
-  const QString left = !beside.rolledBack.isEmpty() ? PlayedBack(beside.rolledBack)
-                       : !beside.removed.isEmpty()  ? RemovedUnchanged(beside.removed)
-                                                    : QStringLiteral("Sheafwell left the file as it is.");
+  const QString taken = JournalTaken(beside);
+  const QString left = taken.isEmpty() ? QStringLiteral("Sheafwell left the file as it is.") : taken;
   return QStringLiteral("%1 Move it away%2, put back a copy of the library from a backup, then start Sheafwell "
                         "again.")
       .arg(left, WithCompanions(beside.companions));
@@ -538,9 +544,9 @@ QString Damaged(const QString& file, const QString& found, const Beside& beside)
 
 // A file that holds no library: empty, or another kind of database.
 QString NoLibrary(const QString& file, const Beside& beside) {
-  const QString left = !beside.rolledBack.isEmpty() ? PlayedBack(beside.rolledBack) + QStringLiteral(" Move")
-                       : !beside.removed.isEmpty()  ? RemovedUnchanged(beside.removed) + QStringLiteral(" Move")
-                                                    : QStringLiteral("Sheafwell leaves it as it is: move");
+  const QString taken = JournalTaken(beside);
+  const QString left =
+      taken.isEmpty() ? QStringLiteral("Sheafwell leaves it as it is: move") : taken + QStringLiteral(" Move");
   return QStringLiteral("The library file \"%1\" holds no library: it is empty, or it is another kind of "
                         "database. A copy or a sync that went wrong may leave such a file. %2 it away%3, then "
                         "put back a copy of the library from a backup, or start Sheafwell again for a new, "

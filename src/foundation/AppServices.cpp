@@ -43,9 +43,7 @@ Failure FailureOf(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
   } catch (const RuntimeException& e) {
-    const QString reason = e.SystemError() != 0 ? SystemErrorText(e.SystemError())
-                                                : e.Message().section(QLatin1Char('\n'), 0, 0);
-    return {e.Cause(), reason, e.OutcomeMessage(), e.OutcomeExplanation()};
+    return {e.Cause(), e.Reason(), e.OutcomeMessage(), e.OutcomeExplanation()};
   } catch (...) {
     return {};
   }

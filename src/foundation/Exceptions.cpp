@@ -100,6 +100,15 @@ ZNT_ArgumentException::ZNT_ArgumentException(const QString& message, const QStri
 ZNT_NotImplementedException::ZNT_NotImplementedException(const QString& message)
     : RuntimeException(message) {}
 
+bool RuntimeException::FailedAtTheDisk() const {
+  return m_eCause == FailureCause::kDiskFull || m_eCause == FailureCause::kReadOnlyDisk ||
+         m_eCause == FailureCause::kDiskError;
+}
+
+QString RuntimeException::Reason() const {
+  return m_iSystemError != 0 ? SystemErrorText(m_iSystemError) : m_sMessage.section(QLatin1Char('\n'), 0, 0);
+}
+
 void RuntimeException::setOutcome(const QString& message, const QString& explanation) {
   m_sOutcomeMessage = message;
   m_sOutcomeExplanation = explanation;
@@ -130,6 +139,10 @@ bool IsDiskFullError(int systemError) {
 bool IsReadOnlyDiskError(int systemError) { return systemError == EROFS; }
 
 bool IsDiskIOError(int systemError) { return systemError == EIO; }
+
+bool IsDiskFailureError(int systemError) {
+  return IsDiskFullError(systemError) || IsReadOnlyDiskError(systemError) || IsDiskIOError(systemError);
+}
 
 QString SystemErrorText(int systemError) {
   char buffer[256];

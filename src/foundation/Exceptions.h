@@ -35,11 +35,17 @@ class RuntimeException : public std::runtime_error {
   enum class FailureCause { kProgramError, kDiskFull, kDamagedFile, kItemInTheWay, kReadOnlyDisk, kDiskError };
   FailureCause Cause() const { return m_eCause; }
   void setCause(FailureCause cause) { m_eCause = cause; }
+  // Whether the cause is the disk's: full, one that can only be read, or
+  // one that failed.
+  bool FailedAtTheDisk() const;
 
   // The system's error number (errno) behind the failure; 0 when it is not
   // known.
   int SystemError() const { return m_iSystemError; }
   void setSystemError(int systemError) { m_iSystemError = systemError; }
+  // The reason in a few words, for the end of a notice: the system's words
+  // for its error number when known, else the first line of the message.
+  QString Reason() const;
 
   // What the failure left done and undone, in words for the user, from a
   // raiser (or a caller on the way up) that knows more than the plain
@@ -91,6 +97,9 @@ bool IsReadOnlyDiskError(int systemError);
 // Whether the system's error number tells of a disk that failed to read or
 // write (EIO): a file step's failure of the disk's, not of the program's.
 bool IsDiskIOError(int systemError);
+// Whether it tells of any of the three: a full disk, one that can only be
+// read, or one that failed.
+bool IsDiskFailureError(int systemError);
 // The system's own words for its error number ("No space left on device").
 QString SystemErrorText(int systemError);
 

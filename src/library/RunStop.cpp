@@ -52,10 +52,14 @@ QString QuotedNames(const QStringList& names) {
   return text;
 }
 
+QString ImportedCount(qsizetype imported, qsizetype n, const QString& plural) {
+  return imported == 1 ? QStringLiteral("1 of the %1 %2 was imported").arg(n).arg(plural)
+                       : QStringLiteral("%1 of the %2 %3 were imported").arg(imported).arg(n).arg(plural);
+}
+
 void TellImportsStopped(RuntimeException& failure, const QStringList& files, int stoppedAt, int imported) {
   const qsizetype n = files.size();
-  const QString count = imported == 1 ? QStringLiteral("1 of the %1 PDF files was imported.").arg(n)
-                                      : QStringLiteral("%1 of the %2 PDF files were imported.").arg(imported).arg(n);
+  const QString count = ImportedCount(imported, n, QStringLiteral("PDF files")) + QLatin1Char('.');
   const DiskStop disk = StoppedByTheDisk(failure.Cause(), QStringLiteral("the import"));
   if (!disk.headline.isEmpty()) {
     failure.setOutcome(disk.headline + count,
@@ -89,9 +93,8 @@ QString ImportsRefused(const QStringList& notImported, int imported) {
   if (imported == 0) {
     return QStringLiteral("None of the %1 PDF files was imported: %2.").arg(files).arg(QuotedNames(notImported));
   }
-  const QString done = imported == 1 ? QStringLiteral("1 of the %1 PDF files was imported").arg(files)
-                                     : QStringLiteral("%1 of the %2 PDF files were imported").arg(imported).arg(files);
-  return done + QStringLiteral("; these were not: %1.").arg(QuotedNames(notImported));
+  return ImportedCount(imported, files, QStringLiteral("PDF files")) +
+         QStringLiteral("; these were not: %1.").arg(QuotedNames(notImported));
 }
 
 void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept) {

@@ -14,6 +14,10 @@ namespace RunStop {
 // counted: the first five, then "and 2 more".
 QString QuotedNames(const QStringList& names);
 
+// "1 of the 3 PDF files was imported", "2 of the 3 search results were
+// imported": `imported` of `n` things, `plural` naming them.
+QString ImportedCount(qsizetype imported, qsizetype n, const QString& plural);
+
 // A run of imports of the files (their names, in order) stopped at the one
 // of that index, with `imported` of those before it imported and kept: on a
 // full disk, one that can only be read or one that failed (kDiskError), how

@@ -333,8 +333,7 @@ enum class FolderStep { kMake, kOpen, kWrite, kPlace };
 // `undone`: the import or rename in hand had begun, and was undone.
 [[noreturn]] void RaiseFolderUnusable(const QString& folder, const QString& name, FolderStep step, int systemError,
                                       bool undone = false) {
-  if (IsDiskFullError(systemError) || IsReadOnlyDiskError(systemError) || IsDiskIOError(systemError) ||
-      systemError == ENOMEM || systemError == EMFILE || systemError == ENFILE) {
+  if (IsDiskFailureError(systemError) || systemError == ENOMEM || systemError == EMFILE || systemError == ENFILE) {
     RaiseExceptionOnErrno(systemError);
   }
   const bool denied = systemError == EACCES || systemError == EPERM;
@@ -429,10 +428,7 @@ QString StemOfCopyName(const QString& copyName) {
 // something in the way in the library folder (the library folder itself
 // among it), a full disk, one that can only be read, or one that failed.
 bool StopsEveryRename(const RuntimeException& failure) {
-  return failure.Cause() == RuntimeException::FailureCause::kItemInTheWay ||
-         failure.Cause() == RuntimeException::FailureCause::kDiskFull ||
-         failure.Cause() == RuntimeException::FailureCause::kReadOnlyDisk ||
-         failure.Cause() == RuntimeException::FailureCause::kDiskError;
+  return failure.Cause() == RuntimeException::FailureCause::kItemInTheWay || failure.FailedAtTheDisk();
 }
 
 // The ZNT_FileException of a copy that cannot be looked up or read, for a
@@ -632,7 +628,7 @@ QString clsDocumentFiles::MakeMark(ImportBatch& batch, const QString& name, cons
     // A run's folder that refuses marks is told as such; any other failure
     // (of the file marked, of the disk: full, one that can only be read or
     // one that failed, which the folder's check may miss) is the mark's own.
-    const int refused = IsDiskFullError(error) || IsReadOnlyDiskError(error) || IsDiskIOError(error) ||
+    const int refused = IsDiskFailureError(error) ||
                                 ::faccessat(batch.m_iMarkFolder, ".", W_OK | X_OK, AT_EACCESS) == 0
                             ? 0
                             : errno;
@@ -720,14 +716,9 @@ void clsDocumentFiles::SyncPlaced(ImportBatch& batch) {
 }
 
 bool clsDocumentFiles::CommitFailedAtTheDisk(const RuntimeException& failure) {
-  using Cause = RuntimeException::FailureCause;
-  if (failure.Cause() == Cause::kDiskFull || failure.Cause() == Cause::kReadOnlyDisk ||
-      failure.Cause() == Cause::kDiskError) {
-    return true;
-  }
   // SQLite gives the system's error number for a failure of the disk's
   // alone (an I/O error among them, however it is classed).
-  return failure.SystemError() != 0;
+  return failure.FailedAtTheDisk() || failure.SystemError() != 0;
 }
 
 void clsDocumentFiles::AbandonFailedImport(ImportBatch& batch, bool committing) {

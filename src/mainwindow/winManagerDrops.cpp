@@ -223,9 +223,8 @@ QString winManager::SearchResultsNotImported(const std::vector<DocumentPtr>& doc
   if (n == 0) return QStringLiteral("The search results were not imported.");
   if (n == 1) return Sentence(DocumentNamed(documents.front()->sTitle()) + " was not imported.");
   if (imported == 0) return QStringLiteral("The %1 search results were not imported.").arg(n);
-  const QString done = imported == 1 ? QStringLiteral("1 of the %1 search results was imported").arg(n)
-                                     : QStringLiteral("%1 of the %2 search results were imported").arg(imported).arg(n);
-  return done + QStringLiteral("; these were not: %1.").arg(RunStop::QuotedNames(notImported));
+  return RunStop::ImportedCount(imported, n, QStringLiteral("search results")) +
+         QStringLiteral("; these were not: %1.").arg(RunStop::QuotedNames(notImported));
 }
 
 bool winManager::lbViewList_CellBackgroundPaint(QPainter& g, const QSize& cell, int row, int) {

@@ -29,6 +29,7 @@
 #include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/widgets/ZNT_Modal.h"
 #include "mainwindow/winManager.h"
+#include "support/AlertRecorder.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
@@ -46,7 +47,7 @@ class ShellWindow : public ::testing::Test {
       testsupport::WritePdf(m_sPapers + "/" + name + ".pdf", {QString::fromLatin1(name)});
     }
     ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
-      m_arsAlerts << box.text() + "|" + box.informativeText();
+      m_arsAlerts << testsupport::AlertText(box);
       for (QAbstractButton* button : box.buttons()) {
         if (button->text() == m_sPress) return button;
       }

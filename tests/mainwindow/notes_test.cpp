@@ -20,6 +20,7 @@
 #include "foundation/widgets/ZNT_Alert.h"
 #include "library/clsDocumentLibrary.h"
 #include "records_fixture.h"
+#include "support/AlertRecorder.h"
 #include "support/ReadOnlyDisk.h"
 #include "toolbar/PaneToolBar.h"
 #include "views/document/ccDocumentInspector.h"
@@ -36,10 +37,7 @@ class NotesTest : public RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
-      m_arsAlerts << box.text() + "|" + box.informativeText();
-      return nullptr;
-    });
+    ZNT::SetAlertResponder(testsupport::RecordAlerts(m_arsAlerts));
     paper = AddFiled("Paper", "Paper.pdf", 2020);
     paper->setNotes("Stored note");
     DataFile::Commit();

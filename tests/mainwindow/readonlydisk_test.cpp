@@ -20,6 +20,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "records_fixture.h"
+#include "support/AlertRecorder.h"
 #include "support/QtPrinters.h"
 #include "support/ReadOnlyDisk.h"
 #include "views/document/ccDocumentView.h"
@@ -54,10 +55,7 @@ class ReadOnlyDiskTest : public RecordsTest {
  protected:
   void SetUp() override {
     RecordsTest::SetUp();
-    ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
-      m_arsAlerts << box.text() + "|" + box.informativeText();
-      return nullptr;
-    });
+    ZNT::SetAlertResponder(testsupport::RecordAlerts(m_arsAlerts));
     // What the last-chance handler tells (on the main thread).
     AppServices::SetUserNotifier(
         [this](const QString& message, const QString& explanation) { m_arsAlerts << message + "|" + explanation; });
@@ -76,13 +74,7 @@ class ReadOnlyDiskTest : public RecordsTest {
   // Opens the author's, the journal's and the document's form (in that
   // order) and types "Typed" into each.
   void EditEveryForm(RecordingWindow& window) {
-    for (const wintest::RecordForm& form : wintest::RecordForms(window)) {
-      window.lbViewList()->setListIndex(form.viewRow);
-      form.view->List()->setListIndex(0);
-      form.inspector->StatusBar()->findChild<QPushButton*>("pbEdit")->click();
-      ASSERT_TRUE(form.inspector->IsEditing());
-      NameFields::setText(form.inspector->EditPane()->findChild<QWidget*>(form.field), "Typed");
-    }
+    ASSERT_NO_FATAL_FAILURE(wintest::TypeInEachRecordForm(window));
     window.lbViewList()->setListIndex(winManager::kDocumentsRow);
     LibraryRows().setListIndex(LibraryRows().FindDocumentRow(paper.get()));
     Inspector().findChild<QPushButton*>("pbEdit")->click();

@@ -27,6 +27,7 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "records_fixture.h"
+#include "support/AlertRecorder.h"
 #include "support/DamagedTables.h"
 #include "support/TestPdf.h"
 #include "toolbar/PaneToolBar.h"
@@ -62,10 +63,7 @@ class ReadOnlySessionTest : public RecordsTest {
       std::lock_guard lock(m_mutex);
       m_arsNotices << message + "|" + explanation;
     });
-    ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
-      m_arsAlerts << box.text() + "|" + box.informativeText();
-      return nullptr;
-    });
+    ZNT::SetAlertResponder(testsupport::RecordAlerts(m_arsAlerts));
     SQLiteDatabase& db = *DataFile::gDb;
     const AuthorPtr authors[] = {AddAuthor("Ada", "Byron", "A"), AddAuthor("Carl", "Gauss", "C")};
     const JournalPtr journals[] = {AddJournal("Annals of Tests"), AddJournal("Bulletin of Tests")};
@@ -156,7 +154,7 @@ class ReadOnlySessionTest : public RecordsTest {
           if (button->text() == "Delete" || button->text() == "&Replace") return button;
         return nullptr;
       }
-      m_arsAlerts << box.text() + "|" + box.informativeText();
+      m_arsAlerts << testsupport::AlertText(box);
       return nullptr;
     });
   }
@@ -530,13 +528,7 @@ TEST_F(ReadOnlySessionTest, AChangeOfAuthorsInTheDocumentFormIsTold) {
 TEST_F(ReadOnlySessionTest, QuitNamesEveryEditNotSavedInOneMessage) {
   RecordingWindow& window = OpenRealWindow();
   const std::vector<wintest::RecordForm> forms = wintest::RecordForms(window);
-  for (const wintest::RecordForm& form : forms) {
-    window.lbViewList()->setListIndex(form.viewRow);
-    form.view->List()->setListIndex(0);
-    form.inspector->StatusBar()->findChild<QPushButton*>("pbEdit")->click();
-    ASSERT_TRUE(form.inspector->IsEditing());
-    NameFields::setText(form.inspector->EditPane()->findChild<QWidget*>(form.field), "Typed");
-  }
+  ASSERT_NO_FATAL_FAILURE(wintest::TypeInEachRecordForm(window));
   window.lbViewList()->setListIndex(winManager::kDocumentsRow);
   LibraryRows().setListIndex(LibraryRows().FindDocumentRow(m_documents.front().get()));
   Inspector().findChild<QPushButton*>("pbEdit")->click();

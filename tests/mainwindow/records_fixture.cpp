@@ -1,19 +1,27 @@
 #include "records_fixture.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFileInfo>
+#include <QPushButton>
 
 #include <cerrno>
 
+#include "controls/CategoryListbox.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
+#include "views/document/ccInspectorStatusBar.h"
+#include "views/lists/NameFields.h"
 #include "views/lists/ccLibraryView.h"
+#include "views/lists/ccRecordInfoEdit.h"
 #include "views/lists/ccRecordInspector.h"
 #include "views/lists/ccRecordView.h"
+#include "views/lists/clsRecordListbox.h"
 #include "support/TestPdf.h"
 
 namespace wintest {
@@ -32,6 +40,16 @@ std::vector<RecordForm> RecordForms(RecordingWindow& window) {
       {"journal", winManager::kJournalsRow, window.ctlJournalView(), window.ctlJournalInspector(), "efName",
        "SELECT COUNT(*) FROM tblJournal WHERE sName='Typed'"},
   };
+}
+
+void TypeInEachRecordForm(RecordingWindow& window) {
+  for (const RecordForm& form : RecordForms(window)) {
+    window.lbViewList()->setListIndex(form.viewRow);
+    form.view->List()->setListIndex(0);
+    form.inspector->StatusBar()->findChild<QPushButton*>("pbEdit")->click();
+    ASSERT_TRUE(form.inspector->IsEditing());
+    NameFields::setText(form.inspector->EditPane()->findChild<QWidget*>(form.field), "Typed");
+  }
 }
 
 RecordingWindow& RecordsTest::OpenRealWindow() {

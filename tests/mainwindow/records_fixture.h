@@ -49,6 +49,9 @@ struct RecordForm {
   const char* storedTyped;
 };
 std::vector<RecordForm> RecordForms(RecordingWindow& window);
+// Opens the author's and the journal's form (in that order) and types
+// "Typed" into the name field of each (ASSERT_NO_FATAL_FAILURE).
+void TypeInEachRecordForm(RecordingWindow& window);
 
 class RecordsTest : public WindowTest {
  protected:

@@ -8,10 +8,7 @@
 #include "foundation/widgets/ZNT_Alert.h"
 
 void ShowRenameFailure(QWidget* window, const DataFile::Document& document, const ZNT_FileException& failure) {
-  if (failure.Cause() == RuntimeException::FailureCause::kItemInTheWay ||
-      failure.Cause() == RuntimeException::FailureCause::kDiskFull ||
-      failure.Cause() == RuntimeException::FailureCause::kReadOnlyDisk ||
-      failure.Cause() == RuntimeException::FailureCause::kDiskError) {
+  if (failure.Cause() == RuntimeException::FailureCause::kItemInTheWay || failure.FailedAtTheDisk()) {
     AppServices::HandleUnhandledException(std::make_exception_ptr(failure),
                                           QStringLiteral("renaming the PDF file of ") + document.sTitle());
     return;

@@ -51,8 +51,7 @@ CauseWords WordsFor(Cause cause) {
 // what to do, or at the close of the window only why.
 QString CauseNotice(Cause cause, bool closing) {
   const CauseWords words = WordsFor(cause);
-  if (cause == Cause::kDamagedFile) return words.headline + QStringLiteral(". ") + words.account;
-  if (closing) return words.headline + QStringLiteral(". ") + words.account;
+  if (cause == Cause::kDamagedFile || closing) return words.headline + QStringLiteral(". ") + words.account;
   return words.headline + QStringLiteral(". ") + words.account +
          QStringLiteral(" Everything saved before is kept. ") + words.again + QStringLiteral("try again.");
 }
@@ -108,21 +107,12 @@ void ShowTogether(QWidget* window, const std::vector<RefusalsTogether::Refusal>&
 }  // namespace
 
 bool IsRefusedWrite(const RuntimeException& failure) {
-  switch (failure.Cause()) {
-    case Cause::kDamagedFile:
-    case Cause::kReadOnlyDisk:
-    case Cause::kDiskFull:
-    case Cause::kDiskError:
-      return true;
-    default:
-      return false;
-  }
+  return failure.Cause() == Cause::kDamagedFile || failure.FailedAtTheDisk();
 }
 
 bool TellWriteRefused(QWidget* window, const QString& notDone, const RuntimeException& failure, RefusedWrite what) {
   if (!IsRefusedWrite(failure)) return false;
-  const QString reason = failure.SystemError() != 0 ? SystemErrorText(failure.SystemError())
-                                                    : failure.Message().section(QLatin1Char('\n'), 0, 0);
+  const QString reason = failure.Reason();
   qCWarning(lcRefusals).noquote() << "Refused," << WordsFor(failure.Cause()).headline.toLower() << "-" << notDone
                                   << "-" << failure.Message();
   const RefusalsTogether::Refusal refusal{notDone, failure.Cause(), what, reason};

@@ -11,6 +11,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "views/refusals/RefusedWrite.h"
+#include "support/AlertRecorder.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ using Cause = RuntimeException::FailureCause;
 class RefusedWriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ZNT::SetAlertResponder([this](QMessageBox& box) -> QAbstractButton* {
-      m_arsAlerts << box.text() + "|" + box.informativeText();
-      return nullptr;
-    });
+    ZNT::SetAlertResponder(testsupport::RecordAlerts(m_arsAlerts));
   }
   void TearDown() override { ZNT::SetAlertResponder({}); }
 
