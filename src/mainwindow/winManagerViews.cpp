@@ -202,7 +202,8 @@ bool winManager::TellPdfNotOpened(const DocumentPtr& document, const RuntimeExce
   // program's fault, not the file's.
   if (dynamic_cast<const NilObjectException*>(&failure)) return false;
   const QString message = UnreadablePdfNotice(failure, DocumentNamed(document->sTitle()), QStringLiteral("opened"));
-  qCWarning(lcMainWindow).noquote() << "Not opened:" << message << "-" << failure.Message();
+  qCWarning(lcMainWindow).noquote() << "The PDF file" << DocumentLibrary()->Files()->GetFile(document)
+                                    << "was not opened:" << message << "-" << failure.Message();
   ZNT::AlertWithin(this, ZNT::kAlertCaution, message,
                    QStringLiteral("To read the document here, attach a good copy of its PDF file with "
                                   "Document > Attach PDF..."),
