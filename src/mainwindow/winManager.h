@@ -43,6 +43,7 @@ class clsIndexUpdateThread;
 class clsView;
 class CustomTabPanelTabs;
 class RefusalsTogether;
+class RuntimeException;
 
 namespace DataFile {
 class Author;
@@ -99,7 +100,8 @@ class winManager : public WindowMenuWindow,
   // ---- What the hosted views and the application call.
   void DocumentMatchCancelled(const DocumentPtr& document) override;
   void DocumentMatchCompleted(const DocumentPtr& document, const clsSearchResultPtr& record) override;
-  // Opens a new full-screen reader on the document.
+  // Opens a new full-screen reader on the document; a PDF file that cannot
+  // be shown is told (TellPdfNotOpened) and opens none.
   void DocumentReadFullscreen(const DocumentPtr& document) override;
   // After a document record changed: its document tab takes the record and
   // its title as caption, and the active view, the preview and the current
@@ -175,6 +177,9 @@ class winManager : public WindowMenuWindow,
   void SwitchBaseView(int view);
   void SwitchTabView(int index);
   void OpenDocumentAction(const DocumentPtr& document);
+  // Shows the document's PDF in a tab of its own and stores its reading
+  // date. A PDF file that cannot be shown (damaged, empty, unreadable) gets
+  // no tab and no reading date, and is told (TellPdfNotOpened).
   void OpenDocumentPDF(const DocumentPtr& document);
   void CloseDocumentTabIfOpen(const DocumentPtr& document);
   void UpdateDocumentRead(const DocumentPtr& document, const QDateTime& when);
@@ -343,6 +348,14 @@ class winManager : public WindowMenuWindow,
   DocumentPtr CommandDocument();
   // Whether the document's PDF is in the library folder.
   bool HasPdf(const DocumentPtr& document);
+  // Stores now as the reading date of a document just opened; a library
+  // that refuses the write is only logged.
+  void StoreReadingDate(const DocumentPtr& document);
+  // The viewer could not load the document's PDF file: tells the user so in
+  // a message within this window, with the system's reason for a file that
+  // cannot be read, and logs it. False, with nothing done, for a failure
+  // that is the program's (NilObjectException), which the caller passes on.
+  bool TellPdfNotOpened(const DocumentPtr& document, const RuntimeException& failure);
 
   // Document commands: a question asked within this window, brought to the
   // front first; true when the user chose the action button.

@@ -6,6 +6,7 @@
 
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
+#include "foundation/Exceptions.h"
 #include "foundation/widgets/ZNT_MenuItem.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
@@ -58,6 +59,11 @@ void winManager::ctlPreview_DocumentNext() { ctlLibraryView()->GotoNextDocument(
 void winManager::ctlPreview_DocumentPrevious() { ctlLibraryView()->GotoPreviousDocument(); }
 
 void winManager::DocumentReadFullscreen(const DocumentPtr& document) {
+  if (!document) return;
   // A new reader each time; it lives on its own until the user closes it.
-  if (document) winFullscreen::Open(this, DocumentLibrary(), document);
+  try {
+    winFullscreen::Open(this, DocumentLibrary(), document);
+  } catch (const RuntimeException& e) {
+    if (!TellPdfNotOpened(document, e)) throw;
+  }
 }

@@ -10,6 +10,7 @@
 #include "foundation/Exceptions.h"
 #include "foundation/widgets/Beep.h"
 #include "foundation/widgets/MenuUpdater.h"
+#include "foundation/widgets/ZNT_Alert.h"
 #include "foundation/widgets/ZNT_MoveTo.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
@@ -19,6 +20,7 @@
 #include "views/document/ccDocumentView.h"
 #include "views/document/ccPreview.h"
 #include "views/document/ccStatusBar.h"
+#include "views/document/UnreadablePdf.h"
 #include "views/lists/ccRecordView.h"
 #include "views/online/ccMatchInspector.h"
 #include "views/online/ccMatchView.h"
@@ -154,6 +156,35 @@ void winManager::OpenDocumentPDF(const DocumentPtr& document) {
     SwitchTabView(open);
     return;
   }
+
+  auto* view = new ccDocumentView(m_client);
+  view->setObjectName(QStringLiteral("ctlDocumentView"));
+  view->hide();
+  ZNT_MoveTo::MoveTo(view, kParkedLeft, 0);
+  view->setDocumentLibrary(DocumentLibrary());
+  view->setDocument(document);
+  view->setctlInspector(ctlDocumentInspector());
+  // Until the view is a tab, any failure takes it away again.
+  const auto discard = [](ccDocumentView* unused) {
+    unused->close();
+    delete unused;
+  };
+  std::unique_ptr<ccDocumentView, decltype(discard)> pending(view, discard);
+  try {
+    view->OpenView();
+  } catch (const RuntimeException& e) {
+    // A PDF that cannot be shown gets no tab, and the document is not read.
+    pending.reset();
+    if (TellPdfNotOpened(document, e)) return;
+    throw;
+  }
+  StoreReadingDate(document);
+  m_arccView.emplace_back(pending.release());
+  cvDocumentTabs()->appendTab(view->Caption(), true);
+  SwitchTabView(static_cast<int>(m_arccView.size()) - 1);
+}
+
+void winManager::StoreReadingDate(const DocumentPtr& document) {
   try {
     UpdateDocumentRead(document, QDateTime::currentDateTime());
   } catch (const RuntimeException& e) {
@@ -164,25 +195,20 @@ void winManager::OpenDocumentPDF(const DocumentPtr& document) {
     qCWarning(lcMainWindow).noquote() << "The reading date of" << document->sTitle()
                                       << "was not stored, the library refusing writes:" << e.Message();
   }
+}
 
-  auto* view = new ccDocumentView(m_client);
-  view->setObjectName(QStringLiteral("ctlDocumentView"));
-  view->hide();
-  ZNT_MoveTo::MoveTo(view, kParkedLeft, 0);
-  view->setDocumentLibrary(DocumentLibrary());
-  view->setDocument(document);
-  view->setctlInspector(ctlDocumentInspector());
-  try {
-    view->OpenView();
-  } catch (...) {
-    // A PDF that cannot be shown gets no tab; the failure goes to the caller.
-    view->close();
-    delete view;
-    throw;
-  }
-  m_arccView.emplace_back(view);
-  cvDocumentTabs()->appendTab(view->Caption(), true);
-  SwitchTabView(static_cast<int>(m_arccView.size()) - 1);
+bool winManager::TellPdfNotOpened(const DocumentPtr& document, const RuntimeException& failure) {
+  // A document without a file or a view without its library is the
+  // program's fault, not the file's.
+  if (dynamic_cast<const NilObjectException*>(&failure)) return false;
+  const QString message = UnreadablePdfNotice(failure, DocumentNamed(document->sTitle()), QStringLiteral("opened"));
+  qCWarning(lcMainWindow).noquote() << "The PDF file" << DocumentLibrary()->Files()->GetFile(document)
+                                    << "was not opened:" << message << "-" << failure.Message();
+  ZNT::AlertWithin(this, ZNT::kAlertCaution, message,
+                   QStringLiteral("To read the document here, attach a good copy of its PDF file with "
+                                  "Document > Attach PDF..."),
+                   QString(), QString(), QString());
+  return true;
 }
 
 int winManager::DocumentTabIndex(const DocumentPtr& document) const {

@@ -19,7 +19,8 @@ bool IsPDF(const QString& path);
 
 // Opens a PDF document; never nullptr. A file that is no PDF, is damaged,
 // encrypted or has no pages raises RuntimeException
-// "Unable to open file (" + file name + ")".
+// "Unable to open file (" + file name + ")"; so does one that cannot be
+// read, its SystemError() then the errno.
 std::shared_ptr<IPDFDocument> OpenDocument(const QString& path);
 // The same for the bytes read from the file at path, which is not read again.
 std::shared_ptr<IPDFDocument> OpenDocument(const QString& path, const QByteArray& bytes);

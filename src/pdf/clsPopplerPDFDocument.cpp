@@ -6,9 +6,13 @@
 #include <poppler-qt6.h>
 
 #include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <thread>
+#include <unistd.h>
 
 #include "foundation/Exceptions.h"
+#include "foundation/FileDescriptor.h"
 #include "pdf/PDFPageText.h"
 #include "pdf/PDFSearchEventQueue.h"
 #include "pdf/PopplerDocument.h"
@@ -26,17 +30,31 @@ namespace {
 
 using Event = PDFSearchEventQueue::Event;
 
-[[noreturn]] void RaiseUnableToOpen(const QString& path) {
-  throw RuntimeException(QStringLiteral("Unable to open file (") + QFileInfo(path).fileName() +
-                         QStringLiteral(")"));
+// The system's error number goes along when the file could not be read, so
+// that the user can be told why.
+[[noreturn]] void RaiseUnableToOpen(const QString& path, int systemError = 0) {
+  RuntimeException failure(QStringLiteral("Unable to open file (") + QFileInfo(path).fileName() +
+                           QStringLiteral(")"));
+  failure.setSystemError(systemError);
+  throw failure;
 }
 
+// Read through the system's own calls, which tell why a file cannot be read
+// (one closed to the user, a folder, a failing disk).
 QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) RaiseUnableToOpen(path);
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) RaiseUnableToOpen(path);
-  return bytes;
+  const FileDescriptor file(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+  if (!file) RaiseUnableToOpen(path, errno);
+  QByteArray bytes;
+  char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+    if (got == 0) return bytes;
+    if (got < 0) {
+      if (errno == EINTR) continue;
+      RaiseUnableToOpen(path, errno);
+    }
+    bytes.append(buffer, got);
+  }
 }
 
 // The body of a search thread: reports begin, each hit in page order, and

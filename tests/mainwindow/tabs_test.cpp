@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QTextEdit>
+
+#include <functional>
+#include <optional>
 
 #include "controls/CustomTabPanelTabs.h"
 #include "controls/Listbox.h"
@@ -9,16 +15,24 @@
 #include "database/Document.h"
 #include "library/clsDocumentLibrary.h"
 #include "pdf/IPDFDocument.h"
+#include "support/AlertRecorder.h"
+#include "support/MessageRecorder.h"
+#include "support/PlainFileRights.h"
 #include "support/QtPrinters.h"
+#include "support/TestPdf.h"
 #include "pdf/viewer/clsPDFViewer.h"
 #include "views/document/ccDocumentInspector.h"
 #include "views/document/ccDocumentView.h"
 #include "views/document/ccInspectorSearchPanel.h"
+#include "views/document/ccPreview.h"
 #include "views/document/ccStatusBar.h"
-#include "window_fixture.h"
+#include "views/document/winFullscreen.h"
+#include "views/lists/ccLibraryView.h"
+#include "commands_fixture.h"
 
 namespace {
 
+using wintest::CommandTest;
 using wintest::RecordingWindow;
 using wintest::WindowTest;
 
@@ -194,6 +208,92 @@ TEST_F(TabsTest, ADocumentWithoutPdfOrAddressBeeps) {
   m_window->OpenDocumentAction(bare);
   EXPECT_EQ(m_iBeeps, 1);
   EXPECT_EQ(Captions(), QStringList{"Library"});
+}
+
+// A copy in the library folder that the viewer cannot load (emptied, cut
+// short, closed to the user), opened in every way the window offers: the
+// user is told why in a message, the system's reason for a file that cannot
+// be read, and it is logged once; no bug report, no tab, no reader, and the
+// document does not count as read. The same copy made whole opens.
+class OpeningTest : public CommandTest {};
+
+TEST_F(OpeningTest, ACopyThatCannotBeShownIsToldAndOpensNothing) {
+  const DocumentPtr paper = AddPdfDocument("Paper");
+  RecordingWindow& window = Open();
+  Select({paper});
+  QStringList alerts;
+  ZNT::SetAlertResponder(testsupport::RecordAlerts(alerts));
+  const QString copy = QDir(m_sLibraryFolder).filePath(paper->sFileName());
+  QFile file(copy);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray whole = file.readAll();
+  file.close();
+
+  const QString advice =
+      "|To read the document here, attach a good copy of its PDF file with Document > Attach PDF...";
+  const QString damaged = "The PDF file of \u201cPaper\u201d is damaged or empty, and cannot be opened." + advice;
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool closed;
+    QString told;
+  } faults[] = {
+      {"empty", "", false, damaged},
+      {"cut short", whole.left(whole.size() / 3), false, damaged},
+      {"closed to the user", whole, true,
+       "The PDF file of \u201cPaper\u201d cannot be read: Permission denied." + advice},
+  };
+  const struct {
+    const char* name;
+    std::function<void()> open;
+  } ways[] = {
+      {"Open PDF in Tab", [&] { Choose("DocumentOpenPDFinTab"); }},
+      {"double-click", [&] { emit window.ctlLibraryView()->DocumentOpenAction(paper); }},
+      {"Read Full Screen", [&] { Choose("ViewReadFullScreen"); }},
+      {"the preview's Open PDF", [&] { emit window.ctlPreview()->DocumentOpenPDF(paper); }},
+      {"the preview's Fullscreen", [&] { emit window.ctlPreview()->DocumentReadFullscreen(paper); }},
+  };
+  const auto readers = [] {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) count += qobject_cast<winFullscreen*>(widget) ? 1 : 0;
+    return count;
+  };
+
+  for (const auto& fault : faults) {
+    testsupport::WriteBytes(copy, fault.bytes);
+    ASSERT_TRUE(QFile::setPermissions(copy, fault.closed ? QFileDevice::Permissions()
+                                                         : QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(fault.name) + ", " + way.name);
+      alerts.clear();
+      {
+        const MessageRecorder log;
+        std::optional<testsupport::PlainFileRights> plain;
+        if (fault.closed) {
+          plain.emplace();
+          ASSERT_TRUE(plain->Active());
+        }
+        way.open();
+        plain.reset();
+        const QStringList logged = log.Of("sheafwell.mainwindow");
+        ASSERT_EQ(logged.size(), 1) << logged.join('\n').toStdString();
+        EXPECT_TRUE(logged.front().contains(fault.told.section('|', 0, 0))) << logged.front().toStdString();
+      }
+      EXPECT_EQ(alerts, QStringList{fault.told});
+      EXPECT_EQ(m_arsUnhandled, QStringList());
+      EXPECT_EQ(window.cvDocumentTabs()->tabCount(), 1);
+      EXPECT_EQ(readers(), 0);
+      EXPECT_FALSE(Stored(paper)->HasBeenRead());
+    }
+  }
+
+  testsupport::WriteBytes(copy, whole);
+  ASSERT_TRUE(QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  alerts.clear();
+  Choose("DocumentOpenPDFinTab");
+  EXPECT_EQ(alerts, QStringList());
+  EXPECT_EQ(window.cvDocumentTabs()->tabCount(), 2);
+  EXPECT_TRUE(Stored(paper)->HasBeenRead());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <cerrno>
@@ -139,21 +140,35 @@ struct BadFileCase {
 };
 void PrintTo(const BadFileCase& c, std::ostream* os) { *os << c.name; }
 
-void ExpectUnableToOpen(const QByteArray& bytes) {
-  const QString path = testsupport::MakeTempFolder() + "/paper 1.pdf";
-  if (!bytes.isNull()) testsupport::WriteBytes(path, bytes);
+// The system's error number goes along only with a file that could not be
+// read, so that the user is told why; a file read whole carries none.
+void ExpectUnableToOpenAt(const QString& path, int systemError) {
   try {
     PDFViewer::OpenDocument(path);
     FAIL() << "no exception";
   } catch (const RuntimeException& e) {
     EXPECT_EQ(e.Message(), "Unable to open file (paper 1.pdf)");
+    EXPECT_EQ(e.SystemError(), systemError);
   }
+}
+
+void ExpectUnableToOpen(const QByteArray& bytes) {
+  const QString path = testsupport::MakeTempFolder() + "/paper 1.pdf";
+  if (!bytes.isNull()) testsupport::WriteBytes(path, bytes);
+  ExpectUnableToOpenAt(path, bytes.isNull() ? ENOENT : 0);
 }
 
 class OpenDocumentFailure : public ::testing::TestWithParam<BadFileCase> {};
 
 TEST_P(OpenDocumentFailure, RaisesUnableToOpenWithTheFileName) {
   ExpectUnableToOpen(GetParam().bytes);
+}
+
+// A folder opens but cannot be read.
+TEST(OpenDocumentFailureUnreadable, AFolderInTheFilesPlaceTellsTheSystemsReason) {
+  const QString path = testsupport::MakeTempFolder() + "/paper 1.pdf";
+  ASSERT_TRUE(QDir().mkdir(path));
+  ExpectUnableToOpenAt(path, EISDIR);
 }
 
 TEST(OpenDocumentFailureTruncated, FileCutShortRaises) {

@@ -15,7 +15,8 @@ class IManagerWindow {
  public:
   using DocumentPtr = std::shared_ptr<DataFile::Document>;
 
-  // Opens a new full-screen reader on the document.
+  // Opens a new full-screen reader on the document; one whose PDF file
+  // cannot be shown is told to the user, and opens none.
   virtual void DocumentReadFullscreen(const DocumentPtr& document) = 0;
   // After the document's record changed and was saved: the active view, the
   // preview pane and the shown inspector show it again.

@@ -17,6 +17,7 @@
 #include "pdf/viewer/clsPDFViewer.h"
 #include "toolbar/PaneToolBar.h"
 #include "views/document/DocumentViewsLog.h"
+#include "views/document/UnreadablePdf.h"
 #include "views/document/ViewToolBar.h"
 
 namespace {
@@ -113,7 +114,7 @@ void ccPreview::Display(const DocumentPtr& document) {
       // the pane says why it shows none.
       m_bLoadFailed = true;
       m_ctlPdfViewer->DisplayPDF(QString());
-      const QString notice = UnreadableNotice(e);
+      const QString notice = UnreadablePdfNotice(e, QStringLiteral("this document"), QStringLiteral("shown"));
       qCWarning(lcDocumentViews).noquote() << "The PDF file" << file << "cannot be shown:" << notice << "-"
                                           << e.Message();
       m_stNotice->setText(notice);
@@ -150,16 +151,6 @@ void ccPreview::PositionControls() {
   constexpr int kNoticeMargin = 20;
   m_stNotice->setGeometry(m_ctlPdfViewer->geometry().adjusted(kNoticeMargin, kNoticeMargin, -kNoticeMargin,
                                                               -kNoticeMargin));
-}
-
-QString ccPreview::UnreadableNotice(const RuntimeException& failure) {
-  int error = failure.SystemError();
-  if (const auto* file = dynamic_cast<const ZNT_FileException*>(&failure); file && error == 0 && file->ErrorCode() < 0)
-    error = -file->ErrorCode();
-  if (error != 0) {
-    return QStringLiteral("The PDF file of this document cannot be read: %1.").arg(SystemErrorText(error));
-  }
-  return QStringLiteral("The PDF file of this document is damaged or empty, and cannot be shown.");
 }
 
 void ccPreview::cvToolbar_Action(const QString& name, const QString&) {

@@ -7,7 +7,6 @@
 
 class PaneToolBar;
 class QLabel;
-class RuntimeException;
 class ccPdfViewer;
 class clsDocumentLibrary;
 
@@ -82,8 +81,6 @@ class ccPreview : public QWidget {
   // Enables the document buttons for the document and whether its file can be shown.
   void EnableButtons(bool fileOk);
   bool ViewerHoldsDocument() const;
-  // The words for a file the viewer could not load.
-  static QString UnreadableNotice(const RuntimeException& failure);
 
   PaneToolBar* m_cvToolbar = nullptr;
   ccPdfViewer* m_ctlPdfViewer = nullptr;
