@@ -934,10 +934,20 @@ TEST_F(DocumentFilesTest, AFailedRenameLeavesTheCopyUnderItsOldName) {
   expectUnchanged();
 }
 
+// Renames committed one by one, so that a run can stop after some of them
+// were committed.
+struct OneFilePerGroup {
+  OneFilePerGroup() { clsDocumentFiles::ImportGroup::setFilesPerGroup(1); }
+  ~OneFilePerGroup() { clsDocumentFiles::ImportGroup::setFilesPerGroup(0); }
+  OneFilePerGroup(const OneFilePerGroup&) = delete;
+  OneFilePerGroup& operator=(const OneFilePerGroup&) = delete;
+};
+
 // A full disk met by the save of a rename stops the run, and goes on to
 // the caller told as its end: how many of the run's files got their new
 // names, and which keep their old ones.
 TEST_F(DocumentFilesTest, AFullDiskMetByTheSaveOfARenameGoesOnToldAsTheEndOfTheRun) {
+  const OneFilePerGroup oneByOne;
   std::vector<DocumentPtr> documents;
   std::shared_ptr<RefusingDocument> full;
   for (int year = 2009; year <= 2011; ++year) {
@@ -976,6 +986,7 @@ void TurnTheDiskReadOnlyAfterTheFirstRename(const char* step) {
 }
 
 TEST_F(DocumentFilesTest, ADiskTurnedReadOnlyStopsTheRenamesToldAsTheEndOfTheRun) {
+  const OneFilePerGroup oneByOne;
   std::vector<DocumentPtr> documents;
   for (int year = 2009; year <= 2011; ++year) {
     auto document = Imported(year);
@@ -1056,9 +1067,10 @@ TEST_F(DocumentFilesTest, ACopyThatCannotBeReadIsToldAsNotRenamedWithTheSystemsR
 // The disk fails once the first file of the run has its new name, while it
 // still takes writes and reads as writable: at a file step of the next
 // rename (EIO), or at SQLite's sync of its log when the rename is
-// committed. The run stops, told once as the disk's with what it did; an
-// I/O error on a file system that the system has made read-only since is
-// that disk's.
+// committed. The run stops, told once as the disk's with what it did: a
+// rename whose commit failed at the disk may be on it after all, and is
+// told as such. An I/O error on a file system that the system has made
+// read-only since is that disk's.
 std::function<void()> g_fnAfterTheFirstRename;
 
 void FailTheDiskAfterTheFirstRename(const char* step) {
@@ -1068,21 +1080,28 @@ void FailTheDiskAfterTheFirstRename(const char* step) {
 
 TEST_F(DocumentFilesTest, ADiskThatFailsStopsTheRenamesToldOnceAsTheEndOfTheRun) {
   using Cause = RuntimeException::FailureCause;
-  const QString kept = "these PDF files keep their old names: \u201c%1.pdf\u201d, \u201c%2.pdf\u201d.";
+  const OneFilePerGroup oneByOne;
   const QString failed =
       "The disk that holds your library reported an error while Sheafwell was reading or writing it (the disk, "
-      "or its connection, may be failing), and the renames stopped. Your changes were saved, but " + kept +
-      " Check the disk and its connection, and that it has room, then try again.";
+      "or its connection, may be failing), and the renames stopped. Your changes were saved, but %1 Check the "
+      "disk and its connection, and that it has room, then try again.";
+  const QString keptTwo = "these PDF files keep their old names: \u201c%1.pdf\u201d, \u201c%2.pdf\u201d.";
+  const QString keptOneAndInDoubt =
+      "the PDF file \u201c%2.pdf\u201d keeps its old name. The file \u201c%1.pdf\u201d may have got its new name "
+      "all the same, as the disk failed while it was being stored. The next start of Sheafwell finds out, and "
+      "tells which did.";
   const struct {
     const char* name;
     bool sqlite;    // the sync of SQLite's log fails, else a link of the library's files
     bool readOnly;  // the file system reads as read-only by then
     Cause cause;
-    const char* headline;
+    const char* told;
   } disks[] = {
-      {"EIO from a link", false, false, Cause::kDiskError, "The disk failed: "},
-      {"EIO from the sync of SQLite's log", true, false, Cause::kDiskError, "The disk failed: "},
-      {"EIO from a link on a read-only file system", false, true, Cause::kReadOnlyDisk, "The disk is read-only: "},
+      {"EIO from a link", false, false, Cause::kDiskError, "The disk failed: 1 of the 3 PDF files got its new name."},
+      {"EIO from the sync of SQLite's log", true, false, Cause::kDiskError,
+       "The disk failed: 1 of the 3 PDF files got its new name, and 1 may have."},
+      {"EIO from a link on a read-only file system", false, true, Cause::kReadOnlyDisk,
+       "The disk is read-only: 1 of the 3 PDF files got its new name."},
   };
   int year = 2000;
   for (const auto& disk : disks) {
@@ -1117,7 +1136,8 @@ TEST_F(DocumentFilesTest, ADiskThatFailsStopsTheRenamesToldOnceAsTheEndOfTheRun)
       EXPECT_EQ(e.SystemError(), disk.readOnly ? EROFS : EIO);
       told << e.OutcomeMessage();
       if (disk.cause == Cause::kDiskError) {
-        EXPECT_EQ(e.OutcomeExplanation(), failed.arg(year + 1).arg(year + 2));
+        EXPECT_EQ(e.OutcomeExplanation(),
+                  failed.arg((disk.sqlite ? keptOneAndInDoubt : keptTwo).arg(year + 1).arg(year + 2)));
       }
     };
     try {
@@ -1129,7 +1149,7 @@ TEST_F(DocumentFilesTest, ADiskThatFailsStopsTheRenamesToldOnceAsTheEndOfTheRun)
     m_oFiles->linkError = 0;
     readOnly.reset();
     testsupport::SqliteDiskFault::Arm(false);
-    EXPECT_EQ(told, QStringList{QString(disk.headline) + "1 of the 3 PDF files got its new name."});
+    EXPECT_EQ(told, QStringList{disk.told});
     EXPECT_EQ(StoredFileName(documents[0]->ID()), QString::number(year + 50) + ".pdf");
     EXPECT_EQ(StoredFileName(documents[2]->ID()), QString::number(year + 2) + ".pdf");
   }
@@ -1174,9 +1194,12 @@ std::string DurableName(int fd) {
   return (QFileInfo(path).path().startsWith(pending + "/") ? "mark " : "file ") + name.toStdString();
 }
 
+// A sync made while the library's write lock is held is noted as such: the
+// lock is held for the rows alone, never through the file work.
 int RecordSync(DiskSync::Kind kind, int fd) {
-  g_aDurable.push_back((kind == DiskSync::Kind::kFileData ? "data of " : "entries of ") + DurableName(fd));
-  return g_aDurable.back() == g_sFailingSync ? g_iSyncError : 0;
+  const std::string sync = (kind == DiskSync::Kind::kFileData ? "data of " : "entries of ") + DurableName(fd);
+  g_aDurable.push_back(sync + (DataFile::Db().InTransaction() ? " in a transaction" : ""));
+  return sync == g_sFailingSync ? g_iSyncError : 0;
 }
 
 // Records the syncs, and the commits of the library's connection, while it
@@ -1243,13 +1266,16 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
     std::vector<std::string> names;
     {
       clsDocumentFiles::ImportGroup group(*library.Files(), batch);
+      std::vector<std::unique_ptr<clsImportPDFFile>> files;
       for (int i = 0; i < 2; ++i) {
-        clsImportPDFFile file(source, QDateTime::currentDateTime());
-        ASSERT_TRUE(file.Import(library, 0, batch));
-        names.push_back(file.oDocument()->sFileName().toStdString());
+        files.push_back(std::make_unique<clsImportPDFFile>(source, QDateTime::currentDateTime()));
+        ASSERT_TRUE(files.back()->Place(library, batch));
       }
       EXPECT_EQ(g_aDurable, Log());
-      group.Commit();
+      group.Commit([&] {
+        for (const auto& file : files) file->Save(library, 0);
+      });
+      for (const auto& file : files) names.push_back(file->oDocument()->sFileName().toStdString());
     }
     EXPECT_EQ(g_aDurable, Log({"data of mark " + names[0], "data of mark " + names[1], "entries of pending folder",
                                "entries of run folder", "entries of library folder", "commit"}));
@@ -1264,8 +1290,8 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
     EXPECT_EQ(StoredFileName(document->ID()), "2013.pdf");
   }
   {
-    // A run of renames makes its folder once: each rename syncs the folders
-    // that hold its new names before its own commit.
+    // A run of renames makes its folder once, and syncs the folders that
+    // hold a group's new names once, before the group's one commit.
     std::vector<std::shared_ptr<DataFile::Document>> documents{Imported(2014), Imported(2015)};
     documents[0]->setiYear(2016);
     documents[1]->setiYear(2017);
@@ -1273,8 +1299,8 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
     ASSERT_TRUE(m_oFiles->UpdateFilenames(documents, [](const DataFile::Document&, const ZNT_FileException& e) {
       ADD_FAILURE() << e.Message().toStdString();
     }));
-    EXPECT_EQ(g_aDurable, Log({"entries of pending folder", "entries of run folder", "entries of library folder",
-                               "commit", "entries of run folder", "entries of library folder", "commit"}));
+    EXPECT_EQ(g_aDurable,
+              Log({"entries of pending folder", "entries of run folder", "entries of library folder", "commit"}));
     EXPECT_EQ(StoredFileName(documents[0]->ID()), "2016.pdf");
     EXPECT_EQ(StoredFileName(documents[1]->ID()), "2017.pdf");
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
@@ -1344,17 +1370,21 @@ TEST_F(DocumentFilesTest, AGroupOfImportsIsKeptWholeOrNotAtAll) {
     {
       clsDocumentFiles::ImportBatch batch;
       clsDocumentFiles::ImportGroup group(*library.Files(), batch);
-      std::string second;
+      std::vector<std::unique_ptr<clsImportPDFFile>> imports;
       for (int i = 0; i < 2; ++i) {
-        clsImportPDFFile file(source, QDateTime::currentDateTime());
-        ASSERT_TRUE(file.Import(library, 0, batch));
-        second = file.oDocument()->sFileName().toStdString();
+        imports.push_back(std::make_unique<clsImportPDFFile>(source, QDateTime::currentDateTime()));
+        ASSERT_TRUE(imports.back()->Place(library, batch));
       }
       if (commits) {
-        g_sFailingSync = "data of mark " + second;
+        QStringList placed = FilesInLibrary();
+        for (const QString& before : files) placed.removeOne(before);
+        ASSERT_EQ(placed.size(), 2);
+        g_sFailingSync = "data of mark " + placed.last().toStdString();
         g_iSyncError = EIO;
         try {
-          group.Commit();
+          group.Commit([&] {
+            for (const auto& file : imports) file->Save(library, 0);
+          });
           ADD_FAILURE() << "no exception";
         } catch (const ZNT_FileException& e) {
           EXPECT_EQ(e.SystemError(), EIO);
@@ -1378,11 +1408,14 @@ TEST_F(DocumentFilesTest, AGroupOfImportsIsKeptWholeOrNotAtAll) {
   {
     clsDocumentFiles::ImportBatch batch;
     clsDocumentFiles::ImportGroup group(*library.Files(), batch);
+    std::vector<std::unique_ptr<clsImportPDFFile>> imports;
     for (const QString& file : {source, damaged, source}) {
-      clsImportPDFFile import(file, QDateTime::currentDateTime());
-      EXPECT_EQ(import.Import(library, 0, batch), file == source);
+      imports.push_back(std::make_unique<clsImportPDFFile>(file, QDateTime::currentDateTime()));
+      EXPECT_EQ(imports.back()->Place(library, batch), file == source);
     }
-    group.Commit();
+    group.Commit([&] {
+      for (const auto& file : imports) file->Save(library, 0);
+    });
   }
   EXPECT_EQ(DocumentRows(), rows + 2);
   EXPECT_EQ(FilesInLibrary().size(), files.size() + 2);
