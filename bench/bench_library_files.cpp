@@ -204,9 +204,9 @@ struct Waits {
     if (ms > longestMs) longestMs = ms;
   }
   void Report(benchmark::State& state) const {
-    state.counters["longest_wait_ms"] = longestMs;
-    state.counters["writes"] = writes;
-    state.counters["failures"] = failures;
+    state.counters["longest_wait_ms"] = longestMs.load();
+    state.counters["writes"] = writes.load();
+    state.counters["failures"] = failures.load();
   }
 };
 

@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -37,6 +38,7 @@
 #include "library/clsImportPDFFile.h"
 #include "library_fixture.h"
 #include "support/MessageRecorder.h"
+#include "support/OneFilePerGroup.h"
 #include "support/PlainFileRights.h"
 #include "support/ReadOnlyDisk.h"
 #include "support/SqliteDiskFault.h"
@@ -44,6 +46,20 @@
 #include "support/TestPdf.h"
 
 using namespace libtest;
+
+// A file system without hard links (FAT, exFAT), while set: linkat
+// refuses with EPERM, as theirs does.
+std::atomic<bool> g_bNoHardLinks{false};
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+  if (g_bNoHardLinks) {
+    errno = EPERM;
+    return -1;
+  }
+  using Link = int (*)(int, const char*, int, const char*, int);
+  static const auto real = reinterpret_cast<Link>(dlsym(RTLD_NEXT, "linkat"));
+  return real(fromFolder, from, toFolder, to, flags);
+}
 
 namespace {
 
@@ -934,20 +950,11 @@ TEST_F(DocumentFilesTest, AFailedRenameLeavesTheCopyUnderItsOldName) {
   expectUnchanged();
 }
 
-// Renames committed one by one, so that a run can stop after some of them
-// were committed.
-struct OneFilePerGroup {
-  OneFilePerGroup() { clsDocumentFiles::ImportGroup::setFilesPerGroup(1); }
-  ~OneFilePerGroup() { clsDocumentFiles::ImportGroup::setFilesPerGroup(0); }
-  OneFilePerGroup(const OneFilePerGroup&) = delete;
-  OneFilePerGroup& operator=(const OneFilePerGroup&) = delete;
-};
-
 // A full disk met by the save of a rename stops the run, and goes on to
 // the caller told as its end: how many of the run's files got their new
 // names, and which keep their old ones.
 TEST_F(DocumentFilesTest, AFullDiskMetByTheSaveOfARenameGoesOnToldAsTheEndOfTheRun) {
-  const OneFilePerGroup oneByOne;
+  const testsupport::OneFilePerGroup oneByOne;
   std::vector<DocumentPtr> documents;
   std::shared_ptr<RefusingDocument> full;
   for (int year = 2009; year <= 2011; ++year) {
@@ -986,7 +993,7 @@ void TurnTheDiskReadOnlyAfterTheFirstRename(const char* step) {
 }
 
 TEST_F(DocumentFilesTest, ADiskTurnedReadOnlyStopsTheRenamesToldAsTheEndOfTheRun) {
-  const OneFilePerGroup oneByOne;
+  const testsupport::OneFilePerGroup oneByOne;
   std::vector<DocumentPtr> documents;
   for (int year = 2009; year <= 2011; ++year) {
     auto document = Imported(year);
@@ -1080,7 +1087,7 @@ void FailTheDiskAfterTheFirstRename(const char* step) {
 
 TEST_F(DocumentFilesTest, ADiskThatFailsStopsTheRenamesToldOnceAsTheEndOfTheRun) {
   using Cause = RuntimeException::FailureCause;
-  const OneFilePerGroup oneByOne;
+  const testsupport::OneFilePerGroup oneByOne;
   const QString failed =
       "The disk that holds your library reported an error while Sheafwell was reading or writing it (the disk, "
       "or its connection, may be failing), and the renames stopped. Your changes were saved, but %1 Check the "
@@ -1305,6 +1312,68 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
     EXPECT_EQ(StoredFileName(documents[1]->ID()), "2017.pdf");
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
   }
+}
+
+// Where the file system has no hard links, the name a row will hold is a
+// file of its own, not a second name of its synced mark: its data is synced
+// before the commit too, for an import and a rename alike, and the mark's
+// with it, so that the start can put the bytes back from it. The old name
+// of a rename goes only after the commit.
+TEST_F(DocumentFilesTest, WithoutHardLinksTheFileARowNamesIsSyncedBeforeTheCommit) {
+  const QString source = WriteTestPdf(m_sSource, "in.pdf", {"one"});
+  auto renamed = Imported(2012);
+  const QByteArray bytes = Read(m_sFolder + "/2012.pdf");
+  g_bNoHardLinks = true;
+  {
+    DurableLog log(m_sFolder);
+    auto document = std::make_shared<DataFile::Document>();
+    document->setiYear(2009);
+    ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime()));
+    EXPECT_EQ(g_aDurable, Log({"data of mark 2009.pdf", "data of file 2009.pdf", "entries of pending folder",
+                               "entries of run folder", "entries of library folder", "commit"}));
+  }
+  {
+    renamed->setiYear(2013);
+    DurableLog log(m_sFolder);
+    ASSERT_TRUE(m_oFiles->UpdateFilename(renamed));
+    EXPECT_EQ(g_aDurable, Log({"data of mark 2013.pdf", "data of file 2013.pdf", "entries of pending folder",
+                               "entries of run folder", "entries of library folder", "commit"}));
+  }
+  g_bNoHardLinks = false;
+  EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf", "2013.pdf"}));
+  EXPECT_EQ(Read(m_sFolder + "/2013.pdf"), bytes);
+  EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+}
+
+// A name that a row still holds is never given to another copy, though
+// its file has gone from the folder (a sync tool, a restore or the user
+// took it): the file put back is the row's own, and no two rows name one
+// file. An import on its own, one of a run, and a rename alike.
+TEST_F(DocumentFilesTest, ANameARowHoldsIsNeverGivenToAnotherCopy) {
+  const QString source = WriteTestPdf(m_sSource, "in.pdf", {"one"});
+  Imported(2026);
+  auto gone = Imported(2026);
+  ASSERT_EQ(gone->sFileName(), "2026-1.pdf");
+  ASSERT_TRUE(QFile::remove(m_sFolder + "/2026-1.pdf"));
+
+  auto single = std::make_shared<DataFile::Document>();
+  single->setiYear(2026);
+  ASSERT_TRUE(m_oFiles->ImportPDF(single, source, QDateTime::currentDateTime()));
+  EXPECT_EQ(single->sFileName(), "2026-2.pdf");
+
+  clsDocumentLibrary library(m_sFolder);
+  clsDocumentFiles::ImportBatch batch;
+  clsImportPDFFile ofARun(std::make_shared<DataFile::Document>(), source, QDateTime::currentDateTime());
+  ofARun.oDocument()->setiYear(2026);
+  ASSERT_TRUE(ofARun.Import(library, 0, batch));
+  EXPECT_EQ(ofARun.oDocument()->sFileName(), "2026-3.pdf");
+
+  auto renamed = Imported(2025);
+  renamed->setiYear(2026);
+  ASSERT_TRUE(m_oFiles->UpdateFilename(renamed));
+  EXPECT_EQ(renamed->sFileName(), "2026-4.pdf");
+  EXPECT_EQ(StoredFileName(gone->ID()), "2026-1.pdf");
+  EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/2026-1.pdf"));
 }
 
 // A sync that fails is the failure of that file step, told with the
