@@ -1,13 +1,25 @@
 // The cost of keeping the library's files safe on disk, for a comparison of
 // one build against another on the same machine (each run prints its own
 // figures; the comparison is made by running both builds back to back):
-// - import: 300 PDF files of about 300 KB each (a page of text and a page
+// - import: 300 PDF files of about 120 KB each (a page of text and a page
 //   with a picture of noise, which does not compress) through the PDF
 //   import thread into a new library, as Ctrl+O does;
 // - journal rename: 2,000 documents of one journal, each with its copy,
 //   given their new names after the journal's name changed
-//   (UpdateFilenames, as the journal inspector does).
+//   (UpdateFilenames, as the journal inspector does); on this machine's
+//   disk, and with every flush 5 ms slower, as on a USB disk.
 // Each figure is the median of three rounds, timed by the clock.
+// And how long another writer waits for the library while an import runs,
+// each against its target:
+// - another connection, on a thread of its own, writing every 20 ms during
+//   an import of 40 files whose copies each take 150 ms more to sync: its
+//   longest wait is under 300 ms, and none of its writes fails;
+// - the main thread saving a record every 100 ms during an import of 2,000
+//   files with every flush 20 ms slower: its longest wait is under 1 s,
+//   and none of its saves fails.
+// A slower disk is made by the library slow_flush, which the program loads
+// into itself (it starts itself again with LD_PRELOAD) and tells how slow
+// to be through the environment.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -19,14 +31,26 @@
 #include <QPainter>
 #include <QPdfWriter>
 
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "database/Author.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/Journal.h"
+#include "database/Savepoint.h"
+#include "database/ZNT_Database.h"
+#include "foundation/Exceptions.h"
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsPdfImportThread.h"
@@ -126,7 +150,15 @@ std::vector<std::shared_ptr<DataFile::Document>> FillOneJournal(clsDocumentLibra
   return documents;
 }
 
+// How much slower every flush is made, and a PDF's sync on top of that
+// (slow_flush), while a benchmark runs; no threads run while it is set.
+void SlowDisk(int flushMs, int pdfSyncMs = 0) {
+  qputenv("SHEAFWELL_SLOW_FLUSH_MS", QByteArray::number(flushMs));
+  qputenv("SHEAFWELL_SLOW_PDF_SYNC_MS", QByteArray::number(pdfSyncMs));
+}
+
 void BM_JournalRenameOf2000Files(benchmark::State& state) {
+  SlowDisk(int(state.range(0)));
   for (auto _ : state) {
     const auto library = bench::NewLibrary();
     auto journal = std::make_shared<DataFile::Journal>();
@@ -152,21 +184,157 @@ void BM_JournalRenameOf2000Files(benchmark::State& state) {
   DataFile::Close();
 }
 
+// The longest wait of a writer, and its failures, while it writes in turn
+// with an import.
+struct Waits {
+  std::atomic<double> longestMs{0};
+  std::atomic<int> writes{0};
+  std::atomic<int> failures{0};
+
+  void Write(const std::function<void()>& write) {
+    QElapsedTimer clock;
+    clock.start();
+    try {
+      write();
+      ++writes;
+    } catch (const RuntimeException&) {
+      ++failures;
+    }
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    if (ms > longestMs) longestMs = ms;
+  }
+  void Report(benchmark::State& state) const {
+    state.counters["longest_wait_ms"] = longestMs.load();
+    state.counters["writes"] = writes.load();
+    state.counters["failures"] = failures.load();
+  }
+};
+
+// A small change of one row, in a transaction of its own, as a record's
+// save makes it.
+void RenameJournal(qint64 id, int n) {
+  DataFile::Savepoint transaction;
+  ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblJournal SET sName=? WHERE id=?"),
+                                       {QStringLiteral("Journal %1").arg(n), id});
+  transaction.Release();
+}
+
+qint64 NewJournal() {
+  auto journal = std::make_shared<DataFile::Journal>();
+  journal->setsName(QStringLiteral("Letters of Alpha"));
+  journal->Save();
+  return journal->ID();
+}
+
+void BM_OtherWriterDuringImportOf40(benchmark::State& state) {
+  SlowDisk(0, 150);
+  Waits waits;
+  const QStringList files = g_files.mid(0, 40);
+  for (auto _ : state) {
+    const auto library = bench::NewLibrary();
+    if (!library) {
+      state.SkipWithError("no library");
+      break;
+    }
+    const qint64 journal = NewJournal();
+    const QString file = DataFile::LibraryFile();
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+      DataFile::ThreadConnectionScope connection;
+      for (int n = 0; !done; ++n) {
+        waits.Write([&] { RenameJournal(journal, n); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    QElapsedTimer clock;
+    clock.start();
+    const bool imported = bench::RunImport(library, files);
+    state.SetIterationTime(Seconds(clock));
+    done = true;
+    other.join();
+    if (!imported) {
+      state.SkipWithError("import failed");
+      break;
+    }
+  }
+  DataFile::Close();
+  SlowDisk(0);
+  waits.Report(state);
+}
+
+void BM_MainThreadWriteDuringImportOf2000(benchmark::State& state) {
+  SlowDisk(20);
+  Waits waits;
+  // 2,000 files: the sample files again and again, under names of their own.
+  QStringList files;
+  const QString folder = testsupport::MakeTempFolder(QStringLiteral("many"));
+  for (int f = 0; f < 2000; ++f) {
+    const QString path = QDir(folder).filePath(QStringLiteral("paper%1.pdf").arg(f));
+    QFile::copy(g_files[f % g_files.size()], path);
+    files << path;
+  }
+  for (auto _ : state) {
+    const auto library = bench::NewLibrary();
+    if (!library) {
+      state.SkipWithError("no library");
+      break;
+    }
+    const qint64 journal = NewJournal();
+    QTimer writer;
+    int n = 0;
+    QObject::connect(&writer, &QTimer::timeout, [&] { waits.Write([&] { RenameJournal(journal, ++n); }); });
+    writer.start(100);
+    QElapsedTimer clock;
+    clock.start();
+    const bool imported = bench::RunImport(library, files);
+    state.SetIterationTime(Seconds(clock));
+    writer.stop();
+    if (!imported) {
+      state.SkipWithError("import failed");
+      break;
+    }
+  }
+  DataFile::Close();
+  SlowDisk(0);
+  waits.Report(state);
+}
+
 BENCHMARK(BM_ImportOf300Pdfs)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)
     ->ReportAggregatesOnly(true);
-BENCHMARK(BM_JournalRenameOf2000Files)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)
-    ->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_JournalRenameOf2000Files)->Arg(0)->Arg(5)->ArgName("flush_delay_ms")->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OtherWriterDuringImportOf40)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_MainThreadWriteDuringImportOf2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+// Starts the program again with the slower disk loaded, once.
+void LoadSlowDisk(char** argv) {
+  if (qEnvironmentVariableIsSet("SHEAFWELL_SLOW_FLUSH_LOADED")) return;
+  qputenv("SHEAFWELL_SLOW_FLUSH_LOADED", "1");
+  QByteArray preload = SHEAFWELL_SLOW_FLUSH_LIBRARY;
+  if (qEnvironmentVariableIsSet("LD_PRELOAD")) preload += ' ' + qgetenv("LD_PRELOAD");
+  qputenv("LD_PRELOAD", preload);
+  ::execv("/proc/self/exe", argv);
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  LoadSlowDisk(argv);
   testsupport::IsolateHome();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   WriteSampleFiles();
-  // No target of its own: the figures are compared with another build's.
-  bench::RunBenchmarks({});
+  // The import and the renames have no target of their own: their figures
+  // are compared with another build's.
+  bench::RunBenchmarks(
+      {{"another writer's longest wait, import of 40 (150 ms a copy's sync)",
+        {"BM_OtherWriterDuringImportOf40", "longest_wait_ms"}, "ms", bench::Below(300)},
+       {"another writer's failed writes, import of 40", {"BM_OtherWriterDuringImportOf40", "failures"}, "", bench::AtMost(0)},
+       {"main thread's longest wait, import of 2,000 (20 ms a flush)",
+        {"BM_MainThreadWriteDuringImportOf2000", "longest_wait_ms"}, "ms", bench::Below(1000)},
+       {"main thread's failed writes, import of 2,000", {"BM_MainThreadWriteDuringImportOf2000", "failures"}, "",
+        bench::AtMost(0)}});
   benchmark::Shutdown();
   return 0;
 }

@@ -10,9 +10,11 @@
 #include <sqlite3.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "database/DamagedFiles.h"
+#include "database/WriteTurns.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ReadOnlyDisk.h"
@@ -147,12 +149,12 @@ void Statement::BindAll(const QVariantList& values) {
   }
 }
 
-int Statement::Step() {
-  errno = 0;  // so that a failure leaves the system's error behind it
-  return sqlite3_step(m_pStmt);
-}
+int Statement::Step() { return m_pDb->StepInTurn(m_pStmt); }
 
-void Statement::Reset() { sqlite3_reset(m_pStmt); }
+void Statement::Reset() {
+  sqlite3_reset(m_pStmt);
+  m_pDb->SettleTurn();
+}
 
 int Statement::ColumnCount() const { return sqlite3_column_count(m_pStmt); }
 
@@ -199,6 +201,7 @@ bool SQLiteDatabase::Open(int flags) {
   static std::atomic<quint64> s_iLastSerial{0};
   m_iSerial = ++s_iLastSerial;
   m_sFileKey = DamagedFiles::Key(m_sPath);
+  m_oTurn = std::make_unique<WriteTurn>(m_sFileKey);
   m_iDamageSeen = 0;
   m_bWritesRefused = false;
   sqlite3_busy_timeout(m_pDb, kBusyTimeoutMs);
@@ -248,6 +251,7 @@ void SQLiteDatabase::Close() {
   FinalizeKept();
   sqlite3_close_v2(m_pDb);
   m_pDb = nullptr;
+  m_oTurn.reset();
   m_iSavepointDepth = 0;
 }
 
@@ -405,12 +409,44 @@ int SQLiteDatabase::Authorize(void*, int action, const char* name, const char*, 
   }
 }
 
+namespace {
+
+// Whether stepping the statement may take SQLite's write lock on the file:
+// it writes, or it begins a transaction that takes the lock at once.
+bool TakesWriteLock(sqlite3_stmt* stmt) {
+  if (!sqlite3_stmt_readonly(stmt)) return true;
+  const char* sql = sqlite3_sql(stmt);
+  return sql && (sqlite3_strnicmp(sql, "BEGIN IMMEDIATE", 15) == 0 || sqlite3_strnicmp(sql, "BEGIN EXCLUSIVE", 15) == 0);
+}
+
+}  // namespace
+
+int SQLiteDatabase::StepInTurn(sqlite3_stmt* stmt) {
+  // A writer that comes while another of the program's writers holds the
+  // file waits for its turn here, rather than poll SQLite's lock.
+  if (m_oTurn && !m_oTurn->Held() && TakesWriteLock(stmt)) {
+    m_oTurn->Take(std::chrono::milliseconds(kBusyTimeoutMs));
+  }
+  errno = 0;  // so that a failure leaves the system's error behind it
+  const int rc = sqlite3_step(stmt);
+  if (rc != SQLITE_ROW) SettleTurn();
+  return rc;
+}
+
+void SQLiteDatabase::SettleTurn() {
+  // The turn lasts as long as the transaction: a commit, a rollback asked
+  // for, or one that SQLite made after a failure, ends it.
+  if (m_oTurn && m_oTurn->Held() && m_pDb && sqlite3_get_autocommit(m_pDb) != 0) m_oTurn->Give();
+}
+
 void SQLiteDatabase::ReturnStatement(const QString& key, sqlite3_stmt* stmt) {
   if (key.isEmpty() || !m_pDb || (WritesRefused() && !sqlite3_stmt_readonly(stmt))) {
     sqlite3_finalize(stmt);
+    SettleTurn();
     return;
   }
   sqlite3_reset(stmt);
+  SettleTurn();
   sqlite3_clear_bindings(stmt);
   m_aroKept.push_back({key, stmt});
   m_dictKept[key].push_back(std::prev(m_aroKept.end()));
@@ -485,12 +521,12 @@ void SQLiteDatabase::SQLExecute(const QString& sql) {
     }
     cursor = tail;
     if (!stmt) continue;  // white space or a comment
-    errno = 0;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while ((rc = StepInTurn(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE) {
       SetErrorFromResult(rc);
       sqlite3_finalize(stmt);
+      SettleTurn();
       return;
     }
     sqlite3_finalize(stmt);

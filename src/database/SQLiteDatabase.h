@@ -17,6 +17,7 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 class SQLiteDatabase;
+class WriteTurn;
 
 // The rows a select produced, read completely when the select ran, so that no
 // statement stays open behind it. Values are QVariant: an invalid QVariant for
@@ -214,6 +215,11 @@ class SQLiteDatabase {
  private:
   friend class Statement;
   void ClearError();
+  // Steps the statement in this connection's turn to write (WriteTurn)
+  // when it writes to the file (or begins a transaction that does), and
+  // ends the turn once no transaction is left open.
+  int StepInTurn(sqlite3_stmt* stmt);
+  void SettleTurn();
   void SetError(int code, const QString& message, int systemError = 0);
   void ReturnStatement(const QString& key, sqlite3_stmt* stmt);
   void FinalizeKept();
@@ -227,6 +233,7 @@ class SQLiteDatabase {
   uint64_t m_iDamageSeen = 0;
   bool m_bWritesRefused = false;
   QString m_sFileKey;  // the file's name in DamagedFiles
+  std::unique_ptr<WriteTurn> m_oTurn;  // while connected
 
   QString m_sPath;
   sqlite3* m_pDb = nullptr;

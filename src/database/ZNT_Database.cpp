@@ -12,6 +12,8 @@ RuntimeException::FailureCause CauseOf(const SQLiteDatabase& db) {
   if (db.FailedOnDamage()) return RuntimeException::FailureCause::kDamagedFile;
   if (db.FailedOnReadOnlyDisk()) return RuntimeException::FailureCause::kReadOnlyDisk;
   if (db.FailedOnDiskError()) return RuntimeException::FailureCause::kDiskError;
+  const int primary = db.ErrorCode() & 0xff;
+  if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) return RuntimeException::FailureCause::kLibraryBusy;
   return RuntimeException::FailureCause::kProgramError;
 }
 }  // namespace

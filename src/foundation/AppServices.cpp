@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "foundation/AlertCodes.h"
+#include "foundation/AlertDetails.h"
 #include "foundation/Exceptions.h"
 #include "foundation/FoundationLog.h"
 #include "foundation/MainThread.h"
@@ -133,7 +134,7 @@ void HandleUnhandledException(std::exception_ptr error, const QString& location)
         }
       }
       TellUserNow(ZNT::kAlertStop, failure.outcomeMessage,
-                  QStringLiteral("%1\n\n(%2)").arg(failure.outcomeExplanation, failure.reason));
+                  ZNT::AppendToExplanation(failure.outcomeExplanation, QStringLiteral("\n\n(%1)").arg(failure.reason)));
       return;
     }
     case RuntimeException::FailureCause::kItemInTheWay:
@@ -142,6 +143,18 @@ void HandleUnhandledException(std::exception_ptr error, const QString& location)
       // Put right by moving the item: a caution, the same wherever it stops
       // the work (an import, the renames after an edit).
       TellUserNow(ZNT::kAlertCaution, failure.outcomeMessage, failure.outcomeExplanation);
+      return;
+    case RuntimeException::FailureCause::kLibraryBusy:
+      qCWarning(lcFoundation, "%s: the library file was busy: %s", qPrintable(location), qPrintable(Describe(error)));
+      if (failure.outcomeMessage.isEmpty()) {
+        failure.outcomeMessage = QStringLiteral("The library is busy: Sheafwell could not finish, and nothing was "
+                                                "changed.");
+        failure.outcomeExplanation = LibraryBusyAccount() +
+                                     QStringLiteral(" What Sheafwell was saving was undone; everything saved before "
+                                                    "it is kept. Wait a moment, then try again.");
+      }
+      TellUserNow(ZNT::kAlertStop, failure.outcomeMessage,
+                  ZNT::AppendToExplanation(failure.outcomeExplanation, QStringLiteral("\n\n(%1)").arg(failure.reason)));
       return;
     case RuntimeException::FailureCause::kDamagedFile:
       // The user was told when the damage was found.

@@ -31,8 +31,18 @@ class RuntimeException : public std::runtime_error {
   // file and an item of the user's that stands where the program keeps one
   // of its own (kItemInTheWay, whose raiser sets the outcome: what the item
   // is, and what to do) are no fault of the program: the user is told of
-  // them in plain words, and no bug report is offered.
-  enum class FailureCause { kProgramError, kDiskFull, kDamagedFile, kItemInTheWay, kReadOnlyDisk, kDiskError };
+  // them in plain words, and no bug report is offered; so is a library
+  // file that another of the program's own writers kept locked longer than
+  // a writer waits for it (kLibraryBusy).
+  enum class FailureCause {
+    kProgramError,
+    kDiskFull,
+    kDamagedFile,
+    kItemInTheWay,
+    kReadOnlyDisk,
+    kDiskError,
+    kLibraryBusy
+  };
   FailureCause Cause() const { return m_eCause; }
   void setCause(FailureCause cause) { m_eCause = cause; }
   // Whether the cause is the disk's: full, one that can only be read, or

@@ -40,6 +40,11 @@ QString DiskErrorAccount(const QString& what) {
       .arg(what);
 }
 
+QString LibraryBusyAccount() {
+  return QStringLiteral("Another task of Sheafwell's, such as an import or the indexing of new documents, kept the "
+                        "library file busy for longer than a change waits for it.");
+}
+
 QString DiskErrorTodo() {
   return QStringLiteral("Check the disk and its connection, and that it has room, then ");
 }

@@ -24,6 +24,10 @@ QString ReadOnlyDiskAtStart(const QString& what);
 // In words for the user, as the start of a sentence: the disk that holds
 // `what` failed to read or write.
 QString DiskErrorAccount(const QString& what);
+// In words for the user, whole sentences: the library file was kept busy
+// by another of Sheafwell's tasks for longer than a change waits for it.
+QString LibraryBusyAccount();
+
 // What to do about a disk that failed, as the start of a sentence that
 // ends in what to try again.
 QString DiskErrorTodo();

@@ -1,5 +1,10 @@
 #include "library/RunStop.h"
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "foundation/AlertDetails.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ReadOnlyDisk.h"
 
@@ -37,9 +42,48 @@ DiskStop StoppedByTheDisk(Cause cause, const QString& stopped) {
       return {QStringLiteral("The disk failed: "),
               QStringLiteral("%1, and %2 stopped.").arg(DiskErrorAccount(QStringLiteral("your library")), stopped),
               DiskErrorTodo()};
+    case Cause::kLibraryBusy:
+      return {QStringLiteral("The library is busy: "),
+              QStringLiteral("%1 %2 stopped.").arg(LibraryBusyAccount(), stopped.front().toUpper() + stopped.mid(1)),
+              QStringLiteral("Wait a moment, then ")};
     default:
       return {};
   }
+}
+
+// The lists of names, each whole, under its heading with its count; empty
+// when the message names every file already.
+QString Details(const std::vector<std::pair<QString, QStringList>>& lists) {
+  if (std::none_of(lists.begin(), lists.end(), [](const auto& list) { return list.second.size() > kNamed; })) {
+    return QString();
+  }
+  QStringList parts;
+  for (const auto& [heading, names] : lists) {
+    if (!names.isEmpty()) parts << QStringLiteral("%1 (%2):\n%3").arg(heading).arg(names.size()).arg(names.join(QLatin1Char('\n')));
+  }
+  return parts.join(QStringLiteral("\n\n"));
+}
+
+// The files whose commit failed at the disk: `done` ("been imported") may
+// or may not be on it; the next start finds out.
+QString InDoubtWords(const QStringList& inDoubt, const QString& doneOne, const QString& doneMany) {
+  return (inDoubt.size() == 1 ? QStringLiteral("The file %1 may have %2 all the same, as the disk failed while it "
+                                               "was being stored.")
+                                    .arg(QuotedNames(inDoubt), doneOne)
+                              : QStringLiteral("These files may have %2 all the same, as the disk failed while "
+                                               "they were being stored: %1.")
+                                    .arg(QuotedNames(inDoubt), doneMany)) +
+         QStringLiteral(" The next start of Sheafwell finds out, and tells which did.");
+}
+
+// What became of what the run did before it stopped. A disk that fails may
+// lose even what it said it had stored: the start tells of it then.
+QString KeptBefore(Cause cause, const QString& done) {
+  return cause == Cause::kDiskError
+             ? QStringLiteral("What was %1 before is kept, unless the failing disk lost the last of it: the next "
+                              "start of Sheafwell tells of anything it finds unfinished.")
+                   .arg(done)
+             : QStringLiteral("What was %1 before is kept.").arg(done);
 }
 
 }  // namespace
@@ -57,16 +101,28 @@ QString ImportedCount(qsizetype imported, qsizetype n, const QString& plural) {
                        : QStringLiteral("%1 of the %2 %3 were imported").arg(imported).arg(n).arg(plural);
 }
 
-void TellImportsStopped(RuntimeException& failure, const QStringList& files, int stoppedAt, int imported) {
-  const qsizetype n = files.size();
-  const QString count = ImportedCount(imported, n, QStringLiteral("PDF files")) + QLatin1Char('.');
+void TellImportsStopped(RuntimeException& failure, int n, int imported, const QStringList& inDoubt,
+                        const QStringList& notImported) {
+  QString count = imported == 0 && !inDoubt.isEmpty()
+                      ? (inDoubt.size() == 1 ? QStringLiteral("1 of the %1 PDF files may have been imported").arg(n)
+                                             : QStringLiteral("%1 of the %2 PDF files may have been imported")
+                                                   .arg(inDoubt.size())
+                                                   .arg(n))
+                      : ImportedCount(imported, n, QStringLiteral("PDF files"));
+  if (imported > 0 && !inDoubt.isEmpty()) count += QStringLiteral(", and %1 may have been").arg(inDoubt.size());
+  count += QLatin1Char('.');
+  const QString details = Details({{QStringLiteral("May have been imported"), inDoubt},
+                                   {QStringLiteral("Not imported"), notImported}});
   const DiskStop disk = StoppedByTheDisk(failure.Cause(), QStringLiteral("the import"));
   if (!disk.headline.isEmpty()) {
-    failure.setOutcome(disk.headline + count,
-                       disk.account +
-                           QStringLiteral(" These files were not imported: %1. What was imported before is kept. "
-                                          "%2import the files that were not imported.")
-                               .arg(QuotedNames(files.mid(stoppedAt)), disk.todo));
+    QStringList told{disk.account};
+    if (!inDoubt.isEmpty()) told << InDoubtWords(inDoubt, QStringLiteral("been imported"), QStringLiteral("been imported"));
+    if (!notImported.isEmpty()) {
+      told << QStringLiteral("These files were not imported: %1.").arg(QuotedNames(notImported));
+    }
+    told << KeptBefore(failure.Cause(), QStringLiteral("imported"));
+    if (!notImported.isEmpty()) told << disk.todo + QStringLiteral("import the files that were not imported.");
+    failure.setOutcome(disk.headline + count, ZNT::WithDetails(told.join(QLatin1Char(' ')), details));
     return;
   }
   // With nothing imported, the raiser's words ("nothing was imported") are true.
@@ -74,15 +130,16 @@ void TellImportsStopped(RuntimeException& failure, const QStringList& files, int
   QStringList told;
   told << (failure.StopUndidWorkInHand() ? QStringLiteral("The import stopped at %1, which was undone.")
                                          : QStringLiteral("The import stopped at %1, which was not imported."))
-              .arg(Quoted(files.value(stoppedAt)));
-  const QStringList untried = files.mid(stoppedAt + 1);
+              .arg(Quoted(notImported.value(0)));
+  const QStringList untried = notImported.mid(1);
   if (untried.size() == 1) {
     told << QStringLiteral("The file after it was not tried: %1.").arg(QuotedNames(untried));
   } else if (!untried.isEmpty()) {
     told << QStringLiteral("The %1 files after it were not tried: %2.").arg(untried.size()).arg(QuotedNames(untried));
   }
   told << QStringLiteral("What was imported before is kept.") << failure.StopAccount();
-  failure.setOutcome(failure.StopHeadline() + QStringLiteral(": ") + count, told.join(QLatin1Char(' ')));
+  failure.setOutcome(failure.StopHeadline() + QStringLiteral(": ") + count,
+                     ZNT::WithDetails(told.join(QLatin1Char(' ')), details));
 }
 
 QString ImportsRefused(const QStringList& notImported, int imported) {
@@ -97,29 +154,42 @@ QString ImportsRefused(const QStringList& notImported, int imported) {
          QStringLiteral("; these were not: %1.").arg(QuotedNames(notImported));
 }
 
-void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept) {
+void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept,
+                        const QStringList& inDoubt) {
   const DiskStop disk = StoppedByTheDisk(failure.Cause(), QStringLiteral("the renames"));
   const bool inTheWay = failure.Cause() == Cause::kItemInTheWay && !failure.StopHeadline().isEmpty();
-  if ((disk.headline.isEmpty() && !inTheWay) || kept.isEmpty()) return;
-  const qsizetype files = renamed + kept.size();
-  const QString count =
-      files == 1     ? QStringLiteral("the PDF file keeps its old name.")
-      : renamed == 0 ? QStringLiteral("the %1 PDF files keep their old names.").arg(files)
-      : renamed == 1 ? QStringLiteral("1 of the %1 PDF files got its new name.").arg(files)
-                     : QStringLiteral("%1 of the %2 PDF files got their new names.").arg(renamed).arg(files);
+  if ((disk.headline.isEmpty() && !inTheWay) || (kept.isEmpty() && inDoubt.isEmpty())) return;
+  const qsizetype files = renamed + kept.size() + inDoubt.size();
+  const QString details = Details({{QStringLiteral("May have got their new names"), inDoubt},
+                                   {QStringLiteral("Keep their old names"), kept}});
+  const QString doubtWords = inDoubt.isEmpty() ? QString()
+                                          : QLatin1Char(' ') + InDoubtWords(inDoubt, QStringLiteral("got its new name"), QStringLiteral("got their new names"));
+  const qsizetype doubt = inDoubt.size();
+  QString count =
+      doubt == 0 && files == 1 ? QStringLiteral("the PDF file keeps its old name")
+      : doubt == 0 && renamed == 0 ? QStringLiteral("the %1 PDF files keep their old names").arg(files)
+      : renamed == 0 && files == 1 ? QStringLiteral("the PDF file may have got its new name")
+      : renamed == 0 && doubt == 1 ? QStringLiteral("1 of the %1 PDF files may have got its new name").arg(files)
+      : renamed == 0 ? QStringLiteral("%1 of the %2 PDF files may have got their new names").arg(doubt).arg(files)
+      : renamed == 1 ? QStringLiteral("1 of the %1 PDF files got its new name").arg(files)
+                     : QStringLiteral("%1 of the %2 PDF files got their new names").arg(renamed).arg(files);
+  if (renamed > 0 && doubt > 0) count += QStringLiteral(", and %1 may have").arg(doubt);
+  count += QLatin1Char('.');
   const QString keeping =
-      kept.size() == 1
+      kept.isEmpty() ? QStringLiteral("Your changes were saved.")
+      : kept.size() == 1
           ? QStringLiteral("Your changes were saved, but the PDF file %1 keeps its old name.").arg(QuotedNames(kept))
           : QStringLiteral("Your changes were saved, but these PDF files keep their old names: %1.")
                 .arg(QuotedNames(kept));
   if (!disk.headline.isEmpty()) {
     failure.setOutcome(disk.headline + count,
-                       disk.account + QLatin1Char(' ') + keeping + QLatin1Char(' ') + disk.todo +
-                           QStringLiteral("try again."));
+                       ZNT::WithDetails(disk.account + QLatin1Char(' ') + keeping + doubtWords + QLatin1Char(' ') +
+                                            disk.todo + QStringLiteral("try again."),
+                                        details));
     return;
   }
   failure.setOutcome(failure.StopHeadline() + QStringLiteral(": ") + count,
-                     keeping + QLatin1Char(' ') + failure.StopAccount());
+                     ZNT::WithDetails(keeping + doubtWords + QLatin1Char(' ') + failure.StopAccount(), details));
 }
 
 }  // namespace RunStop

@@ -18,14 +18,19 @@ QString QuotedNames(const QStringList& names);
 // imported": `imported` of `n` things, `plural` naming them.
 QString ImportedCount(qsizetype imported, qsizetype n, const QString& plural);
 
-// A run of imports of the files (their names, in order) stopped at the one
-// of that index, with `imported` of those before it imported and kept: on a
-// full disk, one that can only be read or one that failed (kDiskError), how
-// many were imported and which were not; by something in the way, once
-// anything was imported, how many, whether the file in hand was undone, and
-// which were never tried. Other failures, and a run that had imported
-// nothing, keep the raiser's words.
-void TellImportsStopped(RuntimeException& failure, const QStringList& files, int stoppedAt, int imported);
+// A run of `n` imports stopped part-way, with `imported` of them imported
+// and kept; `inDoubt`, the names of those whose commit failed at the disk
+// and may be on it after all (the next start settles them, and tells);
+// `notImported`, the names of the rest from the one the run stopped at,
+// that one first. On a full disk, one that can only be read, one that
+// failed (kDiskError) or a library kept busy: how many were imported, which
+// may have been and which were not; by something in the way, once anything
+// was imported, how many, whether the file in hand was undone, and which
+// were never tried. Other failures, and a run that had imported nothing,
+// keep the raiser's words. Lists cut short in the message are given whole
+// in its details (ZNT::WithDetails).
+void TellImportsStopped(RuntimeException& failure, int n, int imported, const QStringList& inDoubt,
+                        const QStringList& notImported);
 
 // A run of imports that a damaged library file refused: a sentence that
 // tells how many files were imported (`imported`) and names those that were
@@ -37,8 +42,10 @@ QString ImportsRefused(const QStringList& notImported, int imported);
 // that failed, after `renamed` files got their new names: the change was
 // saved, how many of the run's files got their new names, and which keep
 // their old ones (`kept`, their names in the run's order: those that failed
-// on their own before, the file in hand, and those never tried). Other
-// failures keep the raiser's words.
-void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept);
+// on their own before, the file in hand, and those never tried), and which
+// may have got their new names (`inDoubt`: a commit that failed at the
+// disk). Other failures keep the raiser's words.
+void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept,
+                        const QStringList& inDoubt = {});
 
 }  // namespace RunStop

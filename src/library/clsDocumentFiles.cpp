@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -59,6 +60,7 @@ constexpr int kPlaceAttempts = 100;
 constexpr int kMarkAttempts = 3;
 
 std::atomic<clsDocumentFiles::StepHook> g_fnStepHook{nullptr};
+std::atomic<int> g_iFilesPerGroup{0};
 
 QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
 
@@ -428,7 +430,8 @@ QString StemOfCopyName(const QString& copyName) {
 // something in the way in the library folder (the library folder itself
 // among it), a full disk, one that can only be read, or one that failed.
 bool StopsEveryRename(const RuntimeException& failure) {
-  return failure.Cause() == RuntimeException::FailureCause::kItemInTheWay || failure.FailedAtTheDisk();
+  return failure.Cause() == RuntimeException::FailureCause::kItemInTheWay ||
+         failure.Cause() == RuntimeException::FailureCause::kLibraryBusy || failure.FailedAtTheDisk();
 }
 
 // The ZNT_FileException of a copy that cannot be looked up or read, for a
@@ -522,6 +525,35 @@ bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& sou
 
 bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& source, const QDateTime& importDate,
                                  ImportBatch& batch, QString* failure) {
+  PlacedPDF placed;
+  if (!PlacePDF(document, source, batch, placed, failure)) return false;
+  try {
+    SavePlaced(document, placed, importDate);
+  } catch (...) {
+    AbandonImport(batch);
+    throw;
+  }
+  return true;
+}
+
+void clsDocumentFiles::SavePlaced(const DocumentPtr& document, const PlacedPDF& placed, const QDateTime& importDate) {
+  const FileFields before(*document);
+  try {
+    document->setsFileHash(placed.sFileHash);
+    document->setdtImported(importDate);
+    document->setsFileName(placed.sFileName);
+    document->setsPageRange(QStringLiteral("1-") + QString::number(placed.iPageCount));
+    document->setbIndexed(false);
+    document->Save();
+    Step("saved");
+  } catch (...) {
+    before.Restore(*document);
+    throw;
+  }
+}
+
+bool clsDocumentFiles::PlacePDF(const DocumentPtr& document, const QString& source, ImportBatch& batch,
+                                PlacedPDF& placed, QString* failure) {
   const auto refuse = [&source, failure](const QString& reason, const QString& detail) {
     qCInfo(lcLibrary).noquote() << "Not imported:" << source << "-" << detail;
     if (failure) *failure = reason;
@@ -551,7 +583,6 @@ bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& sou
   // A replaced copy goes only once the document names its new one for good.
   const QString oldCopy = HasFile(document) ? GetFile(document) : QString();
   const bool ownCopy = !oldCopy.isEmpty() && SameFile(oldCopy, source);
-  const FileFields before(*document);
   batch.BeginImport();
   try {
     const QString base = document->BaseFileName();
@@ -562,15 +593,8 @@ bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& sou
                       [&](const QString& mark) { return WriteFileOnDisk(mark, bytes); }, true);
     if (!oldCopy.isEmpty() && !ownCopy) MarkCopy(batch, oldCopy);
     if (!batch.m_bGrouped) SyncPlaced(batch);
-    document->setsFileHash(hash);
-    document->setdtImported(importDate);
-    document->setsFileName(QFileInfo(copy).fileName());
-    document->setsPageRange(QStringLiteral("1-") + QString::number(pageCount));
-    document->setbIndexed(false);
-    document->Save();
-    Step("saved");
+    placed = {QFileInfo(copy).fileName(), hash, pageCount};
   } catch (...) {
-    before.Restore(*document);
     AbandonImport(batch);
     throw;
   }
@@ -696,13 +720,27 @@ QString clsDocumentFiles::MarkFolder(ImportBatch& batch) {
 
 void clsDocumentFiles::SyncPlaced(ImportBatch& batch) {
   if (batch.m_aroPending.empty()) return;
+  const auto open = [](const QString& path) {
+    const int fd = ::open(Encoded(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) RaiseExceptionOnErrno(errno);
+    return FileDescriptor(fd);
+  };
+  const auto syncData = [](const FileDescriptor& file) { RaiseExceptionOnErrno(DiskSync::FileData(file.get())); };
   // Each copy's data was only started on its way to the disk as it was
   // written: the waits for the copies of a group overlap.
   for (auto& item : batch.m_aroPending) {
-    if (!item.bUnsynced) continue;
-    FileDescriptor copy(::open(Encoded(item.sMark).constData(), O_RDONLY | O_CLOEXEC));
-    if (!copy) RaiseExceptionOnErrno(errno);
-    RaiseExceptionOnErrno(DiskSync::FileData(copy.get()));
+    if (!item.bNew) continue;
+    const FileDescriptor mark = open(item.sMark);
+    const FileDescriptor file = open(item.sFile);
+    struct stat ofMark, ofFile;
+    // Where the file system has no hard links, the name the row will hold
+    // is a file of its own, and so is its mark (for a rename, a copy made
+    // of the old name): both are synced, the mark so that the start can
+    // put the bytes back from it.
+    if (::fstat(mark.get(), &ofMark) != 0 || ::fstat(file.get(), &ofFile) != 0) RaiseExceptionOnErrno(errno);
+    const bool separate = ofMark.st_dev != ofFile.st_dev || ofMark.st_ino != ofFile.st_ino;
+    if (item.bUnsynced || separate) syncData(mark);
+    if (separate) syncData(file);
     item.bUnsynced = false;
   }
   // The run's folder is found through the pending folder, once, and the
@@ -721,17 +759,18 @@ bool clsDocumentFiles::CommitFailedAtTheDisk(const RuntimeException& failure) {
   return failure.FailedAtTheDisk() || failure.SystemError() != 0;
 }
 
-void clsDocumentFiles::AbandonFailedImport(ImportBatch& batch, bool committing) {
+bool clsDocumentFiles::AbandonFailedImport(ImportBatch& batch, bool committing) {
   try {
     throw;
   } catch (const RuntimeException& e) {
     if (committing && CommitFailedAtTheDisk(e)) {
       LeaveForTheStart(batch, e);
-      return;
+      return true;
     }
   } catch (...) {
   }
   AbandonImport(batch);
+  return false;
 }
 
 void clsDocumentFiles::LeaveForTheStart(ImportBatch& batch, const RuntimeException& failure) {
@@ -787,41 +826,70 @@ void clsDocumentFiles::AbandonImport(ImportBatch& batch) {
 }
 
 clsDocumentFiles::ImportGroup::ImportGroup(clsDocumentFiles& files, ImportBatch& batch)
-    : m_oFiles(files),
-      m_oBatch(batch),
-      m_iFirst(batch.m_aroPending.size()),
-      m_oTransaction(std::make_unique<DataFile::Savepoint>()) {
+    : m_oFiles(files), m_oBatch(batch), m_iFirst(batch.m_aroPending.size()) {
   m_oBatch.m_bGrouped = true;
 }
 
 clsDocumentFiles::ImportGroup::~ImportGroup() {
   m_oBatch.m_bGrouped = false;
-  if (m_bEnded) return;
-  m_oTransaction.reset();
-  m_oBatch.m_iInHand = std::min(m_iFirst, m_oBatch.m_aroPending.size());
+  if (!m_bEnded) Drop(m_iFirst);
+}
+
+int clsDocumentFiles::ImportGroup::FilesPerGroup() {
+  const int files = g_iFilesPerGroup.load();
+  return files > 0 ? files : kFiles;
+}
+
+void clsDocumentFiles::ImportGroup::setFilesPerGroup(int files) { g_iFilesPerGroup.store(files); }
+
+std::size_t clsDocumentFiles::ImportGroup::Mark() const { return m_oBatch.m_aroPending.size(); }
+
+void clsDocumentFiles::ImportGroup::Drop(std::size_t mark) {
+  m_oBatch.m_iInHand = std::min(std::max(mark, m_iFirst), m_oBatch.m_aroPending.size());
   m_oFiles.AbandonImport(m_oBatch);
 }
 
-void clsDocumentFiles::ImportGroup::Commit() {
+void clsDocumentFiles::ImportGroup::Commit(const std::function<void()>& save) {
+  bool saving = false;
   bool committing = false;
   try {
     m_oFiles.SyncPlaced(m_oBatch);
-    committing = true;
-    m_oTransaction->Release();
+    // Only now is the write lock taken: it is held for the rows alone.
+    DataFile::Savepoint transaction;
+    saving = true;
+    save();
+    // A transaction that SQLite rolled back itself, after a failure that
+    // the work met and passed over, is never committed: nothing of it is
+    // on the disk.
+    committing = DataFile::Db().InTransaction();
+    transaction.Release();
+    // Within a caller's transaction, the rows are committed with it, so
+    // that no name the rows give up goes before they are.
+    DataFile::Commit();
+  } catch (const RuntimeException& e) {
+    m_bEnded = true;
+    m_oBatch.m_iInHand = std::min(m_iFirst, m_oBatch.m_aroPending.size());
+    if (saving && !committing) {
+      qCInfo(lcLibrary).noquote() << "The rows of a group of imports or renames were not committed, and what the "
+                                     "group placed is removed:"
+                                  << e.Message();
+    }
+    m_bInDoubt = m_oFiles.AbandonFailedImport(m_oBatch, committing);
+    throw;
   } catch (...) {
     m_bEnded = true;
-    m_oTransaction.reset();
     m_oBatch.m_iInHand = std::min(m_iFirst, m_oBatch.m_aroPending.size());
-    m_oFiles.AbandonFailedImport(m_oBatch, committing);
+    m_oFiles.AbandonImport(m_oBatch);
     throw;
   }
   m_bEnded = true;
   try {
     m_oFiles.FinishImport(m_oBatch);
   } catch (const ZNT_FileException& e) {
-    // The imports stand; a copy one of them replaced keeps its mark and
-    // goes when the library is next opened.
-    qCWarning(lcLibrary).noquote() << "A copy replaced by an import cannot be removed now:" << e.Message();
+    // The imports and renames stand; a name one of them gave up keeps its
+    // mark and goes when the library is next opened.
+    qCWarning(lcLibrary).noquote() << "A name given up by an import or a rename cannot be removed now:"
+                                   << e.Message();
   }
 }
 
@@ -989,45 +1057,94 @@ QString clsDocumentFiles::CopyToRename(const DocumentPtr& document, int* unreada
 bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents, const RenameFailed& failed) {
   int renamed = 0;
   // The files that failed on their own keep their old names too.
-  QStringList failedAlone;
+  std::vector<std::size_t> failedAlone;
   // The run's files that keep their old names once it stops at the one of
-  // that index.
-  const auto keptAt = [&](std::size_t stoppedAt) {
-    QStringList kept = failedAlone;
-    kept << documents[stoppedAt]->sFileName();
-    for (std::size_t j = stoppedAt + 1; j < documents.size(); ++j) {
+  // that index (`stopper`: it failed itself), those of `inDoubt` aside.
+  const auto keptFrom = [&](std::size_t from, bool stopper, const std::vector<std::size_t>& inDoubt = {}) {
+    QStringList kept;
+    for (const std::size_t j : failedAlone) {
+      if (j < from) kept << documents[j]->sFileName();
+    }
+    for (std::size_t j = from; j < documents.size(); ++j) {
+      if (std::find(inDoubt.begin(), inDoubt.end(), j) != inDoubt.end()) continue;
       int unreadable = 0;
-      if (!CopyToRename(documents[j], &unreadable).isEmpty() || unreadable != 0) kept << documents[j]->sFileName();
+      if ((j == from && stopper) || std::find(failedAlone.begin(), failedAlone.end(), j) != failedAlone.end() ||
+          !CopyToRename(documents[j], &unreadable).isEmpty() || unreadable != 0) {
+        kept << documents[j]->sFileName();
+      }
     }
     return kept;
   };
   // One run for all: its folder of pending marks is made, and its entry
-  // synced, once, and each rename syncs only the folders that hold the
-  // names it places before its own commit. A folder of pending marks moved
-  // away meanwhile is let go, and the next rename makes its marks where the
-  // start looks for them, or meets what is in the way.
+  // synced, once. The renames go in groups: each group's new names are
+  // placed, then synced with their folders once, and only then are the
+  // group's rows saved and committed together. A folder of pending marks
+  // moved away meanwhile is let go, and the next group makes its marks
+  // where the start looks for them, or meets what is in the way.
   std::optional<ImportBatch> batch;
-  for (std::size_t i = 0; i < documents.size(); ++i) {
+  for (std::size_t i = 0; i < documents.size();) {
     if (!batch || !PendingFolderInPlace(*batch)) batch.emplace();
-    try {
-      if (UpdateFilename(documents[i], *batch)) ++renamed;
-    } catch (ZNT_FileException& e) {
-      if (!StopsEveryRename(e)) {
-        failedAlone << documents[i]->sFileName();
+    const std::size_t first = i;
+    ImportGroup group(*this, *batch);
+    struct Placed {
+      std::size_t index;
+      QString oldName, newName;
+    };
+    std::vector<Placed> placed;
+    std::optional<ZNT_FileException> stop;
+    QElapsedTimer begun;
+    begun.start();
+    for (; i < documents.size() && i - first < std::size_t(ImportGroup::FilesPerGroup()) &&
+           (i == first || begun.elapsed() < ImportGroup::kMilliseconds);
+         ++i) {
+      try {
+        const QString newName = PlaceNewName(documents[i], *batch);
+        if (!newName.isEmpty()) placed.push_back({i, documents[i]->sFileName(), newName});
+      } catch (ZNT_FileException& e) {
+        if (StopsEveryRename(e)) {
+          stop = e;
+          break;
+        }
+        failedAlone.push_back(i);
         failed(*documents[i], e);
-        continue;
       }
+    }
+    if (!placed.empty()) {
+      try {
+        group.Commit([&] {
+          for (const Placed& p : placed) {
+            documents[p.index]->setsFileName(p.newName);
+            documents[p.index]->Save();
+            Step("saved");
+          }
+        });
+      } catch (RuntimeException& e) {
+        for (const Placed& p : placed) documents[p.index]->setsFileName(p.oldName);
+        // A full disk, one that can only be read or one that failed, met by
+        // the saves or the commit goes on to the caller, told as the end of
+        // the run: a commit that failed at the disk leaves the group's
+        // renames in doubt, for the next start to settle.
+        if (StopsEveryRename(e)) {
+          std::vector<std::size_t> inDoubt;
+          QStringList doubtful;
+          if (group.LeftInDoubt()) {
+            for (const Placed& p : placed) {
+              inDoubt.push_back(p.index);
+              doubtful << p.oldName;
+            }
+          }
+          RunStop::TellRenamesStopped(e, renamed, keptFrom(placed.front().index, false, inDoubt), doubtful);
+        }
+        throw;
+      }
+      renamed += int(placed.size());
+    }
+    if (stop) {
       // What keeps one file from its new name keeps every other from it:
       // the run ends here, and says what it did.
-      RunStop::TellRenamesStopped(e, renamed, keptAt(i));
-      failed(*documents[i], e);
+      RunStop::TellRenamesStopped(*stop, renamed, keptFrom(i, true));
+      failed(*documents[i], *stop);
       break;
-    } catch (RuntimeException& e) {
-      // A full disk, one that can only be read or one that failed, met by
-      // the save or the commit goes on to the caller, told as the end of
-      // the run.
-      if (StopsEveryRename(e)) RunStop::TellRenamesStopped(e, renamed, keptAt(i));
-      throw;
     }
   }
   return renamed > 0;
@@ -1042,17 +1159,29 @@ bool clsDocumentFiles::PendingFolderInPlace(const ImportBatch& batch) const {
 
 bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
   ImportBatch batch;
-  return UpdateFilename(document, batch);
+  ImportGroup group(*this, batch);
+  const QString fileName = document ? document->sFileName() : QString();
+  const QString newName = PlaceNewName(document, batch);
+  if (newName.isEmpty()) return false;
+  try {
+    group.Commit([&] {
+      document->setsFileName(newName);
+      document->Save();
+      Step("saved");
+    });
+  } catch (...) {
+    document->setsFileName(fileName);
+    throw;
+  }
+  return true;
 }
 
-bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document, ImportBatch& batch) {
+QString clsDocumentFiles::PlaceNewName(const DocumentPtr& document, ImportBatch& batch) {
   int unreadable = 0;
   const QString current = CopyToRename(document, &unreadable);
   if (unreadable != 0) RaiseUnreadable(GetFile(document), unreadable);
-  if (current.isEmpty()) return false;
+  if (current.isEmpty()) return QString();
   batch.BeginImport();
-  const QString fileName = document->sFileName();
-
   // The copy gets its new name as a second link; the old one goes once the
   // row names the new one.
   const QString renamed = PlaceCopy(
@@ -1060,53 +1189,41 @@ bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document, ImportBatch& 
       [&](const QString& mark) { return LinkFileOnDisk(current, mark); }, false);
   try {
     MarkCopy(batch, current);
-    SyncPlaced(batch);
+    if (!batch.m_bGrouped) SyncPlaced(batch);
   } catch (...) {
     AbandonImport(batch);
     throw;
   }
-  bool committing = false;
-  try {
-    // The save's own transaction, so that the commit is the one step that
-    // names the new name.
-    DataFile::Savepoint transaction;
-    document->setsFileName(QFileInfo(renamed).fileName());
-    document->Save();
-    Step("saved");
-    committing = true;
-    transaction.Release();
-    DataFile::Commit();
-  } catch (...) {
-    document->setsFileName(fileName);
-    DataFile::Rollback();
-    AbandonFailedImport(batch, committing);
-    throw;
-  }
-  try {
-    FinishImport(batch);
-  } catch (const ZNT_FileException& e) {
-    // The rename stands; the old name keeps its mark and goes when the
-    // library is next opened.
-    qCWarning(lcLibrary).noquote() << "The old name" << current << "of a renamed copy cannot be removed now:"
-                                   << e.Message();
-  }
-  return true;
+  return QFileInfo(renamed).fileName();
+}
+
+bool clsDocumentFiles::NamedByARow(const QString& name) const {
+  return !ZNT_Database::SQLSelectRaiseOnError(
+              DataFile::Db(), QStringLiteral("SELECT 1 FROM tblDocument WHERE sFileName=? LIMIT 1"), {name})
+              .AtEnd();
 }
 
 QString clsDocumentFiles::FindAvailableFolderItem(DataFile::Document& document) const {
   const QString base = document.BaseFileName();
   for (qint64 n = 0;; ++n) {
-    const QString path = GetFile(NameInSequence(base, n));
+    const QString name = NameInSequence(base, n);
+    const QString path = GetFile(name);
     if (path.isEmpty()) RaiseExceptionOnError(ZNT_FolderItemExtends::kInvalidName);
-    if (!ItemExists(path)) return path;
+    if (!ItemExists(path) && !NamedByARow(name)) return path;
   }
 }
 
 QString clsDocumentFiles::FindAvailableName(ImportBatch& batch, const QString& base) const {
   if (!batch.m_bListed) {
-    // One look at the folder for the whole run; the run adds what it places.
+    // One look at the folder, and at the names the rows hold, for the whole
+    // run; the run adds what it places.
     const QStringList names = FolderEntries(m_fLibrary);
     batch.m_setTaken = QSet<QString>(names.begin(), names.end());
+    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
+             DataFile::Db(), QStringLiteral("SELECT sFileName FROM tblDocument WHERE sFileName<>''"));
+         !rows.AtEnd(); rows.MoveNext()) {
+      batch.m_setTaken.insert(rows.IdxField(1).toString());
+    }
     batch.m_bListed = true;
   }
   // Names are only added during a run, so no name below the first free one

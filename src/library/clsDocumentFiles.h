@@ -109,14 +109,15 @@ class clsDocumentFiles {
     bool m_bGrouped = false;
   };
 
-  // Imports committed together, in one transaction (a run of many files):
-  // what they placed is synced once, before the one commit, rather than
-  // before a commit of each, since a sync costs mostly the disk's own
-  // round, however much it carries. While the group lives, ImportPDF leaves
-  // its syncs to Commit, and an import's savepoint within the group's
-  // transaction does not commit, so its caller leaves FinishImport to the
-  // group too. A group that ends without Commit rolls its imports back and
-  // removes the copies they placed.
+  // Imports or renames committed together (a run of many files): their
+  // files are placed first (PlacePDF, or the renames' new names) with no
+  // transaction open, what they placed is synced once, and only then one
+  // transaction saves their rows and commits them. A sync costs mostly the
+  // disk's own round, however much it carries; and the write lock is held
+  // only for the rows and their commit, never through the file work, so
+  // that another writer waits for a short while only. While the group
+  // lives, PlacePDF leaves its syncs to Commit. A group that ends without
+  // Commit removes what its imports placed.
   class ImportGroup {
    public:
     ImportGroup(clsDocumentFiles& files, ImportBatch& batch);
@@ -124,18 +125,43 @@ class clsDocumentFiles {
     ImportGroup(const ImportGroup&) = delete;
     ImportGroup& operator=(const ImportGroup&) = delete;
 
-    // Syncs what the group's imports placed, commits and finishes them. On
-    // failure the imports are rolled back (a commit that failed at the disk
-    // leaves their names for the next start, AbandonFailedImport) and the
-    // exception is raised.
-    void Commit();
+    // Where what the next import or rename places begins: for Drop.
+    std::size_t Mark() const;
+    // Removes what was placed from that mark on (the imports or renames
+    // whose rows are not to be committed with the group's); never raises.
+    void Drop(std::size_t mark);
+    // Syncs what the group placed, then, in one transaction, runs `save`
+    // (the rows of what was placed), commits and finishes. On failure the
+    // transaction is rolled back and what the group placed is removed, but
+    // a commit that failed at the disk may be on it after all: what it
+    // names then stays for the next start to settle (AbandonFailedImport),
+    // and LeftInDoubt() tells so. The exception is raised.
+    void Commit(const std::function<void()>& save);
+    bool LeftInDoubt() const { return m_bInDoubt; }
+
+    // At most this many files, or files begun within this time, make one
+    // group: its transaction stays short, and so does the time that what
+    // the run did is not yet committed.
+    static constexpr int kFiles = 32;
+    static constexpr qint64 kMilliseconds = 250;
+    // The most files of a group: kFiles, or fewer as tests set it (0 sets
+    // kFiles again).
+    static int FilesPerGroup();
+    static void setFilesPerGroup(int files);
 
    private:
     clsDocumentFiles& m_oFiles;
     ImportBatch& m_oBatch;
     std::size_t m_iFirst;
-    std::unique_ptr<DataFile::Savepoint> m_oTransaction;
     bool m_bEnded = false;
+    bool m_bInDoubt = false;
+  };
+
+  // What an import placed for a document, before its row names it.
+  struct PlacedPDF {
+    QString sFileName;  // the copy's name in the library folder
+    QString sFileHash;
+    int iPageCount = 0;
   };
 
   // RuntimeException "Invalid library directory" when the folder is empty,
@@ -170,6 +196,18 @@ class clsDocumentFiles {
   // rolls the save back, AbandonImport.
   bool ImportPDF(const DocumentPtr& document, const QString& source, const QDateTime& importDate,
                  ImportBatch& batch, QString* failure = nullptr);
+  // The two halves of ImportPDF. PlacePDF does all of the import's file
+  // work and none in the database: it reads the source, places its copy
+  // under a name of the document's (a name no file and no row holds) and
+  // marks a copy it replaces; and, outside an ImportGroup, syncs them.
+  // False, with nothing placed, as ImportPDF; on another failure what it
+  // placed is removed and the exception raised. SavePlaced then gives the
+  // document what was placed and saves it, in the caller's transaction;
+  // on failure the document keeps its fields and the exception is raised
+  // (the caller removes what was placed: AbandonImport).
+  bool PlacePDF(const DocumentPtr& document, const QString& source, ImportBatch& batch, PlacedPDF& placed,
+                QString* failure = nullptr);
+  void SavePlaced(const DocumentPtr& document, const PlacedPDF& placed, const QDateTime& importDate);
   // The same, finished at once: for a save that stands on its own (no
   // transaction open), which is committed when it returns.
   bool ImportPDF(const DocumentPtr& document, const QString& source, const QDateTime& importDate);
@@ -188,7 +226,8 @@ class clsDocumentFiles {
   // taken up at the next open of the library): the names and their pending
   // marks then stay as they are, for the next start to settle by what the
   // row says (RecoverPendingFiles), and that is logged. Never raises.
-  void AbandonFailedImport(ImportBatch& batch, bool committing);
+  // True when the names were left for the start: the import is in doubt.
+  bool AbandonFailedImport(ImportBatch& batch, bool committing);
   // Puts right what an import or a rename of this library killed before its
   // end left behind (see the class comment). Main thread, with the library
   // open; logs what it did, and tells the user of marks of another library
@@ -254,15 +293,23 @@ class clsDocumentFiles {
   // does not match that cannot be looked up for another reason than that it
   // is not there gives the system's error number to `unreadable`.
   QString CopyToRename(const DocumentPtr& document, int* unreadable = nullptr) const;
-  // UpdateFilename within a run of renames (UpdateFilenames): the run's
-  // folder of pending marks is the batch's, made by the first rename.
-  bool UpdateFilename(const DocumentPtr& document, ImportBatch& batch);
+  // The file work of UpdateFilename: gives the copy its new name, and marks
+  // both names, in the batch (within an ImportGroup, unsynced); the new
+  // name, or empty when there is nothing to rename. ZNT_FileException as
+  // for UpdateFilename, with nothing left placed.
+  QString PlaceNewName(const DocumentPtr& document, ImportBatch& batch);
+  // Whether a row of the library names the file of that name.
+  bool NamedByARow(const QString& name) const;
   // Whether the batch's folder of pending marks, if it has one, is still the
   // library folder's own (not moved away, nor put in the place of another).
   bool PendingFolderInPlace(const ImportBatch& batch) const;
-  // The first free name of base.pdf, base-1.pdf, base-2.pdf ... on disk.
+  // The first free name of base.pdf, base-1.pdf, base-2.pdf ...: one that
+  // no item of the library folder and no row of the library holds (a row
+  // whose file went missing keeps its name, so that the file put back is
+  // its own).
   QString FindAvailableFolderItem(DataFile::Document& document) const;
-  // The same from the batch's names.
+  // The same from the batch's names: those of the folder and of the rows,
+  // read once for the run.
   QString FindAvailableName(ImportBatch& batch, const QString& base) const;
   // Makes a file in the library under the first free name that freeName
   // gives: makeMark first puts the file at the path of its pending mark
@@ -278,9 +325,11 @@ class clsDocumentFiles {
   // given up; ZNT_FileException on failure.
   void MarkCopy(ImportBatch& batch, const QString& file);
   // Before the commit that names what the batch placed: syncs the data of
-  // the copies it wrote, then the folders that hold the new names and their
-  // marks (the run's folder, the first time the folder of pending marks, and
-  // the library folder). ZNT_FileException, with the system's error, when a
+  // the copies it wrote, and of every new name that is a file of its own
+  // rather than a second name of its mark (a file system without hard
+  // links), then the folders that hold the new names and their marks (the
+  // run's folder, the first time the folder of pending marks, and the
+  // library folder). ZNT_FileException, with the system's error, when a
   // sync fails. Nothing to do when nothing is pending.
   void SyncPlaced(ImportBatch& batch);
   static bool CommitFailedAtTheDisk(const RuntimeException& failure);

@@ -52,33 +52,36 @@ bool clsImportPDFFile::Import(clsDocumentLibrary& library, int idCollection) {
 
 bool clsImportPDFFile::Import(clsDocumentLibrary& library, int idCollection,
                               clsDocumentFiles::ImportBatch& batch) {
+  // The file work is done (and synced) before the transaction begins, so
+  // that the write lock is held for the rows alone.
+  clsDocumentFiles::ImportGroup group(*library.Files(), batch);
+  if (!Place(library, batch)) return false;
+  try {
+    group.Commit([&] { Save(library, idCollection); });
+  } catch (...) {
+    ForgetImport(group.LeftInDoubt());
+    throw;
+  }
+  return true;
+}
+
+bool clsImportPDFFile::Place(clsDocumentLibrary& library, clsDocumentFiles::ImportBatch& batch) {
   sFailure.clear();
-  Imported = ImportOnce(library, idCollection, batch);
-  return Imported;
-}
-
-bool clsImportPDFFile::ImportOnce(clsDocumentLibrary& library, int idCollection,
-                                  clsDocumentFiles::ImportBatch& batch) {
-  if (!m_oDocument) {
-    auto document = std::make_shared<DataFile::Document>();
-    if (!ImportInto(library, document, true, idCollection, batch)) return false;
-    m_oDocument = std::move(document);
-    NewDocument = true;
-    return true;
+  Imported = false;
+  m_oWorking.reset();
+  DocumentPtr document = m_oDocument;
+  m_bWorkingIsNew = !document;
+  if (!document) {
+    document = std::make_shared<DataFile::Document>();
+  } else if (!document->IsNew()) {
+    // A document given saved is worked on through a copy of its own.
+    auto copy = std::make_shared<DataFile::Document>();
+    if (!copy->Load(document->ID())) {
+      sFailure = QCoreApplication::translate("clsImportPDFFile", "the document is no longer in the library");
+      return false;
+    }
+    document = std::move(copy);
   }
-  if (m_oDocument->IsNew()) return ImportInto(library, m_oDocument, false, idCollection, batch);
-  auto copy = std::make_shared<DataFile::Document>();
-  if (!copy->Load(m_oDocument->ID())) {
-    sFailure = QCoreApplication::translate("clsImportPDFFile", "the document is no longer in the library");
-    return false;
-  }
-  const bool imported = ImportInto(library, copy, false, idCollection, batch);
-  m_bRefresh = m_bRefresh || imported;
-  return imported;
-}
-
-bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr& document,
-                                  bool isNew, int idCollection, clsDocumentFiles::ImportBatch& batch) {
   const QFileInfo file(fPDF());
   if (document->sTitle().isEmpty()) {
     const QString name = file.fileName();
@@ -89,39 +92,38 @@ bool clsImportPDFFile::ImportInto(clsDocumentLibrary& library, const DocumentPtr
     const QDateTime created = file.birthTime();
     if (created.isValid()) document->setiYear(created.date().year());
   }
-
-  clsDocumentFiles& files = *library.Files();
-  // Whether the release below is the commit: within a group's transaction
-  // (clsDocumentFiles::ImportGroup) the group commits, and finishes.
-  const bool commits = !DataFile::Db().InTransaction();
-  bool committing = false;
-  batch.BeginImport();
-  try {
-    DataFile::Savepoint transaction;
-    if (!isNew && !document->IsNew()) {
-      // The old file's pages go with it.
-      DataFile::DocumentPage::DeleteOfDocument(DataFile::Db(), document->ID());
-    }
-    if (!files.ImportPDF(document, fPDF(), m_dtImport, batch, &sFailure)) return false;
-    if (isNew && idCollection > 0) {
-      auto collection = std::make_shared<DataFile::DocumentCollection>();
-      if (collection->Load(idCollection)) collection->AppendDocument(document);
-    }
-    committing = commits;
-    transaction.Release();
-  } catch (...) {
-    // Rolled back: the copy made for it goes, a copy it replaced stays; but
-    // a commit that failed at the disk may stand after all, and the next
-    // start settles the copy by what the row says.
-    files.AbandonFailedImport(batch, committing);
-    throw;
-  }
-  if (commits) files.FinishImport(batch);
+  if (!library.Files()->PlacePDF(document, fPDF(), batch, m_oPlaced, &sFailure)) return false;
+  m_oWorking = std::move(document);
   return true;
 }
 
-void clsImportPDFFile::ForgetImport() {
+void clsImportPDFFile::Save(clsDocumentLibrary& library, int idCollection) {
+  if (!m_oWorking) return;
+  // Nothing of this file's rows is kept when one of them fails.
+  DataFile::Savepoint transaction;
+  if (!m_oWorking->IsNew()) {
+    // The old file's pages go with it.
+    DataFile::DocumentPage::DeleteOfDocument(DataFile::Db(), m_oWorking->ID());
+  }
+  library.Files()->SavePlaced(m_oWorking, m_oPlaced, m_dtImport);
+  if (m_bWorkingIsNew && idCollection > 0) {
+    auto collection = std::make_shared<DataFile::DocumentCollection>();
+    if (collection->Load(idCollection)) collection->AppendDocument(m_oWorking);
+  }
+  transaction.Release();
+  Imported = true;
+  if (m_bWorkingIsNew) {
+    m_oDocument = m_oWorking;
+    NewDocument = true;
+  } else if (m_oDocument != m_oWorking) {
+    m_bRefresh = true;
+  }
+  m_oWorking.reset();
+}
+
+void clsImportPDFFile::ForgetImport(bool inDoubt) {
   Imported = false;
+  InDoubt = inDoubt;
   if (NewDocument) {
     NewDocument = false;
     m_oDocument.reset();

@@ -47,24 +47,39 @@ class clsImportPDFFile {
   // given object is read again by RefreshDocument().
   bool Import(clsDocumentLibrary& library, int idCollection = 0);
   bool Import(clsDocumentLibrary& library, int idCollection, clsDocumentFiles::ImportBatch& batch);
+  // The two halves of Import, for imports committed in a group
+  // (clsDocumentFiles::ImportGroup): Place does the file work and none in
+  // the database (false, with nothing placed, when the file is refused or
+  // the document given is gone); Save, within the group's transaction,
+  // saves the rows of what was placed, all or none. Save raises on
+  // failure; the group then removes what was placed.
+  bool Place(clsDocumentLibrary& library, clsDocumentFiles::ImportBatch& batch);
+  void Save(clsDocumentLibrary& library, int idCollection);
   // Main thread, after Import: reads a given document again.
   void RefreshDocument();
   // The import was rolled back after Import returned (the commit of its
   // group failed): the file counts as not imported, and a document the
   // import made is let go.
-  void ForgetImport();
+  // `inDoubt`: the commit failed at the disk, and may be on it after all.
+  void ForgetImport(bool inDoubt = false);
 
   // Whether Import made the document.
   bool NewDocument = false;
   // Whether the last Import gave the document the file.
   bool Imported = false;
+  // Whether the commit of the last Import failed at the disk and may be on
+  // it after all: the next start settles it (ForgetImport).
+  bool InDoubt = false;
   // When the last Import returned false: why, in words for the user.
   QString sFailure;
 
  private:
-  bool ImportOnce(clsDocumentLibrary& library, int idCollection, clsDocumentFiles::ImportBatch& batch);
-  bool ImportInto(clsDocumentLibrary& library, const DocumentPtr& document, bool isNew,
-                  int idCollection, clsDocumentFiles::ImportBatch& batch);
+  // Between Place and Save: the document the file goes to (the one
+  // given, a copy of it, or a new one), whether it is new, and what was
+  // placed for it.
+  DocumentPtr m_oWorking;
+  bool m_bWorkingIsNew = false;
+  clsDocumentFiles::PlacedPDF m_oPlaced;
 
   QString m_fPDF;
   DocumentPtr m_oDocument;

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <exception>
 #include <utility>
 
 #include "database/DataFile.h"
@@ -66,6 +67,7 @@ void clsPdfImportThread::RunEvent() {
 void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
   const auto n = static_cast<int>(m_aroImportFile.size());
   clsDocumentFiles& files = *m_oLibrary->Files();
+  const auto file = [this](int i) -> clsImportPDFFile& { return *m_aroImportFile[static_cast<size_t>(i)]; };
   int i = 0;
   const auto showFile = [&](int i) {
     setStatus2(QStringLiteral("Document %1 of %2").arg(i + 1).arg(n));
@@ -73,69 +75,100 @@ void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
   };
   while (i < n) {
     const int first = i;
-    // Told before the group's transaction waits for the write lock.
     showFile(i);
     clsDocumentFiles::ImportGroup group(files, batch);
-    // The transaction holds the write lock: a short while only, so that the
-    // main thread's writes never wait long.
-    QElapsedTimer held;
-    held.start();
+    // The files placed, each with where its work begins in the group.
+    std::vector<std::pair<int, std::size_t>> placed;
+    // What stopped the run, at the file of that index.
+    std::exception_ptr stop;
+    int stoppedAt = n;
+    QElapsedTimer begun;
+    begun.start();
     bool cancelled = false;
+    // The files are copied in and synced with no transaction open.
     try {
       for (;;) {
-        m_aroImportFile[static_cast<size_t>(i)]->Import(*m_oLibrary, m_idCollection, batch);
+        const std::size_t mark = group.Mark();
+        if (file(i).Place(*m_oLibrary, batch)) placed.emplace_back(i, mark);
         ++i;
         setPercentComplete(static_cast<int>(std::lround(i * 100.0 / n)));
         if (IsCancelled()) {
           cancelled = true;
           break;
         }
-        if (i == n || i - first == kGroupFiles || held.elapsed() >= kGroupMilliseconds) break;
+        if (i == n || i - first == clsDocumentFiles::ImportGroup::FilesPerGroup() ||
+            begun.elapsed() >= clsDocumentFiles::ImportGroup::kMilliseconds) {
+          break;
+        }
         showFile(i);
       }
-    } catch (RuntimeException& e) {
-      // The files before this one are kept when their commit can be made:
-      // the user is told which are not, rather than that nothing was
-      // changed.
-      DescribeStop(e, CommitGroup(group, first, i) ? i : first);
-      throw;
+    } catch (const RuntimeException&) {
+      stop = std::current_exception();
+      stoppedAt = i;
     }
+    // Then their rows, in one short transaction. A row that fails stops the
+    // run there: what was placed from that file on is removed, and the
+    // rows before it are committed.
     try {
-      group.Commit();
+      if (!placed.empty()) {
+        group.Commit([&] {
+          for (const auto& [index, mark] : placed) {
+            try {
+              file(index).Save(*m_oLibrary, m_idCollection);
+            } catch (const RuntimeException&) {
+              stop = std::current_exception();
+              stoppedAt = index;
+              group.Drop(mark);
+              break;
+            }
+          }
+        });
+      }
     } catch (RuntimeException& e) {
-      ForgetGroup(first, i);
-      DescribeStop(e, first);
-      throw;
+      ForgetGroup(first, i, group.LeftInDoubt());
+      if (!stop) {
+        DescribeStop(e, first);
+        throw;
+      }
+      qCWarning(lcLibrary).noquote() << "The imports before the one that failed could not be kept either:"
+                                     << e.Message();
+      stoppedAt = first;
+    }
+    if (stop) {
+      try {
+        std::rethrow_exception(stop);
+      } catch (RuntimeException& e) {
+        DescribeStop(e, stoppedAt);
+        throw;
+      }
     }
     if (cancelled) return;
   }
 }
 
-bool clsPdfImportThread::CommitGroup(clsDocumentFiles::ImportGroup& group, int first, int end) {
-  try {
-    group.Commit();
-    return true;
-  } catch (const RuntimeException& e) {
-    qCWarning(lcLibrary).noquote() << "The imports before the one that failed could not be kept either:"
-                                   << e.Message();
+void clsPdfImportThread::ForgetGroup(int first, int end, bool inDoubt) {
+  for (int i = first; i < end; ++i) {
+    clsImportPDFFile& file = *m_aroImportFile[static_cast<size_t>(i)];
+    // Only the rows that were in the failed commit may be on the disk.
+    file.ForgetImport(inDoubt && file.Imported);
   }
-  ForgetGroup(first, end);
-  return false;
-}
-
-void clsPdfImportThread::ForgetGroup(int first, int end) {
-  for (int i = first; i < end; ++i) m_aroImportFile[static_cast<size_t>(i)]->ForgetImport();
 }
 
 void clsPdfImportThread::DescribeStop(RuntimeException& failure, int stoppedAt) const {
-  QStringList names;
   int imported = 0;
+  QStringList inDoubt, notImported;
   for (std::size_t i = 0; i < m_aroImportFile.size(); ++i) {
     const clsImportPDFFile& file = *m_aroImportFile[i];
-    names << QFileInfo(file.fPDF()).fileName();
-    if (static_cast<int>(i) < stoppedAt && file.Imported) ++imported;
+    const QString name = QFileInfo(file.fPDF()).fileName();
+    if (file.InDoubt) {
+      inDoubt << name;
+    } else if (static_cast<int>(i) < stoppedAt) {
+      if (file.Imported) ++imported;
+    } else if (!file.Imported) {
+      notImported << name;
+    }
   }
-  RunStop::TellImportsStopped(failure, names, stoppedAt, imported);
+  RunStop::TellImportsStopped(failure, static_cast<int>(m_aroImportFile.size()), imported, inDoubt, notImported);
 }
 
 QString clsPdfImportThread::NotImported() const {

@@ -65,21 +65,17 @@ class clsPdfImportThread : public ZNT_ProgressThread {
   void RunEvent() override;
 
  private:
-  // At most this many files, or files begun within this time, make one
-  // group committed together (clsDocumentFiles::ImportGroup).
-  static constexpr int kGroupFiles = 32;
-  static constexpr qint64 kGroupMilliseconds = 250;
-
+  // The files go in groups (clsDocumentFiles::ImportGroup): each group's
+  // files are copied in and synced first, and then their rows are saved and
+  // committed in one short transaction.
   void BatchImport(clsDocumentFiles::ImportBatch& batch);
-  // After the import of the file at `end` failed: commits the group's
-  // imports before it (from `first`); when that fails too, they count as
-  // not imported (ForgetGroup), and false.
-  bool CommitGroup(clsDocumentFiles::ImportGroup& group, int first, int end);
-  // The group's files from `first` to before `end` were rolled back.
-  void ForgetGroup(int first, int end);
+  // The group's files from `first` to before `end` were rolled back;
+  // `inDoubt`: by a commit that failed at the disk and may be on it.
+  void ForgetGroup(int first, int end, bool inDoubt);
   // Gives a failure that stopped the batch at the file of that index (a full
   // disk, something in the way) the outcome of the batch: how many files
-  // were imported, and what became of the rest (RunStop).
+  // were imported, which may have been, and what became of the rest
+  // (RunStop).
   void DescribeStop(RuntimeException& failure, int stoppedAt) const;
   void ThreadEnded();
   // Notes the collection that the document list shows and the moment

@@ -88,6 +88,8 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
   };
   RuntimeException damaged("database disk image is malformed");
   damaged.setCause(RuntimeException::FailureCause::kDamagedFile);
+  RuntimeException busy("database is locked");
+  busy.setCause(RuntimeException::FailureCause::kLibraryBusy);
   IOException partly("Cannot write", 0, ENOSPC);
   partly.setOutcome("The disk is full: 2 of the 3 files were saved.", "The third was not.");
   const struct {
@@ -101,6 +103,7 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
       {"read-only", raised(EROFS)},
       {"disk error", raised(EIO)},
       {"damaged", std::make_exception_ptr(damaged)},
+      {"busy", std::make_exception_ptr(busy)},
       {"memory", raised(ENOMEM)},
       {"denied", raised(EACCES)},
       {"no cause", std::make_exception_ptr(IOException("disk gone"))},
@@ -126,7 +129,12 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
                                "reported an error while Sheafwell was reading or writing it (the disk, or its "
                                "connection, may be failing). What Sheafwell was saving when that happened may not "
                                "have been saved; everything saved before it is kept. Check the disk and its "
-                               "connection, and that it has room, then try again.\n\n(Input/output error)"}));
+                               "connection, and that it has room, then try again.\n\n(Input/output error)",
+                               "The library is busy: Sheafwell could not finish, and nothing was changed.|Another "
+                               "task of Sheafwell's, such as an import or the indexing of new documents, kept the "
+                               "library file busy for longer than a change waits for it. What Sheafwell was saving "
+                               "was undone; everything saved before it is kept. Wait a moment, then try "
+                               "again.\n\n(database is locked)"}));
   AppServices::SetUnhandledExceptionHandler(nullptr);
   AppServices::SetUserNotifier(nullptr);
 }

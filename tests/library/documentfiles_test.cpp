@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -37,6 +38,7 @@
 #include "library/clsImportPDFFile.h"
 #include "library_fixture.h"
 #include "support/MessageRecorder.h"
+#include "support/OneFilePerGroup.h"
 #include "support/PlainFileRights.h"
 #include "support/ReadOnlyDisk.h"
 #include "support/SqliteDiskFault.h"
@@ -44,6 +46,20 @@
 #include "support/TestPdf.h"
 
 using namespace libtest;
+
+// A file system without hard links (FAT, exFAT), while set: linkat
+// refuses with EPERM, as theirs does.
+std::atomic<bool> g_bNoHardLinks{false};
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+  if (g_bNoHardLinks) {
+    errno = EPERM;
+    return -1;
+  }
+  using Link = int (*)(int, const char*, int, const char*, int);
+  static const auto real = reinterpret_cast<Link>(dlsym(RTLD_NEXT, "linkat"));
+  return real(fromFolder, from, toFolder, to, flags);
+}
 
 namespace {
 
@@ -938,6 +954,7 @@ TEST_F(DocumentFilesTest, AFailedRenameLeavesTheCopyUnderItsOldName) {
 // the caller told as its end: how many of the run's files got their new
 // names, and which keep their old ones.
 TEST_F(DocumentFilesTest, AFullDiskMetByTheSaveOfARenameGoesOnToldAsTheEndOfTheRun) {
+  const testsupport::OneFilePerGroup oneByOne;
   std::vector<DocumentPtr> documents;
   std::shared_ptr<RefusingDocument> full;
   for (int year = 2009; year <= 2011; ++year) {
@@ -976,6 +993,7 @@ void TurnTheDiskReadOnlyAfterTheFirstRename(const char* step) {
 }
 
 TEST_F(DocumentFilesTest, ADiskTurnedReadOnlyStopsTheRenamesToldAsTheEndOfTheRun) {
+  const testsupport::OneFilePerGroup oneByOne;
   std::vector<DocumentPtr> documents;
   for (int year = 2009; year <= 2011; ++year) {
     auto document = Imported(year);
@@ -1056,9 +1074,10 @@ TEST_F(DocumentFilesTest, ACopyThatCannotBeReadIsToldAsNotRenamedWithTheSystemsR
 // The disk fails once the first file of the run has its new name, while it
 // still takes writes and reads as writable: at a file step of the next
 // rename (EIO), or at SQLite's sync of its log when the rename is
-// committed. The run stops, told once as the disk's with what it did; an
-// I/O error on a file system that the system has made read-only since is
-// that disk's.
+// committed. The run stops, told once as the disk's with what it did: a
+// rename whose commit failed at the disk may be on it after all, and is
+// told as such. An I/O error on a file system that the system has made
+// read-only since is that disk's.
 std::function<void()> g_fnAfterTheFirstRename;
 
 void FailTheDiskAfterTheFirstRename(const char* step) {
@@ -1068,21 +1087,28 @@ void FailTheDiskAfterTheFirstRename(const char* step) {
 
 TEST_F(DocumentFilesTest, ADiskThatFailsStopsTheRenamesToldOnceAsTheEndOfTheRun) {
   using Cause = RuntimeException::FailureCause;
-  const QString kept = "these PDF files keep their old names: \u201c%1.pdf\u201d, \u201c%2.pdf\u201d.";
+  const testsupport::OneFilePerGroup oneByOne;
   const QString failed =
       "The disk that holds your library reported an error while Sheafwell was reading or writing it (the disk, "
-      "or its connection, may be failing), and the renames stopped. Your changes were saved, but " + kept +
-      " Check the disk and its connection, and that it has room, then try again.";
+      "or its connection, may be failing), and the renames stopped. Your changes were saved, but %1 Check the "
+      "disk and its connection, and that it has room, then try again.";
+  const QString keptTwo = "these PDF files keep their old names: \u201c%1.pdf\u201d, \u201c%2.pdf\u201d.";
+  const QString keptOneAndInDoubt =
+      "the PDF file \u201c%2.pdf\u201d keeps its old name. The file \u201c%1.pdf\u201d may have got its new name "
+      "all the same, as the disk failed while it was being stored. The next start of Sheafwell finds out, and "
+      "tells which did.";
   const struct {
     const char* name;
     bool sqlite;    // the sync of SQLite's log fails, else a link of the library's files
     bool readOnly;  // the file system reads as read-only by then
     Cause cause;
-    const char* headline;
+    const char* told;
   } disks[] = {
-      {"EIO from a link", false, false, Cause::kDiskError, "The disk failed: "},
-      {"EIO from the sync of SQLite's log", true, false, Cause::kDiskError, "The disk failed: "},
-      {"EIO from a link on a read-only file system", false, true, Cause::kReadOnlyDisk, "The disk is read-only: "},
+      {"EIO from a link", false, false, Cause::kDiskError, "The disk failed: 1 of the 3 PDF files got its new name."},
+      {"EIO from the sync of SQLite's log", true, false, Cause::kDiskError,
+       "The disk failed: 1 of the 3 PDF files got its new name, and 1 may have."},
+      {"EIO from a link on a read-only file system", false, true, Cause::kReadOnlyDisk,
+       "The disk is read-only: 1 of the 3 PDF files got its new name."},
   };
   int year = 2000;
   for (const auto& disk : disks) {
@@ -1117,7 +1143,8 @@ TEST_F(DocumentFilesTest, ADiskThatFailsStopsTheRenamesToldOnceAsTheEndOfTheRun)
       EXPECT_EQ(e.SystemError(), disk.readOnly ? EROFS : EIO);
       told << e.OutcomeMessage();
       if (disk.cause == Cause::kDiskError) {
-        EXPECT_EQ(e.OutcomeExplanation(), failed.arg(year + 1).arg(year + 2));
+        EXPECT_EQ(e.OutcomeExplanation(),
+                  failed.arg((disk.sqlite ? keptOneAndInDoubt : keptTwo).arg(year + 1).arg(year + 2)));
       }
     };
     try {
@@ -1129,7 +1156,7 @@ TEST_F(DocumentFilesTest, ADiskThatFailsStopsTheRenamesToldOnceAsTheEndOfTheRun)
     m_oFiles->linkError = 0;
     readOnly.reset();
     testsupport::SqliteDiskFault::Arm(false);
-    EXPECT_EQ(told, QStringList{QString(disk.headline) + "1 of the 3 PDF files got its new name."});
+    EXPECT_EQ(told, QStringList{disk.told});
     EXPECT_EQ(StoredFileName(documents[0]->ID()), QString::number(year + 50) + ".pdf");
     EXPECT_EQ(StoredFileName(documents[2]->ID()), QString::number(year + 2) + ".pdf");
   }
@@ -1174,9 +1201,12 @@ std::string DurableName(int fd) {
   return (QFileInfo(path).path().startsWith(pending + "/") ? "mark " : "file ") + name.toStdString();
 }
 
+// A sync made while the library's write lock is held is noted as such: the
+// lock is held for the rows alone, never through the file work.
 int RecordSync(DiskSync::Kind kind, int fd) {
-  g_aDurable.push_back((kind == DiskSync::Kind::kFileData ? "data of " : "entries of ") + DurableName(fd));
-  return g_aDurable.back() == g_sFailingSync ? g_iSyncError : 0;
+  const std::string sync = (kind == DiskSync::Kind::kFileData ? "data of " : "entries of ") + DurableName(fd);
+  g_aDurable.push_back(sync + (DataFile::Db().InTransaction() ? " in a transaction" : ""));
+  return sync == g_sFailingSync ? g_iSyncError : 0;
 }
 
 // Records the syncs, and the commits of the library's connection, while it
@@ -1243,13 +1273,16 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
     std::vector<std::string> names;
     {
       clsDocumentFiles::ImportGroup group(*library.Files(), batch);
+      std::vector<std::unique_ptr<clsImportPDFFile>> files;
       for (int i = 0; i < 2; ++i) {
-        clsImportPDFFile file(source, QDateTime::currentDateTime());
-        ASSERT_TRUE(file.Import(library, 0, batch));
-        names.push_back(file.oDocument()->sFileName().toStdString());
+        files.push_back(std::make_unique<clsImportPDFFile>(source, QDateTime::currentDateTime()));
+        ASSERT_TRUE(files.back()->Place(library, batch));
       }
       EXPECT_EQ(g_aDurable, Log());
-      group.Commit();
+      group.Commit([&] {
+        for (const auto& file : files) file->Save(library, 0);
+      });
+      for (const auto& file : files) names.push_back(file->oDocument()->sFileName().toStdString());
     }
     EXPECT_EQ(g_aDurable, Log({"data of mark " + names[0], "data of mark " + names[1], "entries of pending folder",
                                "entries of run folder", "entries of library folder", "commit"}));
@@ -1264,8 +1297,8 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
     EXPECT_EQ(StoredFileName(document->ID()), "2013.pdf");
   }
   {
-    // A run of renames makes its folder once: each rename syncs the folders
-    // that hold its new names before its own commit.
+    // A run of renames makes its folder once, and syncs the folders that
+    // hold a group's new names once, before the group's one commit.
     std::vector<std::shared_ptr<DataFile::Document>> documents{Imported(2014), Imported(2015)};
     documents[0]->setiYear(2016);
     documents[1]->setiYear(2017);
@@ -1273,12 +1306,74 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
     ASSERT_TRUE(m_oFiles->UpdateFilenames(documents, [](const DataFile::Document&, const ZNT_FileException& e) {
       ADD_FAILURE() << e.Message().toStdString();
     }));
-    EXPECT_EQ(g_aDurable, Log({"entries of pending folder", "entries of run folder", "entries of library folder",
-                               "commit", "entries of run folder", "entries of library folder", "commit"}));
+    EXPECT_EQ(g_aDurable,
+              Log({"entries of pending folder", "entries of run folder", "entries of library folder", "commit"}));
     EXPECT_EQ(StoredFileName(documents[0]->ID()), "2016.pdf");
     EXPECT_EQ(StoredFileName(documents[1]->ID()), "2017.pdf");
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
   }
+}
+
+// Where the file system has no hard links, the name a row will hold is a
+// file of its own, not a second name of its synced mark: its data is synced
+// before the commit too, for an import and a rename alike, and the mark's
+// with it, so that the start can put the bytes back from it. The old name
+// of a rename goes only after the commit.
+TEST_F(DocumentFilesTest, WithoutHardLinksTheFileARowNamesIsSyncedBeforeTheCommit) {
+  const QString source = WriteTestPdf(m_sSource, "in.pdf", {"one"});
+  auto renamed = Imported(2012);
+  const QByteArray bytes = Read(m_sFolder + "/2012.pdf");
+  g_bNoHardLinks = true;
+  {
+    DurableLog log(m_sFolder);
+    auto document = std::make_shared<DataFile::Document>();
+    document->setiYear(2009);
+    ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime()));
+    EXPECT_EQ(g_aDurable, Log({"data of mark 2009.pdf", "data of file 2009.pdf", "entries of pending folder",
+                               "entries of run folder", "entries of library folder", "commit"}));
+  }
+  {
+    renamed->setiYear(2013);
+    DurableLog log(m_sFolder);
+    ASSERT_TRUE(m_oFiles->UpdateFilename(renamed));
+    EXPECT_EQ(g_aDurable, Log({"data of mark 2013.pdf", "data of file 2013.pdf", "entries of pending folder",
+                               "entries of run folder", "entries of library folder", "commit"}));
+  }
+  g_bNoHardLinks = false;
+  EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf", "2013.pdf"}));
+  EXPECT_EQ(Read(m_sFolder + "/2013.pdf"), bytes);
+  EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+}
+
+// A name that a row still holds is never given to another copy, though
+// its file has gone from the folder (a sync tool, a restore or the user
+// took it): the file put back is the row's own, and no two rows name one
+// file. An import on its own, one of a run, and a rename alike.
+TEST_F(DocumentFilesTest, ANameARowHoldsIsNeverGivenToAnotherCopy) {
+  const QString source = WriteTestPdf(m_sSource, "in.pdf", {"one"});
+  Imported(2026);
+  auto gone = Imported(2026);
+  ASSERT_EQ(gone->sFileName(), "2026-1.pdf");
+  ASSERT_TRUE(QFile::remove(m_sFolder + "/2026-1.pdf"));
+
+  auto single = std::make_shared<DataFile::Document>();
+  single->setiYear(2026);
+  ASSERT_TRUE(m_oFiles->ImportPDF(single, source, QDateTime::currentDateTime()));
+  EXPECT_EQ(single->sFileName(), "2026-2.pdf");
+
+  clsDocumentLibrary library(m_sFolder);
+  clsDocumentFiles::ImportBatch batch;
+  clsImportPDFFile ofARun(std::make_shared<DataFile::Document>(), source, QDateTime::currentDateTime());
+  ofARun.oDocument()->setiYear(2026);
+  ASSERT_TRUE(ofARun.Import(library, 0, batch));
+  EXPECT_EQ(ofARun.oDocument()->sFileName(), "2026-3.pdf");
+
+  auto renamed = Imported(2025);
+  renamed->setiYear(2026);
+  ASSERT_TRUE(m_oFiles->UpdateFilename(renamed));
+  EXPECT_EQ(renamed->sFileName(), "2026-4.pdf");
+  EXPECT_EQ(StoredFileName(gone->ID()), "2026-1.pdf");
+  EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/2026-1.pdf"));
 }
 
 // A sync that fails is the failure of that file step, told with the
@@ -1344,17 +1439,21 @@ TEST_F(DocumentFilesTest, AGroupOfImportsIsKeptWholeOrNotAtAll) {
     {
       clsDocumentFiles::ImportBatch batch;
       clsDocumentFiles::ImportGroup group(*library.Files(), batch);
-      std::string second;
+      std::vector<std::unique_ptr<clsImportPDFFile>> imports;
       for (int i = 0; i < 2; ++i) {
-        clsImportPDFFile file(source, QDateTime::currentDateTime());
-        ASSERT_TRUE(file.Import(library, 0, batch));
-        second = file.oDocument()->sFileName().toStdString();
+        imports.push_back(std::make_unique<clsImportPDFFile>(source, QDateTime::currentDateTime()));
+        ASSERT_TRUE(imports.back()->Place(library, batch));
       }
       if (commits) {
-        g_sFailingSync = "data of mark " + second;
+        QStringList placed = FilesInLibrary();
+        for (const QString& before : files) placed.removeOne(before);
+        ASSERT_EQ(placed.size(), 2);
+        g_sFailingSync = "data of mark " + placed.last().toStdString();
         g_iSyncError = EIO;
         try {
-          group.Commit();
+          group.Commit([&] {
+            for (const auto& file : imports) file->Save(library, 0);
+          });
           ADD_FAILURE() << "no exception";
         } catch (const ZNT_FileException& e) {
           EXPECT_EQ(e.SystemError(), EIO);
@@ -1378,11 +1477,14 @@ TEST_F(DocumentFilesTest, AGroupOfImportsIsKeptWholeOrNotAtAll) {
   {
     clsDocumentFiles::ImportBatch batch;
     clsDocumentFiles::ImportGroup group(*library.Files(), batch);
+    std::vector<std::unique_ptr<clsImportPDFFile>> imports;
     for (const QString& file : {source, damaged, source}) {
-      clsImportPDFFile import(file, QDateTime::currentDateTime());
-      EXPECT_EQ(import.Import(library, 0, batch), file == source);
+      imports.push_back(std::make_unique<clsImportPDFFile>(file, QDateTime::currentDateTime()));
+      EXPECT_EQ(imports.back()->Place(library, batch), file == source);
     }
-    group.Commit();
+    group.Commit([&] {
+      for (const auto& file : imports) file->Save(library, 0);
+    });
   }
   EXPECT_EQ(DocumentRows(), rows + 2);
   EXPECT_EQ(FilesInLibrary().size(), files.size() + 2);

@@ -271,8 +271,9 @@ TEST_F(ImportCrashTest, AnImportInHandOfAnotherProgramIsLeftAlone) {
                                  QStringList{m_sFolder, QStringLiteral("wait:saved"), QStringLiteral("2")} +
                                      m_arsSources);
   ASSERT_EQ(child.ReadLine(60000), "waiting");
+  // The run's three copies are placed before any of their rows is saved.
   const QSet<QString> inHand = FilesOnDisk();
-  ASSERT_EQ(inHand.size(), 2);
+  ASSERT_EQ(inHand.size(), 3);
 
   LibraryLock second(m_sFolder);
   EXPECT_FALSE(second.TryLock());

@@ -3,7 +3,9 @@
 #include <QFile>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include <sys/stat.h>
 
@@ -150,6 +152,15 @@ TEST_F(PdfImportTest, DamagedFileIsPassedOverAndTheBatchGoesOn) {
   EXPECT_TRUE(m_arsUnhandled.isEmpty());
 }
 
+// The first copy is held in place until Cancel has been pressed.
+std::atomic<bool> g_bFirstCopyPlaced{false};
+std::atomic<bool> g_bCancelPressed{false};
+
+void WaitForCancelAtTheFirstCopy(const char* step) {
+  if (std::strcmp(step, "placed") != 0 || g_bFirstCopyPlaced.exchange(true)) return;
+  while (!g_bCancelPressed) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 TEST_F(PdfImportTest, CancelStopsAfterTheFileInHand) {
   const QStringList files{SourcePdf(QStringLiteral("1.pdf"), {QStringLiteral("a")}),
                           SourcePdf(QStringLiteral("2.pdf"), {QStringLiteral("b")}),
@@ -158,14 +169,15 @@ TEST_F(PdfImportTest, CancelStopsAfterTheFileInHand) {
   clsPdfImportThread thread(m_library, files);
   EXPECT_TRUE(thread.CanCancel());
 
-  // The main thread holds the write lock, so the first file cannot be
-  // finished before Cancel has been pressed.
-  Exec(QStringLiteral("BEGIN IMMEDIATE"));
+  g_bFirstCopyPlaced = false;
+  g_bCancelPressed = false;
+  clsDocumentFiles::setStepHook(&WaitForCancelAtTheFirstCopy);
   const bool finished = RunToEnd(thread, [&] {
-    EXPECT_TRUE(WaitFor([&] { return thread.Status2() == QStringLiteral("Document 1 of 3"); }));
+    EXPECT_TRUE(WaitFor([&] { return g_bFirstCopyPlaced.load(); }));
     thread.Cancel();
-    Exec(QStringLiteral("COMMIT"));
+    g_bCancelPressed = true;
   });
+  clsDocumentFiles::setStepHook(nullptr);
 
   ASSERT_TRUE(finished) << m_arsUnhandled.join(QLatin1Char('\n')).toStdString();
   EXPECT_TRUE(thread.ImportFiles()[0]->NewDocument);
@@ -244,7 +256,9 @@ TEST_F(PdfImportTest, FullDiskPartWayTellsWhatWasImportedAndWhatWasNot) {
       "that holds your library, or your share of it is used up, and the import stopped. These "
       "files were not imported: \u201c3.pdf\u201d, \u201c4.pdf\u201d, \u201c5.pdf\u201d, "
       "\u201c6.pdf\u201d, \u201c7.pdf\u201d and 1 more. What was imported before is kept. Make "
-      "room on the disk, then import the files that were not imported.\n\n(File too large)"})
+      "room on the disk, then import the files that were not imported.\n\n(File too large)"
+      // The whole list, in the message's details.
+      "\fNot imported (6):\n3.pdf\n4.pdf\n5.pdf\n6.pdf\n7.pdf\n8.pdf"})
       << told.join("\n").toStdString();
   EXPECT_EQ(Column(QStringLiteral("SELECT sTitle FROM tblDocument ORDER BY id")), QStringList({"1", "2"}));
   EXPECT_EQ(LibraryPdfs().size(), 2);
@@ -269,10 +283,12 @@ TEST_F(PdfImportTest, OneFileImportedBeforeAFullDiskIsCountedInTheSingular) {
 
 // The disk fails part-way through a batch while it still takes writes and
 // reads as writable: from the 34th file on, the sync of SQLite's log fails
-// (EIO), so a commit fails (the files are committed in groups of at most
-// 32). The user is told once, in plain words, that the disk failed, how
-// many files were imported (those of the groups committed before, and
-// exactly those) and which were not: no bug report.
+// (EIO), so the commit of the second group fails (the files are committed
+// in groups of at most 32). The user is told once, in plain words, that
+// the disk failed, how many files were imported (those of the groups
+// committed before, and exactly those), and that those of the failed
+// commit may have been all the same, the next start telling which: no bug
+// report. Their copies stay for that start to settle.
 std::atomic<int> g_iPlacedBeforeTheDiskFails{0};
 
 void FailTheDiskAtThe34thFile(const char* step) {
@@ -314,18 +330,22 @@ TEST_F(PdfImportTest, ADiskThatFailsPartWayIsToldOnceAsTheDisksWithWhatWasImport
   }
   ASSERT_EQ(told.size(), 1);
   const QStringList parts = told[0].split('|');
-  EXPECT_EQ(parts[0], QStringLiteral("The disk failed: %1 of the 40 PDF files were imported.").arg(k));
-  EXPECT_TRUE(parts[1].startsWith(QStringLiteral(
+  EXPECT_EQ(parts[0],
+            QStringLiteral("The disk failed: %1 of the 40 PDF files were imported, and %2 may have been.").arg(k).arg(40 - k));
+  QStringList inDoubt;
+  for (int i = k + 1; i <= kFiles; ++i) inDoubt << QStringLiteral("%1.pdf").arg(i);
+  EXPECT_EQ(parts[1], QStringLiteral(
       "The disk that holds your library reported an error while Sheafwell was reading or writing it (the disk, or "
-      "its connection, may be failing), and the import stopped. These files were not imported: \u201c%1.pdf\u201d, "
-      "\u201c%2.pdf\u201d")
-                                      .arg(k + 1)
-                                      .arg(k + 2)))
-      << parts[1].toStdString();
-  EXPECT_TRUE(parts[1].endsWith(QStringLiteral(
-      "What was imported before is kept. Check the disk and its connection, and that it has room, then import the "
-      "files that were not imported.\n\n(Input/output error)")))
-      << parts[1].toStdString();
+      "its connection, may be failing), and the import stopped. These files may have been imported all the same, "
+      "as the disk failed while they were being stored: \u201c%1.pdf\u201d, \u201c%2.pdf\u201d, "
+      "\u201c%3.pdf\u201d, \u201c%4.pdf\u201d, \u201c%5.pdf\u201d and %6 more. The next start of Sheafwell finds "
+      "out, and tells which did. What was imported before is kept, unless the failing disk lost the last of it: "
+      "the next start of Sheafwell tells of anything it finds unfinished.\n\n(Input/output error)"
+      "\fMay have been imported (%7):\n%8")
+                          .arg(k + 1).arg(k + 2).arg(k + 3).arg(k + 4).arg(k + 5).arg(40 - k - 5).arg(40 - k)
+                          .arg(inDoubt.join('\n')));
+  // Their copies stay, with their marks, for the next start.
+  EXPECT_EQ(LibraryPdfs().size(), kFiles);
 }
 
 // An item named as the folder of pending marks that is no folder of the

@@ -27,6 +27,7 @@
 #include "library/clsDocumentList.h"
 #include "library/IDocumentLibraryObserver.h"
 #include "records_fixture.h"
+#include "support/OneFilePerGroup.h"
 #include "support/PlainFileRights.h"
 #include "support/ReadOnlyDisk.h"
 #include "support/QtPrinters.h"
@@ -280,6 +281,8 @@ TEST_F(FollowUpTest, RenamesStoppedPartWayShowTheStoredNamesBeforeTheStopIsTold)
 }
 
 TEST_F(FollowUpTest, RenamesStoppedByAnExceptionShowTheFilesRenamedBeforeItGoesOn) {
+  // The renames are committed one by one, so that the run stops after some.
+  const testsupport::OneFilePerGroup oneByOne;
   m_failing = {"Nature 2010 Jones.pdf"};
   RecordingWindow& window = Open();
   nature->setsName("Science");
@@ -305,6 +308,8 @@ QStringList Quoted(const QString& text) {
 // the way: told once, saying that the change was saved, how many files got
 // their new names and which keep their old ones.
 TEST_F(FollowUpTest, RenamesStoppedPartWayTellWhatWasSavedAndRenamed) {
+  // The renames are committed one by one, so that the run stops after some.
+  const testsupport::OneFilePerGroup oneByOne;
   AddNinePapers();
   RecordingWindow& window = Open();
   AlertAnswerer answerer(QStringList{"OK"});
@@ -339,6 +344,8 @@ TEST_F(FollowUpTest, RenamesStoppedPartWayTellWhatWasSavedAndRenamed) {
 // The stop counts every file of the run, and names the one that failed
 // before among those that keep their old names.
 TEST_F(FollowUpTest, RenamesStoppedAfterAFileFailedOnItsOwnCountEveryFileOfTheRun) {
+  // The renames are committed one by one, so that the run stops after some.
+  const testsupport::OneFilePerGroup oneByOne;
   AddNinePapers();
   m_blocked = {"Nature 2011.pdf"};
   RecordingWindow& window = Open();
@@ -378,6 +385,8 @@ class RefreshCounter : public IDocumentLibraryObserver {
 // files on disk; the views take the stored names once before the message
 // and once after the run, not once for each file.
 TEST_F(FollowUpTest, ALibraryFolderThatCannotBeChangedStopsTheRenamesWithOneMessage) {
+  // The renames are committed one by one, so that the run stops after some.
+  const testsupport::OneFilePerGroup oneByOne;
   AddNinePapers();
   RecordingWindow& window = Open();
   RefreshCounter refreshes;
@@ -469,6 +478,8 @@ TEST_F(FollowUpTest, AFullOrReadOnlyDiskStopsTheRenamesWithOneMessage) {
 // stops, told once as the disk's, with what was saved and renamed; no bug
 // report, and every file keeps a name the library knows.
 TEST_F(FollowUpTest, ALibraryFileTurnedReadOnlyStopsTheRenamesWithOneMessage) {
+  // The renames are committed one by one, so that the run stops after some.
+  const testsupport::OneFilePerGroup oneByOne;
   AddNinePapers();
   RecordingWindow& window = Open();
   AlertAnswerer answerer(QStringList{"OK"});

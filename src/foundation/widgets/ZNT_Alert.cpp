@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "foundation/AlertDetails.h"
+
 namespace ZNT {
 namespace {
 
@@ -84,7 +86,9 @@ int RunAlert(QWidget* parent, Qt::WindowModality modality, int iconCode, const Q
   // Messages may hold text from files or the web: show it as it is.
   box.setTextFormat(Qt::PlainText);
   box.setText(message);
-  box.setInformativeText(explanation);
+  const auto [informative, details] = SplitDetails(explanation);
+  box.setInformativeText(informative);
+  if (!details.isEmpty()) box.setDetailedText(details);
   GiveExplanationRoom(box);
 
   QAbstractButton* pressed = nullptr;

@@ -36,6 +36,9 @@ CauseWords WordsFor(Cause cause) {
       return {QStringLiteral("The disk is read-only"),
               ReadOnlyDiskAccount(QStringLiteral("your library")) + QLatin1Char('.'),
               QStringLiteral("Once the disk can be written again, ")};
+    case Cause::kLibraryBusy:
+      return {QStringLiteral("The library is busy"), LibraryBusyAccount(),
+              QStringLiteral("Wait a moment, then ")};
     case Cause::kDiskFull:
       return {QStringLiteral("The disk is full"),
               QStringLiteral("There is no room left on the disk that holds your library, or your share of it is "
@@ -107,7 +110,7 @@ void ShowTogether(QWidget* window, const std::vector<RefusalsTogether::Refusal>&
 }  // namespace
 
 bool IsRefusedWrite(const RuntimeException& failure) {
-  return failure.Cause() == Cause::kDamagedFile || failure.FailedAtTheDisk();
+  return failure.Cause() == Cause::kDamagedFile || failure.Cause() == Cause::kLibraryBusy || failure.FailedAtTheDisk();
 }
 
 bool TellWriteRefused(QWidget* window, const QString& notDone, const RuntimeException& failure, RefusedWrite what) {

@@ -14,7 +14,8 @@ class QWidget;
 // A write of the library that was refused for a cause that is no fault of
 // the program: the library file was found damaged and takes no more
 // writes, or the disk that holds it can only be read, is full, or failed
-// (kDamagedFile, kReadOnlyDisk, kDiskFull, kDiskError). An edit saved, a
+// (kDamagedFile, kReadOnlyDisk, kDiskFull, kDiskError), or another of the
+// program's tasks kept the library file busy too long (kLibraryBusy). An edit saved, a
 // flag or a rating set, a document moved to the Trash, a file imported:
 // each is told as a stop message within the window that says what was not
 // done (`notDone`, a sentence: "The rating of “Paper 1” was not changed.")
