@@ -13,9 +13,6 @@ namespace {
 
 using Cause = RuntimeException::FailureCause;
 
-// A handful by name: the rest are those that follow in the user's order.
-constexpr qsizetype kNamed = 5;
-
 QString Quoted(const QString& name) { return QStringLiteral("\u201c%1\u201d").arg(name); }
 
 // How a run stopped by the disk is told: the start of the headline, what
@@ -88,11 +85,11 @@ QString KeptBefore(Cause cause, const QString& done) {
 
 }  // namespace
 
-QString QuotedNames(const QStringList& names) {
+QString QuotedNames(const QStringList& names, qsizetype named) {
   QStringList quoted;
-  for (const QString& name : names.mid(0, kNamed)) quoted << Quoted(name);
+  for (const QString& name : names.mid(0, named)) quoted << Quoted(name);
   QString text = quoted.join(QStringLiteral(", "));
-  if (names.size() > kNamed) text += QStringLiteral(" and %1 more").arg(names.size() - kNamed);
+  if (names.size() > named) text += QStringLiteral(" and %1 more").arg(names.size() - named);
   return text;
 }
 

@@ -10,9 +10,10 @@ class RuntimeException;
 // place of the raiser's, which knows only the import or rename in hand.
 namespace RunStop {
 
-// The names, each in quotes, a handful of them by name and the rest
-// counted: the first five, then "and 2 more".
-QString QuotedNames(const QStringList& names);
+// The names, each in quotes, a handful of them by name and the rest (those
+// that follow in the user's order) counted: the first five (or `named`),
+// then "and 2 more".
+QString QuotedNames(const QStringList& names, qsizetype named = 5);
 
 // "1 of the 3 PDF files was imported", "2 of the 3 search results were
 // imported": `imported` of `n` things, `plural` naming them.

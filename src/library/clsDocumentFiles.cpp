@@ -37,6 +37,7 @@
 #include "foundation/ItemKind.h"
 #include "foundation/ReadOnlyDisk.h"
 #include "foundation/ZNT_FolderItemExtends.h"
+#include "library/ImportSource.h"
 #include "library/LibraryLog.h"
 #include "library/RunStop.h"
 #include "pdf/PDFViewer.h"
@@ -426,6 +427,16 @@ QString StemOfCopyName(const QString& copyName) {
   return name;
 }
 
+// Whether the copy's name is one that a document's base file name gives it,
+// whatever its numbering suffix.
+bool NameFollowsBase(const QString& copyName, const QString& base) {
+  // A base that itself ends in "-" and digits matches before the suffix is cut.
+  for (const QString& stem : {WithoutExtension(copyName), StemOfCopyName(copyName)}) {
+    if (stem.compare(base, Qt::CaseInsensitive) == 0) return true;
+  }
+  return false;
+}
+
 // Whether the failure of one rename would be met by every rename after it:
 // something in the way in the library folder (the library folder itself
 // among it), a full disk, one that can only be read, or one that failed.
@@ -491,7 +502,25 @@ bool clsDocumentFiles::HasFile(const DocumentPtr& document) const {
 }
 
 void clsDocumentFiles::DeleteFile(const DocumentPtr& document) {
-  if (HasFile(document)) DeletePath(GetFile(document));
+  if (!HasFile(document)) return;
+  const QString file = GetFile(document);
+  // Another row that names the file (in other letter case too, where the
+  // file system ignores it) keeps it.
+  struct stat own;
+  if (::stat(Encoded(file).constData(), &own) != 0) RaiseExceptionOnErrno(errno);
+  for (RecordSet others = ZNT_Database::SQLSelectRaiseOnError(
+           DataFile::Db(), QStringLiteral("SELECT sFileName FROM tblDocument WHERE sFileName=? COLLATE NOCASE AND id<>?"),
+           {document->sFileName(), document->ID()});
+       !others.AtEnd(); others.MoveNext()) {
+    const QString other = GetFile(others.IdxField(1).toString());
+    struct stat st;
+    if (!other.isEmpty() && ::stat(Encoded(other).constData(), &st) == 0 && st.st_dev == own.st_dev &&
+        st.st_ino == own.st_ino) {
+      qCInfo(lcLibrary).noquote() << "The copy" << file << "is not deleted: another record names it";
+      return;
+    }
+  }
+  DeletePath(file);
 }
 
 void clsDocumentFiles::DeletePath(const QString& path) {
@@ -590,7 +619,12 @@ bool clsDocumentFiles::PlacePDF(const DocumentPtr& document, const QString& sour
         ownCopy ? oldCopy
                 : PlaceCopy(
                       batch, [&] { return FindAvailableName(batch, base); },
-                      [&](const QString& mark) { return WriteFileOnDisk(mark, bytes); }, true);
+                      [&](const QString& mark) {
+                        const int error = WriteFileOnDisk(mark, bytes);
+                        if (error == 0) RememberSource(mark, source);
+                        return error;
+                      },
+                      true);
     if (!oldCopy.isEmpty() && !ownCopy) MarkCopy(batch, oldCopy);
     if (!batch.m_bGrouped) SyncPlaced(batch);
     placed = {QFileInfo(copy).fileName(), hash, pageCount};
@@ -908,6 +942,84 @@ clsDocumentFiles::ImportBatch::~ImportBatch() {
   }
 }
 
+// A file's names among the marks of one folder: one for the copy an import
+// placed or gave up, two for a rename (its new name and its old one), made
+// as names of one file or, where the file system has no hard links, as
+// copies of equal content.
+struct clsDocumentFiles::MarkedFile {
+  QStringList names;
+  std::vector<QByteArray> entries;
+  struct stat st {};  // the first mark's
+};
+
+struct clsDocumentFiles::Settled {
+  QStringList notImported;  // imports that did not finish: the files imported, else their copies' names
+  QStringList renamed;      // renames finished: the new names
+  QStringList notRenamed;   // renames undone: the names kept
+  QStringList putBack;      // rows' files that were missing, put back
+  QStringList repaired;     // rows' files that had lost their bytes, which were put back
+  QStringList kept;         // files no row names, kept in the library folder
+  bool Any() const {
+    return !(notImported.isEmpty() && renamed.isEmpty() && notRenamed.isEmpty() && putBack.isEmpty() &&
+             repaired.isEmpty() && kept.isEmpty());
+  }
+};
+
+namespace {
+
+// Gives the marked file the name `name` in the library folder too (a second
+// link, or a copy where there are no hard links) and puts it on the disk,
+// so that no name or mark removed after it takes the last of the file with
+// it. 0 or an errno value.
+int PutBackAt(int folder, const QByteArray& mark, int library, const QByteArray& name) {
+  if (const int error = LinkExclusiveAt(folder, mark, library, name)) return error;
+  const FileDescriptor file(::openat(library, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (!file) return errno;
+  if (const int error = DiskSync::FileData(file.get())) return error;
+  return DiskSync::Folder(library);
+}
+
+// Where the bytes of a damaged copy are written before they take its place:
+// a name of the program's own in the library folder.
+const QLatin1String kRepairName(".sheafwell-repairing");
+
+// Puts the marked bytes in the place of the library folder's file `name`:
+// written under a name of their own and synced first, then renamed over it,
+// so that whatever cuts it off leaves the one or the other whole. 0 or an
+// errno value.
+int RepairAt(int folder, const QByteArray& mark, int library, const QByteArray& name) {
+  const QByteArray repairing = Encoded(kRepairName);
+  // One left by a recovery that was cut off is of no use any more.
+  if (::unlinkat(library, repairing.constData(), 0) != 0 && errno != ENOENT) return errno;
+  int error = CopyExclusiveAt(folder, mark, library, repairing);
+  if (error == 0) {
+    const FileDescriptor file(::openat(library, repairing.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    error = file ? DiskSync::FileData(file.get()) : errno;
+  }
+  if (error == 0 && ::renameat(library, repairing.constData(), library, name.constData()) != 0) error = errno;
+  if (error != 0) {
+    ::unlinkat(library, repairing.constData(), 0);
+    return error;
+  }
+  return DiskSync::Folder(library);
+}
+
+// Names the start tells of: those of imports that did not finish, which
+// the user imports again, by the score, and the others by the handful.
+constexpr qsizetype kImportsNamed = 50;
+
+// The names, in quotes, and whether there is one.
+struct Named {
+  QString names;
+  bool one;
+  QString Of(const char* single, const char* plural) const { return QString::fromUtf8(one ? single : plural); }
+};
+Named NamesOf(const QStringList& names, qsizetype named = 5) {
+  return {RunStop::QuotedNames(names, named), names.size() == 1};
+}
+
+}  // namespace
+
 void clsDocumentFiles::RecoverPendingFiles() {
   const QString folder = PendingFolder();
   const QByteArray folderName = Encoded(kPendingFolder);
@@ -932,9 +1044,13 @@ void clsDocumentFiles::RecoverPendingFiles() {
   // in the folder before, and was moved away) are left as they are, with
   // what they mark: they are settled when that library is put back.
   QStringList otherLibraries;
+  Settled settled;
   try {
     const QString ownId = DataFile::LibraryId();
     QList<QByteArray> foreign;
+    // Marks directly in the pending folder, as programs before runs had
+    // folders of their own made them, are settled together.
+    QStringList loose;
     for (const QString& entry : FolderEntries(pending.get(), &foreign)) {
       const QString path = folder + QLatin1Char('/') + entry;
       const QByteArray name = Encoded(entry);
@@ -942,15 +1058,14 @@ void clsDocumentFiles::RecoverPendingFiles() {
       if (::fstatat(pending.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
       QString runLibraryId;
       const bool runFolder = S_ISDIR(st.st_mode) && IsRunFolderName(entry, &runLibraryId);
-      // A mark directly in the pending folder, as programs before runs had
-      // folders of their own made them, has no library id either.
+      // A mark directly in the pending folder has no library id either.
       if ((S_ISREG(st.st_mode) || runFolder) && runLibraryId != ownId) {
         if (!S_ISREG(st.st_mode) || IsCopyName(entry)) otherLibraries << entry;
         if (S_ISREG(st.st_mode) && !IsCopyName(entry)) LogLeftAlone(path, st.st_mode);
         continue;
       }
       if (S_ISREG(st.st_mode)) {
-        RecoverMark(library.get(), pending.get(), path, entry);
+        loose << entry;
         continue;
       }
       if (!runFolder) {
@@ -966,21 +1081,21 @@ void clsDocumentFiles::RecoverPendingFiles() {
       // the file system has no such locks, every run's folder is taken up).
       if (::flock(run.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
         QList<QByteArray> foreignMarks;
-        for (const QString& mark : FolderEntries(run.get(), &foreignMarks)) {
-          RecoverMark(library.get(), run.get(), path + QLatin1Char('/') + mark, mark);
-        }
+        RecoverMarks(library.get(), run.get(), path, entry, FolderEntries(run.get(), &foreignMarks), settled);
         LogForeignItems(run.get(), path, foreignMarks);
         RemoveRecoveredFolder(pending.get(), name, path);
       } else {
         qCInfo(lcLibrary).noquote() << "The pending marks in" << path << "belong to a run in hand and are left alone";
       }
     }
+    RecoverMarks(library.get(), pending.get(), folder, QString(), loose, settled);
     LogForeignItems(pending.get(), folder, foreign);
     RemoveRecoveredFolder(library.get(), folderName, folder);
   } catch (const RuntimeException& e) {
     qCWarning(lcLibrary).noquote() << "What an interrupted import or rename left in" << folder
                                    << "could not be checked:" << e.Message();
   }
+  if (settled.Any()) TellSettled(settled);
   if (!otherLibraries.isEmpty()) TellLeftForAnotherLibrary(otherLibraries);
 }
 
@@ -1004,46 +1119,290 @@ void clsDocumentFiles::TellLeftForAnotherLibrary(const QStringList& items) const
                one ? QStringLiteral("it") : QStringLiteral("they")));
 }
 
-void clsDocumentFiles::RecoverMark(int library, int folder, const QString& path, const QString& name) {
-  const QByteArray entry = Encoded(name);
-  struct stat st;
-  if (::fstatat(folder, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return;
-  // Marks are files named as copies are: nothing else is touched, and so
-  // neither the library file nor anything else of the folder's own.
-  if (!S_ISREG(st.st_mode) || !IsCopyName(name)) {
-    LogLeftAlone(path, st.st_mode);
-    return;
+void clsDocumentFiles::TellSettled(const Settled& settled) const {
+  QStringList told;
+  if (!settled.notImported.isEmpty()) {
+    const Named files = NamesOf(settled.notImported, kImportsNamed);
+    if (settled.notImported.size() > kImportsNamed) {
+      qCInfo(lcLibrary).noquote() << "Imports that did not finish:" << settled.notImported.join(QStringLiteral(", "));
+    }
+    told << QStringLiteral("The import of %1 did not finish, and Sheafwell removed what was copied of %2 into the "
+                           "library folder: import %2 again.")
+                .arg(files.names, files.Of("it", "them"));
   }
-  const bool named = !ZNT_Database::SQLSelectRaiseOnError(
-                          DataFile::Db(), QStringLiteral("SELECT 1 FROM tblDocument WHERE sFileName=? LIMIT 1"), {name})
-                          .AtEnd();
-  const bool exists = ::fstatat(library, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
-  // A mark stays as long as what it marks is not put right, and is taken up
-  // again at the next start.
-  int error = 0;
-  if (!named && exists && SameContentAt(folder, entry, library, entry)) {
-    error = ::unlinkat(library, entry.constData(), 0) == 0 ? 0 : errno;
-    qCInfo(lcLibrary).noquote() << "Interrupted import or rename:" << name
-                                << (error ? "has no record but cannot be deleted: " + QString::fromLocal8Bit(strerror(error))
-                                          : QStringLiteral("had no record and was deleted"));
-  } else if (named && !exists) {
-    error = LinkExclusiveAt(folder, entry, library, entry);
-    qCInfo(lcLibrary).noquote() << "Interrupted import or rename:" << name
-                                << (error ? "is missing and cannot be put back: " + QString::fromLocal8Bit(strerror(error))
-                                          : QStringLiteral("was missing and has been put back"));
+  if (!settled.renamed.isEmpty()) {
+    const Named files = NamesOf(settled.renamed);
+    told << QStringLiteral("%1 %2: Sheafwell finished %3.")
+                .arg(files.names, files.Of("has its new name", "have their new names"),
+                     files.Of("the rename that was cut off", "the renames that were cut off"));
   }
-  if (error == 0 && ::unlinkat(folder, entry.constData(), 0) != 0) LogNotRemoved(path, errno);
+  if (!settled.notRenamed.isEmpty()) {
+    const Named files = NamesOf(settled.notRenamed);
+    told << QStringLiteral("%1 %2: Sheafwell undid %3.")
+                .arg(files.names, files.Of("keeps its old name", "keep their old names"),
+                     files.Of("the rename that was cut off", "the renames that were cut off"));
+  }
+  if (!settled.putBack.isEmpty()) {
+    const Named files = NamesOf(settled.putBack);
+    told << QStringLiteral("%1 %2 missing, and Sheafwell put %3 back.")
+                .arg(files.names, files.Of("was", "were"), files.Of("it", "them"));
+  }
+  if (!settled.repaired.isEmpty()) {
+    const Named files = NamesOf(settled.repaired);
+    told << QStringLiteral("%1 had lost what was written to %2, and Sheafwell put back the PDF %3 %4 for.")
+                .arg(files.names, files.Of("it", "them"), files.Of("its record", "their records"),
+                     files.Of("calls", "call"));
+  }
+  if (!settled.kept.isEmpty()) {
+    const Named files = NamesOf(settled.kept, kImportsNamed);
+    told << QStringLiteral("No record of this library names %1, which an import or a rename that was cut off left: "
+                           "Sheafwell kept %2 in the library folder, as %3 may hold the only copy of a PDF. Import "
+                           "%2 to have %2 in the library, or delete %2 if %3 %4 not needed.")
+                .arg(files.names, files.Of("it", "them"), files.Of("it", "they"), files.Of("is", "are"));
+  }
+  qCInfo(lcLibrary).noquote() << "Settled at the start:" << told.join(QLatin1Char(' '));
+  AppServices::TellUser(
+      QStringLiteral("Sheafwell settled an import or a rename that was cut off"),
+      QStringLiteral("An import or a rename of this library was cut off before it ended (Sheafwell was stopped, the "
+                     "computer lost power, or the disk failed). ") +
+          told.join(QLatin1Char(' ')));
+}
+
+void clsDocumentFiles::RecoverMarks(int library, int folder, const QString& path, const QString& run,
+                                    const QStringList& names, Settled& settled) {
+  std::vector<MarkedFile> files;
+  for (const QString& name : names) {
+    const QByteArray entry = Encoded(name);
+    struct stat st;
+    if (::fstatat(folder, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    // Marks are files named as copies are: nothing else is touched, and so
+    // neither the library file nor anything else of the folder's own.
+    if (!S_ISREG(st.st_mode) || !IsCopyName(name)) {
+      LogLeftAlone(path + QLatin1Char('/') + name, st.st_mode);
+      continue;
+    }
+    // A file's marks go together. Copies of equal content are taken for
+    // one file's only where each is its file's only name, as there, where
+    // the file system has no hard links.
+    const auto same = std::find_if(files.begin(), files.end(), [&](const MarkedFile& file) {
+      if (file.st.st_dev == st.st_dev && file.st.st_ino == st.st_ino) return true;
+      return file.st.st_nlink == 1 && st.st_nlink == 1 && file.st.st_size == st.st_size &&
+             SameContentAt(folder, file.entries.front(), folder, entry);
+    });
+    if (same != files.end()) {
+      same->names << name;
+      same->entries.push_back(entry);
+    } else {
+      files.push_back({{name}, {entry}, st});
+    }
+  }
+  for (const MarkedFile& file : files) SettleMarkedFile(library, folder, path, run, file, settled);
+}
+
+void clsDocumentFiles::SettleMarkedFile(int library, int folder, const QString& path, const QString& run,
+                                        const MarkedFile& file, Settled& settled) {
+  SQLiteDatabase& db = DataFile::Db();
+  const QByteArray& mark = file.entries.front();
+  const QString& first = file.names.front();
+  const auto log = [](const QString& name, const QString& what) {
+    qCInfo(lcLibrary).noquote() << "Interrupted import or rename:" << name << what;
+  };
+  // Each of the file's names: the row that names it, and what the library
+  // folder holds under it.
+  struct Name {
+    QString name;
+    QByteArray entry;
+    int row = 0;
+    QString hash;
+    bool missing = false;  // nothing of that name in the library folder
+    bool holds = false;    // a regular file of that name with the marked bytes
+  };
+  std::vector<Name> names;
+  for (qsizetype i = 0; i < file.names.size(); ++i) {
+    Name name;
+    name.name = file.names[i];
+    name.entry = file.entries[std::size_t(i)];
+    const RecordSet row = ZNT_Database::SQLSelectRaiseOnError(
+        db, QStringLiteral("SELECT id, sFileHash FROM tblDocument WHERE sFileName=? LIMIT 1"), {name.name});
+    if (!row.AtEnd()) {
+      name.row = row.IdxField(1).toInt();
+      name.hash = row.IdxField(2).toString();
+    }
+    struct stat st;
+    name.missing = ::fstatat(library, name.entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    name.holds = !name.missing && SameContentAt(folder, mark, library, name.entry);
+    names.push_back(name);
+  }
+  // Hashed once, and only when it is needed.
+  std::optional<QString> markHash;
+  const auto hashOfMark = [&] {
+    if (!markHash) markHash = ComputeFileHashCodeAt(folder, mark);
+    return *markHash;
+  };
+  // Whatever is not put right stays with its marks, and is taken up again
+  // at the next start.
+  bool done = true;
+
+  // A row's file: put back when it is missing, and its bytes when it lost
+  // those its row's hash names and the mark holds them.
+  const auto putRight = [&](Name& name, int error, const char* failed, const char* succeeded, QStringList& told) {
+    log(name.name, error ? QString::fromUtf8(failed) + SystemErrorText(error) : QString::fromUtf8(succeeded));
+    if (error != 0) {
+      done = false;
+      return;
+    }
+    name.missing = false;
+    name.holds = true;
+    told << name.name;
+  };
+  for (Name& name : names) {
+    if (name.row == 0 || name.holds) continue;
+    if (name.missing) {
+      putRight(name, PutBackAt(folder, mark, library, name.entry), "is missing and cannot be put back: ",
+               "was missing and has been put back", settled.putBack);
+      continue;
+    }
+    struct stat st;
+    if (name.hash.isEmpty() || ::fstatat(library, name.entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(st.st_mode) || hashOfMark() != name.hash) {
+      continue;
+    }
+    putRight(name, RepairAt(folder, mark, library, name.entry),
+             "lost the bytes its record names, and they cannot be put back: ",
+             "had lost the bytes its record names, which were put back from its mark", settled.repaired);
+  }
+
+  // The names no row names that hold the marked bytes, once those bytes
+  // are a row's file under another name.
+  const auto removeUnnamed = [&] {
+    for (const Name& name : names) {
+      if (name.row != 0 || !name.holds) continue;
+      const int error = ::unlinkat(library, name.entry.constData(), 0) == 0 ? 0 : errno;
+      log(name.name, error ? "has no record but cannot be deleted: " + SystemErrorText(error)
+                           : QStringLiteral("had no record and was deleted"));
+      if (error != 0) done = false;
+    }
+  };
+  // A copy that an import placed and no row names, told by the file it was
+  // imported from where the mark noted it; one an earlier run noted is a
+  // copy that an import gave up.
+  const auto tellNotImported = [&] {
+    const NotedSource noted = RecallSource(folder, mark, run);
+    if (noted.run != NotedSource::Run::kAnother) settled.notImported << (noted.name.isEmpty() ? first : noted.name);
+  };
+  const auto rowHolding = std::find_if(names.begin(), names.end(), [](const Name& n) { return n.row && n.holds; });
+  const bool rowHasFile = std::any_of(names.begin(), names.end(), [](const Name& n) { return n.row && !n.missing; });
+  const bool single = names.size() == 1;
+  if (rowHolding != names.end()) {
+    removeUnnamed();
+    // A rename's row names its new name once it was committed, else its
+    // old one.
+    if (!single) {
+      (NameFollowsMetadata(rowHolding->row, rowHolding->name) ? settled.renamed : settled.notRenamed)
+          << rowHolding->name;
+    }
+  } else if (hashOfMark().isEmpty()) {
+    qCWarning(lcLibrary).noquote() << "Interrupted import or rename:" << path + QLatin1Char('/') + first
+                                   << "cannot be read, and stays until the next start";
+    done = false;
+  } else {
+    // No row holds the file under one of its names: the rows whose hash
+    // names its bytes. One whose file is missing gets them back; one whose
+    // file holds them keeps them in the library.
+    bool wanted = false;
+    bool givenBack = false;
+    int holder = 0;
+    QString holderName;
+    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
+             db, QStringLiteral("SELECT id, sFileName FROM tblDocument WHERE sFileHash=? ORDER BY id"),
+             {hashOfMark()});
+         !rows.AtEnd(); rows.MoveNext()) {
+      const QString name = rows.IdxField(2).toString();
+      if (!IsItemName(name)) continue;
+      wanted = true;
+      const QByteArray entry = Encoded(name);
+      struct stat st;
+      if (::fstatat(library, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+        const int error = PutBackAt(folder, mark, library, entry);
+        log(name, error ? "is missing, and the bytes its record names, marked as " + first +
+                              ", cannot be put back: " + SystemErrorText(error)
+                        : "was missing and has been put back from " + first + ", which holds the bytes its record "
+                                                                              "names");
+        if (error != 0) {
+          done = false;
+          continue;
+        }
+        givenBack = true;
+        settled.putBack << name;
+      }
+      if (holder == 0 && SameContentAt(folder, mark, library, entry)) {
+        holder = rows.IdxField(1).toInt();
+        holderName = name;
+      }
+    }
+    if (holder != 0 && (givenBack || single || rowHasFile)) {
+      removeUnnamed();
+      // A copy's second name that a rename placed before it marked the old
+      // one, or the old name that outlived its mark's removal.
+      if (!givenBack && single && !rowHasFile) {
+        const bool markFollows = NameFollowsMetadata(holder, first);
+        const bool holderFollows = NameFollowsMetadata(holder, holderName);
+        if (markFollows && !holderFollows) {
+          settled.notRenamed << holderName;
+        } else if (holderFollows && !markFollows) {
+          settled.renamed << holderName;
+        } else {
+          tellNotImported();
+        }
+      }
+    } else if (!wanted && (single || rowHasFile)) {
+      // Bytes that no row's hash names: a copy of an import that did not
+      // finish (or the copy it replaced).
+      removeUnnamed();
+      if (!rowHasFile) tellNotImported();
+    } else {
+      // The last of bytes that a row's hash names, or a rename's file that
+      // no row names: it stays, under its names in the library folder, or,
+      // when its marks are its only names, under the first of them that is
+      // free.
+      QStringList kept;
+      for (const Name& name : names) {
+        if (name.holds) kept << name.name;
+      }
+      if (kept.isEmpty() && file.st.st_nlink <= nlink_t(names.size())) {
+        const auto free = std::find_if(names.begin(), names.end(), [](const Name& n) { return n.missing; });
+        const int error = free == names.end() ? EEXIST : PutBackAt(folder, mark, library, free->entry);
+        if (error == 0) {
+          kept << free->name;
+        } else {
+          qCWarning(lcLibrary).noquote() << "Interrupted import or rename:" << path + QLatin1Char('/') + first
+                                         << "has no record, and cannot be put in the library folder:"
+                                         << SystemErrorText(error);
+          done = false;
+        }
+      }
+      for (const QString& name : kept) log(name, QStringLiteral("has no record, and is kept"));
+      settled.kept << kept;
+    }
+  }
+  if (!done) return;
+  for (qsizetype i = 0; i < file.names.size(); ++i) {
+    if (::unlinkat(folder, file.entries[std::size_t(i)].constData(), 0) != 0) {
+      LogNotRemoved(path + QLatin1Char('/') + file.names[i], errno);
+    }
+  }
+}
+
+bool clsDocumentFiles::NameFollowsMetadata(int document, const QString& name) {
+  DataFile::Document stored;
+  return stored.Load(document) && NameFollowsBase(name, stored.BaseFileName());
 }
 
 QString clsDocumentFiles::CopyToRename(const DocumentPtr& document, int* unreadable) const {
   if (!document || document->sFileName().isEmpty()) return QString();
   const QString fileName = document->sFileName();
   const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
-  const QString base = document->BaseFileName();
-  // A base that itself ends in "-" and digits matches before the suffix is cut.
-  for (const QString& stem : {WithoutExtension(name), StemOfCopyName(name)}) {
-    if (stem.compare(base, Qt::CaseInsensitive) == 0) return QString();
-  }
+  if (NameFollowsBase(name, document->BaseFileName())) return QString();
   const QString current = GetFile(document);
   if (current.isEmpty()) return QString();
   // A copy that is not there has nothing to rename; one that cannot be
@@ -1236,6 +1595,14 @@ QString clsDocumentFiles::FindAvailableName(ImportBatch& batch, const QString& b
 
 QString clsDocumentFiles::ComputeFileHashCode(const QByteArray& bytes) {
   return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toBase64());
+}
+
+QString clsDocumentFiles::ComputeFileHashCodeAt(int folder, const QByteArray& name) {
+  const FileDescriptor in(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  QFile file;
+  QCryptographicHash hash(QCryptographicHash::Sha1);
+  if (!in || !file.open(in.get(), QIODevice::ReadOnly) || !hash.addData(&file)) return QString();
+  return QString::fromLatin1(hash.result().toBase64());
 }
 
 int clsDocumentFiles::WriteFileOnDisk(const QString& to, const QByteArray& bytes) {

@@ -32,9 +32,13 @@ class Savepoint;
 // marks with it, only once the document's row is committed. A rename thus
 // gives the copy its new name as a second link and removes the old one after
 // the commit. Whatever a killed import or rename leaves is put right when the
-// library object is made again (RecoverPendingFiles): a marked file that no
-// row names is deleted, a marked file that a row names stays, and the marks
-// go. So no copy is left without its row, and no row without its copy.
+// library object is made again (RecoverPendingFiles): a marked file that a
+// row names stays (put back from its mark when it is missing, or when it
+// lost the bytes its row's hash names and the mark holds them), its other
+// names go, and a marked file that no row names goes only when its bytes
+// are not the last of what a row's hash names (see RecoverPendingFiles);
+// then the marks go. So no copy is left without its row, and no row
+// without its copy; and what the start settled is told to the user.
 // A run's folder is named with the id of the library whose run it is
 // (DataFile::LibraryId), and the recovery takes up only its own library's
 // marks: those of another library (a library file that was in the folder
@@ -171,8 +175,9 @@ class clsDocumentFiles {
   clsDocumentFiles(const clsDocumentFiles&) = delete;
   clsDocumentFiles& operator=(const clsDocumentFiles&) = delete;
 
-  // Deletes the document's copy if it exists. A copy in use is tried three
-  // times, a second apart; ZNT_FileException when it cannot be deleted.
+  // Deletes the document's copy if it exists and no other row names it
+  // (that row keeps it). A copy in use is tried three times, a second
+  // apart; ZNT_FileException when it cannot be deleted.
   void DeleteFile(const DocumentPtr& document);
   // The document's copy in the library folder, whether or not it exists;
   // empty for no document or no file name.
@@ -232,6 +237,19 @@ class clsDocumentFiles {
   // end left behind (see the class comment). Main thread, with the library
   // open; logs what it did, and tells the user of marks of another library
   // that it left as they are.
+  //
+  // A file's marks in a run's folder are its names: one for the copy an
+  // import placed or gave up, two for a rename (its new and its old name).
+  // When a row names one of them, the row keeps its file and the other
+  // names go. When none is named (a library file put back from a backup
+  // does not know them), the file's bytes decide, by the rows' hashes: a
+  // row whose file is missing gets them back under its own name; a copy
+  // of an import whose bytes no row's hash names, or another row holds
+  // as well, goes; anything else stays, and is named to the user. Nothing
+  // is hashed unless no row names the file, or a row's file and its mark
+  // differ. What was settled (imports that did not finish, by the names
+  // of the files imported where the mark noted them, renames finished or
+  // undone, files put back or kept) is told in one message.
   void RecoverPendingFiles();
 
   // Gives the document's copy a name that matches its metadata (the first
@@ -288,6 +306,9 @@ class clsDocumentFiles {
  private:
   // Base64 of the SHA-1 digest of the bytes.
   static QString ComputeFileHashCode(const QByteArray& bytes);
+  // The same of the regular file of that name in the open folder, read as
+  // it goes; empty when it cannot be read.
+  static QString ComputeFileHashCodeAt(int folder, const QByteArray& name);
   // The document's copy when it exists and its name does not match its
   // metadata (UpdateFilename would rename it); else empty. A copy whose name
   // does not match that cannot be looked up for another reason than that it
@@ -348,11 +369,23 @@ class clsDocumentFiles {
   // does either folder when it cannot be made, opened or written in (a full
   // disk aside), with the system's reason.
   QString MarkFolder(ImportBatch& batch);
-  // Puts right the name that the mark of that name in the open folder marks
-  // (see the class comment), in the open library folder, and removes the
-  // mark; path is the mark's, for the log. Leaves alone what is no file
-  // named as a copy.
-  void RecoverMark(int library, int folder, const QString& path, const QString& name);
+  // What the recovery settled, to be told (TellSettled).
+  struct Settled;
+  // A file's names among the marks of one folder.
+  struct MarkedFile;
+  // Puts right what the marks of those names in the open folder of marks
+  // at `path` (a run's folder named `run`, or the pending folder itself,
+  // with no run's name) mark, in the open library folder, and removes the
+  // marks that are done with. Leaves alone what is no file named as a copy.
+  void RecoverMarks(int library, int folder, const QString& path, const QString& run, const QStringList& names,
+                    Settled& settled);
+  void SettleMarkedFile(int library, int folder, const QString& path, const QString& run, const MarkedFile& file,
+                        Settled& settled);
+  // Whether the name is the one the metadata of the document of that id
+  // calls for (UpdateFilename would leave it).
+  static bool NameFollowsMetadata(int document, const QString& name);
+  // Tells the user, in one message, what the recovery settled.
+  void TellSettled(const Settled& settled) const;
   // Tells the user, once, of the items of the pending folder (their names)
   // that another library's runs left, and that the recovery left as they
   // are.

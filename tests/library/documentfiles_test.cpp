@@ -396,14 +396,15 @@ TEST_F(DocumentFilesTest, TheRecoveryTakesUpOnlyItsOwnLibrarysMarks) {
     inPending.sort();
     left.sort();
     EXPECT_EQ(inPending, left);
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].startsWith("Sheafwell left an unfinished import or rename of another library as it is|"));
+    // Told apart from what was settled of the library's own marks.
+    const QStringList another = told.filter("Sheafwell left an unfinished import or rename of another library as it is|");
+    ASSERT_EQ(another.size(), 1);
     for (const QString& item : c.left) {
-      EXPECT_TRUE(told[0].contains("\u201c.sheafwell-pending/" + item + "\u201d")) << told[0].toStdString();
+      EXPECT_TRUE(another[0].contains("\u201c.sheafwell-pending/" + item + "\u201d")) << another[0].toStdString();
     }
-    EXPECT_TRUE(told[0].contains("They belong to the library file that was in this folder before and was moved "
-                                 "away, not to this library."))
-        << told[0].toStdString();
+    EXPECT_TRUE(another[0].contains("They belong to the library file that was in this folder before and was moved "
+                                    "away, not to this library."))
+        << another[0].toStdString();
     ASSERT_TRUE(QDir(pending).removeRecursively());
     for (const QString& name : FilesInLibrary()) QFile::remove(m_sFolder + '/' + name);
   }
@@ -1160,6 +1161,85 @@ TEST_F(DocumentFilesTest, ADiskThatFailsStopsTheRenamesToldOnceAsTheEndOfTheRun)
     EXPECT_EQ(StoredFileName(documents[0]->ID()), QString::number(year + 50) + ".pdf");
     EXPECT_EQ(StoredFileName(documents[2]->ID()), QString::number(year + 2) + ".pdf");
   }
+}
+
+// The bytes a row's hash names are never lost with the marks: a row's copy
+// that lost them while its mark (a copy of its own, where there are no hard
+// links) holds them gets them back, written beside it and renamed over it;
+// a mark with other bytes leaves the copy as it is. A rename's two marks as
+// such copies, whose names no row names, give their bytes to the row whose
+// file is missing and whose hash names them.
+TEST_F(DocumentFilesTest, TheRecoveryPutsBackTheBytesARowsHashNames) {
+  const QString run = m_sFolder + "/.sheafwell-pending/run-Left01-" + DataFile::LibraryId();
+  const struct {
+    const char* name;
+    std::function<void(const QByteArray& bytes)> leave;  // what a cut-off run left of 2009.pdf
+    QStringList files;      // in the library folder after the start
+    bool hasItsBytes;       // 2009.pdf holds the bytes its row's hash names
+    const char* told;       // what the start tells; nothing when empty
+  } cases[] = {
+      {"a copy emptied while its mark holds its bytes",
+       [&](const QByteArray& bytes) {
+         testsupport::WriteBytes(run + "/2009.pdf", bytes);
+         testsupport::WriteBytes(m_sFolder + "/2009.pdf", QByteArray());
+       },
+       {"2009.pdf"}, true,
+       "\u201c2009.pdf\u201d had lost what was written to it, and Sheafwell put back the PDF its record calls for."},
+      {"a copy emptied while its mark holds other bytes",
+       [&](const QByteArray&) {
+         testsupport::WriteBytes(run + "/2009.pdf", "other bytes");
+         testsupport::WriteBytes(m_sFolder + "/2009.pdf", QByteArray());
+       },
+       {"2009.pdf"}, false, ""},
+      {"a rename's marks as copies, its names named by no row",
+       [&](const QByteArray& bytes) {
+         QFile::remove(m_sFolder + "/2009.pdf");
+         for (const char* name : {"/Nature 2009.pdf", "/Science 2009.pdf"}) {
+           testsupport::WriteBytes(m_sFolder + name, bytes);
+           testsupport::WriteBytes(run + name, bytes);
+         }
+       },
+       {"2009.pdf"}, true, "\u201c2009.pdf\u201d was missing, and Sheafwell put it back."},
+  };
+  QStringList told;
+  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+    told << message + '|' + explanation;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const DocumentPtr document = Imported(2009);
+    const QByteArray bytes = Read(m_sFolder + "/2009.pdf");
+    ASSERT_TRUE(QDir().mkpath(run));
+    c.leave(bytes);
+    told.clear();
+    m_oFiles->RecoverPendingFiles();
+    EXPECT_EQ(FilesInLibrary(), c.files);
+    EXPECT_EQ(Read(m_sFolder + "/2009.pdf") == bytes, c.hasItsBytes);
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    if (*c.told == '\0') {
+      EXPECT_EQ(told, QStringList());
+    } else {
+      ASSERT_EQ(told.size(), 1);
+      EXPECT_TRUE(told[0].contains(QString::fromUtf8(c.told))) << told[0].toStdString();
+    }
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+    for (const QString& name : FilesInLibrary()) QFile::remove(m_sFolder + '/' + name);
+  }
+  AppServices::SetUserNotifier(nullptr);
+}
+
+// Two rows may name one copy: deleting the one leaves the copy to the other.
+TEST_F(DocumentFilesTest, DeletingACopyThatAnotherRowNamesLeavesIt) {
+  auto document = Imported(2009);
+  const DocumentPtr other = AddDocument({.title = "other"});
+  other->setsFileName("2009.pdf");
+  other->Save();
+  m_oFiles->DeleteFile(document);
+  EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
+
+  ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument WHERE id=?", {other->ID()});
+  m_oFiles->DeleteFile(document);
+  EXPECT_EQ(FilesInLibrary(), QStringList());
 }
 
 // A rename whose old name cannot be removed once the row names the new one

@@ -30,6 +30,25 @@ class ImportCrashTest : public indexertest::LibraryObjectTest {
     for (const char* name : {"one.pdf", "two.pdf", "three.pdf"}) {
       m_arsSources << SourcePdf(QString::fromLatin1(name), {QString::fromLatin1(name)});
     }
+    AppServices::SetUserNotifier([this](const QString& message, const QString& explanation) {
+      m_arsTold << message + '|' + explanation;
+    });
+  }
+  void TearDown() override {
+    AppServices::SetUserNotifier(nullptr);
+    LibraryObjectTest::TearDown();
+  }
+
+  // Every document's journal named so: their copies' names no longer match.
+  void NameTheJournal(const QString& journal) {
+    Exec(QStringLiteral("INSERT INTO tblJournal (sName) VALUES (?)"), {journal});
+    Exec(QStringLiteral("UPDATE tblDocument SET idJournal=(SELECT max(id) FROM tblJournal)"));
+  }
+
+  // The documents and their copies gone, for the next case.
+  void EmptyLibrary() {
+    Exec(QStringLiteral("DELETE FROM tblDocument"));
+    for (const QString& name : FilesOnDisk()) QFile::remove(m_library->Files()->GetFile(name));
   }
 
   // Runs the child with the arguments after the library folder; true when it
@@ -85,6 +104,8 @@ class ImportCrashTest : public indexertest::LibraryObjectTest {
 
   QStringList m_arsSources;
   std::unique_ptr<LibraryLock> m_lock;
+  // What the user was told: each message and its explanation, joined by '|'.
+  QStringList m_arsTold;
 };
 
 TEST_F(ImportCrashTest, ABatchKilledAtAnyStepLeavesFilesAndRowsInStep) {
@@ -125,8 +146,7 @@ TEST_F(ImportCrashTest, AReplacementKilledAtAnyStepLeavesOneCopyNamedByItsRow) {
     EXPECT_TRUE(QFileInfo::exists(m_library->Files()->GetFile(stored.sFileName())));
     // Only a committed replacement names the new file.
     EXPECT_EQ(stored.sFileHash() == oldHash, QByteArray(step) != "committed" && QByteArray(step) != "removed");
-    Exec(QStringLiteral("DELETE FROM tblDocument"));
-    for (const QString& name : FilesOnDisk()) QFile::remove(m_library->Files()->GetFile(name));
+    EmptyLibrary();
   }
 }
 
@@ -144,8 +164,7 @@ TEST_F(ImportCrashTest, ARenameKilledAtAnyStepLeavesEachCopyUnderTheNameItsRowHo
     // names no longer match.
     QStringList ids;
     for (const DocumentPtr& document : ImportFiles(m_arsSources)) ids << QString::number(document->ID());
-    Exec(QStringLiteral("INSERT INTO tblJournal (sName) VALUES ('Nature')"));
-    Exec(QStringLiteral("UPDATE tblDocument SET idJournal=(SELECT max(id) FROM tblJournal)"));
+    NameTheJournal(QStringLiteral("Nature"));
 
     ASSERT_TRUE(RunKilledChild(QStringList{c.step, QString::number(c.occurrence), QStringLiteral("rename")} + ids));
     ExpectConsistent();
@@ -166,8 +185,7 @@ TEST_F(ImportCrashTest, ARenameKilledAtAnyStepLeavesEachCopyUnderTheNameItsRowHo
     ExpectEachRowNamesItsCopy();
     for (const QString& name : FilesOnDisk()) EXPECT_TRUE(name.startsWith(QLatin1String("Nature "))) << name.toStdString();
 
-    Exec(QStringLiteral("DELETE FROM tblDocument"));
-    for (const QString& name : FilesOnDisk()) QFile::remove(m_library->Files()->GetFile(name));
+    EmptyLibrary();
   }
 }
 
@@ -205,23 +223,21 @@ TEST_F(ImportCrashTest, TheMarksOfALibraryMovedAwayWaitForItsReturn) {
     const char* name;
     const char* step;
     bool rename;
+    const char* settled;  // what the old library's start tells of it, with the file's name
   } cases[] = {
-      {"an import cut off once its copy was placed", "placed", false},
-      {"a rename cut off once the old name was marked", "marked", true},
+      {"an import cut off once its copy was placed", "placed", false,
+       "The import of \u201cone.pdf\u201d did not finish"},
+      {"a rename cut off once the old name was marked", "marked", true,
+       "\u201c%1\u201d keeps its old name: Sheafwell undid the rename that was cut off."},
   };
   const QString aside = testsupport::MakeTempFolder(QStringLiteral("aside"));
-  QStringList told;
-  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
-    told << message + '|' + explanation;
-  });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     QStringList arguments{QString::fromLatin1(c.step), QStringLiteral("1")};
     if (c.rename) {
       arguments << QStringLiteral("rename");
       for (const DocumentPtr& document : ImportFiles(m_arsSources)) arguments << QString::number(document->ID());
-      Exec(QStringLiteral("INSERT INTO tblJournal (sName) VALUES ('Nature')"));
-      Exec(QStringLiteral("UPDATE tblDocument SET idJournal=(SELECT max(id) FROM tblJournal)"));
+      NameTheJournal(QStringLiteral("Nature"));
     } else {
       arguments << m_arsSources;
     }
@@ -232,16 +248,16 @@ TEST_F(ImportCrashTest, TheMarksOfALibraryMovedAwayWaitForItsReturn) {
 
     MoveLibraryFiles(m_sFolder, aside);
     ASSERT_TRUE(DataFile::Create(LibraryFile()));
-    told.clear();
+    m_arsTold.clear();
     Reopen();
     EXPECT_EQ(ItemsBelow(m_sFolder), left);
-    ASSERT_EQ(told.size(), 1);
-    EXPECT_TRUE(told[0].startsWith(
+    ASSERT_EQ(m_arsTold.size(), 1);
+    EXPECT_TRUE(m_arsTold[0].startsWith(
         QStringLiteral("Sheafwell left an unfinished import or rename of another library as it is|")))
-        << told[0].toStdString();
-    EXPECT_TRUE(told[0].contains(QStringLiteral("\u201c.sheafwell-pending/run-"))) << told[0].toStdString();
-    EXPECT_TRUE(told[0].contains(QStringLiteral("belongs to the library file that was in this folder before")))
-        << told[0].toStdString();
+        << m_arsTold[0].toStdString();
+    EXPECT_TRUE(m_arsTold[0].contains(QStringLiteral("\u201c.sheafwell-pending/run-"))) << m_arsTold[0].toStdString();
+    EXPECT_TRUE(m_arsTold[0].contains(QStringLiteral("belongs to the library file that was in this folder before")))
+        << m_arsTold[0].toStdString();
 
     // The old library put back.
     m_library.reset();
@@ -251,16 +267,146 @@ TEST_F(ImportCrashTest, TheMarksOfALibraryMovedAwayWaitForItsReturn) {
       ASSERT_TRUE(QFile::remove(m_sFolder + '/' + name));
     }
     MoveLibraryFiles(aside, m_sFolder);
-    told.clear();
+    m_arsTold.clear();
     Reopen();
     ExpectConsistent();
     ExpectEachRowNamesItsCopy();
-    EXPECT_EQ(told, QStringList());
+    ASSERT_EQ(m_arsTold.size(), 1);
+    const QString first = Column(QStringLiteral("SELECT sFileName FROM tblDocument ORDER BY id")).value(0);
+    const QString settled = QString::fromUtf8(c.settled);
+    EXPECT_TRUE(m_arsTold[0].contains(c.rename ? settled.arg(first) : settled)) << m_arsTold[0].toStdString();
 
-    Exec(QStringLiteral("DELETE FROM tblDocument"));
-    for (const QString& name : FilesOnDisk()) QFile::remove(m_library->Files()->GetFile(name));
+    EmptyLibrary();
   }
-  AppServices::SetUserNotifier(nullptr);
+}
+
+// The start tells, in one message, what it settled of an import or a rename
+// cut off: the copies of imports that did not finish go, named by the files
+// imported; a rename is finished when its commit is on the disk, else undone.
+TEST_F(ImportCrashTest, TheStartTellsWhatItSettledOfAnImportOrARenameCutOff) {
+  const struct {
+    const char* name;
+    const char* step;
+    bool rename;
+    bool renamed;  // the rename stands
+  } cases[] = {
+      {"an import cut off once its copy was placed", "placed", false, false},
+      {"a rename cut off before its commit", "saved", true, false},
+      {"a rename cut off after its commit", "committed", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QStringList arguments{QString::fromLatin1(c.step), QStringLiteral("1")};
+    QString oldName;
+    if (c.rename) {
+      const DocumentPtr document = ImportFiles({m_arsSources[0]}).front();
+      oldName = document->sFileName();
+      NameTheJournal(QStringLiteral("Nature"));
+      arguments << QStringLiteral("rename") << QString::number(document->ID());
+    } else {
+      arguments << m_arsSources[0];
+    }
+    m_arsTold.clear();
+    ASSERT_TRUE(RunKilledChild(arguments));
+    ExpectConsistent();
+    ExpectEachRowNamesItsCopy();
+    ASSERT_EQ(m_arsTold.size(), 1);
+    EXPECT_TRUE(m_arsTold[0].startsWith(QStringLiteral("Sheafwell settled an import or a rename that was cut off|")))
+        << m_arsTold[0].toStdString();
+    if (!c.rename) {
+      EXPECT_EQ(NamedFiles(), QSet<QString>());
+      EXPECT_TRUE(m_arsTold[0].contains(QStringLiteral("The import of \u201cone.pdf\u201d did not finish, and Sheafwell "
+                                                  "removed what was copied of it into the library folder: import it "
+                                                  "again.")))
+          << m_arsTold[0].toStdString();
+    } else {
+      const QString name = NamedFiles().values().value(0);
+      EXPECT_EQ(name != oldName, c.renamed);
+      EXPECT_TRUE(m_arsTold[0].contains(
+          (c.renamed ? QStringLiteral("\u201c%1\u201d has its new name: Sheafwell finished the rename that was cut off.")
+                     : QStringLiteral("\u201c%1\u201d keeps its old name: Sheafwell undid the rename that was cut off."))
+              .arg(name)))
+          << m_arsTold[0].toStdString();
+    }
+    EmptyLibrary();
+  }
+}
+
+// A library file put back from a backup (as the refusal of a damaged one
+// advises) knows neither name of a rename cut off once committed. The
+// file's bytes are never lost: the row whose file is missing, and whose hash
+// names them, gets them back under its own name; with no such row, the file
+// stays under its names and the user is told them.
+TEST_F(ImportCrashTest, ABackupPutBackAfterTwoRenamesLosesNoFile) {
+  const struct {
+    const char* name;
+    bool backupHasTheRow;
+  } cases[] = {
+      {"the backup's row names the name before both renames", true},
+      {"the backup was made before the import", false},
+  };
+  const QString backup = testsupport::MakeTempFolder(QStringLiteral("backup"));
+  const auto takeBackup = [&] {
+    m_library.reset();
+    DataFile::Close();
+    QFile::remove(backup + QStringLiteral("/Library.rsd"));
+    ASSERT_TRUE(QFile::copy(LibraryFile(), backup + QStringLiteral("/Library.rsd")));
+    ASSERT_TRUE(DataFile::Open(LibraryFile()));
+    m_library = std::make_shared<clsDocumentLibrary>(m_sFolder);
+  };
+  QFile source(m_arsSources[0]);
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  const QByteArray bytes = source.readAll();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.backupHasTheRow) takeBackup();
+    DocumentPtr document = ImportFiles({m_arsSources[0]}).front();
+    const QString imported = document->sFileName();
+    if (c.backupHasTheRow) takeBackup();
+    // A title saved: the copy gets its first new name, for good.
+    NameTheJournal(QStringLiteral("Nature"));
+    ASSERT_TRUE(document->Reload());
+    ASSERT_TRUE(m_library->Files()->UpdateFilename(document));
+    const QString firstRename = document->sFileName();
+    // The second rename is cut off once committed.
+    NameTheJournal(QStringLiteral("Science"));
+    ASSERT_TRUE(KillChild({QStringLiteral("committed"), QStringLiteral("1"), QStringLiteral("rename"),
+                           QString::number(document->ID())}));
+    const QSet<QString> renamed = FilesOnDisk();
+    ASSERT_EQ(renamed.size(), 2);
+    ASSERT_TRUE(renamed.contains(firstRename));
+
+    // The damaged library file moved away with what SQLite keeps beside
+    // it, and the backup put in its place.
+    for (const QString& name : QDir(m_sFolder).entryList({QStringLiteral("Library.rsd*")}, QDir::Files | QDir::Hidden)) {
+      ASSERT_TRUE(QFile::remove(m_sFolder + '/' + name));
+    }
+    ASSERT_TRUE(QFile::copy(backup + QStringLiteral("/Library.rsd"), LibraryFile()));
+    m_arsTold.clear();
+    Reopen();
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + QStringLiteral("/.sheafwell-pending")));
+    ASSERT_EQ(m_arsTold.size(), 1);
+    if (c.backupHasTheRow) {
+      ExpectConsistent();
+      ExpectEachRowNamesItsCopy();
+      EXPECT_EQ(FilesOnDisk(), QSet<QString>{imported});
+      EXPECT_TRUE(m_arsTold[0].contains(
+          QStringLiteral("\u201c%1\u201d was missing, and Sheafwell put it back.").arg(imported)))
+          << m_arsTold[0].toStdString();
+    } else {
+      EXPECT_EQ(NamedFiles(), QSet<QString>());
+      EXPECT_EQ(FilesOnDisk(), renamed);
+      for (const QString& name : renamed) {
+        QFile copy(m_sFolder + '/' + name);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), bytes) << name.toStdString();
+        EXPECT_TRUE(m_arsTold[0].contains(QStringLiteral("\u201c%1\u201d").arg(name))) << m_arsTold[0].toStdString();
+      }
+      EXPECT_TRUE(m_arsTold[0].contains(QStringLiteral("Sheafwell kept them in the library folder")))
+          << m_arsTold[0].toStdString();
+    }
+    EmptyLibrary();
+  }
 }
 
 // A library object made while another program holds the library leaves that
