@@ -13,6 +13,9 @@ namespace {
 
 using Cause = RuntimeException::FailureCause;
 
+// How many names a message gives before it counts the rest (QuotedNames).
+constexpr qsizetype kNamed = 5;
+
 QString Quoted(const QString& name) { return QStringLiteral("\u201c%1\u201d").arg(name); }
 
 // How a run stopped by the disk is told: the start of the headline, what
