@@ -486,8 +486,9 @@ TEST_F(EditsTest, ARecordDeletedElsewhereWhileBeingEditedIsTold) {
         }
       }
       EXPECT_FALSE(inspector.IsEditing());
-      EXPECT_EQ(m_arsAlerts, QStringList{journal ? "The journal \u201cNature\u201d was deleted while you were editing it."
-                                                 : "The author \u201cByron\u201d was deleted while you were editing it."});
+      const QString told = journal ? "The journal \u201cNature\u201d was deleted while you were editing it."
+                                   : "The author \u201cByron\u201d was deleted while you were editing it.";
+      EXPECT_EQ(m_arsAlerts, QStringList{told});
       EXPECT_EQ(Count(form.storedTyped), 0);
       CloseWindow();
     }
