@@ -54,6 +54,24 @@ QString MessageForError(int code) {
   }
 }
 
+QString MessageForErrno(int errnoValue) {
+  // Several causes share a code that callers act on; the message names the
+  // one that happened, so that a log line never tells a full disk as memory
+  // or a read-only disk as a refused permission.
+  switch (errnoValue) {
+    case ENOSPC:
+      return QStringLiteral("The disk is full");
+    case EDQUOT:
+      return QStringLiteral("The disk is full (your share of it is used up)");
+    case EROFS:
+      return QStringLiteral("The disk can only be read");
+    case EIO:
+      return QStringLiteral("Disk error");
+    default:
+      return MessageForError(FileErrorFromErrno(errnoValue));
+  }
+}
+
 void RaiseExceptionOnError(int lastErrorCode) {
   if (lastErrorCode == 0) return;
   throw ZNT_FileException(lastErrorCode, MessageForError(lastErrorCode));
@@ -61,8 +79,7 @@ void RaiseExceptionOnError(int lastErrorCode) {
 
 void RaiseExceptionOnErrno(int errnoValue) {
   if (errnoValue == 0) return;
-  const int code = FileErrorFromErrno(errnoValue);
-  throw ZNT_FileException(code, MessageForError(code), errnoValue);
+  throw ZNT_FileException(FileErrorFromErrno(errnoValue), MessageForErrno(errnoValue), errnoValue);
 }
 
 }  // namespace ZNT_FolderItemExtends

@@ -23,6 +23,10 @@ int FileErrorFromErrno(int errnoValue);
 
 // The message for a file error code.
 QString MessageForError(int errorCode);
+// The message for a system error number (errno): that of its file error
+// code, but naming the cause where the code stands for several (a full
+// disk, one that can only be read, a disk error).
+QString MessageForErrno(int errnoValue);
 
 // Raises ZNT_FileException for a non-zero file error code; returns quietly for 0.
 void RaiseExceptionOnError(int lastErrorCode);

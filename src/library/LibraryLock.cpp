@@ -259,6 +259,38 @@ class Guard {
   int m_iError = 0;
 };
 
+// Why a folder that does not exist could not be made: the last item of its
+// path that exists (the place it was to be made in, or what stands in the
+// way), and the system's error when the making is tried again there (the
+// start makes the folder with a call that keeps none); 0 when that worked
+// (it is undone, so that nothing is changed).
+struct FolderNotMade {
+  QString existing;
+  int error = 0;
+};
+
+FolderNotMade WhyFolderNotMade(const QString& folder) {
+  FolderNotMade why{QDir::cleanPath(folder)};
+  QString missing;
+  while (!QFileInfo::exists(why.existing) && !QFileInfo(why.existing).isSymLink()) {
+    const QString parent = QFileInfo(why.existing).path();
+    if (parent == why.existing) break;
+    missing = why.existing;
+    why.existing = parent;
+  }
+  if (!QFileInfo(why.existing).isDir() || missing.isEmpty()) {
+    why.error = ENOTDIR;
+    return why;
+  }
+  const QByteArray path = QFile::encodeName(missing);
+  if (::mkdir(path.constData(), 0777) == 0) {
+    ::rmdir(path.constData());
+  } else {
+    why.error = errno;
+  }
+  return why;
+}
+
 }  // namespace
 
 LibraryLock::LibraryLock(QString libraryFolder) : m_fLibrary(std::move(libraryFolder)) {}
@@ -525,13 +557,25 @@ QString LibraryLock::WhyInTheWay(Taken taken, const QString& file, int error) co
 }
 
 QString LibraryLock::WhyNotMade(const QString& file, int error) const {
+  const bool missing = !QFileInfo(m_fLibrary).isDir();
+  const FolderNotMade why = missing ? WhyFolderNotMade(m_fLibrary) : FolderNotMade{m_fLibrary};
   // There the write check of the folder may pass, or fail for the disk's
-  // sake: the disk is the cause.
-  if (IsReadOnlyDiskError(error) || OnReadOnlyFileSystem(m_fLibrary))
+  // sake: the disk is the cause. A folder not made is on the disk of the
+  // place it was to be made in.
+  if (IsReadOnlyDiskError(error) || IsReadOnlyDiskError(why.error) || OnReadOnlyFileSystem(why.existing))
     return ReadOnlyDiskAtStart(QStringLiteral("the library folder \"%1\"").arg(m_fLibrary));
-  if (!QFileInfo(m_fLibrary).isDir()) {
-    return QStringLiteral("The library folder \"%1\" does not exist, and it could not be made.")
-        .arg(m_fLibrary);
+  if (missing) {
+    if (!QFileInfo(why.existing).isDir()) {
+      return QStringLiteral("The library folder \"%1\" could not be made: \"%2\" is %3, not a folder. Move it "
+                            "out of the way, then start Sheafwell again.")
+          .arg(m_fLibrary, why.existing, KindOf(QFile::encodeName(why.existing)));
+    }
+    const QString notMade =
+        QStringLiteral("The library folder \"%1\" does not exist, and it could not be made").arg(m_fLibrary);
+    if (why.error == EACCES || why.error == EPERM) {
+      return QStringLiteral("%1: permission to make it in \"%2\" is denied.").arg(notMade, why.existing);
+    }
+    return QStringLiteral("%1 (%2).").arg(notMade, SystemErrorText(why.error != 0 ? why.error : error));
   }
   if (!FolderWritable()) {
     return QStringLiteral("The library folder \"%1\" cannot be written. Sheafwell keeps the copies "

@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <utility>
 
 #include "database/Author.h"
 #include "database/Document.h"
@@ -15,6 +16,7 @@
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
 #include "foundation/MainThread.h"
+#include "foundation/ReadOnlyDisk.h"
 #include "foundation/ZNT_Debug.h"
 #include "database/Savepoint.h"
 #include "library/clsAuthorList.h"
@@ -39,6 +41,35 @@ QString ExceptionText(const std::exception& e) {
 
 using ZNT_Database::SQLExecuteRaiseOnError;
 using ZNT_Database::SQLSelectRaiseOnError;
+
+// What the user is told when the disk refuses the index's writes: the
+// message, and the explanation below it. Each pass tries the documents not
+// indexed yet again, so the index catches up by itself.
+std::pair<QString, QString> IndexRefusedWords(RuntimeException::FailureCause cause) {
+  QString headline, account, resumes;
+  switch (cause) {
+    case RuntimeException::FailureCause::kDiskFull:
+      headline = QStringLiteral("The disk is full");
+      account = QStringLiteral("There is no room left on the disk that holds your library, or your share of it is "
+                               "used up.");
+      resumes = QStringLiteral("once there is room on the disk");
+      break;
+    case RuntimeException::FailureCause::kReadOnlyDisk:
+      headline = QStringLiteral("The disk is read-only");
+      account = ReadOnlyDiskAccount(QStringLiteral("your library")) + QLatin1Char('.');
+      resumes = QStringLiteral("once the disk can be written again");
+      break;
+    default:
+      headline = QStringLiteral("The disk failed");
+      account = DiskErrorAccount(QStringLiteral("your library")) + QLatin1Char('.');
+      resumes = QStringLiteral("once the disk works again");
+      break;
+  }
+  return {headline + QStringLiteral(": the pages of new documents could not be added to the full-text index."),
+          account + QStringLiteral(" Searches do not find the text of those pages yet; everything indexed before "
+                                   "is kept. Indexing resumes by itself %1.")
+                        .arg(resumes)};
+}
 
 }  // namespace
 
@@ -142,16 +173,25 @@ void clsIndexUpdateThread::Event_Run() {
       try {
         RunPass(*db);
         m_oPassLog.Succeeded();
+        m_bDiskRefusalTold = false;
       } catch (const RuntimeException& e) {
         // A database error ends the pass; the document in hand is tried
         // again in the next one.
         m_oPassLog.Failed(e.Message());
+        TellDiskRefusal(e);
       }
     }
     do {
       if (!Rest(m_settings.iPassPauseMs)) return;
     } while (m_bPaused.load());
   }
+}
+
+void clsIndexUpdateThread::TellDiskRefusal(const RuntimeException& failure) {
+  if (m_bDiskRefusalTold || !failure.FailedAtTheDisk()) return;
+  m_bDiskRefusalTold = true;
+  const auto [message, explanation] = IndexRefusedWords(failure.Cause());
+  PostToMainThread(this, [message, explanation] { AppServices::TellUser(message, explanation); });
 }
 
 void clsIndexUpdateThread::RunPass(SQLiteDatabase& db) {

@@ -17,6 +17,7 @@
 #include "sources/clsSearchResult.h"
 
 class QTimer;
+class RuntimeException;
 class SQLiteDatabase;
 class clsDocumentFiles;
 class clsDocumentLibrary;
@@ -41,7 +42,9 @@ class clsIndexItem {
 // indexed flag in one short transaction, once the text is extracted and the
 // lookup done, and only while the document still exists outside the trash
 // with the file that was read. A PDF that cannot be read is passed over and
-// tried again after a while. Stop() (or the destructor) ends the thread; it
+// tried again after a while. A pass that the disk refuses (full, read-only,
+// failing) is told to the user once, until a pass succeeds again; the next
+// passes try its document again. Stop() (or the destructor) ends the thread; it
 // must have run before the library or its database closes.
 class clsIndexUpdateThread : public QThread {
   Q_OBJECT
@@ -86,6 +89,9 @@ class clsIndexUpdateThread : public QThread {
   void run() override;
   void Event_Run();
   void RunPass(SQLiteDatabase& db);
+  // Worker: a pass that the disk refused (full, read-only, failing) is told
+  // to the user on the main thread, once until a pass succeeds again.
+  void TellDiskRefusal(const RuntimeException& failure);
   Outcome ExtractDocumentText(SQLiteDatabase& db, int id, const QString& fileName);
   static bool HasTextIndex(SQLiteDatabase& db, int id);
   // Returns the number of pages stored.
@@ -143,6 +149,8 @@ class clsIndexUpdateThread : public QThread {
     const char* m_sWhat;
     QString m_sCause;
   };
+  // Worker only: the user was told that the disk refuses the index.
+  bool m_bDiskRefusalTold = false;
   FailureLog m_oConnectionLog{"cannot open the library database"};
   FailureLog m_oPassLog{"a pass failed"};
   // Read by the worker's lookups only.

@@ -517,8 +517,10 @@ void winManager::closeEvent(QCloseEvent* event) {
   // message, as lost.
   RefusalsTogether refused(this, RefusalsTogether::At::kClose);
   // Full-screen readers close first, storing their notes; one that could not
-  // store them stays open, and so does this window.
+  // store them stays open, and so does this window: the notes refused
+  // meanwhile are told as lost, with the program left open.
   if (!m_bClosed && !winFullscreen::CloseReaders(this)) {
+    refused.StaysOpen();
     event->ignore();
     return;
   }

@@ -221,8 +221,16 @@ QString winManager::SearchResultsNotImported(const std::vector<DocumentPtr>& doc
   const qsizetype n = static_cast<qsizetype>(documents.size());
   const qsizetype imported = n - notImported.size();
   if (n == 0) return QStringLiteral("The search results were not imported.");
-  if (n == 1) return Sentence(DocumentNamed(documents.front()->sTitle()) + " was not imported.");
-  if (imported == 0) return QStringLiteral("The %1 search results were not imported.").arg(n);
+  // One result is judged as many are: by whether it was stored before the
+  // refusal (the lists read again after it may be what was refused).
+  const QString one = DocumentNamed(documents.front()->sTitle());
+  if (imported == 0) {
+    return n == 1 ? Sentence(one + " was not imported.")
+                  : QStringLiteral("The %1 search results were not imported.").arg(n);
+  }
+  if (imported == n) {
+    return n == 1 ? Sentence(one + " was imported.") : QStringLiteral("The %1 search results were imported.").arg(n);
+  }
   return RunStop::ImportedCount(imported, n, QStringLiteral("search results")) +
          QStringLiteral("; these were not: %1.").arg(RunStop::QuotedNames(notImported));
 }

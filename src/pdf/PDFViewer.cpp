@@ -15,8 +15,8 @@ namespace PDFViewer {
 namespace {
 
 [[noreturn]] void RaiseFileError(int errnoValue) {
-  const int code = ZNT_FolderItemExtends::FileErrorFromErrno(errnoValue);
-  throw IOException(ZNT_FolderItemExtends::MessageForError(code), code, errnoValue);
+  throw IOException(ZNT_FolderItemExtends::MessageForErrno(errnoValue),
+                    ZNT_FolderItemExtends::FileErrorFromErrno(errnoValue), errnoValue);
 }
 
 }  // namespace

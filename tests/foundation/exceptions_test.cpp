@@ -55,6 +55,37 @@ TEST(FileErrorFromErrno, MapsCommonErrors) {
   EXPECT_LT(FileErrorFromErrno(EIO), 0);
 }
 
+// A system error raised as a file error keeps the code that callers act on
+// and the number, and its message names the cause: a full disk is never
+// told as memory, nor a read-only disk as a refused permission.
+TEST(RaiseExceptionOnErrno, NamesTheCauseAndKeepsTheCode) {
+  using namespace ZNT_FolderItemExtends;
+  const struct {
+    int errnoValue;
+    int code;
+    const char* message;
+  } cases[] = {
+      {ENOSPC, kNotEnoughMemory, "The disk is full"},
+      {EDQUOT, kNotEnoughMemory, "The disk is full (your share of it is used up)"},
+      {ENOMEM, kNotEnoughMemory, "Not enough memory to complete operation"},
+      {EROFS, kAccessDenied, "The disk can only be read"},
+      {EACCES, kAccessDenied, "Access denied"},
+      {EIO, -EIO, "Disk error"},
+      {ENOENT, kFileNotFound, "File not found"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    try {
+      RaiseExceptionOnErrno(c.errnoValue);
+      ADD_FAILURE() << "nothing raised";
+    } catch (const ZNT_FileException& e) {
+      EXPECT_EQ(e.ErrorCode(), c.code);
+      EXPECT_EQ(e.SystemError(), c.errnoValue);
+      EXPECT_EQ(e.Message().toStdString(), c.message);
+    }
+  }
+}
+
 TEST(Exceptions, ArgumentExceptionParameter) {
   ZNT_ArgumentException one("Invalid file in argument");
   EXPECT_EQ(one.Message(), "Invalid file in argument");

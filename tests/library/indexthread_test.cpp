@@ -3,6 +3,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <memory>
+#include <optional>
+
 #include "database/Author.h"
 #include "database/DataFile.h"
 #include "database/Journal.h"
@@ -12,6 +15,11 @@
 #include "library/clsDocumentList.h"
 #include "library/clsIndexUpdateThread.h"
 #include "library/clsPdfImportThread.h"
+#include "foundation/AppServices.h"
+#include "foundation/ReadOnlyDisk.h"
+#include "support/FileSizeLimit.h"
+#include "support/ReadOnlyDisk.h"
+#include "support/SqliteDiskFault.h"
 #include "support/FileOpenings.h"
 #include "support/MessageRecorder.h"
 #include "support/TestPdf.h"
@@ -313,6 +321,62 @@ TEST_F(IndexThreadTest, RecurringFailuresAreLoggedOnceWithTheirCause) {
       << recorder.Messages().join('\n').toStdString();
   EXPECT_EQ(lines("cannot index"), 1);
   EXPECT_TRUE(IsIndexed(refused->ID()));
+}
+
+// A disk that refuses the index's writes (full, read-only, failing) is
+// told once, in words, on the main thread, however many passes it refuses;
+// once it takes writes again the document is indexed with no word more, and
+// a later refusal is told anew.
+TEST_F(IndexThreadTest, ADiskThatRefusesTheIndexIsToldOnceOnTheMainThread) {
+  const QString tail = QStringLiteral(
+      " Searches do not find the text of those pages yet; everything indexed before is kept. Indexing resumes by "
+      "itself ");
+  const QString notAdded = QStringLiteral(": the pages of new documents could not be added to the full-text index.|");
+  enum Disk { kFull, kReadOnly, kFailing };
+  const struct {
+    const char* name;
+    Disk disk;
+    QString told;
+  } cases[] = {
+      {"full", kFull,
+       "The disk is full" + notAdded +
+           "There is no room left on the disk that holds your library, or your share of it is used up." + tail +
+           "once there is room on the disk."},
+      {"read-only", kReadOnly,
+       "The disk is read-only" + notAdded + ReadOnlyDiskAccount("your library") + "." + tail +
+           "once the disk can be written again."},
+      {"failing", kFailing,
+       "The disk failed" + notAdded + DiskErrorAccount("your library") + "." + tail + "once the disk works again."},
+  };
+  QStringList told;
+  bool onTheMainThread = true;
+  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+    told << message + "|" + explanation;
+    onTheMainThread = onTheMainThread && QThread::currentThread() == qApp->thread();
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    told.clear();
+    const DocumentPtr document = Import(QString("%1.pdf").arg(c.name), {QStringLiteral("refused")});
+    testsupport::FileOpenings tries(m_library->Files()->GetFile(document));
+    {
+      // The indexer's connection, opened once it runs, writes nothing.
+      std::optional<testsupport::FileSizeLimit> full;
+      std::optional<testsupport::SqliteDiskFault> failing;
+      std::optional<testsupport::ReadOnlyDisk> readOnly;
+      if (c.disk == kFull) full.emplace(0);
+      if (c.disk != kFull) failing.emplace(testsupport::SqliteFileStep::kWrite);
+      if (c.disk == kReadOnly) readOnly.emplace();
+      StartIndexer();
+      ASSERT_TRUE(WaitFor([&] { return tries.Count() >= kSeveralTries && !told.isEmpty(); }));
+    }
+    ASSERT_TRUE(WaitIndexed(document->ID()));
+    m_indexer.reset();
+    EXPECT_EQ(told.join("\n").toStdString(), c.told.toStdString());
+    EXPECT_TRUE(onTheMainThread);
+  }
+  AppServices::SetUserNotifier(nullptr);
+  EXPECT_TRUE(m_arsUnhandled.isEmpty()) << m_arsUnhandled.join('\n').toStdString();
 }
 
 TEST_F(IndexThreadTest, ALibraryItCannotOpenOrAnUnreachablePubMedIsLoggedOnce) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <thread>
 
+#include "foundation/ReadOnlyDisk.h"
 #include "library/LibraryLock.h"
 #include "library_fixture.h"
 #include "support/ChildProcess.h"
@@ -295,6 +296,55 @@ TEST(LibraryLockTest, AnItemThatIsNoFileIsToldAsWhatItIs) {
     EXPECT_EQ(lock.Error().toStdString(), message.arg(path, c.kind, library).toStdString());
     EXPECT_EQ(Listing(library), c.name);
   }
+}
+
+// A library folder that does not exist and cannot be made is told with the
+// cause: an item that stands in its place or in place of a folder above it,
+// a place this user may not make it in, a disk that can only be read, or
+// else the system's own reason. Nothing is left made.
+TEST(LibraryLockTest, ALibraryFolderThatCannotBeMadeIsToldWithItsCause) {
+  // Below the shared temporary folder, so that another user can reach it.
+  QTemporaryDir place(QDir::tempPath() + "/sheafwell-lock-XXXXXX");
+  ASSERT_TRUE(place.isValid());
+  const QString base = place.path();
+  ASSERT_EQ(::chmod(QFile::encodeName(base).constData(), 0755), 0);
+  ASSERT_TRUE(WriteFile(base + "/file", "", 0644));
+  ASSERT_TRUE(QDir().mkdir(base + "/shut"));
+  ASSERT_EQ(::chmod(QFile::encodeName(base + "/shut").constData(), 0555), 0);
+  const QString longName(300, u'n');
+  const QString notMade = "not made: The library folder \"%1\" does not exist, and it could not be made";
+  const QString inTheWay = "not made: The library folder \"%1\" could not be made: \"" + base +
+                           "/file\" is a file, not a folder. Move it out of the way, then start Sheafwell again.";
+  const struct {
+    const char* name;
+    QString library;
+    QString outcome;  // with %1 the library folder
+  } cases[] = {
+      {"a file in its place", base + "/file", inTheWay},
+      {"a file in place of a folder above it", base + "/file/Sheafwell", inTheWay},
+      {"a place this user may not write", base + "/shut/Sheafwell",
+       notMade + ": permission to make it in \"" + base + "/shut\" is denied."},
+      {"a name too long", base + "/" + longName + "/Sheafwell", notMade + " (File name too long)."},
+  };
+  const std::string before = Listing(base);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(TakeInChild(c.library, {"another-user"}).toStdString(), c.outcome.arg(c.library).toStdString());
+    EXPECT_EQ(Listing(base), before);
+    EXPECT_EQ(Listing(base + "/shut"), "");
+  }
+
+  // A disk that can only be read, as the system tells of the folders on it
+  // that exist.
+  setReadOnlyProbe([](const QString& path) { return QFileInfo::exists(path); });
+  const QString library = base + "/Sheafwell";
+  LibraryLock lock(library);
+  EXPECT_FALSE(lock.TryLock());
+  setReadOnlyProbe(nullptr);
+  EXPECT_EQ(lock.Refused(), LibraryLock::Refusal::kNotMade);
+  EXPECT_TRUE(lock.Error().startsWith("The disk that holds the library folder \"" + library + "\" can only be read"))
+      << lock.Error().toStdString();
+  EXPECT_EQ(Listing(base), before);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "database/DataFile.h"
 #include "database/ZNT_ActiveRecordList.h"
 #include "foundation/AppServices.h"
+#include "foundation/Exceptions.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "database/DocumentCollection.h"
 #include "library/clsCollectionNode.h"
@@ -178,6 +179,63 @@ TEST_F(DropTest, ResultsRefusedPartWayAreToldWithWhatWasStored) {
     stored += document->HasBeenImported() ? 1 : 0;
   }
   EXPECT_EQ(stored, 1);
+}
+
+// Raises, as a read that finds the library file damaged does, when the
+// lists are read again for the nth time: after the import before it was
+// stored.
+class DamageFoundByAReload : public ZNT_ActiveRecord::IListObserver {
+ public:
+  explicit DamageFoundByAReload(int nth) : m_iLeft(nth) {}
+  void RecordListUpdate(ZNT_ActiveRecord::List&, ZNT_ActiveRecord::List::Notification code,
+                        const std::shared_ptr<ZNT_ActiveRecord::Base>&) override {
+    if (code != ZNT_ActiveRecord::List::Notification::Reloaded || --m_iLeft != 0) return;
+    RuntimeException damage(QStringLiteral("The library file is damaged."));
+    damage.setCause(RuntimeException::FailureCause::kDamagedFile);
+    throw damage;
+  }
+
+ private:
+  int m_iLeft;
+};
+
+// Results all stored before the refusal, one as several, are told as
+// imported, never as not imported.
+TEST_F(DropTest, ResultsStoredBeforeARefusalAreToldAsImported) {
+  const struct {
+    int results;
+    QString told;
+  } cases[] = {
+      {1, "\u201cFound 1\u201d was imported."},
+      {2, "The 2 search results were imported."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.told.toStdString());
+    std::vector<DocumentPtr> results;
+    QStringList ids;
+    for (int i = 1; i <= c.results; ++i) {
+      results.push_back(AddDocument(QString("Found %1").arg(i), true));
+      ids << QString::number(results.back()->ID());
+    }
+    QStringList alerts;
+    ZNT::SetAlertResponder([&](QMessageBox& box) -> QAbstractButton* {
+      alerts << box.text();
+      return nullptr;
+    });
+    AppServices::SetUserNotifier([](const QString&, const QString&) {});
+    DamageFoundByAReload damage(c.results);
+    m_window->DocumentLibrary()->Documents()->RegisterObserver(&damage);
+    Drag(*Data(kResult, ids.join('|').toLatin1()), RowOf("Beta One"));
+    m_window->DocumentLibrary()->Documents()->UnregisterObserver(&damage);
+    ZNT::SetAlertResponder({});
+    AppServices::SetUserNotifier(nullptr);
+
+    EXPECT_EQ(alerts, QStringList{c.told});
+    for (const DocumentPtr& document : results) {
+      ASSERT_TRUE(document->Load(document->ID()));
+      EXPECT_TRUE(document->HasBeenImported());
+    }
+  }
 }
 
 // Drags of another program, stale targets and the order of leaving and

@@ -41,6 +41,7 @@
 #include "views/document/ccPreview.h"
 #include "views/lists/NameFields.h"
 #include "views/lists/ccLibraryView.h"
+#include "views/lists/ccRecordInfo.h"
 #include "views/lists/ccRecordInfoEdit.h"
 #include "views/lists/ccRecordInspector.h"
 #include "views/lists/ccRecordView.h"
@@ -419,45 +420,78 @@ TEST_F(EditsTest, ARecordBeingEditedKeepsWhatWasTypedWhenADocumentIsStoredElsewh
   EXPECT_TRUE(m_arsAlerts.isEmpty()) << m_arsAlerts.join('\n').toStdString();
 }
 
-// An author being edited that the document form deletes, taking it out of
-// its last document: when its edit ends (the author view shown again, or
-// the window closed), nothing is stored, and the user is told.
+// An author or a journal being edited that the document form deletes,
+// taking it out of its last document: when its edit ends (its view shown
+// again, its Save, or the window closed), nothing is stored, the user is
+// told, and the inspector shows no record, without an Edit button, then
+// and whenever the view is shown again.
 TEST_F(EditsTest, ARecordDeletedElsewhereWhileBeingEditedIsTold) {
-  for (const bool quit : {false, true}) {
-    SCOPED_TRACE(quit ? "close" : "author view");
-    const AuthorPtr ada = AddAuthor("Ada", "Byron", "A");
-    const DocumentPtr paper = AddFiled(quit ? "Second" : "First", quit ? "Second.pdf" : "First.pdf", 2020, nullptr,
-                                       {ada});
-    m_arsAlerts.clear();
-    RecordingWindow& window = OpenRealWindow();
-    ccRecordInspector& inspector = *window.ctlAuthorInspector();
-    window.lbViewList()->setListIndex(winManager::kAuthorsRow);
-    window.ctlAuthorView()->List()->setListIndex(0);
-    ASSERT_TRUE(inspector.Record());
-    inspector.StatusBar()->findChild<QPushButton*>("pbEdit")->click();
-    ASSERT_TRUE(inspector.IsEditing());
-    NameFields::setText(inspector.EditPane()->findChild<QWidget*>("efLastname"), "Typed");
+  enum Way { kItsView, kSave, kClose };
+  for (const bool journal : {false, true}) {
+    for (const Way way : {kItsView, kSave, kClose}) {
+      SCOPED_TRACE(std::string(journal ? "journal, " : "author, ") +
+                   (way == kItsView ? "its view" : way == kSave ? "Save" : "close"));
+      const QString n = QString::number(int(way));
+      const AuthorPtr ada = journal ? nullptr : AddAuthor("Ada", "Byron", "A");
+      const JournalPtr nature = journal ? AddJournal("Nature") : nullptr;
+      const DocumentPtr paper =
+          AddFiled("Paper " + n, "Paper " + n + ".pdf", 2020, nature, ada ? QList<AuthorPtr>{ada} : QList<AuthorPtr>{});
+      // Another of each kind stays listed.
+      AddFiled("Kept " + n, "Kept " + n + ".pdf", 2019, AddJournal("Science"), {AddAuthor("Zed", "Zorn", "Z")});
+      m_arsAlerts.clear();
+      RecordingWindow& window = OpenRealWindow();
+      const wintest::RecordForm form = wintest::RecordForms(window)[journal ? 1 : 0];
+      ccRecordInspector& inspector = *form.inspector;
+      window.lbViewList()->setListIndex(form.viewRow);
+      clsRecordListbox& rows = *form.view->List();
+      const int taken = journal ? nature->ID() : ada->ID();
+      for (int row = 0; row < rows.ListCount(); ++row) {
+        if (rows.RecordAt(row)->ID() == taken) rows.setListIndex(row);
+      }
+      ASSERT_TRUE(inspector.Record());
+      ASSERT_EQ(inspector.Record()->ID(), taken);
+      auto* button = inspector.StatusBar()->findChild<QPushButton*>("pbEdit");
+      button->click();
+      ASSERT_TRUE(inspector.IsEditing());
+      NameFields::setText(inspector.EditPane()->findChild<QWidget*>(form.field), "Typed");
 
-    window.lbViewList()->setListIndex(winManager::kDocumentsRow);
-    LibraryRows().setListIndex(LibraryRows().FindDocumentRow(paper.get()));
-    Inspector().EditAction();
-    ASSERT_TRUE(Inspector().IsEditing());
-    Field<ccAuthorListbox>("lbAuthors")->setListIndex(0);
-    Field<QPushButton>("bbRemoveAuthor")->click();
-    Inspector().EditAction();
-    ASSERT_EQ(Count("SELECT COUNT(*) FROM tblAuthor"), 0);
-    EXPECT_TRUE(m_arsAlerts.isEmpty()) << m_arsAlerts.join('\n').toStdString();
-    EXPECT_TRUE(inspector.IsEditing());
+      window.lbViewList()->setListIndex(winManager::kDocumentsRow);
+      LibraryRows().setListIndex(LibraryRows().FindDocumentRow(paper.get()));
+      Inspector().EditAction();
+      ASSERT_TRUE(Inspector().IsEditing());
+      if (journal) {
+        Field<QTextEdit>("efJournalNameEdit")->setPlainText(QString());
+      } else {
+        Field<ccAuthorListbox>("lbAuthors")->setListIndex(0);
+        Field<QPushButton>("bbRemoveAuthor")->click();
+      }
+      Inspector().EditAction();
+      ASSERT_EQ(Count(journal ? "SELECT COUNT(*) FROM tblJournal WHERE sName='Nature'"
+                              : "SELECT COUNT(*) FROM tblAuthor WHERE sLastname='Byron'"),
+                0);
+      EXPECT_TRUE(m_arsAlerts.isEmpty()) << m_arsAlerts.join('\n').toStdString();
+      EXPECT_TRUE(inspector.IsEditing());
 
-    if (quit) {
-      EXPECT_TRUE(window.close());
-    } else {
-      window.lbViewList()->setListIndex(winManager::kAuthorsRow);
+      if (way == kClose) {
+        EXPECT_TRUE(window.close());
+      } else {
+        if (way == kSave) button->click();
+        for (int shown = 0; shown < 2; ++shown) {
+          window.lbViewList()->setListIndex(winManager::kDocumentsRow);
+          window.lbViewList()->setListIndex(form.viewRow);
+          EXPECT_FALSE(inspector.Record());
+          EXPECT_TRUE(inspector.Notice()->isVisible());
+          EXPECT_FALSE(inspector.InfoPane()->isVisible());
+          EXPECT_FALSE(button->isVisible());
+        }
+      }
+      EXPECT_FALSE(inspector.IsEditing());
+      const QString told = journal ? "The journal \u201cNature\u201d was deleted while you were editing it."
+                                   : "The author \u201cByron\u201d was deleted while you were editing it.";
+      EXPECT_EQ(m_arsAlerts, QStringList{told});
+      EXPECT_EQ(Count(form.storedTyped), 0);
+      CloseWindow();
     }
-    EXPECT_FALSE(inspector.IsEditing());
-    EXPECT_EQ(m_arsAlerts, QStringList{"The author \u201cByron\u201d was deleted while you were editing it."});
-    EXPECT_EQ(Count("SELECT COUNT(*) FROM tblAuthor"), 0);
-    CloseWindow();
   }
 }
 

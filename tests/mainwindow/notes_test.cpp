@@ -12,11 +12,14 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <sqlite3.h>
+
 #include <functional>
 
 #include "controls/CategoryListbox.h"
 #include "database/DataFile.h"
 #include "database/Document.h"
+#include "database/ZNT_Database.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "library/clsDocumentLibrary.h"
 #include "records_fixture.h"
@@ -167,6 +170,35 @@ TEST_F(NotesTest, ANotesWindowStoresOnlyWhatWasTypedAndNeverOverANewerNote) {
   EXPECT_TRUE(window.isVisible());
 }
 
+// Notes typed in the reader's Notes window for a document deleted
+// meanwhile: whether or not it had notes, closing the window tells that the
+// document was deleted and what was typed was not saved; nothing is stored
+// for its id.
+TEST_F(NotesTest, NotesTypedForADocumentDeletedMeanwhileAreToldAsNotSaved) {
+  const QString told =
+      "The document \u201cPaper\u201d was deleted while you were typing its notes, so what was typed was not "
+      "saved.|";
+  for (const char* shown : {"Stored note", ""}) {
+    SCOPED_TRACE(shown);
+    paper = AddFiled("Paper", "Paper.pdf", 2020);
+    paper->setNotes(shown);
+    DataFile::Commit();
+    m_arsAlerts.clear();
+    OpenOnPaper();
+    ASSERT_TRUE(OpenReadersNotes());
+    EXPECT_EQ(notes->NoteText(), shown);
+    notes->efNotes()->setPlainText("typed for a deleted document");
+    const int id = paper->ID();
+    Stored(paper)->Delete();
+    DataFile::Commit();
+
+    EXPECT_TRUE(notes->close());
+    EXPECT_EQ(m_arsAlerts, QStringList{told});
+    EXPECT_EQ(Count(QString("SELECT count(*) FROM tblDocumentNotes WHERE rowid=%1").arg(id)), 0);
+    CloseWindow();
+  }
+}
+
 // Notes typed in the reader on a disk that has turned read-only: closing
 // the Notes window, the reader or the main window tells that they were not
 // saved, and closes; nothing is stored.
@@ -219,6 +251,46 @@ TEST_F(NotesTest, NotesRefusedByAReadOnlyDiskNeverKeepTheReaderOrTheProgramOpen)
   }
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(m_arsUnhandled.isEmpty()) << m_arsUnhandled.join('\n').toStdString();
+}
+
+// At a quit that a reader stops (its notes fail for a fault of the
+// program), the notes of another reader refused by a full disk are told as
+// lost with the program left open, never as if it closed.
+TEST_F(NotesTest, NotesRefusedAtAQuitThatAReaderStopsAreToldWithTheProgramOpen) {
+  DocumentPtr other = AddFiled("Other", "Other.pdf", 2021);
+  other->setNotes("Other's note");
+  DataFile::Commit();
+  RecordingWindow& window = OpenOnPaper();
+  ASSERT_TRUE(OpenReadersNotes());
+  const QPointer<winFullscreen> refusedReader = reader;
+  LibraryRows().setListIndex(LibraryRows().FindDocumentRow(other.get()));
+  ASSERT_TRUE(OpenReadersNotes());
+  // The disk has no room for more pages, and the connection takes no text
+  // this long: the paper's notes need pages, and those of the other are
+  // too long, which is a fault of the program's.
+  sqlite3* db = DataFile::Db().Handle();
+  const int longest = sqlite3_limit(db, SQLITE_LIMIT_LENGTH, 40000);
+  refusedReader->wNotes()->efNotes()->setPlainText(QString(30000, u'x'));
+  notes->efNotes()->setPlainText(QString(50000, u'y'));
+  ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(),
+                                       QString("PRAGMA max_page_count=%1").arg(Count("PRAGMA page_count")));
+
+  EXPECT_FALSE(window.close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(window.isVisible());
+  EXPECT_FALSE(refusedReader);
+  EXPECT_TRUE(reader);
+  // The fault of the program is reported as such.
+  EXPECT_EQ(m_arsUnhandled.size(), 1);
+  m_arsUnhandled.clear();
+  EXPECT_EQ(m_arsAlerts.join('\n'),
+            "The notes of \u201cPaper\u201d were not saved.|The disk is full. There is no room left on the disk that "
+            "holds your library, or your share of it is used up.\n\nWhat was not saved is lost, and Sheafwell stays "
+            "open.");
+  EXPECT_EQ(StoredNotes(), "Stored note");
+
+  sqlite3_limit(db, SQLITE_LIMIT_LENGTH, longest);
+  ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "PRAGMA max_page_count=1073741823");
 }
 
 }  // namespace

@@ -18,6 +18,24 @@ QString StoredNotes(const DataFile::Document& document) {
   return rs.AtEnd() ? QString() : rs.IdxField(1).toString();
 }
 
+bool DocumentRowExists(const DataFile::Document& document) {
+  if (document.IsNew()) return false;
+  return !ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), QStringLiteral("SELECT id FROM tblDocument WHERE id=?"),
+                                              {document.ID()})
+              .AtEnd();
+}
+
+void TellDeletedWhileTyping(QWidget* window, const DataFile::Document& document, const QString& where) {
+  const QString title = DocumentNamed(document.sTitle());
+  qCWarning(lcDocumentViews).noquote() << "Notes typed" << where << "were not stored: the document" << title
+                                       << "was deleted meanwhile";
+  ZNT::AlertWithin(window, ZNT::kAlertCaution,
+                   QStringLiteral("The document %1 was deleted while you were typing its notes, so what was typed "
+                                  "was not saved.")
+                       .arg(title),
+                   QString(), QString(), QString(), QString());
+}
+
 void TellNewerNotesKept(QWidget* window, const DataFile::Document& document, const QString& where) {
   const QString title = DocumentNamed(document.sTitle());
   qCWarning(lcDocumentViews).noquote() << "Notes typed" << where << "were not stored over newer notes of" << title;

@@ -20,6 +20,14 @@ class Document;
 // object of the same document may have stored them); "" without a row.
 QString StoredNotes(const DataFile::Document& document);
 
+// Whether the document's row is still in the library (a document deleted
+// meanwhile has none, and its id may pass to a later document).
+bool DocumentRowExists(const DataFile::Document& document);
+
+// Tells, as a caution within the window, that the notes typed `where` for
+// the document were not saved because the document was deleted meanwhile.
+void TellDeletedWhileTyping(QWidget* window, const DataFile::Document& document, const QString& where);
+
 // Tells, as a caution within the window, that the notes typed `where` ("in
 // the Notes window") for the document were not saved, because newer notes
 // were stored elsewhere since that edit began, and that those are kept.

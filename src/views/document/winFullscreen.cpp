@@ -33,14 +33,6 @@ namespace {
 // Big icons without labels.
 constexpr int kBigIconsOnly = 2;
 
-bool RowExists(const DataFile::Document& document) {
-  if (document.IsNew()) return false;
-  return !ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(),
-                                              QStringLiteral("SELECT id FROM tblDocument WHERE id=?"),
-                                              {document.ID()})
-              .AtEnd();
-}
-
 }  // namespace
 
 winFullscreen::winFullscreen(QWidget* parent) : QWidget(parent, Qt::Window | Qt::FramelessWindowHint) {
@@ -176,7 +168,7 @@ void winFullscreen::Show() {
 
 void winFullscreen::SaveNotes(const QString& text) {
   if (!m_oDocument) return;
-  if (!RowExists(*m_oDocument)) {
+  if (!DocumentRowExists(*m_oDocument)) {
     qCWarning(lcDocumentViews).noquote()
         << "Notes of a deleted document were not stored:" << m_oDocument->sTitle();
     return;

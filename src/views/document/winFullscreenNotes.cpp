@@ -69,7 +69,8 @@ void winFullscreenNotes::resizeEvent(QResizeEvent* event) {
 
 void winFullscreenNotes::closeEvent(QCloseEvent* event) {
   // Only what was typed here is stored, and never over notes stored
-  // elsewhere since the window opened: those are newer, and kept. Notes
+  // elsewhere since the window opened: those are newer, and kept; nor for
+  // a document deleted meanwhile, which is told as such. Notes
   // that the disk or the library file refuses are told as not saved, and
   // the window closes all the same, so that the reader and the program can
   // always close. Any other failure keeps the window open with the text.
@@ -79,7 +80,9 @@ void winFullscreenNotes::closeEvent(QCloseEvent* event) {
     const QString where = QStringLiteral("in the reader's Notes window");
     try {
       if (document && Typed()) {
-        if (StoredNotes(*document) != m_sShown) {
+        if (!DocumentRowExists(*document)) {
+          TellDeletedWhileTyping(this, *document, where);
+        } else if (StoredNotes(*document) != m_sShown) {
           TellNewerNotesKept(this, *document, where);
         } else {
           m_wFullscreen->SaveNotes(NoteText());

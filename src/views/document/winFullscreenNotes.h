@@ -12,9 +12,11 @@ class winFullscreen;
 // the whole text to the reader, which stores it, and unlinks it from the
 // reader: only when something was typed in it, and only while the stored
 // notes are still those it showed (newer notes stored elsewhere meanwhile
-// are kept, and the user told: NoteChanges). Notes refused by the disk (read-
-// only, full, failing) or by a library file found damaged are told as not
-// saved, and the window closes; any other failure keeps it open with the text.
+// are kept, and the user told: NoteChanges), and while the document is
+// still there (one deleted meanwhile is told so). Notes refused by the disk
+// (read-only, full, failing) or by a library file found damaged are told as
+// not saved, and the window closes; any other failure keeps it open with
+// the text.
 class winFullscreenNotes : public QWidget {
   Q_OBJECT
 

@@ -80,14 +80,17 @@ void ccRecordInspector::setRecord(const RecordKind::RecordPtr& record) {
 }
 
 void ccRecordInspector::Display() {
+  // The edit goes on, and the user heard why already.
+  if (m_oRecord && m_bIsEditing && m_bSaveRefused) return;
+  setIsEditing(false);
+  if (m_bIsEditing) return;
+  // A record deleted elsewhere (the end of its edit just told so, or the
+  // library's selection still names it) is no longer there to show.
+  if (m_oRecord && !StillStored(*m_oRecord)) m_oRecord = nullptr;
   if (!m_oRecord) {
     SwitchView(kNotice);
     return;
   }
-  // The edit goes on, and the user heard why already.
-  if (m_bIsEditing && m_bSaveRefused) return;
-  setIsEditing(false);
-  if (m_bIsEditing) return;
   m_iView = kUnknown;
   SwitchView(kRecord);
   DisplayRecord(m_oRecord);
@@ -159,6 +162,12 @@ void ccRecordInspector::ToggleEdit() {
   m_ctlInfoEdit->setVisible(m_bIsEditing);
   m_ctlInfo->setVisible(!m_bIsEditing);
   m_ctlStatusBar->setActionCaption(m_bIsEditing ? QStringLiteral("Save") : QStringLiteral("Edit"));
+  if (saved == Saved::kGone) {
+    // Nothing is left to show, nor to edit again.
+    m_oRecord = nullptr;
+    SwitchView(kNotice);
+    return;
+  }
   DisplayRecord(m_oRecord);
   PositionControls();
   if (saving && saved == Saved::kStored) RaiseRecordUpdated();

@@ -34,8 +34,9 @@ class Journal;
 // refused goes on, and neither a Display nor the same other record set
 // again tries it again. A record deleted elsewhere while being edited (the
 // document form deletes an author or journal it takes out of its last
-// document) stores nothing: the edit ends, the user is told, and no updated
-// event is raised.
+// document) stores nothing: the edit ends, the user is told, no updated
+// event is raised, and the inspector holds and shows no record, as it does
+// for a record found deleted when it is displayed.
 class ccRecordInspector : public ccInspector {
   Q_OBJECT
 

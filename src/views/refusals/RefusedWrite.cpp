@@ -84,9 +84,19 @@ void ShowOne(QWidget* window, const RefusalsTogether::Refusal& refusal) {
   ZNT::AlertWithin(window, ZNT::kAlertStop, message, explanation, QString(), QString(), QString());
 }
 
+// How a gathering ends: after an action, at the close of the window, or at
+// a close that the window refused after all.
+enum class Ending { kAction, kCloses, kStaysOpen };
+
+Ending EndingOf(RefusalsTogether::At at, bool staysOpen) {
+  if (at == RefusalsTogether::At::kAction) return Ending::kAction;
+  return staysOpen ? Ending::kStaysOpen : Ending::kCloses;
+}
+
 // The refusals gathered in one action, or at the close of the window.
-void ShowTogether(QWidget* window, const std::vector<RefusalsTogether::Refusal>& refused, bool closing) {
+void ShowTogether(QWidget* window, const std::vector<RefusalsTogether::Refusal>& refused, Ending ending) {
   if (refused.empty()) return;
+  const bool closing = ending != Ending::kAction;
   if (refused.size() == 1 && !closing) {
     ShowOne(window, refused.front());
     return;
@@ -100,7 +110,11 @@ void ShowTogether(QWidget* window, const std::vector<RefusalsTogether::Refusal>&
   QStringList paragraphs;
   if (notDone.size() > 1) paragraphs << notDone.join(QLatin1Char('\n'));
   for (const Cause cause : causes) paragraphs << CauseNotice(cause, closing);
-  if (closing) paragraphs << QStringLiteral("Sheafwell closes all the same: what was not saved is lost.");
+  if (ending == Ending::kCloses) {
+    paragraphs << QStringLiteral("Sheafwell closes all the same: what was not saved is lost.");
+  } else if (ending == Ending::kStaysOpen) {
+    paragraphs << QStringLiteral("What was not saved is lost, and Sheafwell stays open.");
+  }
   const QString message =
       notDone.size() == 1 ? notDone.front() : QStringLiteral("%1 changes were not saved.").arg(notDone.size());
   ZNT::AlertWithin(window, ZNT::kAlertStop, message, paragraphs.join(QStringLiteral("\n\n")), QString(), QString(),
@@ -150,11 +164,13 @@ RefusalsTogether::RefusalsTogether(QWidget* window, At at) : m_window(window), m
 RefusalsTogether::~RefusalsTogether() {
   if (m_outer) return;
   g_gathering = nullptr;
-  ShowTogether(m_window, m_arRefused, m_at == At::kClose);
+  ShowTogether(m_window, m_arRefused, EndingOf(m_at, m_bStaysOpen));
 }
 
 void RefusalsTogether::Tell() {
   if (m_outer) return;
   const std::vector<Refusal> refused = std::exchange(m_arRefused, {});
-  ShowTogether(m_window, refused, m_at == At::kClose);
+  ShowTogether(m_window, refused, EndingOf(m_at, m_bStaysOpen));
 }
+
+void RefusalsTogether::StaysOpen() { m_bStaysOpen = true; }

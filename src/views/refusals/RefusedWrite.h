@@ -64,8 +64,9 @@ bool CommitOrTellRefusal(QWidget* window, const QString& notDone, Change&& chang
 // told once: while an object of this class lives, the refusals told on the
 // main thread are gathered, and at its end they are told in one message
 // within its window that names each of them. At the close of the window
-// (kClose) that message says that what was not saved is lost, as it is
-// once the program quits. Nested ones leave the gathering to the outermost.
+// (kClose) that message says that what was not saved is lost, and that the
+// program closes all the same, or, once StaysOpen was called, that it stays
+// open. Nested ones leave the gathering to the outermost.
 class RefusalsTogether {
  public:
   enum class At { kAction, kClose };
@@ -77,6 +78,8 @@ class RefusalsTogether {
 
   // Tells what has been gathered so far, if anything, and starts afresh.
   void Tell();
+  // At a close: the window refused to close after all, and stays open.
+  void StaysOpen();
 
   struct Refusal {
     QString notDone;
@@ -90,6 +93,7 @@ class RefusalsTogether {
 
   QWidget* m_window;
   At m_at;
+  bool m_bStaysOpen = false;
   RefusalsTogether* m_outer;
   std::vector<Refusal> m_arRefused;
 };

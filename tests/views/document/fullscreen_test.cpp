@@ -24,6 +24,7 @@
 #include "pdf/clsPopplerPDFDocument.h"
 #include "pdf/viewer/ccPdfViewer.h"
 #include "pdf/viewer/clsPDFViewer.h"
+#include "support/AlertRecorder.h"
 #include "support/QtPrinters.h"
 #include "support/TestPdf.h"
 #include "toolbar/PaneToolBar.h"
@@ -366,7 +367,12 @@ TEST_F(FullscreenTest, ADocumentDeletedWhileReadLeavesNoNotesForItsId) {
   reader->wNotes()->efNotes()->setPlainText(QStringLiteral("notes of a deleted document"));
   document->Delete();
 
+  QStringList alerts;
+  ZNT::SetAlertResponder(testsupport::RecordAlerts(alerts));
   reader->wNotes()->close();
+  ZNT::SetAlertResponder({});
+  EXPECT_EQ(alerts, QStringList{"The document \u201cDeleted\u201d was deleted while you were typing its notes, so "
+                                "what was typed was not saved.|"});
   EXPECT_FALSE(StoredNotes(id).isValid());
   EXPECT_TRUE(HostCalls().isEmpty());
   // The next document may take the id over; it starts without notes.
