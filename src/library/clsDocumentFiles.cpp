@@ -525,12 +525,13 @@ void clsDocumentFiles::DeleteFile(const DocumentPtr& document) {
 
 void clsDocumentFiles::DeletePath(const QString& path) {
   for (int failed = 0;;) {
-    const int code = FileErrorFromErrno(DeleteFileOnDisk(path));
-    if (code == ZNT_FolderItemExtends::kFileInUse && ++failed < kDeleteAttempts) {
+    const int error = DeleteFileOnDisk(path);
+    if (FileErrorFromErrno(error) == ZNT_FolderItemExtends::kFileInUse && ++failed < kDeleteAttempts) {
       WaitBeforeRetry();
       continue;
     }
-    RaiseExceptionOnError(code);
+    // Raised with the system's error, so that its cause is told and logged.
+    RaiseExceptionOnErrno(error);
     return;
   }
 }

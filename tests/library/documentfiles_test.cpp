@@ -1673,6 +1673,16 @@ TEST_F(DocumentFilesTest, DeleteRetriesACopyInUseThreeTimesAndOtherErrorsNot) {
   EXPECT_EQ(m_oFiles->deleteCalls, 1);
   EXPECT_EQ(m_oFiles->waits, 0);
 
+  // A disk that refuses is told as the disk's, with the system's error.
+  m_oFiles->deleteError = EROFS;
+  try {
+    m_oFiles->DeleteFile(document);
+    ADD_FAILURE() << "no exception";
+  } catch (const ZNT_FileException& e) {
+    EXPECT_EQ(e.SystemError(), EROFS);
+    EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kReadOnlyDisk);
+  }
+
   m_oFiles->deleteError = 0;
   m_oFiles->DeleteFile(document);
   EXPECT_FALSE(m_oFiles->HasFile(document));
