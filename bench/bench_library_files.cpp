@@ -37,6 +37,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <random>
 #include <thread>
@@ -226,32 +227,24 @@ qint64 NewJournal() {
   return journal->ID();
 }
 
-void BM_OtherWriterDuringImportOf40(benchmark::State& state) {
-  SlowDisk(0, 150);
-  Waits waits;
-  const QStringList files = g_files.mid(0, 40);
+// Imports the files into a new library, on each iteration, while a writer
+// writes: `start` starts it, with the id of a journal to rename, and gives
+// what stops it.
+using Writer = std::function<std::function<void()>(qint64 journal)>;
+
+void ImportWhileWriting(benchmark::State& state, const QStringList& files, const Writer& start) {
   for (auto _ : state) {
     const auto library = bench::NewLibrary();
     if (!library) {
       state.SkipWithError("no library");
       break;
     }
-    const qint64 journal = NewJournal();
-    const QString file = DataFile::LibraryFile();
-    std::atomic<bool> done{false};
-    std::thread other([&] {
-      DataFile::ThreadConnectionScope connection;
-      for (int n = 0; !done; ++n) {
-        waits.Write([&] { RenameJournal(journal, n); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    });
+    const auto stop = start(NewJournal());
     QElapsedTimer clock;
     clock.start();
     const bool imported = bench::RunImport(library, files);
     state.SetIterationTime(Seconds(clock));
-    done = true;
-    other.join();
+    stop();
     if (!imported) {
       state.SkipWithError("import failed");
       break;
@@ -259,6 +252,25 @@ void BM_OtherWriterDuringImportOf40(benchmark::State& state) {
   }
   DataFile::Close();
   SlowDisk(0);
+}
+
+void BM_OtherWriterDuringImportOf40(benchmark::State& state) {
+  SlowDisk(0, 150);
+  Waits waits;
+  ImportWhileWriting(state, g_files.mid(0, 40), [&](qint64 journal) -> std::function<void()> {
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    auto other = std::make_shared<std::thread>([&waits, done, journal] {
+      DataFile::ThreadConnectionScope connection;
+      for (int n = 0; !*done; ++n) {
+        waits.Write([&] { RenameJournal(journal, n); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    });
+    return [done, other] {
+      *done = true;
+      other->join();
+    };
+  });
   waits.Report(state);
 }
 
@@ -273,29 +285,15 @@ void BM_MainThreadWriteDuringImportOf2000(benchmark::State& state) {
     QFile::copy(g_files[f % g_files.size()], path);
     files << path;
   }
-  for (auto _ : state) {
-    const auto library = bench::NewLibrary();
-    if (!library) {
-      state.SkipWithError("no library");
-      break;
-    }
-    const qint64 journal = NewJournal();
-    QTimer writer;
-    int n = 0;
-    QObject::connect(&writer, &QTimer::timeout, [&] { waits.Write([&] { RenameJournal(journal, ++n); }); });
-    writer.start(100);
-    QElapsedTimer clock;
-    clock.start();
-    const bool imported = bench::RunImport(library, files);
-    state.SetIterationTime(Seconds(clock));
-    writer.stop();
-    if (!imported) {
-      state.SkipWithError("import failed");
-      break;
-    }
-  }
-  DataFile::Close();
-  SlowDisk(0);
+  ImportWhileWriting(state, files, [&](qint64 journal) -> std::function<void()> {
+    auto writer = std::make_shared<QTimer>();
+    auto n = std::make_shared<int>(0);
+    QObject::connect(writer.get(), &QTimer::timeout, [&waits, journal, n] {
+      waits.Write([&] { RenameJournal(journal, ++*n); });
+    });
+    writer->start(100);
+    return [writer] { writer->stop(); };
+  });
   waits.Report(state);
 }
 
