@@ -2,13 +2,17 @@
 #include <QDir>
 #include <QFile>
 
+#include <sqlite3.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 
+#include "database/DataFile.h"
 #include "database/DocumentCollection.h"
 #include "foundation/AlertCodes.h"
 #include "foundation/AppServices.h"
@@ -19,6 +23,7 @@
 #include "library/clsDocumentList.h"
 #include "library/clsPdfImportThread.h"
 #include "support/FileSizeLimit.h"
+#include "support/OneFilePerGroup.h"
 #include "support/PlainFileRights.h"
 #include "support/SqliteDiskFault.h"
 #include "support/TestPdf.h"
@@ -346,6 +351,47 @@ TEST_F(PdfImportTest, ADiskThatFailsPartWayIsToldOnceAsTheDisksWithWhatWasImport
                           .arg(inDoubt.join('\n')));
   // Their copies stay, with their marks, for the next start.
   EXPECT_EQ(LibraryPdfs().size(), kFiles);
+}
+
+// A library that another program keeps locked when a group begins its
+// transaction (here a connection that is not Sheafwell's, taken when the
+// second file is placed; the first was committed on its own): the import
+// stops there, told in words as a busy library with what the groups
+// before kept, and no bug report.
+sqlite3* g_pStranger = nullptr;
+std::atomic<int> g_iPlacedBeforeTheLock{0};
+QString g_sLockedLibrary;
+
+void LockTheLibraryAtTheSecondFile(const char* step) {
+  if (std::strcmp(step, "placed") != 0 || g_iPlacedBeforeTheLock.fetch_sub(1) != 1) return;
+  if (sqlite3_open(g_sLockedLibrary.toUtf8().constData(), &g_pStranger) == SQLITE_OK) {
+    sqlite3_exec(g_pStranger, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+  }
+}
+
+TEST_F(PdfImportTest, ALibraryLockedWhenAGroupBeginsIsToldWithWhatWasImported) {
+  QStringList told;
+  AppServices::SetUserNotifier([&](const QString& message, const QString&) { told << message; });
+  const QStringList files{SourcePdf(QStringLiteral("1.pdf"), {QStringLiteral("1")}),
+                          SourcePdf(QStringLiteral("2.pdf"), {QStringLiteral("2")}),
+                          SourcePdf(QStringLiteral("3.pdf"), {QStringLiteral("3")})};
+  {
+    const testsupport::OneFilePerGroup oneByOne;
+    g_sLockedLibrary = DataFile::LibraryFile();
+    g_iPlacedBeforeTheLock = 2;
+    clsDocumentFiles::setStepHook(&LockTheLibraryAtTheSecondFile);
+    clsPdfImportThread thread(m_library, files);
+    EXPECT_FALSE(RunToEnd(thread));
+    clsDocumentFiles::setStepHook(nullptr);
+  }
+  ASSERT_NE(g_pStranger, nullptr);
+  sqlite3_exec(g_pStranger, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(std::exchange(g_pStranger, nullptr));
+  AppServices::SetUserNotifier(nullptr);
+  EXPECT_EQ(m_arsUnhandled, QStringList());
+  EXPECT_EQ(told, QStringList{"The library is busy: 1 of the 3 PDF files was imported."});
+  EXPECT_EQ(Column(QStringLiteral("SELECT sTitle FROM tblDocument")), QStringList({"1"}));
+  EXPECT_EQ(LibraryPdfs().size(), 1);
 }
 
 // An item named as the folder of pending marks that is no folder of the
