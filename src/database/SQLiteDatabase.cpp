@@ -411,12 +411,17 @@ int SQLiteDatabase::Authorize(void*, int action, const char* name, const char*, 
 
 namespace {
 
-// Whether stepping the statement may take SQLite's write lock on the file:
-// it writes, or it begins a transaction that takes the lock at once.
-bool TakesWriteLock(sqlite3_stmt* stmt) {
-  if (!sqlite3_stmt_readonly(stmt)) return true;
+// Whether stepping the statement takes SQLite's write lock on the file: it
+// begins a transaction that takes the lock at once, or it writes outside a
+// transaction. A transaction begun the deferred way only reads the library
+// and writes the connection's temporary tables (DataFile::Savepoint), which
+// take no lock on the file: its writes wait for no turn.
+bool TakesWriteLock(sqlite3* db, sqlite3_stmt* stmt) {
   const char* sql = sqlite3_sql(stmt);
-  return sql && (sqlite3_strnicmp(sql, "BEGIN IMMEDIATE", 15) == 0 || sqlite3_strnicmp(sql, "BEGIN EXCLUSIVE", 15) == 0);
+  if (sql && (sqlite3_strnicmp(sql, "BEGIN IMMEDIATE", 15) == 0 || sqlite3_strnicmp(sql, "BEGIN EXCLUSIVE", 15) == 0)) {
+    return true;
+  }
+  return !sqlite3_stmt_readonly(stmt) && sqlite3_get_autocommit(db) != 0;
 }
 
 }  // namespace
@@ -424,7 +429,7 @@ bool TakesWriteLock(sqlite3_stmt* stmt) {
 int SQLiteDatabase::StepInTurn(sqlite3_stmt* stmt) {
   // A writer that comes while another of the program's writers holds the
   // file waits for its turn here, rather than poll SQLite's lock.
-  if (m_oTurn && !m_oTurn->Held() && TakesWriteLock(stmt)) {
+  if (m_oTurn && !m_oTurn->Held() && TakesWriteLock(m_pDb, stmt)) {
     m_oTurn->Take(std::chrono::milliseconds(kBusyTimeoutMs));
   }
   errno = 0;  // so that a failure leaves the system's error behind it
@@ -432,6 +437,8 @@ int SQLiteDatabase::StepInTurn(sqlite3_stmt* stmt) {
   if (rc != SQLITE_ROW) SettleTurn();
   return rc;
 }
+
+bool SQLiteDatabase::HoldsWriteTurn() const { return m_oTurn && m_oTurn->Held(); }
 
 void SQLiteDatabase::SettleTurn() {
   // The turn lasts as long as the transaction: a commit, a rollback asked

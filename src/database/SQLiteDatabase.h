@@ -195,6 +195,10 @@ class SQLiteDatabase {
 
   // True while an explicit transaction or a savepoint is open.
   bool InTransaction() const;
+  // Whether the connection holds its turn to write the file (WriteTurn):
+  // from the start of a transaction that writes it, or of a write outside
+  // one, to its end.
+  bool HoldsWriteTurn() const;
   // How many transactions were rolled back on this connection so far: by
   // ROLLBACK, or by SQLite itself when a statement failed in a way it cannot
   // undo alone (a full disk, an I/O error), which ends the transaction.

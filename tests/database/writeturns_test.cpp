@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "database/DataFile.h"
+#include "database/Document.h"
 #include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
@@ -62,6 +63,33 @@ TEST_F(WriteTurnsTest, AWriterWaitsForTheTransactionInHandAlone) {
   EXPECT_LE(meanwhile, 1);
   EXPECT_EQ(otherFailure, QString());
   EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM tblJournal WHERE sName='main'")).toInt(), 1);
+}
+
+// A read of the library in a snapshot, which writes the connection's
+// temporary tables alone, takes no turn, and so never waits for another
+// connection's writer; a write transaction holds its turn until it ends,
+// and a write outside one until it is done.
+TEST_F(WriteTurnsTest, OnlyWritesOfTheLibraryTakeATurn) {
+  AddJournal(QStringLiteral("a"));
+  {
+    DataFile::Savepoint snapshot(db(), DataFile::Savepoint::Lock::ReadOnly);
+    // A condition on the authors' names fills the connection's table of them.
+    DataFile::Document::List(QStringLiteral("a.sAuthors IS NULL"), QString());
+    EXPECT_FALSE(db().HoldsWriteTurn());
+  }
+  {
+    DataFile::Savepoint transaction;
+    EXPECT_TRUE(db().HoldsWriteTurn());
+    transaction.Release();
+    EXPECT_FALSE(db().HoldsWriteTurn());
+  }
+  {
+    DataFile::Savepoint transaction;
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("INSERT INTO tblJournal(sName) VALUES('b')"));
+  }
+  EXPECT_FALSE(db().HoldsWriteTurn()) << "a rollback ends the turn";
+  Exec(QStringLiteral("INSERT INTO tblJournal(sName) VALUES('c')"));
+  EXPECT_FALSE(db().HoldsWriteTurn());
 }
 
 // A library kept locked longer than a writer waits (here by a connection
