@@ -67,10 +67,8 @@ void App::Event_Close() {
                                           "saved before are kept.");
       if (e.Cause() == RuntimeException::FailureCause::kDiskFull) {
         e.setOutcome(QStringLiteral("The disk is full: your preferences were not saved."),
-                     QStringLiteral("There is no room left on the disk that holds the preferences file "
-                                    "\"%1\", or your share of it is used up. %2 Make room on the disk before "
-                                    "you start Sheafwell again.")
-                         .arg(file, lost));
+                     QStringLiteral("%1. %2 Make room on the disk before you start Sheafwell again.")
+                         .arg(DiskFullAccount(QStringLiteral("the preferences file \"%1\"").arg(file)), lost));
       } else if (e.Cause() == RuntimeException::FailureCause::kReadOnlyDisk) {
         e.setOutcome(QStringLiteral("The disk is read-only: your preferences were not saved."),
                      QStringLiteral("%1. %2 Start Sheafwell again once the disk can be written again.")

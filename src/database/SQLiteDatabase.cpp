@@ -533,7 +533,6 @@ void SQLiteDatabase::SQLExecute(const QString& sql) {
     if (rc != SQLITE_DONE) {
       SetErrorFromResult(rc);
       sqlite3_finalize(stmt);
-      SettleTurn();
       return;
     }
     sqlite3_finalize(stmt);

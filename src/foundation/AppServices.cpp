@@ -115,9 +115,8 @@ void HandleUnhandledException(std::exception_ptr error, const QString& location)
           failure.outcomeMessage =
               QStringLiteral("The disk is full: Sheafwell could not finish, and nothing was changed.");
           failure.outcomeExplanation =
-              QStringLiteral("There is no room left on the disk that holds your library, or your share "
-                             "of it is used up. %1 Make room on the disk, then try again.")
-                  .arg(undone);
+              QStringLiteral("%1. %2 Make room on the disk, then try again.")
+                  .arg(DiskFullAccount(QStringLiteral("your library")), undone);
         } else if (failed) {
           // The disk still takes writes: what was in hand (a commit whose
           // log failed to sync) may yet have reached it.

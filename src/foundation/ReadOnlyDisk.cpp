@@ -40,6 +40,21 @@ QString DiskErrorAccount(const QString& what) {
       .arg(what);
 }
 
+QString DiskFullAccount(const QString& what) {
+  return QStringLiteral("There is no room left on the disk that holds %1, or your share of it is used up").arg(what);
+}
+
+DiskWords DiskWordsFor(RuntimeException::FailureCause cause, const QString& what) {
+  switch (cause) {
+    case RuntimeException::FailureCause::kDiskFull:
+      return {QStringLiteral("The disk is full"), DiskFullAccount(what) + QLatin1Char('.')};
+    case RuntimeException::FailureCause::kReadOnlyDisk:
+      return {QStringLiteral("The disk is read-only"), ReadOnlyDiskAccount(what) + QLatin1Char('.')};
+    default:
+      return {QStringLiteral("The disk failed"), DiskErrorAccount(what) + QLatin1Char('.')};
+  }
+}
+
 QString LibraryBusyAccount() {
   return QStringLiteral("Another task of Sheafwell's, such as an import or the indexing of new documents, kept the "
                         "library file busy for longer than a change waits for it.");

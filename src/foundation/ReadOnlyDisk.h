@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "foundation/Exceptions.h"
+
 // A disk that can only be read: mounted so (a write-protected stick), or
 // made so by the system after a disk error; and a disk that failed to read
 // or write (EIO), which may still take writes. Writes on it fail with EROFS
@@ -24,6 +26,17 @@ QString ReadOnlyDiskAtStart(const QString& what);
 // In words for the user, as the start of a sentence: the disk that holds
 // `what` failed to read or write.
 QString DiskErrorAccount(const QString& what);
+// In words for the user, as the start of a sentence: the disk that holds
+// `what` is full, or the user's share of it used up.
+QString DiskFullAccount(const QString& what);
+// A failure of the disk that holds `what`, told in words: a headline
+// without its full stop ("The disk is full") and the account, whole
+// sentences; a disk that is full, one that can only be read, and any other
+// cause as one that failed.
+struct DiskWords {
+  QString headline, account;
+};
+DiskWords DiskWordsFor(RuntimeException::FailureCause cause, const QString& what);
 // In words for the user, whole sentences: the library file was kept busy
 // by another of Sheafwell's tasks for longer than a change waits for it.
 QString LibraryBusyAccount();

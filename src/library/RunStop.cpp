@@ -30,9 +30,7 @@ DiskStop StoppedByTheDisk(Cause cause, const QString& stopped) {
   switch (cause) {
     case Cause::kDiskFull:
       return {QStringLiteral("The disk is full: "),
-              QStringLiteral("There is no room left on the disk that holds your library, or your share of it is "
-                             "used up, and %1 stopped.")
-                  .arg(stopped),
+              QStringLiteral("%1, and %2 stopped.").arg(DiskFullAccount(QStringLiteral("your library")), stopped),
               QStringLiteral("Make room on the disk, then ")};
     case Cause::kReadOnlyDisk:
       return {QStringLiteral("The disk is read-only: "),

@@ -968,15 +968,20 @@ struct clsDocumentFiles::Settled {
 
 namespace {
 
+// Puts the data of the file `name` of the open folder on the disk; 0 or an
+// errno value.
+int SyncDataAt(int folder, const QByteArray& name) {
+  const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  return file ? DiskSync::FileData(file.get()) : errno;
+}
+
 // Gives the marked file the name `name` in the library folder too (a second
 // link, or a copy where there are no hard links) and puts it on the disk,
 // so that no name or mark removed after it takes the last of the file with
 // it. 0 or an errno value.
 int PutBackAt(int folder, const QByteArray& mark, int library, const QByteArray& name) {
   if (const int error = LinkExclusiveAt(folder, mark, library, name)) return error;
-  const FileDescriptor file(::openat(library, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  if (!file) return errno;
-  if (const int error = DiskSync::FileData(file.get())) return error;
+  if (const int error = SyncDataAt(library, name)) return error;
   return DiskSync::Folder(library);
 }
 
@@ -993,10 +998,7 @@ int RepairAt(int folder, const QByteArray& mark, int library, const QByteArray& 
   // One left by a recovery that was cut off is of no use any more.
   if (::unlinkat(library, repairing.constData(), 0) != 0 && errno != ENOENT) return errno;
   int error = CopyExclusiveAt(folder, mark, library, repairing);
-  if (error == 0) {
-    const FileDescriptor file(::openat(library, repairing.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    error = file ? DiskSync::FileData(file.get()) : errno;
-  }
+  if (error == 0) error = SyncDataAt(library, repairing);
   if (error == 0 && ::renameat(library, repairing.constData(), library, name.constData()) != 0) error = errno;
   if (error != 0) {
     ::unlinkat(library, repairing.constData(), 0);
@@ -1498,6 +1500,13 @@ bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents
         throw;
       }
       renamed += int(placed.size());
+      // The rows now hold the new names, and give up the old ones.
+      if (batch->m_setRowNames) {
+        for (const Placed& p : placed) {
+          batch->m_setRowNames->remove(p.oldName);
+          batch->m_setRowNames->insert(p.newName);
+        }
+      }
     }
     if (stop) {
       // What keeps one file from its new name keeps every other from it:
@@ -1545,7 +1554,7 @@ QString clsDocumentFiles::PlaceNewName(const DocumentPtr& document, ImportBatch&
   // The copy gets its new name as a second link; the old one goes once the
   // row names the new one.
   const QString renamed = PlaceCopy(
-      batch, [&] { return QFileInfo(FindAvailableFolderItem(*document)).fileName(); },
+      batch, [&] { return QFileInfo(FindAvailableFolderItem(*document, batch)).fileName(); },
       [&](const QString& mark) { return LinkFileOnDisk(current, mark); }, false);
   try {
     MarkCopy(batch, current);
@@ -1557,19 +1566,28 @@ QString clsDocumentFiles::PlaceNewName(const DocumentPtr& document, ImportBatch&
   return QFileInfo(renamed).fileName();
 }
 
-bool clsDocumentFiles::NamedByARow(const QString& name) const {
-  return !ZNT_Database::SQLSelectRaiseOnError(
-              DataFile::Db(), QStringLiteral("SELECT 1 FROM tblDocument WHERE sFileName=? LIMIT 1"), {name})
-              .AtEnd();
+const QSet<QString>& clsDocumentFiles::NamesOfRows(ImportBatch& batch) {
+  if (!batch.m_setRowNames) {
+    // One read for the whole run, rather than one for each name tried: the
+    // names are not indexed, and each read would go through every row.
+    QSet<QString> names;
+    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
+             DataFile::Db(), QStringLiteral("SELECT sFileName FROM tblDocument WHERE sFileName<>''"));
+         !rows.AtEnd(); rows.MoveNext()) {
+      names.insert(rows.IdxField(1).toString());
+    }
+    batch.m_setRowNames = std::move(names);
+  }
+  return *batch.m_setRowNames;
 }
 
-QString clsDocumentFiles::FindAvailableFolderItem(DataFile::Document& document) const {
+QString clsDocumentFiles::FindAvailableFolderItem(DataFile::Document& document, ImportBatch& batch) const {
   const QString base = document.BaseFileName();
   for (qint64 n = 0;; ++n) {
     const QString name = NameInSequence(base, n);
     const QString path = GetFile(name);
     if (path.isEmpty()) RaiseExceptionOnError(ZNT_FolderItemExtends::kInvalidName);
-    if (!ItemExists(path) && !NamedByARow(name)) return path;
+    if (!ItemExists(path) && !NamesOfRows(batch).contains(name)) return path;
   }
 }
 
@@ -1579,11 +1597,7 @@ QString clsDocumentFiles::FindAvailableName(ImportBatch& batch, const QString& b
     // run; the run adds what it places.
     const QStringList names = FolderEntries(m_fLibrary);
     batch.m_setTaken = QSet<QString>(names.begin(), names.end());
-    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
-             DataFile::Db(), QStringLiteral("SELECT sFileName FROM tblDocument WHERE sFileName<>''"));
-         !rows.AtEnd(); rows.MoveNext()) {
-      batch.m_setTaken.insert(rows.IdxField(1).toString());
-    }
+    batch.m_setTaken.unite(NamesOfRows(batch));
     batch.m_bListed = true;
   }
   // Names are only added during a run, so no name below the first free one

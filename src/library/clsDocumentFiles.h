@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class RuntimeException;
@@ -101,6 +102,9 @@ class clsDocumentFiles {
     int m_iMarkFolder = -1;     // the run's folder, open and locked
     QString m_fMarkFolder;      // the path through which its marks are made
     bool m_bListed = false;
+    // The names the library's rows hold, read once for a run of renames,
+    // and kept up to date with what the run commits (NamesOfRows).
+    std::optional<QSet<QString>> m_setRowNames;
     bool m_bRunFolderSynced = false;  // the run's folder's entry is on disk
     QSet<QString> m_setTaken;
     QHash<QString, qint64> m_dictFirstFree;  // by base name: no free number below
@@ -319,8 +323,9 @@ class clsDocumentFiles {
   // name, or empty when there is nothing to rename. ZNT_FileException as
   // for UpdateFilename, with nothing left placed.
   QString PlaceNewName(const DocumentPtr& document, ImportBatch& batch);
-  // Whether a row of the library names the file of that name.
-  bool NamedByARow(const QString& name) const;
+  // The names the library's rows hold, as the batch knows them: read from
+  // the library once for the run.
+  static const QSet<QString>& NamesOfRows(ImportBatch& batch);
   // Whether the batch's folder of pending marks, if it has one, is still the
   // library folder's own (not moved away, nor put in the place of another).
   bool PendingFolderInPlace(const ImportBatch& batch) const;
@@ -328,7 +333,7 @@ class clsDocumentFiles {
   // no item of the library folder and no row of the library holds (a row
   // whose file went missing keeps its name, so that the file put back is
   // its own).
-  QString FindAvailableFolderItem(DataFile::Document& document) const;
+  QString FindAvailableFolderItem(DataFile::Document& document, ImportBatch& batch) const;
   // The same from the batch's names: those of the folder and of the rows,
   // read once for the run.
   QString FindAvailableName(ImportBatch& batch, const QString& base) const;

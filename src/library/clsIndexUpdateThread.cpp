@@ -46,29 +46,15 @@ using ZNT_Database::SQLSelectRaiseOnError;
 // message, and the explanation below it. Each pass tries the documents not
 // indexed yet again, so the index catches up by itself.
 std::pair<QString, QString> IndexRefusedWords(RuntimeException::FailureCause cause) {
-  QString headline, account, resumes;
-  switch (cause) {
-    case RuntimeException::FailureCause::kDiskFull:
-      headline = QStringLiteral("The disk is full");
-      account = QStringLiteral("There is no room left on the disk that holds your library, or your share of it is "
-                               "used up.");
-      resumes = QStringLiteral("once there is room on the disk");
-      break;
-    case RuntimeException::FailureCause::kReadOnlyDisk:
-      headline = QStringLiteral("The disk is read-only");
-      account = ReadOnlyDiskAccount(QStringLiteral("your library")) + QLatin1Char('.');
-      resumes = QStringLiteral("once the disk can be written again");
-      break;
-    default:
-      headline = QStringLiteral("The disk failed");
-      account = DiskErrorAccount(QStringLiteral("your library")) + QLatin1Char('.');
-      resumes = QStringLiteral("once the disk works again");
-      break;
-  }
-  return {headline + QStringLiteral(": the pages of new documents could not be added to the full-text index."),
-          account + QStringLiteral(" Searches do not find the text of those pages yet; everything indexed before "
-                                   "is kept. Indexing resumes by itself %1.")
-                        .arg(resumes)};
+  const DiskWords disk = DiskWordsFor(cause, QStringLiteral("your library"));
+  const QString resumes = cause == RuntimeException::FailureCause::kDiskFull ? QStringLiteral("once there is room on the disk")
+                          : cause == RuntimeException::FailureCause::kReadOnlyDisk
+                              ? QStringLiteral("once the disk can be written again")
+                              : QStringLiteral("once the disk works again");
+  return {disk.headline + QStringLiteral(": the pages of new documents could not be added to the full-text index."),
+          disk.account + QStringLiteral(" Searches do not find the text of those pages yet; everything indexed "
+                                        "before is kept. Indexing resumes by itself %1.")
+                             .arg(resumes)};
 }
 
 }  // namespace

@@ -32,21 +32,16 @@ CauseWords WordsFor(Cause cause) {
       if (title.endsWith(QLatin1Char('.'))) title.chop(1);
       return {title, DataFile::DamageNoticeText(DamagedFiles::Key(DataFile::LibraryFile())), QString()};
     }
-    case Cause::kReadOnlyDisk:
-      return {QStringLiteral("The disk is read-only"),
-              ReadOnlyDiskAccount(QStringLiteral("your library")) + QLatin1Char('.'),
-              QStringLiteral("Once the disk can be written again, ")};
     case Cause::kLibraryBusy:
       return {QStringLiteral("The library is busy"), LibraryBusyAccount(),
               QStringLiteral("Wait a moment, then ")};
-    case Cause::kDiskFull:
-      return {QStringLiteral("The disk is full"),
-              QStringLiteral("There is no room left on the disk that holds your library, or your share of it is "
-                             "used up."),
-              QStringLiteral("Make room on the disk, then ")};
-    default:
-      return {QStringLiteral("The disk failed"), DiskErrorAccount(QStringLiteral("your library")) + QLatin1Char('.'),
-              DiskErrorTodo()};
+    default: {
+      const DiskWords disk = DiskWordsFor(cause, QStringLiteral("your library"));
+      return {disk.headline, disk.account,
+              cause == Cause::kReadOnlyDisk ? QStringLiteral("Once the disk can be written again, ")
+              : cause == Cause::kDiskFull   ? QStringLiteral("Make room on the disk, then ")
+                                            : DiskErrorTodo()};
+    }
   }
 }
 
