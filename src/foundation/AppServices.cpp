@@ -194,6 +194,10 @@ void TellUser(const QString& message, const QString& explanation) {
   TellUserWith(ZNT::kAlertStop, message, explanation);
 }
 
+void TellUser(const QString& message, const QString& explanation, int iconCode) {
+  TellUserWith(iconCode, message, explanation);
+}
+
 void SetDataFolderProvider(FolderProvider provider) {
   std::lock_guard lock(g_mutex);
   g_dataFolder = std::move(provider);

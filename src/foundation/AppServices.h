@@ -36,6 +36,9 @@ bool Guard(const QString& location, const std::function<void()>& fn);
 using UserNotifier = std::function<void(const QString& message, const QString& explanation)>;
 void SetUserNotifier(UserNotifier notifier);
 void TellUser(const QString& message, const QString& explanation);
+// The same with the icon (ZNT::AlertIcon) the message dialog shows: a
+// notice of what was done, rather than of a failure.
+void TellUser(const QString& message, const QString& explanation, int iconCode);
 
 // The application-data folder (cookie files live there), as the installed
 // provider gives it: the application installs App.DataFolder, which makes the

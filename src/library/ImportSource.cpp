@@ -11,6 +11,7 @@
 #include <sys/xattr.h>
 
 #include "foundation/FileDescriptor.h"
+#include "library/FolderItems.h"
 #include "library/LibraryLog.h"
 
 namespace {
@@ -18,14 +19,6 @@ namespace {
 const char kAttribute[] = "user.sheafwell.source";
 // A run's folder name, a slash and a file name fit with room to spare.
 constexpr int kMostNoteBytes = 1024;
-
-// A name from the disk, shown to the user: no control character in it.
-QString Printable(QString name) {
-  for (QChar& c : name) {
-    if (c.unicode() < 0x20 || c.unicode() == 0x7f) c = QLatin1Char('?');
-  }
-  return name;
-}
 
 }  // namespace
 
@@ -68,6 +61,6 @@ NotedSource RecallSource(int folder, const QByteArray& entry, const QString& run
     return noted;
   }
   noted.run = NotedSource::Run::kThis;
-  noted.name = Printable(QFile::decodeName(note.mid(slash + 1)));
+  noted.name = FolderItems::PrintableName(QFile::decodeName(note.mid(slash + 1)));
   return noted;
 }

@@ -49,18 +49,6 @@ DiskStop StoppedByTheDisk(Cause cause, const QString& stopped) {
   }
 }
 
-// The lists of names, each whole, under its heading with its count; empty
-// when the message names every file already.
-QString Details(const std::vector<std::pair<QString, QStringList>>& lists) {
-  if (std::none_of(lists.begin(), lists.end(), [](const auto& list) { return list.second.size() > kNamed; })) {
-    return QString();
-  }
-  QStringList parts;
-  for (const auto& [heading, names] : lists) {
-    if (!names.isEmpty()) parts << QStringLiteral("%1 (%2):\n%3").arg(heading).arg(names.size()).arg(names.join(QLatin1Char('\n')));
-  }
-  return parts.join(QStringLiteral("\n\n"));
-}
 
 // The files whose commit failed at the disk: `done` ("been imported") may
 // or may not be on it; the next start finds out.
@@ -85,6 +73,17 @@ QString KeptBefore(Cause cause, const QString& done) {
 }
 
 }  // namespace
+
+QString Details(const std::vector<std::pair<QString, QStringList>>& lists) {
+  if (std::none_of(lists.begin(), lists.end(), [](const auto& list) { return list.second.size() > kNamed; })) {
+    return QString();
+  }
+  QStringList parts;
+  for (const auto& [heading, names] : lists) {
+    if (!names.isEmpty()) parts << QStringLiteral("%1 (%2):\n%3").arg(heading).arg(names.size()).arg(names.join(QLatin1Char('\n')));
+  }
+  return parts.join(QStringLiteral("\n\n"));
+}
 
 QString QuotedNames(const QStringList& names, qsizetype named) {
   QStringList quoted;

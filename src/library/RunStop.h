@@ -3,6 +3,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
+#include <vector>
+
 class RuntimeException;
 
 // What a run of imports or renames had done when a failure stopped it
@@ -14,6 +17,11 @@ namespace RunStop {
 // that follow in the user's order) counted: the first five (or `named`),
 // then "and 2 more".
 QString QuotedNames(const QStringList& names, qsizetype named = 5);
+
+// The lists of names, each whole, under its heading with its count, for a
+// message's details (ZNT::WithDetails); empty when the message names every
+// file already.
+QString Details(const std::vector<std::pair<QString, QStringList>>& lists);
 
 // "1 of the 3 PDF files was imported", "2 of the 3 search results were
 // imported": `imported` of `n` things, `plural` naming them.

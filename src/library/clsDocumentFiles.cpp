@@ -37,21 +37,23 @@
 #include "foundation/ItemKind.h"
 #include "foundation/ReadOnlyDisk.h"
 #include "foundation/ZNT_FolderItemExtends.h"
+#include "library/CopyNames.h"
+#include "library/FolderItems.h"
 #include "library/ImportSource.h"
+#include "library/PendingRecovery.h"
 #include "library/LibraryLog.h"
 #include "library/RunStop.h"
 #include "pdf/PDFViewer.h"
 
 namespace {
 
+using namespace CopyNames;
+using namespace FolderItems;
 using ZNT_FolderItemExtends::FileErrorFromErrno;
 using ZNT_FolderItemExtends::RaiseExceptionOnErrno;
 using ZNT_FolderItemExtends::RaiseExceptionOnError;
 
-const QLatin1String kPdfExtension(".pdf");
-const QLatin1String kPendingFolder(".sheafwell-pending");
-// A run's folder of pending marks: the prefix and this many letters or digits.
-const QLatin1String kRunFolderPrefix("run-");
+// A run's folder of pending marks: its prefix and this many letters or digits.
 constexpr int kRunFolderLetters = 6;
 constexpr int kDeleteAttempts = 3;
 // A name taken between the probe and the copy is probed again, this often.
@@ -63,155 +65,11 @@ constexpr int kMarkAttempts = 3;
 std::atomic<clsDocumentFiles::StepHook> g_fnStepHook{nullptr};
 std::atomic<int> g_iFilesPerGroup{0};
 
-QByteArray Encoded(const QString& path) { return QFile::encodeName(path); }
-
-// Whether an item of that path exists, a dangling link included.
-bool ItemExists(const QString& path) {
-  struct stat st;
-  return ::lstat(Encoded(path).constData(), &st) == 0;
-}
+bool SameContent(const QString& a, const QString& b) { return SameContentAt(AT_FDCWD, Encoded(a), AT_FDCWD, Encoded(b)); }
 
 bool SameFile(const QString& a, const QString& b) {
   const QString canonical = QFileInfo(a).canonicalFilePath();
   return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
-}
-
-// The folder of that name in the folder at `folder` (AT_FDCWD: a path),
-// opened only when it is a folder itself and not a link to one; -1 with
-// errno set otherwise (ELOOP for a link, ENOTDIR for anything else). The
-// kind of item found goes to `mode`, when given.
-int OpenFolderAt(int folder, const QByteArray& name, mode_t* mode = nullptr) {
-  // Looked at first, so that no pipe or device is ever opened.
-  struct stat st;
-  if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-  if (mode) *mode = st.st_mode;
-  if (!S_ISDIR(st.st_mode)) {
-    errno = S_ISLNK(st.st_mode) ? ELOOP : ENOTDIR;
-    return -1;
-  }
-  return ::openat(folder, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-// Logs an item in the pending folder's place, or in it, that the recovery
-// does not enter or touch: no import or rename makes it. A folder that
-// cannot be opened tells why.
-void LogLeftAlone(const QString& path, mode_t mode, int error = 0) {
-  const bool unreadable = S_ISDIR(mode) && error != 0 && error != ELOOP && error != ENOTDIR;
-  qCWarning(lcLibrary).noquote() << "Left alone by the recovery of interrupted imports and renames:" << path
-                                 << "is"
-                                 << (unreadable ? QStringLiteral("a folder that cannot be read: ") +
-                                                      QString::fromLocal8Bit(strerror(error))
-                                                : KindOfItem(mode) + QStringLiteral(", which no import or rename makes"));
-}
-
-// Logs an item that the recovery of interrupted imports and renames is done
-// with but cannot remove, with the system's reason: it stays, and is taken
-// up again at the next start.
-void LogNotRemoved(const QString& path, int error) {
-  qCWarning(lcLibrary).noquote() << "Kept by the recovery of interrupted imports and renames until the next start:"
-                                 << path << "cannot be removed:" << QString::fromLocal8Bit(strerror(error));
-}
-
-// Removes the folder that the recovery is done with, from the open folder
-// `parent`; one that still holds what is left in it (logged as that was)
-// stays as well.
-void RemoveRecoveredFolder(int parent, const QByteArray& name, const QString& path) {
-  if (::unlinkat(parent, name.constData(), AT_REMOVEDIR) != 0 && errno != ENOTEMPTY && errno != EEXIST)
-    LogNotRemoved(path, errno);
-}
-
-// Logs each item of the open folder at `path` whose name is no text (see
-// FolderEntries) as left alone: no import or rename makes one. The name is
-// shown with the bytes beyond printable ASCII, and '%', as %XX.
-void LogForeignItems(int folder, const QString& path, const QList<QByteArray>& names) {
-  for (const QByteArray& name : names) {
-    struct stat st;
-    if (::fstatat(folder, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    const QByteArray shown = name.toPercentEncoding(" !\"#$&'()*+,:;<=>?@[\\]^`{|}");
-    LogLeftAlone(path + QLatin1Char('/') + QString::fromLatin1(shown) + QStringLiteral(" (a name that is not UTF-8)"),
-                 st.st_mode);
-  }
-}
-
-// The names of the items in the open folder (without "." and ".."); empty
-// when it cannot be read. A name that is no text in the encoding of file
-// names goes to `foreign`, when given, as its bytes: what it would read as
-// names another item, or none.
-QStringList FolderEntries(int folder, QList<QByteArray>* foreign = nullptr) {
-  QStringList names;
-  const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-  if (own < 0) return names;
-  DIR* dir = ::fdopendir(own);
-  if (!dir) {
-    ::close(own);
-    return names;
-  }
-  // The copy shares its place in the folder with the original.
-  ::rewinddir(dir);
-  while (const dirent* entry = ::readdir(dir)) {
-    const char* name = entry->d_name;
-    if (qstrcmp(name, ".") == 0 || qstrcmp(name, "..") == 0) continue;
-    const QByteArray bytes(name);
-    const QString text = QFile::decodeName(bytes);
-    if (Encoded(text) == bytes) {
-      names << text;
-    } else if (foreign) {
-      foreign->push_back(bytes);
-    }
-  }
-  ::closedir(dir);
-  return names;
-}
-
-QStringList FolderEntries(const QString& folder) {
-  const FileDescriptor open(::open(Encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return open ? FolderEntries(open.get()) : QStringList();
-}
-
-// Whether the two regular files are one file (two names of it), or, where
-// the file system has no hard links, a file and its exact copy. Each is an
-// item of a folder (AT_FDCWD: a path); links are not followed.
-bool SameContentAt(int folderA, const QByteArray& a, int folderB, const QByteArray& b) {
-  struct stat sa, sb;
-  if (::fstatat(folderA, a.constData(), &sa, AT_SYMLINK_NOFOLLOW) != 0 ||
-      ::fstatat(folderB, b.constData(), &sb, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(sa.st_mode) ||
-      !S_ISREG(sb.st_mode)) {
-    return false;
-  }
-  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
-  if (sa.st_size != sb.st_size) return false;
-  // Opened without waiting, should either have been swapped for a pipe.
-  const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
-  const FileDescriptor inA(::openat(folderA, a.constData(), flags));
-  const FileDescriptor inB(::openat(folderB, b.constData(), flags));
-  QFile fa;
-  QFile fb;
-  return inA && inB && fa.open(inA.get(), QIODevice::ReadOnly) && fb.open(inB.get(), QIODevice::ReadOnly) &&
-         fa.readAll() == fb.readAll();
-}
-
-bool SameContent(const QString& a, const QString& b) { return SameContentAt(AT_FDCWD, Encoded(a), AT_FDCWD, Encoded(b)); }
-
-// Copies the file to a new file (never replacing one); 0 or an errno value.
-// Each is an item of a folder (AT_FDCWD: a path).
-int CopyExclusiveAt(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to) {
-  const FileDescriptor in(::openat(fromFolder, from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (!in) return errno;
-  FileDescriptor out(::openat(toFolder, to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-  if (!out) return errno;
-  int error = CopyAll(in.get(), out.get());
-  const int closed = out.Close();
-  if (error == 0) error = closed;
-  if (error != 0) ::unlinkat(toFolder, to.constData(), 0);
-  return error;
-}
-
-// Makes `to` a second name of the file `from`, or, where the file system has
-// no hard links, a copy of it; never replaces an item. 0 or an errno value.
-int LinkExclusiveAt(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to) {
-  if (::linkat(fromFolder, from.constData(), toFolder, to.constData(), 0) == 0) return 0;
-  if (errno != EPERM && errno != EOPNOTSUPP && errno != EXDEV && errno != EMLINK) return errno;
-  return CopyExclusiveAt(fromFolder, from, toFolder, to);
 }
 
 // A path that reaches the folder open at that descriptor whatever is done
@@ -225,26 +83,6 @@ QString PathThroughDescriptor(int fd, const QString& path) {
     return through;
   }
   return path;
-}
-
-bool IsLettersAndDigits(QStringView text) {
-  if (text.isEmpty()) return false;
-  for (const QChar c : text) {
-    if (c.unicode() > 0x7f || !c.isLetterOrNumber()) return false;
-  }
-  return true;
-}
-
-// Whether the name is one the program gives a run's folder of pending
-// marks: "run-" and letters and digits, then, for a run of a library that
-// has an id (DataFile::LibraryId), "-" and that id, which goes to
-// `libraryId` (empty for none).
-bool IsRunFolderName(const QString& name, QString* libraryId) {
-  if (!name.startsWith(kRunFolderPrefix)) return false;
-  const QStringList parts = name.mid(kRunFolderPrefix.size()).split(QLatin1Char('-'));
-  if (parts.size() > 2 || !std::all_of(parts.begin(), parts.end(), IsLettersAndDigits)) return false;
-  *libraryId = parts.value(1);
-  return true;
 }
 
 // Makes a new run's folder of pending marks, for the library of that id
@@ -397,46 +235,6 @@ enum class FolderStep { kMake, kOpen, kWrite, kPlace };
                 words);
 }
 
-QString NameInSequence(const QString& base, qint64 n) {
-  return n == 0 ? base + kPdfExtension : base + QLatin1Char('-') + QString::number(n) + kPdfExtension;
-}
-
-// Whether the name can name an item of the library folder itself.
-bool IsItemName(const QString& name) {
-  return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
-         name != QLatin1String("..");
-}
-
-// Whether the name is one the program gives a copy, and so a pending mark:
-// an item of the library folder named as a PDF.
-bool IsCopyName(const QString& name) {
-  return IsItemName(name) && name.endsWith(kPdfExtension, Qt::CaseInsensitive);
-}
-
-QString WithoutExtension(const QString& name) {
-  return name.endsWith(kPdfExtension, Qt::CaseInsensitive) ? name.chopped(kPdfExtension.size()) : name;
-}
-
-// The name without ".pdf" and without a numbering suffix "-" + digits.
-QString StemOfCopyName(const QString& copyName) {
-  if (!copyName.endsWith(kPdfExtension, Qt::CaseInsensitive)) return copyName;
-  QString name = WithoutExtension(copyName);
-  qsizetype end = name.size();
-  while (end > 0 && name.at(end - 1) >= QLatin1Char('0') && name.at(end - 1) <= QLatin1Char('9')) --end;
-  if (end > 0 && name.at(end - 1) == QLatin1Char('-')) name.truncate(end - 1);
-  return name;
-}
-
-// Whether the copy's name is one that a document's base file name gives it,
-// whatever its numbering suffix.
-bool NameFollowsBase(const QString& copyName, const QString& base) {
-  // A base that itself ends in "-" and digits matches before the suffix is cut.
-  for (const QString& stem : {WithoutExtension(copyName), StemOfCopyName(copyName)}) {
-    if (stem.compare(base, Qt::CaseInsensitive) == 0) return true;
-  }
-  return false;
-}
-
 // Whether the failure of one rename would be met by every rename after it:
 // something in the way in the library folder (the library folder itself
 // among it), a full disk, one that can only be read, or one that failed.
@@ -556,6 +354,7 @@ bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& sou
 bool clsDocumentFiles::ImportPDF(const DocumentPtr& document, const QString& source, const QDateTime& importDate,
                                  ImportBatch& batch, QString* failure) {
   PlacedPDF placed;
+  batch.setNextImport(-1, importDate);
   if (!PlacePDF(document, source, batch, placed, failure)) return false;
   try {
     SavePlaced(document, placed, importDate);
@@ -613,6 +412,8 @@ bool clsDocumentFiles::PlacePDF(const DocumentPtr& document, const QString& sour
   // A replaced copy goes only once the document names its new one for good.
   const QString oldCopy = HasFile(document) ? GetFile(document) : QString();
   const bool ownCopy = !oldCopy.isEmpty() && SameFile(oldCopy, source);
+  const int index = std::exchange(batch.m_iNextIndex, -1);
+  const QDateTime importDate = std::exchange(batch.m_dtNext, QDateTime());
   batch.BeginImport();
   try {
     const QString base = document->BaseFileName();
@@ -621,6 +422,10 @@ bool clsDocumentFiles::PlacePDF(const DocumentPtr& document, const QString& sour
                 : PlaceCopy(
                       batch, [&] { return FindAvailableName(batch, base); },
                       [&](const QString& mark) {
+                        // Noted before the mark is made: no mark of an
+                        // import's copy is ever without its note.
+                        batch.m_oNotes.NoteImport(batch.m_iMarkFolder, QFileInfo(mark).fileName(), index, importDate,
+                                                  source, ownCopy ? QString() : QFileInfo(oldCopy).fileName());
                         const int error = WriteFileOnDisk(mark, bytes);
                         if (error == 0) RememberSource(mark, source);
                         return error;
@@ -929,8 +734,18 @@ void clsDocumentFiles::ImportGroup::Commit(const std::function<void()>& save) {
 }
 
 clsDocumentFiles::ImportBatch::~ImportBatch() {
-  // Only when empty: marks that could not be removed stay for the recovery,
-  // which takes them up once the folder is no longer locked.
+  // Only when empty: marks that could not be removed (those of imports in
+  // doubt among them) stay for the recovery, which takes them up once the
+  // folder is no longer locked; the run's notes then say that it told the
+  // user its end, so that the start tells only what it settles of them.
+  if (m_iMarkFolder >= 0 && m_oNotes.Written()) {
+    const QStringList left = FolderEntries(m_iMarkFolder);
+    if (left.size() == 1 && left.front() == QLatin1String(RunNotes::kFileName)) {
+      m_oNotes.Remove(m_iMarkFolder);
+    } else if (!left.isEmpty()) {
+      m_oNotes.NoteEnded();
+    }
+  }
   if (m_iPendingFolder >= 0) ::unlinkat(m_iPendingFolder, Encoded(m_sMarkFolderName).constData(), AT_REMOVEDIR);
   if (m_iMarkFolder >= 0) ::close(m_iMarkFolder);
   if (m_iPendingFolder >= 0) ::close(m_iPendingFolder);
@@ -943,463 +758,7 @@ clsDocumentFiles::ImportBatch::~ImportBatch() {
   }
 }
 
-// A file's names among the marks of one folder: one for the copy an import
-// placed or gave up, two for a rename (its new name and its old one), made
-// as names of one file or, where the file system has no hard links, as
-// copies of equal content.
-struct clsDocumentFiles::MarkedFile {
-  QStringList names;
-  std::vector<QByteArray> entries;
-  struct stat st {};  // the first mark's
-};
-
-struct clsDocumentFiles::Settled {
-  QStringList notImported;  // imports that did not finish: the files imported, else their copies' names
-  QStringList renamed;      // renames finished: the new names
-  QStringList notRenamed;   // renames undone: the names kept
-  QStringList putBack;      // rows' files that were missing, put back
-  QStringList repaired;     // rows' files that had lost their bytes, which were put back
-  QStringList kept;         // files no row names, kept in the library folder
-  bool Any() const {
-    return !(notImported.isEmpty() && renamed.isEmpty() && notRenamed.isEmpty() && putBack.isEmpty() &&
-             repaired.isEmpty() && kept.isEmpty());
-  }
-};
-
-namespace {
-
-// Puts the data of the file `name` of the open folder on the disk; 0 or an
-// errno value.
-int SyncDataAt(int folder, const QByteArray& name) {
-  const FileDescriptor file(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  return file ? DiskSync::FileData(file.get()) : errno;
-}
-
-// Gives the marked file the name `name` in the library folder too (a second
-// link, or a copy where there are no hard links) and puts it on the disk,
-// so that no name or mark removed after it takes the last of the file with
-// it. 0 or an errno value.
-int PutBackAt(int folder, const QByteArray& mark, int library, const QByteArray& name) {
-  if (const int error = LinkExclusiveAt(folder, mark, library, name)) return error;
-  if (const int error = SyncDataAt(library, name)) return error;
-  return DiskSync::Folder(library);
-}
-
-// Where the bytes of a damaged copy are written before they take its place:
-// a name of the program's own in the library folder.
-const QLatin1String kRepairName(".sheafwell-repairing");
-
-// Puts the marked bytes in the place of the library folder's file `name`:
-// written under a name of their own and synced first, then renamed over it,
-// so that whatever cuts it off leaves the one or the other whole. 0 or an
-// errno value.
-int RepairAt(int folder, const QByteArray& mark, int library, const QByteArray& name) {
-  const QByteArray repairing = Encoded(kRepairName);
-  // One left by a recovery that was cut off is of no use any more.
-  if (::unlinkat(library, repairing.constData(), 0) != 0 && errno != ENOENT) return errno;
-  int error = CopyExclusiveAt(folder, mark, library, repairing);
-  if (error == 0) error = SyncDataAt(library, repairing);
-  if (error == 0 && ::renameat(library, repairing.constData(), library, name.constData()) != 0) error = errno;
-  if (error != 0) {
-    ::unlinkat(library, repairing.constData(), 0);
-    return error;
-  }
-  return DiskSync::Folder(library);
-}
-
-// Names the start tells of: those of imports that did not finish, which
-// the user imports again, by the score, and the others by the handful.
-constexpr qsizetype kImportsNamed = 50;
-
-// The names, in quotes, and whether there is one.
-struct Named {
-  QString names;
-  bool one;
-  QString Of(const char* single, const char* plural) const { return QString::fromUtf8(one ? single : plural); }
-};
-Named NamesOf(const QStringList& names, qsizetype named = 5) {
-  return {RunStop::QuotedNames(names, named), names.size() == 1};
-}
-
-}  // namespace
-
-void clsDocumentFiles::RecoverPendingFiles() {
-  const QString folder = PendingFolder();
-  const QByteArray folderName = Encoded(kPendingFolder);
-  // Only the folders the program makes are entered: each opened without
-  // following a link, and what is done in it is done through that
-  // descriptor, so that nothing put in its place meanwhile redirects it.
-  const FileDescriptor library(::open(Encoded(m_fLibrary).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  mode_t mode = 0;
-  const FileDescriptor pending(library ? OpenFolderAt(library.get(), folderName, &mode) : -1);
-  if (!pending) {
-    if (!library || mode == 0) {
-      if (errno != ENOENT) {
-        qCWarning(lcLibrary).noquote() << "What an interrupted import or rename left in" << folder
-                                       << "could not be checked:" << QString::fromLocal8Bit(strerror(errno));
-      }
-    } else {
-      LogLeftAlone(folder, mode, errno);
-    }
-    return;
-  }
-  // The marks of another library's runs (those of a library file that was
-  // in the folder before, and was moved away) are left as they are, with
-  // what they mark: they are settled when that library is put back.
-  QStringList otherLibraries;
-  Settled settled;
-  try {
-    const QString ownId = DataFile::LibraryId();
-    QList<QByteArray> foreign;
-    // Marks directly in the pending folder, as programs before runs had
-    // folders of their own made them, are settled together.
-    QStringList loose;
-    for (const QString& entry : FolderEntries(pending.get(), &foreign)) {
-      const QString path = folder + QLatin1Char('/') + entry;
-      const QByteArray name = Encoded(entry);
-      struct stat st;
-      if (::fstatat(pending.get(), name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      QString runLibraryId;
-      const bool runFolder = S_ISDIR(st.st_mode) && IsRunFolderName(entry, &runLibraryId);
-      // A mark directly in the pending folder has no library id either.
-      if ((S_ISREG(st.st_mode) || runFolder) && runLibraryId != ownId) {
-        if (!S_ISREG(st.st_mode) || IsCopyName(entry)) otherLibraries << entry;
-        if (S_ISREG(st.st_mode) && !IsCopyName(entry)) LogLeftAlone(path, st.st_mode);
-        continue;
-      }
-      if (S_ISREG(st.st_mode)) {
-        loose << entry;
-        continue;
-      }
-      if (!runFolder) {
-        LogLeftAlone(path, st.st_mode);
-        continue;
-      }
-      const FileDescriptor run(OpenFolderAt(pending.get(), name, &mode));
-      if (!run) {
-        LogLeftAlone(path, mode, errno);
-        continue;
-      }
-      // A run's folder: passed over while the run holds its lock (where
-      // the file system has no such locks, every run's folder is taken up).
-      if (::flock(run.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
-        QList<QByteArray> foreignMarks;
-        RecoverMarks(library.get(), run.get(), path, entry, FolderEntries(run.get(), &foreignMarks), settled);
-        LogForeignItems(run.get(), path, foreignMarks);
-        RemoveRecoveredFolder(pending.get(), name, path);
-      } else {
-        qCInfo(lcLibrary).noquote() << "The pending marks in" << path << "belong to a run in hand and are left alone";
-      }
-    }
-    RecoverMarks(library.get(), pending.get(), folder, QString(), loose, settled);
-    LogForeignItems(pending.get(), folder, foreign);
-    RemoveRecoveredFolder(library.get(), folderName, folder);
-  } catch (const RuntimeException& e) {
-    qCWarning(lcLibrary).noquote() << "What an interrupted import or rename left in" << folder
-                                   << "could not be checked:" << e.Message();
-  }
-  if (settled.Any()) TellSettled(settled);
-  if (!otherLibraries.isEmpty()) TellLeftForAnotherLibrary(otherLibraries);
-}
-
-void clsDocumentFiles::TellLeftForAnotherLibrary(const QStringList& items) const {
-  qCInfo(lcLibrary).noquote() << "What imports or renames of another library left in" << PendingFolder()
-                              << "is left as it is:" << items.join(QStringLiteral(", "));
-  QStringList named;
-  for (const QString& item : items) named << kPendingFolder + QLatin1Char('/') + item;
-  const bool one = items.size() == 1;
-  AppServices::TellUser(
-      QStringLiteral("Sheafwell left an unfinished import or rename of another library as it is"),
-      QStringLiteral("The library folder \u201c%1\u201d holds what Sheafwell needs to finish or undo an import or a "
-                     "rename that was cut off: %2. %3 to the library file that was in this folder before and was "
-                     "moved away, not to this library. Sheafwell left %4, and the PDF files %5, as they are. Put "
-                     "that library file back in this folder, and at its next start Sheafwell finishes or undoes "
-                     "that import or rename. If that library is gone for good, %6 may be deleted: the PDF files "
-                     "in the library folder stay.")
-          .arg(m_fLibrary, RunStop::QuotedNames(named), one ? QStringLiteral("It belongs") : QStringLiteral("They belong"),
-               one ? QStringLiteral("it") : QStringLiteral("them"),
-               one ? QStringLiteral("it names") : QStringLiteral("they name"),
-               one ? QStringLiteral("it") : QStringLiteral("they")));
-}
-
-void clsDocumentFiles::TellSettled(const Settled& settled) const {
-  QStringList told;
-  if (!settled.notImported.isEmpty()) {
-    const Named files = NamesOf(settled.notImported, kImportsNamed);
-    if (settled.notImported.size() > kImportsNamed) {
-      qCInfo(lcLibrary).noquote() << "Imports that did not finish:" << settled.notImported.join(QStringLiteral(", "));
-    }
-    told << QStringLiteral("The import of %1 did not finish, and Sheafwell removed what was copied of %2 into the "
-                           "library folder: import %2 again.")
-                .arg(files.names, files.Of("it", "them"));
-  }
-  if (!settled.renamed.isEmpty()) {
-    const Named files = NamesOf(settled.renamed);
-    told << QStringLiteral("%1 %2: Sheafwell finished %3.")
-                .arg(files.names, files.Of("has its new name", "have their new names"),
-                     files.Of("the rename that was cut off", "the renames that were cut off"));
-  }
-  if (!settled.notRenamed.isEmpty()) {
-    const Named files = NamesOf(settled.notRenamed);
-    told << QStringLiteral("%1 %2: Sheafwell undid %3.")
-                .arg(files.names, files.Of("keeps its old name", "keep their old names"),
-                     files.Of("the rename that was cut off", "the renames that were cut off"));
-  }
-  if (!settled.putBack.isEmpty()) {
-    const Named files = NamesOf(settled.putBack);
-    told << QStringLiteral("%1 %2 missing, and Sheafwell put %3 back.")
-                .arg(files.names, files.Of("was", "were"), files.Of("it", "them"));
-  }
-  if (!settled.repaired.isEmpty()) {
-    const Named files = NamesOf(settled.repaired);
-    told << QStringLiteral("%1 had lost what was written to %2, and Sheafwell put back the PDF %3 %4 for.")
-                .arg(files.names, files.Of("it", "them"), files.Of("its record", "their records"),
-                     files.Of("calls", "call"));
-  }
-  if (!settled.kept.isEmpty()) {
-    const Named files = NamesOf(settled.kept, kImportsNamed);
-    told << QStringLiteral("No record of this library names %1, which an import or a rename that was cut off left: "
-                           "Sheafwell kept %2 in the library folder, as %3 may hold the only copy of a PDF. Import "
-                           "%2 to have %2 in the library, or delete %2 if %3 %4 not needed.")
-                .arg(files.names, files.Of("it", "them"), files.Of("it", "they"), files.Of("is", "are"));
-  }
-  qCInfo(lcLibrary).noquote() << "Settled at the start:" << told.join(QLatin1Char(' '));
-  AppServices::TellUser(
-      QStringLiteral("Sheafwell settled an import or a rename that was cut off"),
-      QStringLiteral("An import or a rename of this library was cut off before it ended (Sheafwell was stopped, the "
-                     "computer lost power, or the disk failed). ") +
-          told.join(QLatin1Char(' ')));
-}
-
-void clsDocumentFiles::RecoverMarks(int library, int folder, const QString& path, const QString& run,
-                                    const QStringList& names, Settled& settled) {
-  std::vector<MarkedFile> files;
-  for (const QString& name : names) {
-    const QByteArray entry = Encoded(name);
-    struct stat st;
-    if (::fstatat(folder, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    // Marks are files named as copies are: nothing else is touched, and so
-    // neither the library file nor anything else of the folder's own.
-    if (!S_ISREG(st.st_mode) || !IsCopyName(name)) {
-      LogLeftAlone(path + QLatin1Char('/') + name, st.st_mode);
-      continue;
-    }
-    // A file's marks go together. Copies of equal content are taken for
-    // one file's only where each is its file's only name, as there, where
-    // the file system has no hard links.
-    const auto same = std::find_if(files.begin(), files.end(), [&](const MarkedFile& file) {
-      if (file.st.st_dev == st.st_dev && file.st.st_ino == st.st_ino) return true;
-      return file.st.st_nlink == 1 && st.st_nlink == 1 && file.st.st_size == st.st_size &&
-             SameContentAt(folder, file.entries.front(), folder, entry);
-    });
-    if (same != files.end()) {
-      same->names << name;
-      same->entries.push_back(entry);
-    } else {
-      files.push_back({{name}, {entry}, st});
-    }
-  }
-  for (const MarkedFile& file : files) SettleMarkedFile(library, folder, path, run, file, settled);
-}
-
-void clsDocumentFiles::SettleMarkedFile(int library, int folder, const QString& path, const QString& run,
-                                        const MarkedFile& file, Settled& settled) {
-  SQLiteDatabase& db = DataFile::Db();
-  const QByteArray& mark = file.entries.front();
-  const QString& first = file.names.front();
-  const auto log = [](const QString& name, const QString& what) {
-    qCInfo(lcLibrary).noquote() << "Interrupted import or rename:" << name << what;
-  };
-  // Each of the file's names: the row that names it, and what the library
-  // folder holds under it.
-  struct Name {
-    QString name;
-    QByteArray entry;
-    int row = 0;
-    QString hash;
-    bool missing = false;  // nothing of that name in the library folder
-    bool holds = false;    // a regular file of that name with the marked bytes
-  };
-  std::vector<Name> names;
-  for (qsizetype i = 0; i < file.names.size(); ++i) {
-    Name name;
-    name.name = file.names[i];
-    name.entry = file.entries[std::size_t(i)];
-    const RecordSet row = ZNT_Database::SQLSelectRaiseOnError(
-        db, QStringLiteral("SELECT id, sFileHash FROM tblDocument WHERE sFileName=? LIMIT 1"), {name.name});
-    if (!row.AtEnd()) {
-      name.row = row.IdxField(1).toInt();
-      name.hash = row.IdxField(2).toString();
-    }
-    struct stat st;
-    name.missing = ::fstatat(library, name.entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
-    name.holds = !name.missing && SameContentAt(folder, mark, library, name.entry);
-    names.push_back(name);
-  }
-  // Hashed once, and only when it is needed.
-  std::optional<QString> markHash;
-  const auto hashOfMark = [&] {
-    if (!markHash) markHash = ComputeFileHashCodeAt(folder, mark);
-    return *markHash;
-  };
-  // Whatever is not put right stays with its marks, and is taken up again
-  // at the next start.
-  bool done = true;
-
-  // A row's file: put back when it is missing, and its bytes when it lost
-  // those its row's hash names and the mark holds them.
-  const auto putRight = [&](Name& name, int error, const char* failed, const char* succeeded, QStringList& told) {
-    log(name.name, error ? QString::fromUtf8(failed) + SystemErrorText(error) : QString::fromUtf8(succeeded));
-    if (error != 0) {
-      done = false;
-      return;
-    }
-    name.missing = false;
-    name.holds = true;
-    told << name.name;
-  };
-  for (Name& name : names) {
-    if (name.row == 0 || name.holds) continue;
-    if (name.missing) {
-      putRight(name, PutBackAt(folder, mark, library, name.entry), "is missing and cannot be put back: ",
-               "was missing and has been put back", settled.putBack);
-      continue;
-    }
-    struct stat st;
-    if (name.hash.isEmpty() || ::fstatat(library, name.entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 ||
-        !S_ISREG(st.st_mode) || hashOfMark() != name.hash) {
-      continue;
-    }
-    putRight(name, RepairAt(folder, mark, library, name.entry),
-             "lost the bytes its record names, and they cannot be put back: ",
-             "had lost the bytes its record names, which were put back from its mark", settled.repaired);
-  }
-
-  // The names no row names that hold the marked bytes, once those bytes
-  // are a row's file under another name.
-  const auto removeUnnamed = [&] {
-    for (const Name& name : names) {
-      if (name.row != 0 || !name.holds) continue;
-      const int error = ::unlinkat(library, name.entry.constData(), 0) == 0 ? 0 : errno;
-      log(name.name, error ? "has no record but cannot be deleted: " + SystemErrorText(error)
-                           : QStringLiteral("had no record and was deleted"));
-      if (error != 0) done = false;
-    }
-  };
-  // A copy that an import placed and no row names, told by the file it was
-  // imported from where the mark noted it; one an earlier run noted is a
-  // copy that an import gave up.
-  const auto tellNotImported = [&] {
-    const NotedSource noted = RecallSource(folder, mark, run);
-    if (noted.run != NotedSource::Run::kAnother) settled.notImported << (noted.name.isEmpty() ? first : noted.name);
-  };
-  const auto rowHolding = std::find_if(names.begin(), names.end(), [](const Name& n) { return n.row && n.holds; });
-  const bool rowHasFile = std::any_of(names.begin(), names.end(), [](const Name& n) { return n.row && !n.missing; });
-  const bool single = names.size() == 1;
-  if (rowHolding != names.end()) {
-    removeUnnamed();
-    // A rename's row names its new name once it was committed, else its
-    // old one.
-    if (!single) {
-      (NameFollowsMetadata(rowHolding->row, rowHolding->name) ? settled.renamed : settled.notRenamed)
-          << rowHolding->name;
-    }
-  } else if (hashOfMark().isEmpty()) {
-    qCWarning(lcLibrary).noquote() << "Interrupted import or rename:" << path + QLatin1Char('/') + first
-                                   << "cannot be read, and stays until the next start";
-    done = false;
-  } else {
-    // No row holds the file under one of its names: the rows whose hash
-    // names its bytes. One whose file is missing gets them back; one whose
-    // file holds them keeps them in the library.
-    bool wanted = false;
-    bool givenBack = false;
-    int holder = 0;
-    QString holderName;
-    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
-             db, QStringLiteral("SELECT id, sFileName FROM tblDocument WHERE sFileHash=? ORDER BY id"),
-             {hashOfMark()});
-         !rows.AtEnd(); rows.MoveNext()) {
-      const QString name = rows.IdxField(2).toString();
-      if (!IsItemName(name)) continue;
-      wanted = true;
-      const QByteArray entry = Encoded(name);
-      struct stat st;
-      if (::fstatat(library, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
-        const int error = PutBackAt(folder, mark, library, entry);
-        log(name, error ? "is missing, and the bytes its record names, marked as " + first +
-                              ", cannot be put back: " + SystemErrorText(error)
-                        : "was missing and has been put back from " + first + ", which holds the bytes its record "
-                                                                              "names");
-        if (error != 0) {
-          done = false;
-          continue;
-        }
-        givenBack = true;
-        settled.putBack << name;
-      }
-      if (holder == 0 && SameContentAt(folder, mark, library, entry)) {
-        holder = rows.IdxField(1).toInt();
-        holderName = name;
-      }
-    }
-    if (holder != 0 && (givenBack || single || rowHasFile)) {
-      removeUnnamed();
-      // A copy's second name that a rename placed before it marked the old
-      // one, or the old name that outlived its mark's removal.
-      if (!givenBack && single && !rowHasFile) {
-        const bool markFollows = NameFollowsMetadata(holder, first);
-        const bool holderFollows = NameFollowsMetadata(holder, holderName);
-        if (markFollows && !holderFollows) {
-          settled.notRenamed << holderName;
-        } else if (holderFollows && !markFollows) {
-          settled.renamed << holderName;
-        } else {
-          tellNotImported();
-        }
-      }
-    } else if (!wanted && (single || rowHasFile)) {
-      // Bytes that no row's hash names: a copy of an import that did not
-      // finish (or the copy it replaced).
-      removeUnnamed();
-      if (!rowHasFile) tellNotImported();
-    } else {
-      // The last of bytes that a row's hash names, or a rename's file that
-      // no row names: it stays, under its names in the library folder, or,
-      // when its marks are its only names, under the first of them that is
-      // free.
-      QStringList kept;
-      for (const Name& name : names) {
-        if (name.holds) kept << name.name;
-      }
-      if (kept.isEmpty() && file.st.st_nlink <= nlink_t(names.size())) {
-        const auto free = std::find_if(names.begin(), names.end(), [](const Name& n) { return n.missing; });
-        const int error = free == names.end() ? EEXIST : PutBackAt(folder, mark, library, free->entry);
-        if (error == 0) {
-          kept << free->name;
-        } else {
-          qCWarning(lcLibrary).noquote() << "Interrupted import or rename:" << path + QLatin1Char('/') + first
-                                         << "has no record, and cannot be put in the library folder:"
-                                         << SystemErrorText(error);
-          done = false;
-        }
-      }
-      for (const QString& name : kept) log(name, QStringLiteral("has no record, and is kept"));
-      settled.kept << kept;
-    }
-  }
-  if (!done) return;
-  for (qsizetype i = 0; i < file.names.size(); ++i) {
-    if (::unlinkat(folder, file.entries[std::size_t(i)].constData(), 0) != 0) {
-      LogNotRemoved(path + QLatin1Char('/') + file.names[i], errno);
-    }
-  }
-}
-
-bool clsDocumentFiles::NameFollowsMetadata(int document, const QString& name) {
-  DataFile::Document stored;
-  return stored.Load(document) && NameFollowsBase(name, stored.BaseFileName());
-}
+void clsDocumentFiles::RecoverPendingFiles() { PendingRecovery::Recover(m_fLibrary); }
 
 QString clsDocumentFiles::CopyToRename(const DocumentPtr& document, int* unreadable) const {
   if (!document || document->sFileName().isEmpty()) return QString();
@@ -1610,14 +969,6 @@ QString clsDocumentFiles::FindAvailableName(ImportBatch& batch, const QString& b
 
 QString clsDocumentFiles::ComputeFileHashCode(const QByteArray& bytes) {
   return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toBase64());
-}
-
-QString clsDocumentFiles::ComputeFileHashCodeAt(int folder, const QByteArray& name) {
-  const FileDescriptor in(::openat(folder, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  QFile file;
-  QCryptographicHash hash(QCryptographicHash::Sha1);
-  if (!in || !file.open(in.get(), QIODevice::ReadOnly) || !hash.addData(&file)) return QString();
-  return QString::fromLatin1(hash.result().toBase64());
 }
 
 int clsDocumentFiles::WriteFileOnDisk(const QString& to, const QByteArray& bytes) {

@@ -13,6 +13,8 @@
 #include <optional>
 #include <vector>
 
+#include "library/RunNotes.h"
+
 class RuntimeException;
 class ZNT_FileException;
 
@@ -32,24 +34,20 @@ class Savepoint;
 // copy, or the copy's old name) is marked too; the name left goes, and the
 // marks with it, only once the document's row is committed. A rename thus
 // gives the copy its new name as a second link and removes the old one after
-// the commit. Whatever a killed import or rename leaves is put right when the
-// library object is made again (RecoverPendingFiles): a marked file that a
-// row names stays (put back from its mark when it is missing, or when it
-// lost the bytes its row's hash names and the mark holds them), its other
-// names go, and a marked file that no row names goes only when its bytes
-// are not the last of what a row's hash names (see RecoverPendingFiles);
-// then the marks go. So no copy is left without its row, and no row
-// without its copy; and what the start settled is told to the user.
+// the commit. An import notes beside its marks which copy it placed, from
+// which file, and which copy it replaces (RunNotes). Whatever a killed
+// import or rename leaves is put right when the library object is made
+// again, by one rule (PendingRecovery, SettleRule): a row's file that is
+// missing or cut off gets its marked bytes back, a name no row holds goes
+// where its bytes stay under a row's name or are the copy of an import that
+// never committed, and bytes that may be the only copy of a version stay;
+// then the marks go. So no copy is left without its row, and no row without
+// its copy; and what the start settled is told to the user.
 // A run's folder is named with the id of the library whose run it is
 // (DataFile::LibraryId), and the recovery takes up only its own library's
 // marks: those of another library (a library file that was in the folder
 // before and was moved away) stay, with the files they mark, until that
-// library is back, and the user is told so. A library without an id (made
-// before ids were given) takes up the marks without one.
-// Everything in the library folder is outside input: the recovery enters
-// only real folders of the names the program gives them, never a link, and
-// touches only files named as copies; whatever else it finds it leaves
-// alone and logs.
+// library is back, and the user is told so.
 // What a row will name is on disk before the commit that names it: a
 // copy's data, its mark and the folders that hold their names (the run's
 // folder, the folder of pending marks, the library folder) are synced
@@ -87,6 +85,19 @@ class clsDocumentFiles {
     // undoes is what is placed or marked from now on.
     void BeginImport() { m_iInHand = m_aroPending.size(); }
 
+    // The run's files, in order, and their import date: noted with the
+    // run's first copy, so that a start after the run was cut off tells
+    // how many were imported and which were not (RunNotes).
+    void setRun(const QStringList& files, const QDateTime& importDate) { m_oNotes.setRun(files, importDate); }
+    // The run's file (its index; -1 for a run of one) that the next copy
+    // placed is imported from, and its import date.
+    void setNextImport(int index, const QDateTime& importDate) {
+      m_iNextIndex = index;
+      m_dtNext = importDate;
+    }
+    // The run's files up to that index are committed.
+    void NoteCommitted(int index) { m_oNotes.NoteCommitted(index); }
+
    private:
     friend class clsDocumentFiles;
     struct Pending {
@@ -115,6 +126,9 @@ class clsDocumentFiles {
     std::size_t m_iInHand = 0;
     // Within an ImportGroup: ImportPDF leaves the syncs to the group.
     bool m_bGrouped = false;
+    RunNotes::Writer m_oNotes;
+    int m_iNextIndex = -1;
+    QDateTime m_dtNext;
   };
 
   // Imports or renames committed together (a run of many files): their
@@ -234,26 +248,12 @@ class clsDocumentFiles {
   // only be read), the commit may be on the disk all the same (its log is
   // taken up at the next open of the library): the names and their pending
   // marks then stay as they are, for the next start to settle by what the
-  // row says (RecoverPendingFiles), and that is logged. Never raises.
+  // row says (PendingRecovery), and that is logged. Never raises.
   // True when the names were left for the start: the import is in doubt.
   bool AbandonFailedImport(ImportBatch& batch, bool committing);
   // Puts right what an import or a rename of this library killed before its
-  // end left behind (see the class comment). Main thread, with the library
-  // open; logs what it did, and tells the user of marks of another library
-  // that it left as they are.
-  //
-  // A file's marks in a run's folder are its names: one for the copy an
-  // import placed or gave up, two for a rename (its new and its old name).
-  // When a row names one of them, the row keeps its file and the other
-  // names go. When none is named (a library file put back from a backup
-  // does not know them), the file's bytes decide, by the rows' hashes: a
-  // row whose file is missing gets them back under its own name; a copy
-  // of an import whose bytes no row's hash names, or another row holds
-  // as well, goes; anything else stays, and is named to the user. Nothing
-  // is hashed unless no row names the file, or a row's file and its mark
-  // differ. What was settled (imports that did not finish, by the names
-  // of the files imported where the mark noted them, renames finished or
-  // undone, files put back or kept) is told in one message.
+  // end left behind (PendingRecovery), and tells the user what it settled.
+  // Main thread, with the library open.
   void RecoverPendingFiles();
 
   // Gives the document's copy a name that matches its metadata (the first
@@ -310,9 +310,6 @@ class clsDocumentFiles {
  private:
   // Base64 of the SHA-1 digest of the bytes.
   static QString ComputeFileHashCode(const QByteArray& bytes);
-  // The same of the regular file of that name in the open folder, read as
-  // it goes; empty when it cannot be read.
-  static QString ComputeFileHashCodeAt(int folder, const QByteArray& name);
   // The document's copy when it exists and its name does not match its
   // metadata (UpdateFilename would rename it); else empty. A copy whose name
   // does not match that cannot be looked up for another reason than that it
@@ -374,27 +371,6 @@ class clsDocumentFiles {
   // does either folder when it cannot be made, opened or written in (a full
   // disk aside), with the system's reason.
   QString MarkFolder(ImportBatch& batch);
-  // What the recovery settled, to be told (TellSettled).
-  struct Settled;
-  // A file's names among the marks of one folder.
-  struct MarkedFile;
-  // Puts right what the marks of those names in the open folder of marks
-  // at `path` (a run's folder named `run`, or the pending folder itself,
-  // with no run's name) mark, in the open library folder, and removes the
-  // marks that are done with. Leaves alone what is no file named as a copy.
-  void RecoverMarks(int library, int folder, const QString& path, const QString& run, const QStringList& names,
-                    Settled& settled);
-  void SettleMarkedFile(int library, int folder, const QString& path, const QString& run, const MarkedFile& file,
-                        Settled& settled);
-  // Whether the name is the one the metadata of the document of that id
-  // calls for (UpdateFilename would leave it).
-  static bool NameFollowsMetadata(int document, const QString& name);
-  // Tells the user, in one message, what the recovery settled.
-  void TellSettled(const Settled& settled) const;
-  // Tells the user, once, of the items of the pending folder (their names)
-  // that another library's runs left, and that the recovery left as they
-  // are.
-  void TellLeftForAnotherLibrary(const QStringList& items) const;
   void DeletePath(const QString& path);
   QString PendingFolder() const;
   static void Step(const char* step);

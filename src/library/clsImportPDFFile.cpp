@@ -55,6 +55,7 @@ bool clsImportPDFFile::Import(clsDocumentLibrary& library, int idCollection,
   // The file work is done (and synced) before the transaction begins, so
   // that the write lock is held for the rows alone.
   clsDocumentFiles::ImportGroup group(*library.Files(), batch);
+  batch.setNextImport(-1, m_dtImport);
   if (!Place(library, batch)) return false;
   try {
     group.Commit([&] { Save(library, idCollection); });

@@ -73,6 +73,9 @@ void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
     setStatus2(QStringLiteral("Document %1 of %2").arg(i + 1).arg(n));
     UpdateUI();
   };
+  QStringList sources;
+  for (const auto& item : m_aroImportFile) sources << item->fPDF();
+  batch.setRun(sources, file(0).dtImport());
   while (i < n) {
     const int first = i;
     showFile(i);
@@ -89,6 +92,7 @@ void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
     try {
       for (;;) {
         const std::size_t mark = group.Mark();
+        batch.setNextImport(i, file(i).dtImport());
         if (file(i).Place(*m_oLibrary, batch)) placed.emplace_back(i, mark);
         ++i;
         setPercentComplete(static_cast<int>(std::lround(i * 100.0 / n)));
@@ -134,6 +138,7 @@ void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
                                      << e.Message();
       stoppedAt = first;
     }
+    if (!stop) batch.NoteCommitted(i - 1);
     if (stop) {
       try {
         std::rethrow_exception(stop);

@@ -20,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -36,30 +35,19 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsImportPDFFile.h"
+#include "library/RunNotes.h"
 #include "library_fixture.h"
 #include "support/MessageRecorder.h"
 #include "support/OneFilePerGroup.h"
 #include "support/PlainFileRights.h"
 #include "support/ReadOnlyDisk.h"
 #include "support/SqliteDiskFault.h"
+#include "support/NoHardLinks.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
 using namespace libtest;
-
-// A file system without hard links (FAT, exFAT), while set: linkat
-// refuses with EPERM, as theirs does.
-std::atomic<bool> g_bNoHardLinks{false};
-
-extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags) {
-  if (g_bNoHardLinks) {
-    errno = EPERM;
-    return -1;
-  }
-  using Link = int (*)(int, const char*, int, const char*, int);
-  static const auto real = reinterpret_cast<Link>(dlsym(RTLD_NEXT, "linkat"));
-  return real(fromFolder, from, toFolder, to, flags);
-}
+using testsupport::g_bNoHardLinks;
 
 namespace {
 
@@ -257,28 +245,45 @@ TEST_F(DocumentFilesTest, ARunOfImportsMakesTheFolderOfPendingMarksOnce) {
   EXPECT_EQ(FilesInLibrary().size(), 3);
 }
 
-// What a killed import leaves, made by hand: a copy no row names goes, one a
-// row names stays or comes back, a file that merely shares a name stays;
-// marks in a run's folder as well as directly in the pending folder.
+void Link(const QString& target, const QString& link) {
+  ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0) << link.toStdString();
+}
+
+void HardLink(const QString& from, const QString& to) {
+  ASSERT_EQ(::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0) << to.toStdString();
+}
+
+// Notes the mark of that name in the run's folder as the copy of an
+// import, as the run that makes it does.
+void NoteAsImport(const QString& run, const QString& mark) {
+  const int folder = ::open(QFile::encodeName(run).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0) << run.toStdString();
+  RunNotes::Writer notes;
+  notes.NoteImport(folder, mark, -1, QDateTime(), mark, QString());
+  ::close(folder);
+}
+
+// What a killed import leaves, made by hand: a copy that a run noted as an
+// import's and no row names goes; one a row names stays or comes back; a
+// file that merely shares a name stays, and so do bytes no row holds that
+// a mark without a note (as programs before runs had folders left them)
+// marks, as they may be the only copy of a PDF.
 TEST_F(DocumentFilesTest, RecoveryDeletesOnlyMarkedCopiesThatNoRowNames) {
   AsALibraryWithoutId();
   const QString pending = m_sFolder + "/.sheafwell-pending";
   QDir().mkpath(pending);
   auto mark = [&](const QString& name, const QByteArray& bytes) {
     testsupport::WriteBytes(m_sFolder + '/' + name, bytes);
-    ASSERT_EQ(::link(QFile::encodeName(m_sFolder + '/' + name).constData(),
-                     QFile::encodeName(pending + '/' + name).constData()),
-              0);
+    HardLink(m_sFolder + '/' + name, pending + '/' + name);
   };
-  mark("orphan.pdf", "no row");
+  mark("unnoted.pdf", "no row, no note");
   mark("kept.pdf", "row");
   // A run's folder that no run holds any more.
   const QString run = pending + "/run-left";
   QDir().mkpath(run);
   testsupport::WriteBytes(m_sFolder + "/orphan-of-a-run.pdf", "no row either");
-  ASSERT_EQ(::link(QFile::encodeName(m_sFolder + "/orphan-of-a-run.pdf").constData(),
-                   QFile::encodeName(run + "/orphan-of-a-run.pdf").constData()),
-            0);
+  HardLink(m_sFolder + "/orphan-of-a-run.pdf", run + "/orphan-of-a-run.pdf");
+  NoteAsImport(run, "orphan-of-a-run.pdf");
   mark("lost.pdf", "row, file gone");
   QFile::remove(m_sFolder + "/lost.pdf");
   testsupport::WriteBytes(m_sFolder + "/other.pdf", "someone else's");
@@ -286,21 +291,16 @@ TEST_F(DocumentFilesTest, RecoveryDeletesOnlyMarkedCopiesThatNoRowNames) {
   for (const char* name : {"kept.pdf", "lost.pdf"}) {
     const DocumentPtr document = AddDocument({.title = name});
     document->setsFileName(name);
+    document->setsFileHash(QString::fromLatin1(name));
     document->Save();
   }
 
   m_oFiles->RecoverPendingFiles();
-  EXPECT_EQ(FilesInLibrary(), QStringList({"kept.pdf", "lost.pdf", "other.pdf"}));
+  EXPECT_EQ(FilesInLibrary(), QStringList({"kept.pdf", "lost.pdf", "other-1.pdf", "other.pdf", "unnoted.pdf"}));
   EXPECT_EQ(Read(m_sFolder + "/lost.pdf"), "row, file gone");
+  EXPECT_EQ(Read(m_sFolder + "/other.pdf"), "someone else's");
+  EXPECT_EQ(Read(m_sFolder + "/other-1.pdf"), "a mark of another file");
   EXPECT_FALSE(QFileInfo::exists(pending));
-}
-
-void Link(const QString& target, const QString& link) {
-  ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(link).constData()), 0) << link.toStdString();
-}
-
-void HardLink(const QString& from, const QString& to) {
-  ASSERT_EQ(::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()), 0) << to.toStdString();
 }
 
 // Everything in the pending folder is outside input: the recovery enters
@@ -325,6 +325,7 @@ TEST_F(DocumentFilesTest, RecoveryEntersOnlyRunFoldersAndTouchesOnlyMarks) {
   QDir().mkpath(pending + "/run-abc123");
   testsupport::WriteBytes(m_sFolder + "/orphan.pdf", "no row");
   HardLink(m_sFolder + "/orphan.pdf", pending + "/run-abc123/orphan.pdf");
+  NoteAsImport(pending + "/run-abc123", "orphan.pdf");
 
   MessageRecorder recorder;
   m_oFiles->RecoverPendingFiles();
@@ -364,7 +365,9 @@ TEST_F(DocumentFilesTest, TheRecoveryTakesUpOnlyItsOwnLibrarysMarks) {
     QStringList left;   // the items of the pending folder told as left
   } cases[] = {
       {"a library with an id", true, {"own.pdf"}, {"loose.pdf", otherRun, runWithoutId}},
-      {"a library made before ids", false, {"loose.pdf", "none.pdf"}, {otherRun, ownRun}},
+      // A mark directly in the pending folder has no note: its bytes, which
+      // no row holds, stay.
+      {"a library made before ids", false, {"none.pdf"}, {otherRun, ownRun}},
   };
   QStringList told;
   AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
@@ -379,6 +382,7 @@ TEST_F(DocumentFilesTest, TheRecoveryTakesUpOnlyItsOwnLibrarysMarks) {
       ASSERT_TRUE(QDir().mkpath(pending + '/' + folder));
       testsupport::WriteBytes(m_sFolder + '/' + name, "no row");
       HardLink(m_sFolder + '/' + name, pending + '/' + folder + '/' + name);
+      if (!folder.isEmpty()) NoteAsImport(pending + '/' + folder, name);
     }
     told.clear();
     m_oFiles->RecoverPendingFiles();
@@ -432,6 +436,7 @@ TEST_F(DocumentFilesTest, RecoveryLogsOnceWithItsCauseWhatItCannotRemove) {
     ASSERT_TRUE(QDir().mkpath(run));
     testsupport::WriteBytes(m_sFolder + "/orphan.pdf", "no row");
     HardLink(m_sFolder + "/orphan.pdf", run + "/orphan.pdf");
+    NoteAsImport(run, "orphan.pdf");
     ASSERT_EQ(::chmod(QFile::encodeName(c.readOnly).constData(), 0500), 0);
     MessageRecorder recorder;
     {
@@ -1166,7 +1171,8 @@ TEST_F(DocumentFilesTest, ADiskThatFailsStopsTheRenamesToldOnceAsTheEndOfTheRun)
 // The bytes a row's hash names are never lost with the marks: a row's copy
 // that lost them while its mark (a copy of its own, where there are no hard
 // links) holds them gets them back, written beside it and renamed over it;
-// a mark with other bytes leaves the copy as it is. A rename's two marks as
+// a mark with other bytes leaves the copy as it is, and its bytes are kept
+// beside it. A rename's two marks as
 // such copies, whose names no row names, give their bytes to the row whose
 // file is missing and whose hash names them.
 TEST_F(DocumentFilesTest, TheRecoveryPutsBackTheBytesARowsHashNames) {
@@ -1185,12 +1191,14 @@ TEST_F(DocumentFilesTest, TheRecoveryPutsBackTheBytesARowsHashNames) {
        },
        {"2009.pdf"}, true,
        "\u201c2009.pdf\u201d had lost what was written to it, and Sheafwell put back the PDF its record calls for."},
-      {"a copy emptied while its mark holds other bytes",
+      {"a copy emptied while its mark holds bytes its row's hash does not name",
        [&](const QByteArray&) {
          testsupport::WriteBytes(run + "/2009.pdf", "other bytes");
          testsupport::WriteBytes(m_sFolder + "/2009.pdf", QByteArray());
        },
-       {"2009.pdf"}, false, ""},
+       {"2009-1.pdf", "2009.pdf"}, false,
+       "No record of this library names “2009-1.pdf”, which an import or a rename that was cut off left: "
+       "Sheafwell kept it in the library folder"},
       {"a rename's marks as copies, its names named by no row",
        [&](const QByteArray& bytes) {
          QFile::remove(m_sFolder + "/2009.pdf");
@@ -1633,6 +1641,53 @@ TEST_F(DocumentFilesTest, ARenameWhoseCommitFailsAtTheDiskIsSettledByTheNextStar
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/" + (rowSaysNew ? oldName : newName)));
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
   }
+}
+
+// The commit of an import fails at the disk: it may be on the disk after
+// all, so its copy and mark stay, and the next start tells, by the file's
+// own name, whether it was imported after all or is to be imported again.
+TEST_F(DocumentFilesTest, AnImportWhoseCommitFailsAtTheDiskIsToldByTheNextStartEitherWay) {
+  const QString source = WriteTestPdf(m_sSource, "paper.pdf", {"one"});
+  QStringList told;
+  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+    told << message + '|' + explanation;
+  });
+  for (const bool onTheDisk : {false, true}) {
+    SCOPED_TRACE(onTheDisk ? "the commit is on the disk" : "the commit is not");
+    const QDateTime date = QDateTime::fromString("2026-12-01 10:00:00", "yyyy-MM-dd HH:mm:ss");
+    clsDocumentFiles::PlacedPDF placed;
+    {
+      FailingLogDisk disk(m_sFolder + "/Library.rsd");
+      clsDocumentFiles::setStepHook(&FailTheLogSyncOnCommit);
+      clsDocumentFiles::ImportBatch batch;
+      clsDocumentFiles::ImportGroup group(*m_oFiles, batch);
+      auto document = std::make_shared<DataFile::Document>();
+      document->setiYear(2009);
+      batch.setNextImport(-1, date);
+      ASSERT_TRUE(m_oFiles->PlacePDF(document, source, batch, placed));
+      EXPECT_THROW(group.Commit([&] { m_oFiles->SavePlaced(document, placed, date); }), RuntimeException);
+      clsDocumentFiles::setStepHook(nullptr);
+      EXPECT_TRUE(group.LeftInDoubt());
+    }
+    EXPECT_EQ(FilesInLibrary(), QStringList({placed.sFileName}));
+    // What the next open of the library finds in the log.
+    if (onTheDisk) {
+      const DocumentPtr row = AddDocument({.title = "paper", .year = 2009, .imported = date});
+      row->setsFileName(placed.sFileName);
+      row->setsFileHash(placed.sFileHash);
+      row->Save();
+    }
+    told.clear();
+    clsDocumentFiles(m_sFolder).RecoverPendingFiles();
+    EXPECT_EQ(FilesInLibrary(), onTheDisk ? QStringList({placed.sFileName}) : QStringList());
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(onTheDisk ? "\u201cpaper.pdf\u201d was imported after all: it is in the library."
+                                           : "The import of \u201cpaper.pdf\u201d did not finish"))
+        << told[0].toStdString();
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+  }
+  AppServices::SetUserNotifier(nullptr);
 }
 
 TEST_F(DocumentFilesTest, NamesFromMetadataStayInsideTheLibraryFolder) {

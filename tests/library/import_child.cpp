@@ -58,6 +58,10 @@ int main(int argc, char** argv) {
   g_sStep = step.constData();
   g_iRemaining = args[3].toInt();
   clsDocumentFiles::setStepHook(&KillAtStep);
+  // A test that stops a run between its groups has them of one file each.
+  if (const int files = qEnvironmentVariableIntValue("SHEAFWELL_FILES_PER_GROUP")) {
+    clsDocumentFiles::ImportGroup::setFilesPerGroup(files);
+  }
 
   LibraryLock lock(folder);
   if (!lock.TryLock()) return 4;

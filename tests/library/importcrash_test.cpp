@@ -226,7 +226,8 @@ TEST_F(ImportCrashTest, TheMarksOfALibraryMovedAwayWaitForItsReturn) {
     const char* settled;  // what the old library's start tells of it, with the file's name
   } cases[] = {
       {"an import cut off once its copy was placed", "placed", false,
-       "The import of \u201cone.pdf\u201d did not finish"},
+       "0 of the 3 PDF files of an import that was cut off were imported. These 3 were not, and are the only ones "
+       "to import again: \u201cone.pdf\u201d, \u201cthree.pdf\u201d, \u201ctwo.pdf\u201d."},
       {"a rename cut off once the old name was marked", "marked", true,
        "\u201c%1\u201d keeps its old name: Sheafwell undid the rename that was cut off."},
   };
@@ -243,8 +244,9 @@ TEST_F(ImportCrashTest, TheMarksOfALibraryMovedAwayWaitForItsReturn) {
     }
     ASSERT_TRUE(KillChild(arguments));
     const QStringList left = ItemsBelow(m_sFolder);
-    ASSERT_EQ(left.filter(QStringLiteral("/.sheafwell-pending/run-")).size(), c.rename ? 3 : 2)
-        << left.join('\n').toStdString();
+    // The run's folder with a rename's two marks, or an import's mark and
+    // its notes.
+    ASSERT_EQ(left.filter(QStringLiteral("/.sheafwell-pending/run-")).size(), 3) << left.join('\n').toStdString();
 
     MoveLibraryFiles(m_sFolder, aside);
     ASSERT_TRUE(DataFile::Create(LibraryFile()));
@@ -332,11 +334,29 @@ TEST_F(ImportCrashTest, TheStartTellsWhatItSettledOfAnImportOrARenameCutOff) {
   }
 }
 
+// A run of many files cut off: the start tells how many of its files were
+// imported, and names those that were not (the one cut off in hand, and
+// those never tried), so that only they are imported again.
+TEST_F(ImportCrashTest, TheStartTellsHowManyFilesOfARunCutOffWereImportedAndWhichWereNot) {
+  qputenv("SHEAFWELL_FILES_PER_GROUP", "1");
+  m_arsTold.clear();
+  const bool killed = RunKilledChild(QStringList{QStringLiteral("placed"), QStringLiteral("2")} + m_arsSources);
+  qunsetenv("SHEAFWELL_FILES_PER_GROUP");
+  ASSERT_TRUE(killed);
+  ExpectConsistent();
+  EXPECT_EQ(NamedFiles().size(), 1);
+  ASSERT_EQ(m_arsTold.size(), 1);
+  EXPECT_TRUE(m_arsTold[0].contains(
+      QStringLiteral("1 of the 3 PDF files of an import that was cut off was imported. These 2 were not, and are the "
+                     "only ones to import again: \u201cthree.pdf\u201d, \u201ctwo.pdf\u201d.")))
+      << m_arsTold[0].toStdString();
+}
+
 // A library file put back from a backup (as the refusal of a damaged one
 // advises) knows neither name of a rename cut off once committed. The
 // file's bytes are never lost: the row whose file is missing, and whose hash
 // names them, gets them back under its own name; with no such row, the file
-// stays under its names and the user is told them.
+// stays under one of its names and the user is told it.
 TEST_F(ImportCrashTest, ABackupPutBackAfterTwoRenamesLosesNoFile) {
   const struct {
     const char* name;
@@ -394,15 +414,17 @@ TEST_F(ImportCrashTest, ABackupPutBackAfterTwoRenamesLosesNoFile) {
           QStringLiteral("\u201c%1\u201d was missing, and Sheafwell put it back.").arg(imported)))
           << m_arsTold[0].toStdString();
     } else {
+      // One file, kept under one of its names and told once.
       EXPECT_EQ(NamedFiles(), QSet<QString>());
-      EXPECT_EQ(FilesOnDisk(), renamed);
-      for (const QString& name : renamed) {
-        QFile copy(m_sFolder + '/' + name);
-        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
-        EXPECT_EQ(copy.readAll(), bytes) << name.toStdString();
-        EXPECT_TRUE(m_arsTold[0].contains(QStringLiteral("\u201c%1\u201d").arg(name))) << m_arsTold[0].toStdString();
-      }
-      EXPECT_TRUE(m_arsTold[0].contains(QStringLiteral("Sheafwell kept them in the library folder")))
+      ASSERT_EQ(FilesOnDisk().size(), 1);
+      const QString kept = FilesOnDisk().values().front();
+      EXPECT_TRUE(renamed.contains(kept));
+      QFile copy(m_sFolder + '/' + kept);
+      ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+      EXPECT_EQ(copy.readAll(), bytes);
+      EXPECT_TRUE(m_arsTold[0].contains(QStringLiteral("No record of this library names \u201c%1\u201d,").arg(kept)))
+          << m_arsTold[0].toStdString();
+      EXPECT_TRUE(m_arsTold[0].contains(QStringLiteral("Sheafwell kept it in the library folder")))
           << m_arsTold[0].toStdString();
     }
     EmptyLibrary();

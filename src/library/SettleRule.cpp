@@ -1,0 +1,132 @@
+#include "library/SettleRule.h"
+
+#include <algorithm>
+
+namespace SettleRule {
+namespace {
+
+// Whether a file held so is what a cut-off write leaves where the marked
+// bytes were to be.
+bool CutOff(Held held) { return held == Held::kEmpty || held == Held::kPartOfMarked || held == Held::kDamaged; }
+
+// Whether the row's file has the marked bytes, or may be given them: put
+// back where nothing is, or put in the place of what a cut-off write left
+// where the row's hash names them.
+bool HoldsOrMayHold(const RowFile& row) {
+  if (row.held == Held::kMarkedBytes || row.held == Held::kMissing) return row.ofMark || row.hashNamesMarked;
+  return CutOff(row.held) && row.hashNamesMarked;
+}
+
+void AddOnce(QStringList& list, const QString& name) {
+  if (!list.contains(name)) list << name;
+}
+
+}  // namespace
+
+bool NeedsRowsByHash(const Facts& facts) {
+  return facts.readable && std::none_of(facts.rows.begin(), facts.rows.end(), [](const RowFile& row) {
+           return row.ofMark && HoldsOrMayHold(row);
+         });
+}
+
+Settlement Settle(const Facts& facts) {
+  Settlement s;
+  if (!facts.readable) {
+    s.settled = false;
+    return s;
+  }
+  // The rows' files: a file that a cut-off write left gets the marked
+  // bytes; another version, a link or another item stays as it is.
+  const RowFile* holder = nullptr;  // a row's file that held the bytes already
+  bool rowHolds = false;
+  for (const RowFile& row : facts.rows) {
+    if (HoldsOrMayHold(row)) {
+      rowHolds = true;
+      if (row.held == Held::kMarkedBytes) {
+        if (!holder) holder = &row;
+      } else {
+        AddOnce(row.held == Held::kMissing ? s.putBack : s.repair, row.name);
+      }
+    } else if (row.ofMark && row.held == Held::kOtherPdf) {
+      AddOnce(s.changed, row.name);
+    } else if (row.ofMark && (row.held == Held::kLink || row.held == Held::kOtherItem)) {
+      AddOnce(s.notFiles, row.name);
+    }
+  }
+
+  // The marked names that no row names and that hold the bytes.
+  QStringList unnamed;
+  for (qsizetype i = 0; i < facts.names.size(); ++i) {
+    if (!facts.named[std::size_t(i)] && facts.held[std::size_t(i)] == Held::kMarkedBytes) unnamed << facts.names[i];
+  }
+  const bool anyNamed = std::find(facts.named.begin(), facts.named.end(), true) != facts.named.end();
+
+  if (rowHolds) {
+    // The bytes stay under a row's name: their other names go.
+    s.remove = unnamed;
+    if (facts.kind == Kind::kImport) {
+      s.told = facts.importCommitted ? Told::kImportedAfterAll : Told::kImportNotFinished;
+      return s;
+    }
+    // A rename's row names its new name once it was committed, else its
+    // old one.
+    const auto own = std::find_if(facts.rows.begin(), facts.rows.end(),
+                                  [](const RowFile& row) { return row.ofMark && HoldsOrMayHold(row); });
+    if (facts.names.size() > 1 && own != facts.rows.end()) {
+      s.told = own->followsMetadata ? Told::kRenamed : Told::kNotRenamed;
+      s.toldName = own->name;
+    } else if (facts.names.size() == 1 && !anyNamed && holder && s.putBack.isEmpty() && s.repair.isEmpty() &&
+               facts.kind == Kind::kUnknown) {
+      // One name of a rename, whose other name a row holds: the new name
+      // placed before the old one was marked, or the old name that
+      // outlived its mark.
+      if (holder->markFollows && !holder->followsMetadata) {
+        s.told = Told::kNotRenamed;
+        s.toldName = holder->name;
+      } else if (holder->followsMetadata && !holder->markFollows) {
+        s.told = Told::kRenamed;
+        s.toldName = holder->name;
+      }
+    }
+    return s;
+  }
+
+  if (facts.kind == Kind::kImport && !facts.importCommitted) {
+    // The copy of an import that never committed goes, unless a row
+    // without a hash, whose file is missing, may need bytes that no row's
+    // hash names.
+    const bool hashNamed = std::any_of(facts.rows.begin(), facts.rows.end(),
+                                       [](const RowFile& row) { return row.hashNamesMarked; });
+    if (!(facts.hashlessRowWithoutFile && !hashNamed)) {
+      s.remove = unnamed;
+      s.told = Told::kImportNotFinished;
+      return s;
+    }
+  } else if (facts.kind == Kind::kGivenUp && facts.replacementCommitted && !anyNamed) {
+    // The copy that the user had replaced, once its replacement stands.
+    s.remove = unnamed;
+    return s;
+  }
+
+  // Bytes that no row holds, and that may be the only copy of a version:
+  // they stay, under one name (a rename's other names of them go), or,
+  // where they are under none, under a free one.
+  s.told = Told::kKept;
+  if (!unnamed.isEmpty()) {
+    QStringList sorted = unnamed;
+    sorted.sort(Qt::CaseInsensitive);
+    s.keep = sorted.takeFirst();
+    s.remove = sorted;
+    return s;
+  }
+  s.keepElsewhere = true;
+  for (qsizetype i = 0; i < facts.names.size(); ++i) {
+    if (!facts.named[std::size_t(i)] && facts.held[std::size_t(i)] == Held::kMissing) {
+      s.keep = facts.names[i];
+      break;
+    }
+  }
+  return s;
+}
+
+}  // namespace SettleRule

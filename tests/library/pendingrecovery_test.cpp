@@ -1,0 +1,393 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "database/DataFile.h"
+#include "database/Document.h"
+#include "database/LibraryId.h"
+#include "database/ZNT_Database.h"
+#include "foundation/AlertCodes.h"
+#include "foundation/AppServices.h"
+#include "foundation/DiskSync.h"
+#include "library/RunNotes.h"
+#include "library/clsDocumentFiles.h"
+#include "library_fixture.h"
+#include "support/FileOpenings.h"
+#include "support/NoHardLinks.h"
+#include "support/TestEnvironment.h"
+#include "support/TestPdf.h"
+
+using namespace libtest;
+
+namespace {
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString HashOf(const QByteArray& bytes) {
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toBase64());
+}
+
+// What the start settles of marks made by hand, as a cut-off import or
+// rename leaves them, and what it tells.
+class PendingRecoveryTest : public LibraryTest {
+ protected:
+  void SetUp() override {
+    LibraryTest::SetUp();
+    m_sSource = testsupport::MakeTempFolder(QStringLiteral("source"));
+    m_sRun = m_sFolder + "/.sheafwell-pending/run-Left01-" + DataFile::LibraryId();
+    ASSERT_TRUE(QDir().mkpath(m_sRun));
+    AppServices::SetUserNotifier([this](const QString& message, const QString& explanation) {
+      m_arsTold << message + '|' + explanation;
+    });
+  }
+  void TearDown() override {
+    testsupport::g_bNoHardLinks = false;
+    AppServices::SetUserNotifier(nullptr);
+    LibraryTest::TearDown();
+  }
+
+  // The bytes of a new PDF with that text.
+  QByteArray Pdf(const QString& text) {
+    static int made = 0;
+    return Read(WriteTestPdf(m_sSource, QStringLiteral("p%1.pdf").arg(++made), {text}));
+  }
+  // A row naming the file, with the hash of those bytes (none when empty)
+  // and that import date.
+  int Row(const QString& name, const QByteArray& bytes, const QString& imported = QString()) {
+    const DocumentPtr document = AddDocument({.title = name});
+    ZNT_Database::SQLExecuteRaiseOnError(
+        DataFile::Db(), QStringLiteral("UPDATE tblDocument SET sFileName=?, sFileHash=?, dtImported=? WHERE id=?"),
+        {name, bytes.isEmpty() ? QVariant() : QVariant(HashOf(bytes)), imported.isEmpty() ? QVariant() : imported,
+         document->ID()});
+    return document->ID();
+  }
+  QString Library(const QString& name) const { return m_sFolder + '/' + name; }
+  // A mark in the run's folder: a second name of the library's file, or,
+  // where there are no hard links, a copy of it.
+  void Mark(const QString& name, const QString& ofLibraryName = QString()) {
+    const QString of = Library(ofLibraryName.isEmpty() ? name : ofLibraryName);
+    if (testsupport::g_bNoHardLinks) {
+      testsupport::WriteBytes(m_sRun + '/' + name, Read(of));
+    } else {
+      ASSERT_EQ(::link(QFile::encodeName(of).constData(), QFile::encodeName(m_sRun + '/' + name).constData()), 0);
+    }
+  }
+  // The mark noted as the copy of an import from `source`, with its date.
+  void NoteImport(const QString& mark, const QString& source, const QString& date = QString(),
+                  const QString& replaces = QString()) {
+    const int folder = ::open(QFile::encodeName(m_sRun).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    RunNotes::Writer notes;
+    notes.NoteImport(folder, mark, -1,
+                     date.isEmpty() ? QDateTime() : QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                     source, replaces);
+    ::close(folder);
+  }
+  void Recover() {
+    m_arsTold.clear();
+    clsDocumentFiles(m_sFolder).RecoverPendingFiles();
+  }
+  // The one message the start gave, with its explanation.
+  QString Told() const {
+    EXPECT_EQ(m_arsTold.size(), 1) << m_arsTold.join('\n').toStdString();
+    return m_arsTold.value(0);
+  }
+  bool Settled() const { return !QFileInfo::exists(m_sFolder + "/.sheafwell-pending"); }
+
+  QString m_sSource;
+  QString m_sRun;
+  QStringList m_arsTold;
+};
+
+// A rename cut off, then the PDF saved anew by another program (annotated)
+// before the next start: the start never writes the marked bytes over it.
+// The changed file stays as it is, the earlier bytes stay beside it, and
+// the user is told both names; on every file system.
+TEST_F(PendingRecoveryTest, AChangedPdfIsNeverWrittenOver) {
+  const struct {
+    const char* name;
+    bool committed;  // the row names the new name
+    bool noLinks;
+  } cases[] = {
+      {"cut off before the commit", false, false},
+      {"cut off after the commit", true, false},
+      {"cut off before the commit, without hard links", false, true},
+      {"cut off after the commit, without hard links", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::g_bNoHardLinks = c.noLinks;
+    const QByteArray before = Pdf(QStringLiteral("before"));
+    const QByteArray annotated = Pdf(QStringLiteral("annotated"));
+    const QString oldName = QStringLiteral("2009.pdf");
+    const QString newName = QStringLiteral("Nature 2009.pdf");
+    testsupport::WriteBytes(Library(oldName), before);
+    if (c.noLinks) {
+      testsupport::WriteBytes(Library(newName), before);
+    } else {
+      ASSERT_EQ(::link(QFile::encodeName(Library(oldName)).constData(), QFile::encodeName(Library(newName)).constData()),
+                0);
+    }
+    Mark(newName);
+    Mark(oldName);
+    const QString rowsName = c.committed ? newName : oldName;
+    Row(rowsName, before);
+    // Saved anew in its place: a new file under the row's name.
+    ASSERT_TRUE(QFile::remove(Library(rowsName)));
+    testsupport::WriteBytes(Library(rowsName), annotated);
+    if (c.committed) {
+      ASSERT_TRUE(QFile::remove(Library(oldName)));
+    }
+
+    Recover();
+    EXPECT_EQ(Read(Library(rowsName)), annotated);
+    const QString keptAs = c.committed ? oldName : newName;
+    EXPECT_EQ(Read(Library(keptAs)), before);
+    EXPECT_EQ(FilesInLibrary().size(), 2) << FilesInLibrary().join(", ").toStdString();
+    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(Told().contains(QStringLiteral("\u201c%1\u201d had changed since the import or rename that was cut off: "
+                                               "Sheafwell left it as it is, and kept the PDF it held before as "
+                                               "\u201c%2\u201d.")
+                                    .arg(rowsName, keptAs)))
+        << Told().toStdString();
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+    ASSERT_TRUE(QDir().mkpath(m_sRun));
+  }
+}
+
+// A row's file that is missing, or that a cut-off copy left, gets the
+// marked bytes back only as a whole: written under a name of the program's
+// own, synced, then renamed into place; what a start cut off in the middle
+// of that left is cleared by the next.
+struct PutBackWatch {
+  QString library;
+  QString name;
+  QByteArray atSync{};  // what stood under the row's name when the bytes were synced
+  int dataSyncs = 0;
+};
+PutBackWatch* g_pWatch = nullptr;
+
+int WatchPutBack(DiskSync::Kind kind, int) {
+  if (kind != DiskSync::Kind::kFileData) return 0;
+  ++g_pWatch->dataSyncs;
+  g_pWatch->atSync = Read(g_pWatch->library + '/' + g_pWatch->name);
+  return 0;
+}
+
+TEST_F(PendingRecoveryTest, APutBackWithoutHardLinksIsWholeOrNothing) {
+  testsupport::g_bNoHardLinks = true;
+  const QByteArray bytes = Pdf(QStringLiteral("the row's"));
+  const struct {
+    const char* name;
+    QByteArray left;  // what the library folder holds under the row's name; null for nothing
+    const char* told;
+  } cases[] = {
+      {"the row's file missing", QByteArray(), "\u201c2009.pdf\u201d was missing, and Sheafwell put it back."},
+      {"the row's file cut short", bytes.left(bytes.size() / 3),
+       "\u201c2009.pdf\u201d had lost what was written to it, and Sheafwell put back the PDF its record calls for."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::WriteBytes(m_sRun + "/2009.pdf", bytes);
+    if (!c.left.isNull()) testsupport::WriteBytes(Library("2009.pdf"), c.left);
+    // What a start cut off while it copied left.
+    testsupport::WriteBytes(Library(".sheafwell-repairing"), bytes.left(10));
+    Row(QStringLiteral("2009.pdf"), bytes);
+    PutBackWatch watch{m_sFolder, QStringLiteral("2009.pdf")};
+    g_pWatch = &watch;
+    DiskSync::setHook(&WatchPutBack);
+    Recover();
+    DiskSync::setHook(nullptr);
+    EXPECT_EQ(watch.dataSyncs, 1);
+    EXPECT_EQ(watch.atSync, c.left);
+    EXPECT_EQ(Read(Library("2009.pdf")), bytes);
+    EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
+    EXPECT_FALSE(QFileInfo::exists(Library(".sheafwell-repairing")));
+    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(Told().contains(QString::fromUtf8(c.told))) << Told().toStdString();
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+    ASSERT_TRUE(QDir().mkpath(m_sRun));
+  }
+}
+
+// Bytes that no row's hash names are kept while a row without a hash (of a
+// library the program did not write itself) names a file that is missing:
+// they may be its file. Once no such row wants them, an import's copy that
+// never committed goes.
+TEST_F(PendingRecoveryTest, BytesARowWithoutAHashMayNeedAreKept) {
+  for (const bool rowWithoutFile : {true, false}) {
+    SCOPED_TRACE(rowWithoutFile ? "a row without a hash has no file" : "every row has its file");
+    const QByteArray bytes = Pdf(QStringLiteral("imported"));
+    testsupport::WriteBytes(Library("2009.pdf"), bytes);
+    Mark(QStringLiteral("2009.pdf"));
+    NoteImport(QStringLiteral("2009.pdf"), QStringLiteral("paper.pdf"));
+    Row(QStringLiteral("old.pdf"), QByteArray());
+    if (!rowWithoutFile) testsupport::WriteBytes(Library("old.pdf"), Pdf(QStringLiteral("old")));
+    Recover();
+    EXPECT_EQ(QFileInfo::exists(Library("2009.pdf")), rowWithoutFile);
+    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(Told().contains(rowWithoutFile ? QStringLiteral("No record of this library names \u201c2009.pdf\u201d")
+                                               : QStringLiteral("The import of \u201cpaper.pdf\u201d did not finish")))
+        << Told().toStdString();
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+    ASSERT_TRUE(QDir().mkpath(m_sRun));
+  }
+}
+
+// A symbolic link under a row's name is left as it is, once: the run's
+// marks go, the marked bytes stay under a free name, and both are told.
+TEST_F(PendingRecoveryTest, ALinkUnderARowsNameIsSettledOnceAndTold) {
+  const QByteArray bytes = Pdf(QStringLiteral("marked"));
+  const QString elsewhere = testsupport::MakeTempFolder(QStringLiteral("elsewhere")) + "/paper.pdf";
+  testsupport::WriteBytes(elsewhere, Pdf(QStringLiteral("the user's")));
+  testsupport::WriteBytes(m_sRun + "/2009.pdf", bytes);
+  ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), QFile::encodeName(Library("2009.pdf")).constData()), 0);
+  Row(QStringLiteral("2009.pdf"), bytes);
+  Recover();
+  EXPECT_TRUE(QFileInfo(Library("2009.pdf")).isSymLink());
+  EXPECT_EQ(Read(Library("2009-1.pdf")), bytes);
+  EXPECT_TRUE(Settled());
+  EXPECT_TRUE(Told().contains(QStringLiteral("\u201c2009.pdf\u201d is a link or another item, not a PDF file in the "
+                                             "library folder: Sheafwell left it as it is.")))
+      << Told().toStdString();
+  EXPECT_TRUE(Told().contains(QStringLiteral("No record of this library names \u201c2009-1.pdf\u201d")))
+      << Told().toStdString();
+  Recover();
+  EXPECT_EQ(m_arsTold, QStringList()) << "settled once";
+}
+
+// Rows are found by name without regard to letter case, and a name that
+// is the file a row names (where the file system ignores letter case: here
+// a second link of it stands in) is never removed. A name that differs in
+// letter case on a file system that tells them apart is another file.
+TEST_F(PendingRecoveryTest, NamesInOtherLetterCaseAreTheRowsFileOnlyWhereTheyAreOneFile) {
+  for (const bool oneFile : {true, false}) {
+    SCOPED_TRACE(oneFile ? "one file under both names" : "two files");
+    const QByteArray rows = Pdf(QStringLiteral("the row's"));
+    const QByteArray imported = oneFile ? rows : Pdf(QStringLiteral("imported"));
+    testsupport::WriteBytes(Library("smith.pdf"), rows);
+    if (oneFile) {
+      ASSERT_EQ(::link(QFile::encodeName(Library("smith.pdf")).constData(),
+                       QFile::encodeName(Library("Smith.pdf")).constData()),
+                0);
+      testsupport::WriteBytes(m_sRun + "/Smith.pdf", imported);
+    } else {
+      testsupport::WriteBytes(Library("Smith.pdf"), imported);
+      Mark(QStringLiteral("Smith.pdf"));
+    }
+    NoteImport(QStringLiteral("Smith.pdf"), QStringLiteral("paper.pdf"), QStringLiteral("2026-12-01 10:00:00"));
+    Row(QStringLiteral("smith.pdf"), rows, QStringLiteral("2025-01-01 09:00:00"));
+    Recover();
+    EXPECT_EQ(Read(Library("smith.pdf")), rows);
+    EXPECT_EQ(QFileInfo::exists(Library("Smith.pdf")), oneFile);
+    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(Told().contains(QStringLiteral("The import of \u201cpaper.pdf\u201d did not finish")))
+        << Told().toStdString();
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+    ASSERT_TRUE(QDir().mkpath(m_sRun));
+  }
+}
+
+// Two imports of one PDF where there are no hard links leave two marks of
+// equal bytes: they are two imports, never one rename's two names.
+TEST_F(PendingRecoveryTest, TwoImportsOfOnePdfAreNeverTakenForARename) {
+  testsupport::g_bNoHardLinks = true;
+  for (const bool committed : {false, true}) {
+    SCOPED_TRACE(committed ? "committed" : "cut off");
+    const QByteArray bytes = Pdf(QStringLiteral("twice"));
+    const QString date = QStringLiteral("2026-12-01 10:00:00");
+    for (const char* name : {"2026.pdf", "2026-1.pdf"}) {
+      testsupport::WriteBytes(Library(name), bytes);
+      Mark(QString::fromLatin1(name));
+      NoteImport(QString::fromLatin1(name), QStringLiteral("paper.pdf"), date);
+      if (committed) Row(QString::fromLatin1(name), bytes, date);
+    }
+    Recover();
+    EXPECT_EQ(FilesInLibrary(), committed ? QStringList({"2026-1.pdf", "2026.pdf"}) : QStringList());
+    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(Told().contains(committed ? QStringLiteral("\u201cpaper.pdf\u201d, \u201cpaper.pdf\u201d were imported "
+                                                           "after all: they are in the library.")
+                                          : QStringLiteral("The import of \u201cpaper.pdf\u201d, \u201cpaper.pdf\u201d "
+                                                           "did not finish")))
+        << Told().toStdString();
+    EXPECT_FALSE(Told().contains(QStringLiteral(" name"))) << Told().toStdString();
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+    ASSERT_TRUE(QDir().mkpath(m_sRun));
+  }
+}
+
+// The start reads a marked file at most twice, however its names and rows
+// stand: here a rename's marks as copies (no hard links), the row's file
+// cut short by a copy that was cut off.
+TEST_F(PendingRecoveryTest, AMarkedFileIsReadAtMostTwice) {
+  testsupport::g_bNoHardLinks = true;
+  const QByteArray bytes = Pdf(QStringLiteral("large"));
+  testsupport::WriteBytes(Library("Nature 2009.pdf"), bytes.left(bytes.size() / 2));
+  testsupport::WriteBytes(Library("2009.pdf"), bytes);
+  testsupport::WriteBytes(m_sRun + "/Nature 2009.pdf", bytes);
+  testsupport::WriteBytes(m_sRun + "/2009.pdf", bytes);
+  Row(QStringLiteral("Nature 2009.pdf"), bytes);
+  testsupport::FileOpenings newMark(m_sRun + "/Nature 2009.pdf");
+  testsupport::FileOpenings oldMark(m_sRun + "/2009.pdf");
+  ASSERT_TRUE(newMark.Watching() && oldMark.Watching());
+  Recover();
+  EXPECT_LE(newMark.Count(), 2);
+  EXPECT_LE(oldMark.Count(), 2);
+  EXPECT_EQ(Read(Library("Nature 2009.pdf")), bytes);
+  EXPECT_EQ(FilesInLibrary(), QStringList({"Nature 2009.pdf"}));
+  EXPECT_TRUE(Settled());
+}
+
+// What the start tells is a notice: a handful of names, sorted as a person
+// reads them, and the whole list in the details.
+TEST_F(PendingRecoveryTest, TheStartTellsAHandfulOfNamesSortedAndTheRestInTheDetails) {
+  for (int i : {10, 2, 7, 1, 30, 3, 12}) {
+    const QString name = QStringLiteral("%1.pdf").arg(2000 + i);
+    testsupport::WriteBytes(Library(name), Pdf(QString::number(i)));
+    Mark(name);
+    NoteImport(name, QStringLiteral("gen%1.pdf").arg(i));
+  }
+  AppServices::SetUserNotifier(nullptr);
+  int icon = -1;
+  QString shown;
+  AppServices::SetAlertPresenter([&](int iconCode, const QString& message, const QString& explanation,
+                                     const QString&, const QString&, const QString&) {
+    icon = iconCode;
+    shown = message + '|' + explanation;
+    return int(ZNT::kAlertAction);
+  });
+  clsDocumentFiles(m_sFolder).RecoverPendingFiles();
+  QCoreApplication::processEvents();
+  AppServices::SetAlertPresenter(nullptr);
+  EXPECT_EQ(icon, ZNT::kAlertNote);
+  EXPECT_TRUE(shown.contains(QStringLiteral("The import of \u201cgen1.pdf\u201d, \u201cgen2.pdf\u201d, \u201cgen3.pdf\u201d, "
+                                            "\u201cgen7.pdf\u201d, \u201cgen10.pdf\u201d and 2 more did not finish")))
+      << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QStringLiteral("\fNot imported (7):\ngen1.pdf\ngen2.pdf\ngen3.pdf\ngen7.pdf\ngen10.pdf\n"
+                                            "gen12.pdf\ngen30.pdf")))
+      << shown.toStdString();
+}
+
+}  // namespace
