@@ -246,11 +246,12 @@ class Recovery {
   bool RowNames(const QString& name);
   // Whether the two names of the library folder are one item: both there,
   // with one device and inode.
-  bool SameItem(const QString& a, const QString& b) const;
+  bool SameItem(const QString& a, const QString& b);
   bool HashlessRowWithoutFile();
   // A name in the library folder that no file and no row holds, in any
   // letter case, in the sequence of that stem.
   QString FreeName(const QString& stem);
+  // Notes a name the recovery gave the marked bytes.
   void TakeName(const QString& name);
   void Tell() const;
 
@@ -260,6 +261,7 @@ class Recovery {
   QHash<QString, QString> m_dictHashes;  // by the file's device, inode, size and time of change
   std::optional<bool> m_bHashlessRowWithoutFile;
   std::optional<QSet<QString>> m_setFolded;  // the library folder's names, case-folded
+  std::optional<QSet<QString>> m_setEntries;  // the library folder's names, for SameItem
 };
 
 void Recovery::Run() {
@@ -522,12 +524,23 @@ SettleRule::RowFile Recovery::RowFileOf(int row, const QString& name, const QStr
   return file;
 }
 
-bool Recovery::SameItem(const QString& a, const QString& b) const {
+bool Recovery::SameItem(const QString& a, const QString& b) {
   struct stat sa, sb;
-  return IsItemName(a) && IsItemName(b) &&
-         ::fstatat(m_iLibrary, Encoded(a).constData(), &sa, AT_SYMLINK_NOFOLLOW) == 0 &&
-         ::fstatat(m_iLibrary, Encoded(b).constData(), &sb, AT_SYMLINK_NOFOLLOW) == 0 && sa.st_dev == sb.st_dev &&
-         sa.st_ino == sb.st_ino;
+  if (!IsItemName(a) || !IsItemName(b) || ::fstatat(m_iLibrary, Encoded(a).constData(), &sa, AT_SYMLINK_NOFOLLOW) != 0 ||
+      ::fstatat(m_iLibrary, Encoded(b).constData(), &sb, AT_SYMLINK_NOFOLLOW) != 0) {
+    return false;
+  }
+  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+  // A file system that ignores letter case finds an item by a name in
+  // other letter case than its own (and may give it another inode number
+  // then, as FUSE file systems do): that name is no item of the folder's
+  // own.
+  if (a.compare(b, Qt::CaseInsensitive) != 0) return false;
+  if (!m_setEntries) {
+    const QStringList entries = FolderEntries(m_iLibrary);
+    m_setEntries = QSet<QString>(entries.begin(), entries.end());
+  }
+  return !m_setEntries->contains(a) || !m_setEntries->contains(b);
 }
 
 bool Recovery::RowNames(const QString& name) {
@@ -651,6 +664,7 @@ QString Recovery::FreeName(const QString& stem) {
 
 void Recovery::TakeName(const QString& name) {
   if (m_setFolded) m_setFolded->insert(name.toCaseFolded());
+  if (m_setEntries) m_setEntries->insert(name);
 }
 
 bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& file, const RunNotes::Notes& notes,
@@ -670,9 +684,12 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
   const auto put = [&](const QString& name, bool replace, const char* failed, const char* done, QStringList& told) {
     const int error = PutMarkedBytesAt(folder, marked.entry, m_iLibrary, Encoded(name), replace);
     Log(name, error ? QString::fromUtf8(failed) + SystemErrorText(error) : QString::fromUtf8(done));
-    // A row's file put back may be one a row without a hash wanted.
-    if (error == 0) m_bHashlessRowWithoutFile.reset();
-    if (error == 0) told << name;
+    if (error == 0) {
+      told << name;
+      TakeName(name);
+      // A row's file put back may be one a row without a hash wanted.
+      m_bHashlessRowWithoutFile.reset();
+    }
     return error == 0;
   };
   bool done = true;
@@ -694,23 +711,18 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
              "has no record, and was kept in the library folder", kept)) {
       return false;
     }
-    TakeName(keptAs);
   } else if (!keptAs.isEmpty()) {
     Log(keptAs, QStringLiteral("has no record, and is kept"));
   }
-  // Never the last name of a row's file: a name that, where letter case is
-  // ignored, is the file a row names.
-  std::vector<struct stat> rowFiles;
-  for (const SettleRule::RowFile& row : facts.rows) {
-    struct stat st;
-    if (::fstatat(m_iLibrary, Encoded(row.name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) rowFiles.push_back(st);
-  }
+  // Never a row's file: a name that is the file a row names (where letter
+  // case is ignored, or its last link).
   for (const QString& name : s.remove) {
     const QByteArray entry = Encoded(name);
     struct stat st;
     if (::fstatat(m_iLibrary, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (st.st_nlink <= 1 && std::any_of(rowFiles.begin(), rowFiles.end(), [&](const struct stat& row) {
-          return row.st_dev == st.st_dev && row.st_ino == st.st_ino;
+    if (std::any_of(facts.rows.begin(), facts.rows.end(), [&](const SettleRule::RowFile& row) {
+          return row.name.compare(name, Qt::CaseInsensitive) == 0 ? SameItem(row.name, name)
+                                                                   : st.st_nlink <= 1 && SameItem(row.name, name);
         })) {
       Log(name, QStringLiteral("is the file a record names, and stays"));
       continue;
@@ -719,6 +731,7 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
     Log(name, error ? "has no record but cannot be deleted: " + SystemErrorText(error)
                     : QStringLiteral("had no record and was deleted"));
     if (error != 0) done = false;
+    if (error == 0 && m_setEntries) m_setEntries->remove(name);
   }
   if (!done) return false;
 
