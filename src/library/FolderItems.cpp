@@ -118,6 +118,18 @@ bool SameContentAt(int folderA, const QByteArray& a, int folderB, const QByteArr
   return inA && inB && SameBeginning(inA.get(), inB.get(), sa.st_size);
 }
 
+bool SameFileAt(int folder, const QString& a, const QString& b) {
+  struct stat sa, sb;
+  if (::fstatat(folder, Encoded(a).constData(), &sa, AT_SYMLINK_NOFOLLOW) != 0 ||
+      ::fstatat(folder, Encoded(b).constData(), &sb, AT_SYMLINK_NOFOLLOW) != 0) {
+    return false;
+  }
+  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
+  return a != b && a.compare(b, Qt::CaseInsensitive) == 0 && sa.st_dev == sb.st_dev &&
+         (sa.st_mode & S_IFMT) == (sb.st_mode & S_IFMT) && sa.st_size == sb.st_size &&
+         sa.st_mtim.tv_sec == sb.st_mtim.tv_sec && sa.st_mtim.tv_nsec == sb.st_mtim.tv_nsec;
+}
+
 int CopyExclusiveAt(int fromFolder, const QByteArray& from, int toFolder, const QByteArray& to) {
   const FileDescriptor in(::openat(fromFolder, from.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   if (!in) return errno;

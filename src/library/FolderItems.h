@@ -34,6 +34,12 @@ QStringList FolderEntries(const QString& folder);
 // the file system has no hard links, a file and its exact copy; read a
 // piece at a time. Links are not followed.
 bool SameContentAt(int folderA, const QByteArray& a, int folderB, const QByteArray& b);
+// Whether the two names of the open folder are one file: one device and
+// inode, or, for names that differ in letter case alone, one file as a
+// file system that ignores letter case finds it (FUSE ones give each name
+// an inode number of its own): the same size and time of change. Links are
+// not followed; false when either is missing.
+bool SameFileAt(int folder, const QString& a, const QString& b);
 // Whether the first `length` bytes of the two open files are the same,
 // read from their starts a piece at a time.
 bool SameBeginning(int fileA, int fileB, qint64 length);

@@ -244,9 +244,8 @@ class Recovery {
   // for each file; empty when it cannot be read.
   QString HashOf(int folder, const QByteArray& entry, const struct stat& st);
   bool RowNames(const QString& name);
-  // Whether the two names of the library folder are one item: both there,
-  // with one device and inode.
-  bool SameItem(const QString& a, const QString& b);
+  // Whether the two names of the library folder are one file (SameFileAt).
+  bool SameFile(const QString& a, const QString& b) const;
   bool HashlessRowWithoutFile();
   // A name in the library folder that no file and no row holds, in any
   // letter case, in the sequence of that stem.
@@ -261,7 +260,6 @@ class Recovery {
   QHash<QString, QString> m_dictHashes;  // by the file's device, inode, size and time of change
   std::optional<bool> m_bHashlessRowWithoutFile;
   std::optional<QSet<QString>> m_setFolded;  // the library folder's names, case-folded
-  std::optional<QSet<QString>> m_setEntries;  // the library folder's names, for SameItem
 };
 
 void Recovery::Run() {
@@ -524,23 +522,8 @@ SettleRule::RowFile Recovery::RowFileOf(int row, const QString& name, const QStr
   return file;
 }
 
-bool Recovery::SameItem(const QString& a, const QString& b) {
-  struct stat sa, sb;
-  if (!IsItemName(a) || !IsItemName(b) || ::fstatat(m_iLibrary, Encoded(a).constData(), &sa, AT_SYMLINK_NOFOLLOW) != 0 ||
-      ::fstatat(m_iLibrary, Encoded(b).constData(), &sb, AT_SYMLINK_NOFOLLOW) != 0) {
-    return false;
-  }
-  if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
-  // A file system that ignores letter case finds an item by a name in
-  // other letter case than its own (and may give it another inode number
-  // then, as FUSE file systems do): that name is no item of the folder's
-  // own.
-  if (a.compare(b, Qt::CaseInsensitive) != 0) return false;
-  if (!m_setEntries) {
-    const QStringList entries = FolderEntries(m_iLibrary);
-    m_setEntries = QSet<QString>(entries.begin(), entries.end());
-  }
-  return !m_setEntries->contains(a) || !m_setEntries->contains(b);
+bool Recovery::SameFile(const QString& a, const QString& b) const {
+  return IsItemName(a) && IsItemName(b) && SameFileAt(m_iLibrary, a, b);
 }
 
 bool Recovery::RowNames(const QString& name) {
@@ -567,7 +550,7 @@ SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file
       const QString rowName = rows.IdxField(2).toString();
       // A name in other letter case is the marked name only where the
       // file system takes it for the same file.
-      if (rowName != name && !SameItem(rowName, name)) continue;
+      if (rowName != name && !SameFile(rowName, name)) continue;
       named = true;
       const int id = rows.IdxField(1).toInt();
       // The import's own row names its copy, with its date.
@@ -664,7 +647,6 @@ QString Recovery::FreeName(const QString& stem) {
 
 void Recovery::TakeName(const QString& name) {
   if (m_setFolded) m_setFolded->insert(name.toCaseFolded());
-  if (m_setEntries) m_setEntries->insert(name);
 }
 
 bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& file, const RunNotes::Notes& notes,
@@ -721,8 +703,8 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
     struct stat st;
     if (::fstatat(m_iLibrary, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (std::any_of(facts.rows.begin(), facts.rows.end(), [&](const SettleRule::RowFile& row) {
-          return row.name.compare(name, Qt::CaseInsensitive) == 0 ? SameItem(row.name, name)
-                                                                   : st.st_nlink <= 1 && SameItem(row.name, name);
+          return row.name.compare(name, Qt::CaseInsensitive) == 0 ? SameFile(row.name, name)
+                                                                   : st.st_nlink <= 1 && SameFile(row.name, name);
         })) {
       Log(name, QStringLiteral("is the file a record names, and stays"));
       continue;
@@ -731,7 +713,6 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
     Log(name, error ? "has no record but cannot be deleted: " + SystemErrorText(error)
                     : QStringLiteral("had no record and was deleted"));
     if (error != 0) done = false;
-    if (error == 0 && m_setEntries) m_setEntries->remove(name);
   }
   if (!done) return false;
 
