@@ -31,6 +31,7 @@ DatabaseException::DatabaseException(const SQLiteDatabase& db, const QString& st
   setMessage(message);
   setCause(CauseOf(db));
   setSystemError(db.SystemError());
+  m_iResultCode = db.ErrorCode();
 }
 
 DatabaseException::DatabaseException(const QString& errorText, const QString& statement) {
@@ -44,7 +45,20 @@ DatabaseException Failure(const SQLiteDatabase& db, const QString& statement) {
   DatabaseException failure(db.ErrorMessage(), statement);
   failure.setCause(CauseOf(db));
   failure.setSystemError(db.SystemError());
+  failure.setResultCode(db.ErrorCode());
   return failure;
+}
+
+bool CommitLeftNothing(SQLiteDatabase& db, const RuntimeException& failure) {
+  const auto* refused = dynamic_cast<const DatabaseException*>(&failure);
+  if (!refused || refused->ResultCode() != SQLITE_FULL || !db.Handle()) return false;
+  // What the log takes its padding from: the database file's own kind.
+  sqlite3_file* file = nullptr;
+  if (sqlite3_file_control(db.Handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+      !file->pMethods) {
+    return false;
+  }
+  return (file->pMethods->xDeviceCharacteristics(file) & SQLITE_IOCAP_POWERSAFE_OVERWRITE) != 0;
 }
 
 void SQLExecuteRaiseOnError(SQLiteDatabase& db, const QString& sql) {

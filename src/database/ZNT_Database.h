@@ -22,10 +22,16 @@ class DatabaseException : public RuntimeException {
   void setErrorCode(int code) { m_iErrorCode = code; }
   const QString& ErrorMessage() const { return m_sErrorMessage; }
   void setErrorMessage(const QString& message) { m_sErrorMessage = message; }
+  // SQLite's result code of the connection's failure that the exception
+  // was made from (SQLiteDatabase::ErrorCode), by constructor 1 or by
+  // Failure alike; 0 for one made from a text alone.
+  int ResultCode() const { return m_iResultCode; }
+  void setResultCode(int code) { m_iResultCode = code; }
   const char* TypeName() const override { return "ZNT_Database.DatabaseException"; }
 
  private:
   int m_iErrorCode = 0;
+  int m_iResultCode = 0;
   QString m_sErrorMessage;
 };
 
@@ -34,6 +40,22 @@ class DatabaseException : public RuntimeException {
 // failure's cause (a full disk, a damaged file) and system error, which
 // constructor 1 takes from the connection too.
 DatabaseException Failure(const SQLiteDatabase& db, const QString& statement);
+
+// Whether a COMMIT that failed on the connection (`failure`, as raised by
+// it, or by the Release of a Savepoint that commits) left nothing of its
+// transaction on the disk. SQLite refuses a commit for a full disk
+// (SQLITE_FULL, which has no extended codes) only when a write of the
+// transaction's frames to the write-ahead log failed: the frame that marks
+// the commit is the last it writes (frames rewritten within the
+// transaction get their checksums after it, and until they have it does
+// not count), and what can fail once it is written, the sync of the log
+// and the log's index, fails as an I/O error on this system. That holds
+// while SQLite pads no commit to the end of a sector, as it does not on a
+// disk that overwrites safely (SQLITE_IOCAP_POWERSAFE_OVERWRITE, its
+// default): a padding written after the commit's frame could fail for a
+// full disk too. Any other failure of a COMMIT may come after its frame
+// was written, and the commit be on the disk after all.
+bool CommitLeftNothing(SQLiteDatabase& db, const RuntimeException& failure);
 
 // Runs the statements of the text in order; raises at the first failure.
 void SQLExecuteRaiseOnError(SQLiteDatabase& db, const QString& sql);

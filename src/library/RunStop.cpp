@@ -62,14 +62,25 @@ QString InDoubtWords(const QStringList& inDoubt, const QString& doneOne, const Q
          QStringLiteral(" The next start of Sheafwell finds out, and tells which did.");
 }
 
-// What became of what the run did before it stopped. A disk that fails may
-// lose even what it said it had stored: the start tells of it then.
-QString KeptBefore(Cause cause, const QString& done) {
-  return cause == Cause::kDiskError
-             ? QStringLiteral("What was %1 before is kept, unless the failing disk lost the last of it: the next "
-                              "start of Sheafwell tells of anything it finds unfinished.")
-                   .arg(done)
-             : QStringLiteral("What was %1 before is kept.").arg(done);
+// Whether the disk that stopped a run, which had committed `committed`
+// files before, went bad while the run went on: it failed (an I/O error),
+// or it turned read-only since the run committed what it had. Such a disk
+// may have lost the last of what it said it had stored (a disk made
+// read-only by the system after an error among them). One that was
+// read-only before the run refused the run's first write, and the run
+// committed nothing.
+bool WentBadDuringTheRun(Cause cause, qsizetype committed) {
+  return cause == Cause::kDiskError || (cause == Cause::kReadOnlyDisk && committed > 0);
+}
+
+// What became of what the run did before it stopped. A disk that went bad
+// while the run went on may have lost even what it said it had stored: the
+// start tells of it then.
+QString KeptBefore(bool wentBad, const QString& done) {
+  return wentBad ? QStringLiteral("What was %1 before is kept, unless the failing disk lost the last of it: the "
+                                  "next start of Sheafwell tells of anything it finds unfinished.")
+                       .arg(done)
+                 : QStringLiteral("What was %1 before is kept.").arg(done);
 }
 
 }  // namespace
@@ -117,7 +128,7 @@ void TellImportsStopped(RuntimeException& failure, int n, int imported, const QS
     if (!notImported.isEmpty()) {
       told << QStringLiteral("These files were not imported: %1.").arg(QuotedNames(notImported));
     }
-    told << KeptBefore(failure.Cause(), QStringLiteral("imported"));
+    told << KeptBefore(WentBadDuringTheRun(failure.Cause(), imported), QStringLiteral("imported"));
     if (!notImported.isEmpty()) told << disk.todo + QStringLiteral("import the files that were not imported.");
     failure.setOutcome(disk.headline + count, ZNT::WithDetails(told.join(QLatin1Char(' ')), details));
     return;
@@ -179,9 +190,14 @@ void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringLis
           : QStringLiteral("Your changes were saved, but these PDF files keep their old names: %1.")
                 .arg(QuotedNames(kept));
   if (!disk.headline.isEmpty()) {
+    // The renames the run committed are told only when the disk may have
+    // lost the last of them.
+    const QString lost = renamed > 0 && WentBadDuringTheRun(failure.Cause(), renamed)
+                             ? QLatin1Char(' ') + KeptBefore(true, QStringLiteral("renamed"))
+                             : QString();
     failure.setOutcome(disk.headline + count,
-                       ZNT::WithDetails(disk.account + QLatin1Char(' ') + keeping + doubtWords + QLatin1Char(' ') +
-                                            disk.todo + QStringLiteral("try again."),
+                       ZNT::WithDetails(disk.account + QLatin1Char(' ') + keeping + doubtWords + lost +
+                                            QLatin1Char(' ') + disk.todo + QStringLiteral("try again."),
                                         details));
     return;
   }

@@ -33,9 +33,12 @@ QString ImportedCount(qsizetype imported, qsizetype n, const QString& plural);
 // `notImported`, the names of the rest from the one the run stopped at,
 // that one first. On a full disk, one that can only be read, one that
 // failed (kDiskError) or a library kept busy: how many were imported, which
-// may have been and which were not; by something in the way, once anything
-// was imported, how many, whether the file in hand was undone, and which
-// were never tried. Other failures, and a run that had imported nothing,
+// may have been and which were not, and that what was imported before is
+// kept, unless the disk lost the last of it, when it went bad while the
+// run went on (it failed, or it turned read-only after the run had
+// imported something: one read-only before the run refuses its first
+// write); by something in the way, once anything was imported, how many,
+// whether the file in hand was undone, and which were never tried. Other failures, and a run that had imported nothing,
 // keep the raiser's words. Lists cut short in the message are given whole
 // in its details (ZNT::WithDetails).
 void TellImportsStopped(RuntimeException& failure, int n, int imported, const QStringList& inDoubt,
@@ -53,7 +56,9 @@ QString ImportsRefused(const QStringList& notImported, int imported);
 // their old ones (`kept`, their names in the run's order: those that failed
 // on their own before, the file in hand, and those never tried), and which
 // may have got their new names (`inDoubt`: a commit that failed at the
-// disk). Other failures keep the raiser's words.
+// disk); and, when the disk failed or turned read-only after files got
+// their new names, that it may have lost the last of them. Other failures
+// keep the raiser's words.
 void TellRenamesStopped(RuntimeException& failure, int renamed, const QStringList& kept,
                         const QStringList& inDoubt = {});
 

@@ -604,8 +604,15 @@ bool clsDocumentFiles::AbandonFailedImport(ImportBatch& batch, bool committing) 
     throw;
   } catch (const RuntimeException& e) {
     if (committing && CommitFailedAtTheDisk(e)) {
-      LeaveForTheStart(batch, e);
-      return true;
+      // A commit refused for a full disk wrote nothing of itself: it is
+      // undone as a rollback is, at once.
+      if (!ZNT_Database::CommitLeftNothing(DataFile::Db(), e)) {
+        LeaveForTheStart(batch, e);
+        return true;
+      }
+      qCInfo(lcLibrary).noquote() << "A commit refused for a full disk left nothing on it; what it would have "
+                                     "named is removed:"
+                                  << e.Message();
     }
   } catch (...) {
   }

@@ -57,7 +57,8 @@ class Savepoint;
 // without a sync: the start clears what is left of it. A commit that fails
 // at the disk may be on it after all: both names and their marks then stay
 // (AbandonFailedImport), and the next start settles them by what the row
-// says.
+// says; but a commit that SQLite refused for a full disk left nothing of
+// itself on the disk, and is undone at once, as a rollback is.
 //
 // Runs on two threads (a rename on the main thread, an import on the import
 // thread) may pick the same free name at once: each makes its marks in its
@@ -157,7 +158,8 @@ class clsDocumentFiles {
     // transaction is rolled back and what the group placed is removed, but
     // a commit that failed at the disk may be on it after all: what it
     // names then stays for the next start to settle (AbandonFailedImport),
-    // and LeftInDoubt() tells so. The exception is raised.
+    // and LeftInDoubt() tells so (not for a commit refused for a full
+    // disk, which left nothing). The exception is raised.
     void Commit(const std::function<void()>& save);
     bool LeftInDoubt() const { return m_bInDoubt; }
 
@@ -248,7 +250,10 @@ class clsDocumentFiles {
   // only be read), the commit may be on the disk all the same (its log is
   // taken up at the next open of the library): the names and their pending
   // marks then stay as they are, for the next start to settle by what the
-  // row says (PendingRecovery), and that is logged. Never raises.
+  // row says (PendingRecovery), and that is logged. A commit that
+  // SQLite refused for a full disk is the exception: it wrote nothing of
+  // itself (ZNT_Database::CommitLeftNothing), and is abandoned as a
+  // rollback is. Never raises.
   // True when the names were left for the start: the import is in doubt.
   bool AbandonFailedImport(ImportBatch& batch, bool committing);
   // Puts right what an import or a rename of this library killed before its

@@ -223,6 +223,74 @@ TEST_F(ErrorLayerTest, AnIOErrorOfAnyStepIsTheDisks) {
   }
 }
 
+// A COMMIT that SQLite refuses for a full disk left nothing of its
+// transaction on the disk, even when the write that failed was the last
+// one, that of the frame that marks the commit in the log: the library
+// opened again (after a crash: what the log holds is taken up) does not
+// have it. A failure at any later step may have kept the commit: a sync of
+// the log that fails does so once every frame was written, and the library
+// opened again has it; so does a full disk met by the padding that SQLite
+// writes after the commit's frame on a disk that does not overwrite safely
+// (psow=0). An I/O error of a write is not known to have left nothing
+// either. Each commit is made on an empty log, so that it takes the steps
+// that a commit made before it took; the last of them fails.
+TEST_F(ErrorLayerTest, OnlyACommitRefusedForAFullDiskIsKnownToHaveLeftNothing) {
+  using Step = testsupport::SqliteFileStep;
+  const struct {
+    const char* name;
+    Step step;
+    bool padded;  // psow=0
+    int code;
+    bool leftNothing;
+    int kept;  // rows of the failed commit in the library opened again; -1: not known
+  } commits[] = {
+      {"a full disk at the commit's frame", Step::kWriteOnFullDisk, false, SQLITE_FULL, true, 0},
+      {"a full disk at the padding after it", Step::kWriteOnFullDisk, true, SQLITE_FULL, false, 1},
+      {"a sync of the log that fails", Step::kSync, false, SQLITE_IOERR, false, 1},
+      {"an I/O error at the commit's frame", Step::kWrite, false, SQLITE_IOERR, false, -1},
+  };
+  const QString file = m_db.DatabaseFile();
+  for (const auto& c : commits) {
+    SCOPED_TRACE(c.name);
+    if (c.padded && !sqlite3_compileoption_used("USE_URI")) {
+      ADD_FAILURE() << "this SQLite takes no file name as a URI";
+      continue;
+    }
+    const testsupport::SqliteDiskFault fault(c.step, false);
+    SQLiteDatabase db(c.padded ? "file:" + file + "?psow=0" : file);
+    ASSERT_TRUE(db.Connect());
+    const auto onAnEmptyLog = [&] { ZNT_Database::SQLSelectRaiseOnError(db, "PRAGMA wal_checkpoint(TRUNCATE)"); };
+    onAnEmptyLog();
+    const int before = testsupport::SqliteDiskFault::Steps();
+    dbtest::Exec(db, "INSERT INTO t(x) VALUES (0)");
+    const int steps = testsupport::SqliteDiskFault::Steps() - before;
+    ASSERT_GT(steps, 0);
+    onAnEmptyLog();
+    dbtest::Exec(db, "BEGIN IMMEDIATE");
+    dbtest::Exec(db, "INSERT INTO t(x) VALUES (1)");
+    testsupport::SqliteDiskFault::Arm(true, steps - 1);
+    try {
+      ZNT_Database::SQLExecuteRaiseOnError(db, "COMMIT");
+      ADD_FAILURE() << "nothing raised";
+    } catch (const DatabaseException& e) {
+      EXPECT_EQ(e.ResultCode(), c.code) << e.Message().toStdString();
+      EXPECT_EQ(ZNT_Database::CommitLeftNothing(db, e), c.leftNothing);
+    }
+    testsupport::SqliteDiskFault::Arm(false);
+    EXPECT_EQ(testsupport::SqliteDiskFault::Failures(), 1);
+    EXPECT_FALSE(db.InTransaction());
+    // As after a crash: the log is left as it is, and taken up when the
+    // library is opened again.
+    db.CloseLeavingFile();
+    m_db.CloseLeavingFile();
+    ASSERT_TRUE(m_db.Connect());
+    if (c.kept >= 0) {
+      EXPECT_EQ(dbtest::Scalar(m_db, "SELECT count(*) FROM t WHERE x=1").toInt(), c.kept);
+    }
+    dbtest::Exec(m_db, "DELETE FROM t");
+  }
+}
+
 TEST_F(ErrorLayerTest, BoundValuesNeverBecomeSql) {
   const QString hostile = "1); DROP TABLE t; --'";
   dbtest::Exec(m_db, "CREATE TABLE s(v TEXT)");

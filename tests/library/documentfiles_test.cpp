@@ -988,47 +988,80 @@ TEST_F(DocumentFilesTest, AFullDiskMetByTheSaveOfARenameGoesOnToldAsTheEndOfTheR
   EXPECT_EQ(StoredFileName(full->ID()), "2010.pdf");
 }
 
-// The disk turns read-only once the first file of the run has its new
-// name: the save of the next rename is refused as SQLite refuses it there,
-// and the run stops, told as the disk's. Nothing of the refused rename
-// stays, on disk or in the library.
+// A disk that can only be read stops the renames at the first save it
+// refuses (as SQLite refuses it there), told as the disk's with what the
+// run did; nothing of the refused rename stays, on disk or in the library.
+// A disk read-only before the run refuses its first rename, and the words
+// are plain. One that turned read-only once the first file of the run had
+// its new name may have lost the last of what it said it had stored (the
+// system makes a failing disk read-only), and the words say so.
 std::optional<testsupport::ReadOnlyDisk> g_oReadOnlyDisk;
 
 void TurnTheDiskReadOnlyAfterTheFirstRename(const char* step) {
   if (std::strcmp(step, "removed") == 0 && !g_oReadOnlyDisk) g_oReadOnlyDisk.emplace(&DataFile::Db());
 }
 
-TEST_F(DocumentFilesTest, ADiskTurnedReadOnlyStopsTheRenamesToldAsTheEndOfTheRun) {
+TEST_F(DocumentFilesTest, AReadOnlyDiskStopsTheRenamesToldAsTheEndOfTheRunWithDoubtOnceItTurnedSo) {
   const testsupport::OneFilePerGroup oneByOne;
-  std::vector<DocumentPtr> documents;
-  for (int year = 2009; year <= 2011; ++year) {
-    auto document = Imported(year);
-    document->setiYear(year + 11);
-    documents.push_back(document);
+  const QString stopped =
+      "The disk that holds your library can only be read now (it is write-protected, or the system made it "
+      "read-only after a disk error), and the renames stopped. Your changes were saved, but these PDF files keep "
+      "their old names: %1. %2Once the disk can be written again, try again.";
+  const QString lost =
+      "What was renamed before is kept, unless the failing disk lost the last of it: the next start of Sheafwell "
+      "tells of anything it finds unfinished. ";
+  const struct {
+    const char* name;
+    bool before;  // read-only before the run, else once the first file has its new name
+    const char* message;
+    bool doubt;
+  } disks[] = {
+      {"read-only before the run", true, "The disk is read-only: the 3 PDF files keep their old names.", false},
+      {"turned read-only during the run", false, "The disk is read-only: 1 of the 3 PDF files got its new name.",
+       true},
+  };
+  int year = 2000;
+  for (const auto& disk : disks) {
+    SCOPED_TRACE(disk.name);
+    year += 100;
+    std::vector<DocumentPtr> documents;
+    QStringList names;
+    for (int i = 0; i < 3; ++i) {
+      auto document = Imported(year + i);
+      document->setiYear(year + i + 50);
+      documents.push_back(document);
+      names << QStringLiteral("\u201c%1.pdf\u201d").arg(year + i);
+    }
+    if (disk.before) g_oReadOnlyDisk.emplace(&DataFile::Db());
+    clsDocumentFiles::setStepHook(&TurnTheDiskReadOnlyAfterTheFirstRename);
+    int failures = 0;
+    try {
+      m_oFiles->UpdateFilenames(documents, [&](const DataFile::Document&, const ZNT_FileException&) { ++failures; });
+      ADD_FAILURE() << "no exception";
+    } catch (const RuntimeException& e) {
+      EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kReadOnlyDisk) << e.Message().toStdString();
+      EXPECT_EQ(e.SystemError(), EROFS);
+      EXPECT_EQ(e.OutcomeMessage(), disk.message);
+      EXPECT_EQ(e.OutcomeExplanation(),
+                stopped.arg((disk.before ? names : names.mid(1)).join(", "), disk.doubt ? lost : QString()));
+    }
+    clsDocumentFiles::setStepHook(nullptr);
+    g_oReadOnlyDisk.reset();
+    EXPECT_EQ(failures, 0);
+    // The first file has its new name once the disk turned read-only after it.
+    const auto name = [&](int i) { return QString::number(year + i + (i == 0 && !disk.before ? 50 : 0)) + ".pdf"; };
+    QStringList files;
+    for (int i = 0; i < 3; ++i) {
+      files << name(i);
+      EXPECT_EQ(StoredFileName(documents[std::size_t(i)]->ID()), name(i));
+    }
+    files.sort();
+    EXPECT_EQ(FilesInLibrary(), files);
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    EXPECT_EQ(documents[1]->sFileName(), name(1));
+    for (const QString& file : FilesInLibrary()) QFile::remove(m_sFolder + '/' + file);
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("DELETE FROM tblDocument"));
   }
-  clsDocumentFiles::setStepHook(&TurnTheDiskReadOnlyAfterTheFirstRename);
-  int failures = 0;
-  try {
-    m_oFiles->UpdateFilenames(documents, [&](const DataFile::Document&, const ZNT_FileException&) { ++failures; });
-    ADD_FAILURE() << "no exception";
-  } catch (const RuntimeException& e) {
-    EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kReadOnlyDisk) << e.Message().toStdString();
-    EXPECT_EQ(e.SystemError(), EROFS);
-    EXPECT_EQ(e.OutcomeMessage(), "The disk is read-only: 1 of the 3 PDF files got its new name.");
-    EXPECT_EQ(e.OutcomeExplanation(),
-              "The disk that holds your library can only be read now (it is write-protected, or the system made it "
-              "read-only after a disk error), and the renames stopped. Your changes were saved, but these PDF "
-              "files keep their old names: \u201c2010.pdf\u201d, \u201c2011.pdf\u201d. Once the disk can be "
-              "written again, try again.");
-  }
-  clsDocumentFiles::setStepHook(nullptr);
-  g_oReadOnlyDisk.reset();
-  EXPECT_EQ(failures, 0);
-  EXPECT_EQ(FilesInLibrary(), QStringList({"2010.pdf", "2011.pdf", "2020.pdf"}));
-  EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
-  EXPECT_EQ(StoredFileName(documents[0]->ID()), "2020.pdf");
-  EXPECT_EQ(StoredFileName(documents[1]->ID()), "2010.pdf");
-  EXPECT_EQ(documents[1]->sFileName(), "2010.pdf");
 }
 
 // A copy that cannot be looked up for another reason than that it is not
@@ -1080,10 +1113,11 @@ TEST_F(DocumentFilesTest, ACopyThatCannotBeReadIsToldAsNotRenamedWithTheSystemsR
 // The disk fails once the first file of the run has its new name, while it
 // still takes writes and reads as writable: at a file step of the next
 // rename (EIO), or at SQLite's sync of its log when the rename is
-// committed. The run stops, told once as the disk's with what it did: a
-// rename whose commit failed at the disk may be on it after all, and is
-// told as such. An I/O error on a file system that the system has made
-// read-only since is that disk's.
+// committed. The run stops, told once as the disk's with what it did, the
+// last of which the failing disk may have lost: a rename whose commit
+// failed at the disk may be on it after all, and is told as such. An I/O
+// error on a file system that the system has made read-only since is that
+// disk's.
 std::function<void()> g_fnAfterTheFirstRename;
 
 void FailTheDiskAfterTheFirstRename(const char* step) {
@@ -1096,8 +1130,9 @@ TEST_F(DocumentFilesTest, ADiskThatFailsStopsTheRenamesToldOnceAsTheEndOfTheRun)
   const testsupport::OneFilePerGroup oneByOne;
   const QString failed =
       "The disk that holds your library reported an error while Sheafwell was reading or writing it (the disk, "
-      "or its connection, may be failing), and the renames stopped. Your changes were saved, but %1 Check the "
-      "disk and its connection, and that it has room, then try again.";
+      "or its connection, may be failing), and the renames stopped. Your changes were saved, but %1 What was "
+      "renamed before is kept, unless the failing disk lost the last of it: the next start of Sheafwell tells of "
+      "anything it finds unfinished. Check the disk and its connection, and that it has room, then try again.";
   const QString keptTwo = "these PDF files keep their old names: \u201c%1.pdf\u201d, \u201c%2.pdf\u201d.";
   const QString keptOneAndInDoubt =
       "the PDF file \u201c%2.pdf\u201d keeps its old name. The file \u201c%1.pdf\u201d may have got its new name "
@@ -1581,9 +1616,13 @@ TEST_F(DocumentFilesTest, AGroupOfImportsIsKeptWholeOrNotAtAll) {
 
 // The library reopened on a disk whose syncs fail once armed, as a failing
 // disk's do: the log's frames are written, and the commit is told as
-// failed, though the next open of the library may take it up.
+// failed, though the next open of the library may take it up. Or whose
+// steps of another kind fail: the writes of the log's frames, for a disk
+// that failed or is full.
 struct FailingLogDisk {
-  explicit FailingLogDisk(const QString& library) : m_sLibrary(library) {
+  explicit FailingLogDisk(const QString& library,
+                          testsupport::SqliteFileStep step = testsupport::SqliteFileStep::kSync)
+      : m_oFault(step, false), m_sLibrary(library) {
     DataFile::Close();
     EXPECT_TRUE(DataFile::Open(library));
   }
@@ -1594,7 +1633,7 @@ struct FailingLogDisk {
   }
   FailingLogDisk(const FailingLogDisk&) = delete;
   FailingLogDisk& operator=(const FailingLogDisk&) = delete;
-  testsupport::SqliteDiskFault m_oFault{testsupport::SqliteFileStep::kSync, false};
+  testsupport::SqliteDiskFault m_oFault;
   QString m_sLibrary;
 };
 
@@ -1688,6 +1727,95 @@ TEST_F(DocumentFilesTest, AnImportWhoseCommitFailsAtTheDiskIsToldByTheNextStartE
     ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
   }
   AppServices::SetUserNotifier(nullptr);
+}
+
+// The disk refuses the commit of the second rename of a run. A full disk
+// refused it before anything of it was written: the rename is undone at
+// once, its new name and both marks removed, and it is told as keeping its
+// old name; nothing is left for the next start. After an I/O error the
+// commit may be on the disk all the same: both names and their marks stay
+// for the next start, and the rename is told as one that may have got its
+// new name.
+std::atomic<int> g_iSavesBeforeTheDiskFails{0};
+
+void FailTheDiskAtTheSecondCommit(const char* step) {
+  if (std::strcmp(step, "saved") == 0 && g_iSavesBeforeTheDiskFails.fetch_sub(1) == 1) {
+    testsupport::SqliteDiskFault::Arm();
+  }
+}
+
+TEST_F(DocumentFilesTest, ARenameWhoseCommitAFullDiskRefusedIsUndoneAtOnceAndOneAfterAnIOErrorLeftForTheStart) {
+  using Cause = RuntimeException::FailureCause;
+  const testsupport::OneFilePerGroup oneByOne;
+  const struct {
+    const char* name;
+    testsupport::SqliteFileStep step;
+    Cause cause;
+    const char* message;
+    bool inDoubt;
+  } disks[] = {
+      {"a full disk", testsupport::SqliteFileStep::kWriteOnFullDisk, Cause::kDiskFull,
+       "The disk is full: 1 of the 3 PDF files got its new name.", false},
+      {"an I/O error", testsupport::SqliteFileStep::kWrite, Cause::kDiskError,
+       "The disk failed: 1 of the 3 PDF files got its new name, and 1 may have.", true},
+  };
+  int year = 2000;
+  for (const auto& disk : disks) {
+    SCOPED_TRACE(disk.name);
+    year += 100;
+    const auto name = [&](int i, int renamed = 0) { return QString::number(year + i + renamed) + ".pdf"; };
+    std::vector<DocumentPtr> documents;
+    for (int i = 0; i < 3; ++i) {
+      auto document = Imported(year + i);
+      document->setiYear(year + i + 50);
+      documents.push_back(document);
+    }
+    QStringList told;
+    {
+      FailingLogDisk failing(m_sFolder + "/Library.rsd", disk.step);
+      g_iSavesBeforeTheDiskFails = 2;
+      clsDocumentFiles::setStepHook(&FailTheDiskAtTheSecondCommit);
+      try {
+        m_oFiles->UpdateFilenames(documents, [&](const DataFile::Document&, const ZNT_FileException& e) {
+          told << e.Message();
+        });
+        ADD_FAILURE() << "no exception";
+      } catch (const RuntimeException& e) {
+        EXPECT_EQ(e.Cause(), disk.cause) << e.Message().toStdString();
+        told << e.OutcomeMessage();
+        if (!disk.inDoubt) {
+          EXPECT_EQ(e.OutcomeExplanation(),
+                    QStringLiteral("There is no room left on the disk that holds your library, or your share of it "
+                                   "is used up, and the renames stopped. Your changes were saved, but these PDF "
+                                   "files keep their old names: \u201c%1\u201d, \u201c%2\u201d. Make room on the "
+                                   "disk, then try again.")
+                        .arg(name(1), name(2)));
+        }
+      }
+      clsDocumentFiles::setStepHook(nullptr);
+      EXPECT_GT(testsupport::SqliteDiskFault::Failures(), 0);
+    }
+    EXPECT_EQ(told, QStringList{disk.message});
+    EXPECT_EQ(documents[1]->sFileName(), name(1));
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(StoredFileName(documents[std::size_t(i)]->ID()), name(i, i == 0 ? 50 : 0));
+    QStringList files{name(0, 50), name(1), name(2)};
+    QStringList marked;
+    if (disk.inDoubt) {
+      files << name(1, 50);
+      marked << name(1) << name(1, 50);
+    }
+    files.sort();
+    EXPECT_EQ(FilesInLibrary(), files);
+    QDirIterator marks(m_sFolder + "/.sheafwell-pending", QDir::Files, QDirIterator::Subdirectories);
+    QStringList found;
+    while (marks.hasNext()) found << QFileInfo(marks.next()).fileName();
+    found.sort();
+    EXPECT_EQ(found, marked);
+    EXPECT_EQ(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"), disk.inDoubt);
+    ASSERT_TRUE(QDir(m_sFolder + "/.sheafwell-pending").removeRecursively());
+    for (const QString& file : FilesInLibrary()) QFile::remove(m_sFolder + '/' + file);
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("DELETE FROM tblDocument"));
+  }
 }
 
 TEST_F(DocumentFilesTest, NamesFromMetadataStayInsideTheLibraryFolder) {

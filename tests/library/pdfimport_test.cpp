@@ -1,5 +1,6 @@
 #include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 #include <sqlite3.h>
@@ -70,6 +71,30 @@ class PdfImportTest : public indexertest::LibraryObjectTest {
               QByteArray::number(xref) + "\n%%EOF\n";
     EXPECT_EQ(file.write(update), update.size());
     return path;
+  }
+  // What the user is told (message and explanation, joined by '|') by an
+  // import of the files that fails, with the step hook set while it runs.
+  QStringList FailedImportTold(const QStringList& files, clsDocumentFiles::StepHook hook) {
+    QStringList told;
+    AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+      told << message + "|" + explanation;
+    });
+    clsDocumentFiles::setStepHook(hook);
+    clsPdfImportThread thread(m_library, files);
+    EXPECT_FALSE(RunToEnd(thread));
+    clsDocumentFiles::setStepHook(nullptr);
+    AppServices::SetUserNotifier(nullptr);
+    return told;
+  }
+  // The same, with SQLite's steps of that kind failing from when `arm`, the
+  // step hook, arms them (SqliteDiskFault::Arm). The import's connection is
+  // opened on its thread, after the failing layer stands.
+  QStringList ImportOnAFailingDisk(const QStringList& files, testsupport::SqliteFileStep step,
+                                   clsDocumentFiles::StepHook arm) {
+    const testsupport::SqliteDiskFault fault(step, false);
+    const QStringList told = FailedImportTold(files, arm);
+    EXPECT_GT(testsupport::SqliteDiskFault::Failures(), 0);
+    return told;
   }
   static QString Hash(const QString& file) {
     QFile in(file);
@@ -303,25 +328,11 @@ void FailTheDiskAtThe34thFile(const char* step) {
 }
 
 TEST_F(PdfImportTest, ADiskThatFailsPartWayIsToldOnceAsTheDisksWithWhatWasImported) {
-  QStringList told;
-  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
-    told << message + "|" + explanation;
-  });
   constexpr int kFiles = 40;
   QStringList files;
   for (int i = 1; i <= kFiles; ++i) files << SourcePdf(QStringLiteral("%1.pdf").arg(i), {QString::number(i)});
-  {
-    // The import's connection is opened on its thread, after the failing
-    // layer stands.
-    const testsupport::SqliteDiskFault fault(testsupport::SqliteFileStep::kSync, false);
-    g_iPlacedBeforeTheDiskFails = 34;
-    clsDocumentFiles::setStepHook(&FailTheDiskAtThe34thFile);
-    clsPdfImportThread thread(m_library, files);
-    EXPECT_FALSE(RunToEnd(thread));
-    clsDocumentFiles::setStepHook(nullptr);
-    EXPECT_GT(testsupport::SqliteDiskFault::Failures(), 0);
-  }
-  AppServices::SetUserNotifier(nullptr);
+  g_iPlacedBeforeTheDiskFails = 34;
+  const QStringList told = ImportOnAFailingDisk(files, testsupport::SqliteFileStep::kSync, &FailTheDiskAtThe34thFile);
   EXPECT_EQ(m_arsUnhandled, QStringList());
   const QStringList kept = Column(QStringLiteral("SELECT sTitle FROM tblDocument ORDER BY id"));
   const auto k = int(kept.size());
@@ -351,6 +362,136 @@ TEST_F(PdfImportTest, ADiskThatFailsPartWayIsToldOnceAsTheDisksWithWhatWasImport
                           .arg(inDoubt.join('\n')));
   // Their copies stay, with their marks, for the next start.
   EXPECT_EQ(LibraryPdfs().size(), kFiles);
+}
+
+// A disk that can only be read stops a batch at the first copy it refuses
+// (EROFS, as a disk mounted read-only gives): the user is told, in plain
+// words, how many files were imported and which were not. A disk read-only
+// before the run refuses its first copy, and the words say that what was
+// imported before is kept. One that turned read-only once the first file
+// was committed (the files are committed one by one here) may have lost
+// the last of what it said it had stored (the system makes a failing disk
+// read-only), and the words say so.
+std::atomic<bool> g_bDiskReadOnly{false};
+
+class ReadOnlyDiskFiles : public clsDocumentFiles {
+ public:
+  using clsDocumentFiles::clsDocumentFiles;
+
+ protected:
+  int WriteFileOnDisk(const QString& to, const QByteArray& bytes) override {
+    return g_bDiskReadOnly ? EROFS : clsDocumentFiles::WriteFileOnDisk(to, bytes);
+  }
+};
+
+void TurnTheDiskReadOnlyOnceAFileIsCommitted(const char* step) {
+  if (std::strcmp(step, "committed") == 0) g_bDiskReadOnly = true;
+}
+
+TEST_F(PdfImportTest, AReadOnlyDiskStopsTheBatchToldWithDoubtOnlyWhenItTurnedSoDuringTheRun) {
+  const QString stopped = QStringLiteral(
+      "The disk that holds your library can only be read now (it is write-protected, or the system made it "
+      "read-only after a disk error), and the import stopped. These files were not imported: %1. What was "
+      "imported before is kept%2. Once the disk can be written again, import the files that were not "
+      "imported.\n\n(Read-only file system)");
+  const QString lost = QStringLiteral(
+      ", unless the failing disk lost the last of it: the next start of Sheafwell tells of anything it finds "
+      "unfinished");
+  const struct {
+    const char* name;
+    bool before;  // read-only before the run, else once the first file is committed
+    const char* message;
+    const char* notImported;
+    bool doubt;
+  } disks[] = {
+      {"read-only before the run", true, "The disk is read-only: 0 of the 3 PDF files were imported.",
+       "\u201c1.pdf\u201d, \u201c2.pdf\u201d, \u201c3.pdf\u201d", false},
+      {"turned read-only during the run", false, "The disk is read-only: 1 of the 3 PDF files was imported.",
+       "\u201c2.pdf\u201d, \u201c3.pdf\u201d", true},
+  };
+  const QStringList files{SourcePdf(QStringLiteral("1.pdf"), {QStringLiteral("1")}),
+                          SourcePdf(QStringLiteral("2.pdf"), {QStringLiteral("2")}),
+                          SourcePdf(QStringLiteral("3.pdf"), {QStringLiteral("3")})};
+  m_library = std::make_shared<clsDocumentLibrary>(std::make_unique<ReadOnlyDiskFiles>(m_sFolder));
+  const testsupport::OneFilePerGroup oneByOne;
+  for (const auto& disk : disks) {
+    SCOPED_TRACE(disk.name);
+    g_bDiskReadOnly = disk.before;
+    const QStringList told = FailedImportTold(files, &TurnTheDiskReadOnlyOnceAFileIsCommitted);
+    g_bDiskReadOnly = false;
+    EXPECT_EQ(m_arsUnhandled, QStringList());
+    EXPECT_EQ(told, QStringList{QString::fromUtf8(disk.message) + "|" +
+                                stopped.arg(QString::fromUtf8(disk.notImported), disk.doubt ? lost : QString())});
+    const QStringList kept = disk.before ? QStringList() : QStringList{"1"};
+    EXPECT_EQ(Column(QStringLiteral("SELECT sTitle FROM tblDocument ORDER BY id")), kept);
+    EXPECT_EQ(LibraryPdfs().size(), kept.size());
+    EXPECT_FALSE(QFileInfo::exists(m_sFolder + QStringLiteral("/.sheafwell-pending")));
+    Exec(QStringLiteral("DELETE FROM tblDocument"));
+    for (const QString& name : LibraryPdfs()) QFile::remove(m_sFolder + '/' + name);
+  }
+}
+
+// The disk refuses the commit of the second file of a batch (the files
+// are committed one by one here). A full disk refused it before anything
+// of it was written: its copy and its mark are removed at once, and it is
+// told as not imported, with nothing left for the next start. After an
+// I/O error the commit may be on the disk all the same: its copy and its
+// mark stay for the next start, and it is told as one that may have been
+// imported.
+std::atomic<int> g_iSavesBeforeTheCommitFails{0};
+
+void FailTheDiskAtTheSecondCommit(const char* step) {
+  if (std::strcmp(step, "saved") == 0 && g_iSavesBeforeTheCommitFails.fetch_sub(1) == 1) {
+    testsupport::SqliteDiskFault::Arm();
+  }
+}
+
+TEST_F(PdfImportTest, AFileWhoseCommitAFullDiskRefusedIsNotImportedAndOneAfterAnIOErrorMayHaveBeen) {
+  const struct {
+    const char* name;
+    testsupport::SqliteFileStep step;
+    const char* told;
+    bool inDoubt;
+  } disks[] = {
+      {"a full disk", testsupport::SqliteFileStep::kWriteOnFullDisk,
+       "The disk is full: 1 of the 3 PDF files was imported.|There is no room left on the disk that holds your "
+       "library, or your share of it is used up, and the import stopped. These files were not imported: "
+       "\u201c2.pdf\u201d, \u201c3.pdf\u201d. What was imported before is kept. Make room on the disk, then "
+       "import the files that were not imported.\n\n(No space left on device)",
+       false},
+      {"an I/O error", testsupport::SqliteFileStep::kWrite,
+       "The disk failed: 1 of the 3 PDF files was imported, and 1 may have been.|The disk that holds your "
+       "library reported an error while Sheafwell was reading or writing it (the disk, or its connection, may "
+       "be failing), and the import stopped. The file \u201c2.pdf\u201d may have been imported all the same, "
+       "as the disk failed while it was being stored. The next start of Sheafwell finds out, and tells which "
+       "did. These files were not imported: \u201c3.pdf\u201d. What was imported before is kept, unless the "
+       "failing disk lost the last of it: the next start of Sheafwell tells of anything it finds unfinished. "
+       "Check the disk and its connection, and that it has room, then import the files that were not "
+       "imported.\n\n(Input/output error)",
+       true},
+  };
+  const QStringList files{SourcePdf(QStringLiteral("1.pdf"), {QStringLiteral("1")}),
+                          SourcePdf(QStringLiteral("2.pdf"), {QStringLiteral("2")}),
+                          SourcePdf(QStringLiteral("3.pdf"), {QStringLiteral("3")})};
+  const QString pending = m_sFolder + QStringLiteral("/.sheafwell-pending");
+  const testsupport::OneFilePerGroup oneByOne;
+  for (const auto& disk : disks) {
+    SCOPED_TRACE(disk.name);
+    g_iSavesBeforeTheCommitFails = 2;
+    EXPECT_EQ(ImportOnAFailingDisk(files, disk.step, &FailTheDiskAtTheSecondCommit),
+              QStringList{QString::fromUtf8(disk.told)});
+    EXPECT_EQ(m_arsUnhandled, QStringList());
+    EXPECT_EQ(Column(QStringLiteral("SELECT sTitle FROM tblDocument ORDER BY id")), QStringList{"1"});
+    EXPECT_EQ(LibraryPdfs().size(), disk.inDoubt ? 2 : 1);
+    QDirIterator marks(pending, QDir::Files, QDirIterator::Subdirectories);
+    int marked = 0;
+    for (; marks.hasNext(); marks.next()) ++marked;
+    EXPECT_EQ(marked, disk.inDoubt ? 1 : 0);
+    EXPECT_EQ(QFileInfo::exists(pending), disk.inDoubt);
+    ASSERT_TRUE(QDir(pending).removeRecursively());
+    Exec(QStringLiteral("DELETE FROM tblDocument"));
+    for (const QString& name : LibraryPdfs()) QFile::remove(m_sFolder + '/' + name);
+  }
 }
 
 // A library that another program keeps locked when a group begins its

@@ -431,7 +431,9 @@ TEST_F(FollowUpTest, ALibraryFolderThatCannotBeChangedStopsTheRenamesWithOneMess
 
 // A full disk, or one that can only be read, meets every rename after it:
 // the run stops there, told once as the disk's, with what was saved and
-// renamed, and no word of a single document before it.
+// renamed, and no word of a single document before it. A disk that turned
+// read-only after a file got its new name may have lost the last of it,
+// and the words say so.
 TEST_F(FollowUpTest, AFullOrReadOnlyDiskStopsTheRenamesWithOneMessage) {
   // The journal takes a new name for each: the first file is renamed each
   // time, the second is refused.
@@ -449,8 +451,10 @@ TEST_F(FollowUpTest, AFullOrReadOnlyDiskStopsTheRenamesWithOneMessage) {
       {EROFS, "Cell", "The disk is read-only: 1 of the 3 PDF files got its new name.",
        "The disk that holds your library can only be read now (it is write-protected, or the system made it "
        "read-only after a disk error), and the renames stopped. Your changes were saved, but these PDF files "
-       "keep their old names: \u201cNature 2010 Jones.pdf\u201d, \u201cNature 2011.pdf\u201d. Once the disk can "
-       "be written again, try again.\n\n(Read-only file system)"},
+       "keep their old names: \u201cNature 2010 Jones.pdf\u201d, \u201cNature 2011.pdf\u201d. What was renamed "
+       "before is kept, unless the failing disk lost the last of it: the next start of Sheafwell tells of "
+       "anything it finds unfinished. Once the disk can be written again, try again.\n\n(Read-only file "
+       "system)"},
   };
   m_blocked = {"Nature 2010 Jones.pdf"};
   RecordingWindow& window = Open();
@@ -475,8 +479,9 @@ TEST_F(FollowUpTest, AFullOrReadOnlyDiskStopsTheRenamesWithOneMessage) {
 
 // The library's file turns read-only part-way through the renames (the
 // save of the next rename is refused as SQLite refuses it there): the run
-// stops, told once as the disk's, with what was saved and renamed; no bug
-// report, and every file keeps a name the library knows.
+// stops, told once as the disk's, with what was saved and renamed, the
+// last of which the disk may have lost; no bug report, and every file
+// keeps a name the library knows.
 TEST_F(FollowUpTest, ALibraryFileTurnedReadOnlyStopsTheRenamesWithOneMessage) {
   // The renames are committed one by one, so that the run stops after some.
   const testsupport::OneFilePerGroup oneByOne;
@@ -510,7 +515,9 @@ TEST_F(FollowUpTest, ALibraryFileTurnedReadOnlyStopsTheRenamesWithOneMessage) {
                                      "the renames stopped. Your changes were saved, but these PDF files keep their "
                                      "old names: \u201c"))
       << explanation.toStdString();
-  EXPECT_TRUE(explanation.endsWith(" and 4 more. Once the disk can be written again, try again.\n\n(Read-only "
+  EXPECT_TRUE(explanation.endsWith(" and 4 more. What was renamed before is kept, unless the failing disk lost "
+                                   "the last of it: the next start of Sheafwell tells of anything it finds "
+                                   "unfinished. Once the disk can be written again, try again.\n\n(Read-only "
                                    "file system)"))
       << explanation.toStdString();
   EXPECT_EQ(Count(QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE sFileName LIKE 'Science %'")), 3);

@@ -13,21 +13,26 @@
 namespace testsupport {
 
 // The file steps of SQLite's that can be made to fail, each with the result
-// SQLite's own layer gives when the system fails it.
-enum class SqliteFileStep { kRead, kWrite, kSync, kTruncate };
+// SQLite's own layer gives when the system fails it: with EIO, or, for a
+// write on a full disk (kWriteOnFullDisk), with ENOSPC, which SQLite's
+// layer gives as SQLITE_FULL.
+enum class SqliteFileStep { kRead, kWrite, kSync, kTruncate, kWriteOnFullDisk };
 
 // While it lives, connections opened since it was made take their files
 // through a layer that passes every step on to the system's, but fails each
-// step of its kind, once armed, as a failing disk does: with the step's
-// SQLITE_IOERR_* code, and the system's error EIO. Connections opened before
-// keep the system's layer; one opened meanwhile keeps this layer after it
-// ends, and is then let through. One at a time.
+// step of its kind, once armed, as a failing or full disk does: with the
+// step's SQLITE_IOERR_* code and the system's error EIO, or SQLITE_FULL and
+// ENOSPC. Connections opened before keep the system's layer; one opened
+// meanwhile keeps this layer after it ends, and is then let through. One
+// at a time.
 class SqliteDiskFault {
  public:
   explicit SqliteDiskFault(SqliteFileStep step, bool armed = true) {
     Step().store(step);
+    Passing().store(0);
     Armed().store(armed);
     FailuresCount().store(0);
+    StepsCount().store(0);
     sqlite3_vfs* system = sqlite3_vfs_find(nullptr);
     if (system != &Layer()) {
       System() = system;
@@ -47,10 +52,16 @@ class SqliteDiskFault {
   SqliteDiskFault(const SqliteDiskFault&) = delete;
   SqliteDiskFault& operator=(const SqliteDiskFault&) = delete;
 
-  // From now on (any thread), or no longer, the steps fail.
-  static void Arm(bool armed = true) { Armed().store(armed); }
+  // From now on (any thread), or no longer, the steps fail: every one, or
+  // each after the first `passing` of them.
+  static void Arm(bool armed = true, int passing = 0) {
+    Passing().store(passing);
+    Armed().store(armed);
+  }
   // How many steps failed since it was made.
   static int Failures() { return FailuresCount().load(); }
+  // How many steps of its kind were taken since it was made, failed or not.
+  static int Steps() { return StepsCount().load(); }
 
  private:
   struct File {
@@ -70,6 +81,14 @@ class SqliteDiskFault {
     static std::atomic<int> failures{0};
     return failures;
   }
+  static std::atomic<int>& StepsCount() {
+    static std::atomic<int> steps{0};
+    return steps;
+  }
+  static std::atomic<int>& Passing() {
+    static std::atomic<int> passing{0};
+    return passing;
+  }
   static sqlite3_vfs& Layer() {
     static sqlite3_vfs layer{};
     return layer;
@@ -80,12 +99,14 @@ class SqliteDiskFault {
   }
   static sqlite3_file* Real(sqlite3_file* file) { return reinterpret_cast<File*>(file)->real; }
 
-  // Whether the step fails now: then errno tells EIO, as after the
-  // system's own failure.
-  static bool Fails(SqliteFileStep step) {
-    if (!Armed().load() || Step().load() != step) return false;
+  // Whether the step fails now: then errno tells the system's error, as
+  // after the system's own failure.
+  static bool Fails(SqliteFileStep step, int error = EIO) {
+    if (Step().load() != step) return false;
+    ++StepsCount();
+    if (!Armed().load() || Passing().fetch_sub(1) > 0) return false;
     ++FailuresCount();
-    errno = EIO;
+    errno = error;
     return true;
   }
 
@@ -112,6 +133,7 @@ class SqliteDiskFault {
         },
         [](sqlite3_file* f, const void* buffer, int amount, sqlite3_int64 offset) {
           if (Fails(SqliteFileStep::kWrite)) return SQLITE_IOERR_WRITE;
+          if (Fails(SqliteFileStep::kWriteOnFullDisk, ENOSPC)) return SQLITE_FULL;
           return Real(f)->pMethods->xWrite(Real(f), buffer, amount, offset);
         },
         [](sqlite3_file* f, sqlite3_int64 size) {
