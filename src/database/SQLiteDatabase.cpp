@@ -9,19 +9,20 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <iterator>
 
 #include "database/DamagedFiles.h"
+#include "database/SharedMemoryRoom.h"
 #include "database/WriteTurns.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
 #include "foundation/ReadOnlyDisk.h"
 
 namespace {
-
-constexpr int kBusyTimeoutMs = 5000;
 
 const char kWritesRefused[] =
     "The library file is damaged: nothing more is written to it, so that what it still holds "
@@ -185,6 +186,7 @@ SQLiteDatabase::~SQLiteDatabase() { Close(); }
 bool SQLiteDatabase::Open(int flags) {
   Close();
   ClearError();
+  SharedMemoryRoom::Install();
   sqlite3* db = nullptr;
   errno = 0;
   const int rc = sqlite3_open_v2(m_sPath.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX,
@@ -204,9 +206,11 @@ bool SQLiteDatabase::Open(int flags) {
   m_oTurn = std::make_unique<WriteTurn>(m_sFileKey);
   m_iDamageSeen = 0;
   m_bWritesRefused = false;
-  sqlite3_busy_timeout(m_pDb, kBusyTimeoutMs);
-  sqlite3_rollback_hook(
-      m_pDb, [](void* self) { ++static_cast<SQLiteDatabase*>(self)->m_iRollbacks; }, this);
+  m_oStepDeadline.reset();
+  m_oCallDeadline.reset();
+  sqlite3_busy_handler(m_pDb, &SQLiteDatabase::WaitWhileBusy, this);
+  sqlite3_commit_hook(m_pDb, &SQLiteDatabase::OnCommit, this);
+  sqlite3_rollback_hook(m_pDb, &SQLiteDatabase::OnRollback, this);
   // Plans never hang on the values bound, so that a kept statement is not
   // prepared again for new ones (a LIKE pattern would have it otherwise).
   sqlite3_db_config(m_pDb, SQLITE_DBCONFIG_ENABLE_QPSG, 1, nullptr);
@@ -428,12 +432,14 @@ bool TakesWriteLock(sqlite3* db, sqlite3_stmt* stmt) {
 
 int SQLiteDatabase::StepInTurn(sqlite3_stmt* stmt) {
   // A writer that comes while another of the program's writers holds the
-  // file waits for its turn here, rather than poll SQLite's lock.
-  if (m_oTurn && !m_oTurn->Held() && TakesWriteLock(m_pDb, stmt)) {
-    m_oTurn->Take(std::chrono::milliseconds(kBusyTimeoutMs));
-  }
+  // file waits for its turn here, rather than poll SQLite's lock. What it
+  // waited for its turn is gone from its wait for the lock: the two end at
+  // one deadline.
+  m_oStepDeadline = std::chrono::steady_clock::now() + m_oPatience;
+  if (m_oTurn && !m_oTurn->Held() && TakesWriteLock(m_pDb, stmt)) m_oTurn->Take(*m_oStepDeadline);
   errno = 0;  // so that a failure leaves the system's error behind it
   const int rc = sqlite3_step(stmt);
+  m_oStepDeadline.reset();
   if (rc != SQLITE_ROW) SettleTurn();
   return rc;
 }
@@ -444,6 +450,43 @@ void SQLiteDatabase::SettleTurn() {
   // The turn lasts as long as the transaction: a commit, a rollback asked
   // for, or one that SQLite made after a failure, ends it.
   if (m_oTurn && m_oTurn->Held() && m_pDb && sqlite3_get_autocommit(m_pDb) != 0) m_oTurn->Give();
+}
+
+// A commit stepped by StepInTurn is settled when the step ends. One run on
+// the handle past the program's calls, after which the connection may stay
+// unused for long while another thread's writer waits, ends the turn here.
+// SQLite calls the hook once the commit holds the file for itself: in
+// rollback-journal mode a COMMIT first waits for the file's readers, and
+// one that they keep waiting fails with SQLITE_BUSY, the transaction left
+// open, without calling it. From the hook on, the commit ends the
+// transaction, kept or, after a failure, rolled back.
+int SQLiteDatabase::OnCommit(void* self) {
+  auto* db = static_cast<SQLiteDatabase*>(self);
+  if (!db->m_oStepDeadline && db->HoldsWriteTurn()) db->m_oTurn->Give();
+  return 0;
+}
+
+// SQLite has rolled the transaction back and let go of the file by then:
+// asked for, or by itself after a failure it cannot undo alone (a full
+// disk, an I/O error).
+void SQLiteDatabase::OnRollback(void* self) {
+  auto* db = static_cast<SQLiteDatabase*>(self);
+  ++db->m_iRollbacks;
+  if (db->m_oTurn) db->m_oTurn->Give();
+}
+
+int SQLiteDatabase::WaitWhileBusy(void* self, int count) {
+  auto* db = static_cast<SQLiteDatabase*>(self);
+  const auto now = std::chrono::steady_clock::now();
+  if (!db->m_oStepDeadline && (count == 0 || !db->m_oCallDeadline)) db->m_oCallDeadline = now + db->m_oPatience;
+  const auto deadline = db->m_oStepDeadline ? *db->m_oStepDeadline : *db->m_oCallDeadline;
+  if (now >= deadline) return 0;
+  // SQLite's own steps: short tries first, for a lock that is let go soon.
+  static constexpr int kDelaysMs[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+  const auto delay = std::chrono::milliseconds(
+      kDelaysMs[std::min(static_cast<std::size_t>(std::max(count, 0)), std::size(kDelaysMs) - 1)]);
+  std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(delay, deadline - now));
+  return 1;
 }
 
 void SQLiteDatabase::ReturnStatement(const QString& key, sqlite3_stmt* stmt) {
@@ -469,14 +512,24 @@ void SQLiteDatabase::ReturnStatement(const QString& key, sqlite3_stmt* stmt) {
 
 Statement SQLiteDatabase::Prepare(const QString& sql) { return PrepareStatement(sql, true); }
 
-Statement SQLiteDatabase::PrepareStatement(const QString& sql, bool cache) {
+bool SQLiteDatabase::BeginCall() {
   Q_ASSERT(!m_pDb || m_oOwner == std::this_thread::get_id());
   ClearError();
   if (!m_pDb) {
     SetError(SQLITE_MISUSE, QStringLiteral("The database is not connected"));
-    return Statement(this, nullptr, QString());
+    return false;
   }
+  // A transaction ended on the handle while SQLite's hooks were not the
+  // connection's (a test may set its own commit hook) ends the turn at the
+  // latest here.
+  SettleTurn();
+  m_oCallDeadline.reset();
   WritesRefused();
+  return true;
+}
+
+Statement SQLiteDatabase::PrepareStatement(const QString& sql, bool cache) {
+  if (!BeginCall()) return Statement(this, nullptr, QString());
   if (cache) {
     const auto kept = m_dictKept.find(sql);
     if (kept != m_dictKept.end()) {
@@ -506,13 +559,7 @@ Statement SQLiteDatabase::PrepareStatement(const QString& sql, bool cache) {
 }
 
 void SQLiteDatabase::SQLExecute(const QString& sql) {
-  Q_ASSERT(!m_pDb || m_oOwner == std::this_thread::get_id());
-  ClearError();
-  if (!m_pDb) {
-    SetError(SQLITE_MISUSE, QStringLiteral("The database is not connected"));
-    return;
-  }
-  WritesRefused();
+  if (!BeginCall()) return;
   const QByteArray text = sql.toUtf8();
   const char* cursor = text.constData();
   const char* end = cursor + text.size();

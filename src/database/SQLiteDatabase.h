@@ -5,9 +5,11 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -116,8 +118,8 @@ class SQLiteDatabase {
   const QString& DatabaseFile() const { return m_sPath; }
   void setDatabaseFile(const QString& path) { m_sPath = path; }
 
-  // Opens the existing file read-write (never creates one), sets the busy
-  // timeout and checks that it is a SQLite database. False when any step
+  // Opens the existing file read-write (never creates one), sets the wait
+  // for a busy file and checks that it is a SQLite database. False when any step
   // fails; the file is then left as it was (see CloseLeavingFile).
   bool Connect();
   // Creates a new database file at DatabaseFile. Refuses a file that exists.
@@ -197,7 +199,10 @@ class SQLiteDatabase {
   bool InTransaction() const;
   // Whether the connection holds its turn to write the file (WriteTurn):
   // from the start of a transaction that writes it, or of a write outside
-  // one, to its end.
+  // one, to its end, however it ends: committed or rolled back by the
+  // program's calls, by a statement run on Handle() past them, or by
+  // SQLite itself after a failure, or the connection closed. (A COMMIT that
+  // fails with SQLITE_BUSY leaves the transaction open, and the turn held.)
   bool HoldsWriteTurn() const;
   // How many transactions were rolled back on this connection so far: by
   // ROLLBACK, or by SQLite itself when a statement failed in a way it cannot
@@ -212,18 +217,36 @@ class SQLiteDatabase {
   int Changes() const;
   sqlite3* Handle() const { return m_pDb; }
 
+  // How long a statement waits for the file while another writer has it:
+  // for its turn (WriteTurn) and for SQLite's lock together, so that it is
+  // told that the file is busy once this time has passed since it began.
+  // A call that SQLite makes wait outside a statement (the schema read
+  // when a statement is prepared) waits as long. kBusyTimeout unless set.
+  static constexpr std::chrono::milliseconds kBusyTimeout{5000};
+  void setBusyTimeout(std::chrono::milliseconds patience) { m_oPatience = patience; }
+
   // Savepoint names are numbered by nesting depth on each connection.
   int EnterSavepoint() { return ++m_iSavepointDepth; }
   void LeaveSavepoint() { --m_iSavepointDepth; }
 
  private:
   friend class Statement;
+  // Begins a call that runs statements: clears the error state and settles
+  // the turn; false (with the error set) when not connected.
+  bool BeginCall();
   void ClearError();
   // Steps the statement in this connection's turn to write (WriteTurn)
   // when it writes to the file (or begins a transaction that does), and
   // ends the turn once no transaction is left open.
   int StepInTurn(sqlite3_stmt* stmt);
   void SettleTurn();
+  // SQLite's hooks: a commit or a rollback that statements run past the
+  // program's calls make ends the turn too.
+  static int OnCommit(void* self);
+  static void OnRollback(void* self);
+  // SQLite's busy handler: waits for the file until the deadline of the
+  // statement being stepped, or of the call under way.
+  static int WaitWhileBusy(void* self, int count);
   void SetError(int code, const QString& message, int systemError = 0);
   void ReturnStatement(const QString& key, sqlite3_stmt* stmt);
   void FinalizeKept();
@@ -238,6 +261,11 @@ class SQLiteDatabase {
   bool m_bWritesRefused = false;
   QString m_sFileKey;  // the file's name in DamagedFiles
   std::unique_ptr<WriteTurn> m_oTurn;  // while connected
+  std::chrono::milliseconds m_oPatience = kBusyTimeout;
+  // While StepInTurn steps a statement, when its wait for the file ends;
+  // the wait of a call outside it, from its first try.
+  std::optional<std::chrono::steady_clock::time_point> m_oStepDeadline;
+  std::optional<std::chrono::steady_clock::time_point> m_oCallDeadline;
 
   QString m_sPath;
   sqlite3* m_pDb = nullptr;

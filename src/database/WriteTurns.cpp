@@ -39,14 +39,14 @@ WriteTurn::WriteTurn(const QString& fileKey) : m_oQueue(QueueOf(fileKey)) {}
 
 WriteTurn::~WriteTurn() { Give(); }
 
-bool WriteTurn::Take(std::chrono::milliseconds patience) {
+bool WriteTurn::Take(std::chrono::steady_clock::time_point deadline) {
   if (m_bHeld) return true;
   Queue& queue = *m_oQueue;
   std::unique_lock lock(queue.mutex);
   const std::uint64_t ticket = queue.nextTicket++;
   queue.waiting.push_back(ticket);
-  const bool mine = queue.changed.wait_for(
-      lock, patience, [&] { return !queue.held && queue.waiting.front() == ticket; });
+  const bool mine =
+      queue.changed.wait_until(lock, deadline, [&] { return !queue.held && queue.waiting.front() == ticket; });
   queue.waiting.erase(std::find(queue.waiting.begin(), queue.waiting.end(), ticket));
   if (!mine) {
     // The writer after this one may be first in line now.

@@ -26,12 +26,12 @@ class WriteTurn {
   WriteTurn(const WriteTurn&) = delete;
   WriteTurn& operator=(const WriteTurn&) = delete;
 
-  // Waits for this writer's turn, for at most `patience`; true once it is
-  // this writer's. A writer whose patience runs out goes on without its
-  // turn: SQLite's own lock still keeps the file whole, and tells, after
-  // its busy timeout, that the file was locked. Nothing when it holds the
-  // turn already.
-  bool Take(std::chrono::milliseconds patience);
+  // Waits for this writer's turn until the deadline; true once it is this
+  // writer's. A writer whose deadline passes goes on without its turn:
+  // SQLite's own lock still keeps the file whole, and tells that the file
+  // was locked (the connection's wait for that lock ends at the same
+  // deadline). Nothing when it holds the turn already.
+  bool Take(std::chrono::steady_clock::time_point deadline);
   // Ends the turn, if it is held; the next writer in line takes it.
   void Give();
   bool Held() const { return m_bHeld; }

@@ -18,6 +18,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -37,6 +38,7 @@
 #include "database/DataFile.h"
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
+#include "database/SharedMemoryRoom.h"
 #include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
 #include "foundation/Exceptions.h"
@@ -340,6 +342,8 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
     const char* explanation;  // its beginning
     const char* reason;       // a part of it
     rlim_t fileSizeLimit = RLIM_INFINITY;
+    // Stands in for the disk's room for SQLite's shared memory.
+    SharedMemoryRoom::Allocator sharedMemoryRoom = nullptr;
   };
   const auto library = [](const QString& file) {
     ASSERT_TRUE(DataFile::Create(file));
@@ -363,6 +367,10 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
        },
        "Could not open the data file.", "was made by a newer version of Sheafwell"},
       {"a full disk", library, "Could not open the data file.", "is full", 16384},
+      // A disk of small blocks that has room for SQLite's one byte in each
+      // page of its shared memory, and not for the pages.
+      {"no room for the library's shared memory", library, "Could not open the data file.", "is full",
+       RLIM_INFINITY, [](int, off_t, off_t) { return ENOSPC; }},
       // A folder no one may write, not even the system's administrator.
       {"a Documents folder that cannot be written",
        [](const QString&) { apptest::UseDocumentsFolder(QStringLiteral("/proc/sheafwell-documents")); },
@@ -380,11 +388,13 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
     const std::string files = Listing(QFileInfo(file).path());
     {
       const testsupport::FileSizeLimit fullDisk(c.fileSizeLimit);
+      SharedMemoryRoom::setAllocator(c.sharedMemoryRoom);
       // A program that starts by mistake ends at once.
       QTimer::singleShot(0, [] {
         if (App::Instance() && App::Instance()->MainWindow()) App::Instance()->MainWindow()->close();
       });
       EXPECT_EQ(App::Main(), EXIT_FAILURE);
+      SharedMemoryRoom::setAllocator(nullptr);
     }
     ASSERT_EQ(m_alerts.size(), 1);
     EXPECT_TRUE(m_alerts[0].startsWith(QStringLiteral("Database Error|") + c.explanation + " "))
