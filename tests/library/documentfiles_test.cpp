@@ -159,6 +159,24 @@ class DocumentFilesTest : public LibraryTest {
     ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDatabaseConfig WHERE sName='LibraryId'");
   }
 
+  // Whether no pending mark is left: the folder of pending marks is gone,
+  // or holds no more than the empty folder of the renames' run, which
+  // lasts as long as the store.
+  bool NoPendingMarks() const {
+    QDirIterator items(m_sFolder + "/.sheafwell-pending", QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+    while (items.hasNext()) {
+      if (!items.nextFileInfo().isDir()) return false;
+    }
+    return true;
+  }
+
+  // The store of the library's next start: the one before it ends.
+  void StartAgain() {
+    m_oFiles.reset();
+    m_oFiles = std::make_unique<FaultyFiles>(m_sFolder);
+  }
+
   QString m_sSource;
   std::unique_ptr<FaultyFiles> m_oFiles;
 };
@@ -789,7 +807,7 @@ TEST_F(DocumentFilesTest, ARenameAndAnImportOnOneNameLeaveEachOthersMarksAlone) 
     EXPECT_EQ(FilesInLibrary(), QStringList({"2009-1.pdf", "2009.pdf"}));
     EXPECT_TRUE(race.markedWhenPlaced.contains(first));
     EXPECT_TRUE(race.markedWhenPlaced.contains(second));
-    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    EXPECT_TRUE(NoPendingMarks());
 
     for (const DocumentPtr& document : {renamed, imported}) {
       m_oFiles->DeleteFile(document);
@@ -938,7 +956,7 @@ TEST_F(DocumentFilesTest, AFailedRenameLeavesTheCopyUnderItsOldName) {
     EXPECT_EQ(document->sFileName(), "2009.pdf");
     EXPECT_EQ(StoredFileName(document->ID()), "2009.pdf");
     EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
-    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    EXPECT_TRUE(NoPendingMarks());
   };
 
   document->refuse = true;
@@ -1020,7 +1038,7 @@ TEST_F(DocumentFilesTest, ADiskTurnedReadOnlyStopsTheRenamesToldAsTheEndOfTheRun
   g_oReadOnlyDisk.reset();
   EXPECT_EQ(failures, 0);
   EXPECT_EQ(FilesInLibrary(), QStringList({"2010.pdf", "2011.pdf", "2020.pdf"}));
-  EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+  EXPECT_TRUE(NoPendingMarks());
   EXPECT_EQ(StoredFileName(documents[0]->ID()), "2020.pdf");
   EXPECT_EQ(StoredFileName(documents[1]->ID()), "2010.pdf");
   EXPECT_EQ(documents[1]->sFileName(), "2010.pdf");
@@ -1252,7 +1270,7 @@ TEST_F(DocumentFilesTest, AnOldNameLeftAfterARenameGoesAtTheNextStart) {
   EXPECT_EQ(StoredFileName(document->ID()), "2012.pdf");
   EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf", "2012.pdf"}));
 
-  m_oFiles->deleteError = 0;
+  StartAgain();
   m_oFiles->RecoverPendingFiles();
   EXPECT_EQ(FilesInLibrary(), QStringList({"2012.pdf"}));
   EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
@@ -1377,8 +1395,10 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
     EXPECT_EQ(StoredFileName(document->ID()), "2013.pdf");
   }
   {
-    // A run of renames makes its folder once, and syncs the folders that
-    // hold a group's new names once, before the group's one commit.
+    // A run of renames syncs the folders that hold a group's new names
+    // once, before the group's one commit. Its folder of pending marks is
+    // the one the renames before made, and synced its entry: it lasts while
+    // the library is open.
     std::vector<std::shared_ptr<DataFile::Document>> documents{Imported(2014), Imported(2015)};
     documents[0]->setiYear(2016);
     documents[1]->setiYear(2017);
@@ -1386,11 +1406,10 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
     ASSERT_TRUE(m_oFiles->UpdateFilenames(documents, [](const DataFile::Document&, const ZNT_FileException& e) {
       ADD_FAILURE() << e.Message().toStdString();
     }));
-    EXPECT_EQ(g_aDurable,
-              Log({"entries of pending folder", "entries of run folder", "entries of library folder", "commit"}));
+    EXPECT_EQ(g_aDurable, Log({"entries of run folder", "entries of library folder", "commit"}));
     EXPECT_EQ(StoredFileName(documents[0]->ID()), "2016.pdf");
     EXPECT_EQ(StoredFileName(documents[1]->ID()), "2017.pdf");
-    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    EXPECT_TRUE(NoPendingMarks());
   }
 }
 
@@ -1422,7 +1441,7 @@ TEST_F(DocumentFilesTest, WithoutHardLinksTheFileARowNamesIsSyncedBeforeTheCommi
   g_bNoHardLinks = false;
   EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf", "2013.pdf"}));
   EXPECT_EQ(Read(m_sFolder + "/2013.pdf"), bytes);
-  EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+  EXPECT_TRUE(NoPendingMarks());
 }
 
 // A name that a row still holds is never given to another copy, though
@@ -1497,7 +1516,7 @@ TEST_F(DocumentFilesTest, AFailingSyncFailsTheImportOrRenameInHandWithTheSystems
     }
     EXPECT_EQ(std::count(g_aDurable.begin(), g_aDurable.end(), "commit"), 0);
     EXPECT_EQ(FilesInLibrary(), before);
-    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    EXPECT_TRUE(NoPendingMarks());
     EXPECT_TRUE(imported->IsNew());
     EXPECT_EQ(renamed->sFileName(), "2009.pdf");
     EXPECT_EQ(StoredFileName(renamed->ID()), "2009.pdf");
@@ -1628,7 +1647,8 @@ TEST_F(DocumentFilesTest, ARenameWhoseCommitFailsAtTheDiskIsSettledByTheNextStar
     // What the next open of the library finds in the log.
     ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblDocument SET sFileName=? WHERE id=?"),
                                          {rowSaysNew ? newName : oldName, document->ID()});
-    clsDocumentFiles(m_sFolder).RecoverPendingFiles();
+    StartAgain();
+    m_oFiles->RecoverPendingFiles();
     EXPECT_TRUE(QFileInfo::exists(m_sFolder + "/" + (rowSaysNew ? newName : oldName)));
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/" + (rowSaysNew ? oldName : newName)));
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
