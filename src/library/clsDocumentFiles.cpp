@@ -507,31 +507,28 @@ void clsDocumentFiles::DeleteFile(const DocumentPtr& document) {
 }
 
 std::vector<clsDocumentFiles::RowName> clsDocumentFiles::RowsNaming(const QString& name) {
-  std::vector<RowName> rows;
-  const bool ascii = std::all_of(name.begin(), name.end(), [](QChar c) { return c.unicode() < 0x80; });
-  // Both through the index of the names in any ASCII letter case. Other
-  // letters are matched by any one character, and compared here.
-  QString pattern;
-  if (!ascii) {
-    for (qsizetype i = 0; i < name.size(); ++i) {
-      const QChar c = name.at(i);
-      if (c.unicode() >= 0x80) {
-        if (c.isHighSurrogate() && i + 1 < name.size()) ++i;
-        pattern += QLatin1Char('_');
-        continue;
-      }
-      if (c == QLatin1Char('_') || c == QLatin1Char('%') || c == QLatin1Char('\\')) pattern += QLatin1Char('\\');
-      pattern += c;
+  // Through the index of the names in any ASCII letter case: the name
+  // itself, or, for a name of other letters too, the names that begin as
+  // it does up to the first of those, compared here.
+  const qsizetype ascii =
+      std::find_if(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; }) - name.begin();
+  QString sql = QStringLiteral("SELECT id, sFileName FROM tblDocument WHERE sFileName=? COLLATE NOCASE");
+  QVariantList values{name};
+  if (ascii < name.size()) {
+    const QString prefix = name.left(ascii).toLower();
+    sql = QStringLiteral("SELECT id, sFileName FROM tblDocument WHERE sFileName>=? COLLATE NOCASE");
+    values = {prefix};
+    if (!prefix.isEmpty()) {
+      // Above every name that begins so: the last letter's next.
+      sql += QStringLiteral(" AND sFileName<? COLLATE NOCASE");
+      values << prefix.chopped(1) + QChar(prefix.back().unicode() + 1);
     }
   }
-  for (RecordSet found = ZNT_Database::SQLSelectRaiseOnError(
-           DataFile::Db(),
-           ascii ? QStringLiteral("SELECT id, sFileName FROM tblDocument WHERE sFileName=? COLLATE NOCASE")
-                 : QStringLiteral("SELECT id, sFileName FROM tblDocument WHERE sFileName LIKE ? ESCAPE '\\'"),
-           {ascii ? name : pattern});
-       !found.AtEnd(); found.MoveNext()) {
+  std::vector<RowName> rows;
+  for (RecordSet found = ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), sql, values); !found.AtEnd();
+       found.MoveNext()) {
     const QString held = found.IdxField(2).toString();
-    if (ascii || LetterCase::Same(held, name)) rows.push_back({found.IdxField(1).toInt(), held});
+    if (LetterCase::Same(held, name)) rows.push_back({found.IdxField(1).toInt(), held});
   }
   return rows;
 }
