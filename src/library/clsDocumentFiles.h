@@ -63,6 +63,14 @@ class Savepoint;
 // (AbandonFailedImport), and the next start settles them by what the row
 // says.
 //
+// The renames share one run, whose folder lasts (locked) while the library
+// is open, so that its entry is synced once rather than for each rename; a
+// rename that fails ends it, and leaves what it marked for the start.
+//
+// A copy is given a name that no file and no row holds in any letter case:
+// a file system that ignores case takes two such names for one, and a
+// library folder can be copied to one.
+//
 // Runs on two threads (a rename on the main thread, an import on the import
 // thread) may pick the same free name at once: each makes its marks in its
 // own folder, which it holds locked while it runs, so that neither ever
@@ -271,7 +279,9 @@ class clsDocumentFiles {
   bool UpdateFilename(const DocumentPtr& document);
   // Gives each document's copy the name its metadata calls for
   // (UpdateFilename), in order, after a change they follow was saved (to
-  // the documents, or to an author or a journal they are named after); true
+  // the documents, or to an author or a journal they are named after), or
+  // within the transaction that saves it, which the renames' commit then
+  // commits with their rows; true
   // when any copy got a new name. A ZNT_FileException for one document goes
   // to `failed` with the document, and the run goes on with the next. One
   // that would stop every rename after it ends the run: something in the
