@@ -1590,7 +1590,6 @@ TEST_F(DocumentFilesTest, ANameGivenUpStaysWhileAnotherRowNamesIt) {
     other->Save();
     return std::pair{document, other};
   };
-  const QByteArray bytes = Read(m_sFolder + "/2009.pdf");
   {
     const auto [renamed, other] = sharing(2009);
     const QByteArray shared = Read(m_sFolder + "/2009.pdf");
@@ -1611,7 +1610,6 @@ TEST_F(DocumentFilesTest, ANameGivenUpStaysWhileAnotherRowNamesIt) {
   }
   EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf", "2010-1.pdf", "2010.pdf", "2012.pdf"}));
   EXPECT_TRUE(NoPendingMarks());
-  Q_UNUSED(bytes);
 }
 
 // A save that renames one file, as the document inspector makes it (the
