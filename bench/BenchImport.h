@@ -23,10 +23,9 @@ inline std::shared_ptr<clsDocumentLibrary> NewLibrary() {
   return std::make_shared<clsDocumentLibrary>(folder);
 }
 
-// Imports the files through the import thread, as Ctrl+O does; whether the
-// run finished.
-inline bool RunImport(const std::shared_ptr<clsDocumentLibrary>& library, const QStringList& files) {
-  clsPdfImportThread thread(library, files);
+// Runs the import thread to its end, the main thread's event loop running
+// meanwhile; whether the run finished.
+inline bool RunToItsEnd(clsPdfImportThread& thread) {
   QEventLoop loop;
   bool finished = false;
   QObject::connect(&thread, &ZNT_ProgressThread::ThreadFinished, &loop, [&] {
@@ -37,6 +36,13 @@ inline bool RunImport(const std::shared_ptr<clsDocumentLibrary>& library, const 
   thread.Run();
   loop.exec();
   return finished;
+}
+
+// Imports the files through the import thread, as Ctrl+O does; whether the
+// run finished.
+inline bool RunImport(const std::shared_ptr<clsDocumentLibrary>& library, const QStringList& files) {
+  clsPdfImportThread thread(library, files);
+  return RunToItsEnd(thread);
 }
 
 }  // namespace bench

@@ -43,7 +43,6 @@
 #include <thread>
 #include <vector>
 
-#include <unistd.h>
 
 #include "database/Author.h"
 #include "database/DataFile.h"
@@ -58,6 +57,7 @@
 #include "support/TestEnvironment.h"
 
 #include "BenchImport.h"
+#include "BenchSlowDisk.h"
 #include "BenchTargets.h"
 
 namespace {
@@ -151,15 +151,8 @@ std::vector<std::shared_ptr<DataFile::Document>> FillOneJournal(clsDocumentLibra
   return documents;
 }
 
-// How much slower every flush is made, and a PDF's sync on top of that
-// (slow_flush), while a benchmark runs; no threads run while it is set.
-void SlowDisk(int flushMs, int pdfSyncMs = 0) {
-  qputenv("SHEAFWELL_SLOW_FLUSH_MS", QByteArray::number(flushMs));
-  qputenv("SHEAFWELL_SLOW_PDF_SYNC_MS", QByteArray::number(pdfSyncMs));
-}
-
 void BM_JournalRenameOf2000Files(benchmark::State& state) {
-  SlowDisk(int(state.range(0)));
+  bench::SlowDisk(int(state.range(0)));
   for (auto _ : state) {
     const auto library = bench::NewLibrary();
     auto journal = std::make_shared<DataFile::Journal>();
@@ -251,11 +244,11 @@ void ImportWhileWriting(benchmark::State& state, const QStringList& files, const
     }
   }
   DataFile::Close();
-  SlowDisk(0);
+  bench::SlowDisk(0);
 }
 
 void BM_OtherWriterDuringImportOf40(benchmark::State& state) {
-  SlowDisk(0, 150);
+  bench::SlowDisk(0, 150);
   Waits waits;
   ImportWhileWriting(state, g_files.mid(0, 40), [&](qint64 journal) -> std::function<void()> {
     auto done = std::make_shared<std::atomic<bool>>(false);
@@ -275,7 +268,7 @@ void BM_OtherWriterDuringImportOf40(benchmark::State& state) {
 }
 
 void BM_MainThreadWriteDuringImportOf2000(benchmark::State& state) {
-  SlowDisk(20);
+  bench::SlowDisk(20);
   Waits waits;
   // 2,000 files: the sample files again and again, under names of their own.
   QStringList files;
@@ -304,20 +297,10 @@ BENCHMARK(BM_JournalRenameOf2000Files)->Arg(0)->Arg(5)->ArgName("flush_delay_ms"
 BENCHMARK(BM_OtherWriterDuringImportOf40)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 BENCHMARK(BM_MainThreadWriteDuringImportOf2000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
-// Starts the program again with the slower disk loaded, once.
-void LoadSlowDisk(char** argv) {
-  if (qEnvironmentVariableIsSet("SHEAFWELL_SLOW_FLUSH_LOADED")) return;
-  qputenv("SHEAFWELL_SLOW_FLUSH_LOADED", "1");
-  QByteArray preload = SHEAFWELL_SLOW_FLUSH_LIBRARY;
-  if (qEnvironmentVariableIsSet("LD_PRELOAD")) preload += ' ' + qgetenv("LD_PRELOAD");
-  qputenv("LD_PRELOAD", preload);
-  ::execv("/proc/self/exe", argv);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  LoadSlowDisk(argv);
+  bench::LoadSlowDisk(SHEAFWELL_SLOW_FLUSH_LIBRARY, argv);
   testsupport::IsolateHome();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);

@@ -129,6 +129,10 @@ const LaterIndex kLaterIndexes[] = {
     {"ixtblDocumentAuthorDocument",
      "CREATE INDEX IF NOT EXISTS ixtblDocumentAuthorDocument ON tblDocumentAuthor(idDocument, iOrder, id, "
      "idAuthor)"},
+    // The names of the documents' copies in any ASCII letter case: each name
+    // is looked up before a copy is given it.
+    {"ixtblDocumentFileName",
+     "CREATE INDEX IF NOT EXISTS ixtblDocumentFileName ON tblDocument(sFileName COLLATE NOCASE)"},
 };
 
 // False, with the reason in g_sOpenError, and logged.

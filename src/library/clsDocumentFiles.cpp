@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <atomic>
@@ -39,6 +40,7 @@
 #include "foundation/ZNT_FolderItemExtends.h"
 #include "library/CopyNames.h"
 #include "library/FolderItems.h"
+#include "library/FolderNames.h"
 #include "library/ImportSource.h"
 #include "library/PendingRecovery.h"
 #include "library/LibraryLog.h"
@@ -281,6 +283,7 @@ clsDocumentFiles::clsDocumentFiles(const QString& libraryFolder) {
     throw RuntimeException(QStringLiteral("Invalid library directory"));
   }
   m_fLibrary = folder.absoluteFilePath();
+  m_oFolderNames = std::make_unique<FolderNames>(m_fLibrary);
 }
 
 clsDocumentFiles::~clsDocumentFiles() = default;
@@ -302,28 +305,59 @@ bool clsDocumentFiles::HasFile(const DocumentPtr& document) const {
 void clsDocumentFiles::DeleteFile(const DocumentPtr& document) {
   if (!HasFile(document)) return;
   const QString file = GetFile(document);
+  if (AnotherRowKeeps(file, document->ID())) return;
+  DeletePath(file);
+}
+
+std::vector<clsDocumentFiles::RowName> clsDocumentFiles::RowsNaming(const QString& name) {
+  // Through the index of the names in any ASCII letter case: the name
+  // itself, or, for a name of other letters too, the names that begin as
+  // it does up to the first of those, compared here.
+  const qsizetype ascii =
+      std::find_if(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; }) - name.begin();
+  QString sql = QStringLiteral("SELECT id, sFileName FROM tblDocument WHERE sFileName=? COLLATE NOCASE");
+  QVariantList values{name};
+  if (ascii < name.size()) {
+    const QString prefix = name.left(ascii).toLower();
+    sql = QStringLiteral("SELECT id, sFileName FROM tblDocument WHERE sFileName>=? COLLATE NOCASE");
+    values = {prefix};
+    if (!prefix.isEmpty()) {
+      // Above every name that begins so: the last letter's next.
+      sql += QStringLiteral(" AND sFileName<? COLLATE NOCASE");
+      values << prefix.chopped(1) + QChar(prefix.back().unicode() + 1);
+    }
+  }
+  std::vector<RowName> rows;
+  for (RecordSet found = ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), sql, values); !found.AtEnd();
+       found.MoveNext()) {
+    const QString held = found.IdxField(2).toString();
+    if (LetterCase::Same(held, name)) rows.push_back({found.IdxField(1).toInt(), held});
+  }
+  return rows;
+}
+
+bool clsDocumentFiles::AnotherRowKeeps(const QString& file, int except) const {
   // Another row that names the file (in other letter case too, where the
   // file system ignores it) keeps it.
   struct stat own;
   if (::stat(Encoded(file).constData(), &own) != 0) RaiseExceptionOnErrno(errno);
-  for (RecordSet others = ZNT_Database::SQLSelectRaiseOnError(
-           DataFile::Db(), QStringLiteral("SELECT sFileName FROM tblDocument WHERE sFileName=? COLLATE NOCASE AND id<>?"),
-           {document->sFileName(), document->ID()});
-       !others.AtEnd(); others.MoveNext()) {
-    const QString other = GetFile(others.IdxField(1).toString());
+  for (const RowName& row : RowsNaming(QFileInfo(file).fileName())) {
+    if (row.id == except) continue;
+    const QString other = GetFile(row.name);
     struct stat st;
     if (!other.isEmpty() && ::stat(Encoded(other).constData(), &st) == 0 && st.st_dev == own.st_dev &&
         st.st_ino == own.st_ino) {
       qCInfo(lcLibrary).noquote() << "The copy" << file << "is not deleted: another record names it";
-      return;
+      return true;
     }
   }
-  DeletePath(file);
+  return false;
 }
 
 void clsDocumentFiles::DeletePath(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
   for (int failed = 0;;) {
-    const int error = DeleteFileOnDisk(path);
+    const int error = m_oFolderNames->Change(name, false, [&] { return DeleteFileOnDisk(path); });
     if (FileErrorFromErrno(error) == ZNT_FolderItemExtends::kFileInUse && ++failed < kDeleteAttempts) {
       WaitBeforeRetry();
       continue;
@@ -451,8 +485,9 @@ QString clsDocumentFiles::PlaceCopy(ImportBatch& batch, const std::function<QStr
     // name without its mark, nor half written.
     const QString mark = MakeMark(batch, name, makeMark);
     Step("written");
-    const int error = ReadOnlyOrGiven(LinkFileOnDisk(mark, copy), m_fLibrary);
-    batch.m_setTaken.insert(name);
+    const int error = ReadOnlyOrGiven(
+        m_oFolderNames->Change(name, true, [&] { return LinkFileOnDisk(mark, copy); }), m_fLibrary);
+    batch.m_setTaken.insert(LetterCase::Key(name));
     if (error == 0) {
       batch.m_aroPending.push_back({copy, mark, true, written});
       Step("placed");
@@ -646,8 +681,21 @@ void clsDocumentFiles::FinishImport(ImportBatch& batch) {
   for (const auto& item : pending) {
     if (item.bNew) continue;
     // A copy that cannot be deleted now keeps its mark, and goes when the
-    // library is next opened.
-    if (ItemExists(item.sFile)) DeletePath(item.sFile);
+    // library is next opened; so does one that cannot be told from a copy
+    // another row names. A copy that another row names stays that row's.
+    if (ItemExists(item.sFile)) {
+      bool kept = false;
+      try {
+        kept = AnotherRowKeeps(item.sFile, 0);
+      } catch (const RuntimeException& e) {
+        qCWarning(lcLibrary).noquote() << "The name" << item.sFile
+                                       << "given up by an import or a rename stays until the library is next "
+                                          "opened, as the records that may name it cannot be read now:"
+                                       << e.Message();
+        continue;
+      }
+      if (!kept) DeletePath(item.sFile);
+    }
     Step("removed");
     DeleteFileOnDisk(item.sMark);
   }
@@ -658,13 +706,14 @@ void clsDocumentFiles::AbandonImport(ImportBatch& batch) {
   for (auto pending = inHand; pending != batch.m_aroPending.end(); ++pending) {
     const auto& item = *pending;
     if (item.bNew && SameContent(item.sMark, item.sFile)) {
-      if (const int error = DeleteFileOnDisk(item.sFile)) {
+      if (const int error = m_oFolderNames->Change(QFileInfo(item.sFile).fileName(), false,
+                                                   [&] { return DeleteFileOnDisk(item.sFile); })) {
         // Its mark stays: the copy goes when the library is next opened.
         qCWarning(lcLibrary).noquote() << "The copy" << item.sFile << "of an import that failed cannot be removed:"
                                        << QString::fromLocal8Bit(strerror(error));
         continue;
       }
-      batch.m_setTaken.remove(QFileInfo(item.sFile).fileName());
+      batch.m_setTaken.remove(LetterCase::Key(QFileInfo(item.sFile).fileName()));
       batch.m_dictFirstFree.clear();
     }
     DeleteFileOnDisk(item.sMark);
@@ -803,15 +852,19 @@ bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents
     }
     return kept;
   };
-  // One run for all: its folder of pending marks is made, and its entry
-  // synced, once. The renames go in groups: each group's new names are
-  // placed, then synced with their folders once, and only then are the
-  // group's rows saved and committed together. A folder of pending marks
-  // moved away meanwhile is let go, and the next group makes its marks
-  // where the start looks for them, or meets what is in the way.
-  std::optional<ImportBatch> batch;
+  // One run for all, whose folder of pending marks serves the renames
+  // after it too (RenameRun): the folder is made, and its entry synced,
+  // once. The renames go in groups: each group's new names are placed,
+  // then synced with their folders once, and only then are the group's
+  // rows saved and committed together. A folder of pending marks moved
+  // away meanwhile is let go, and the next group makes its marks where the
+  // start looks for them, or meets what is in the way.
+  const std::lock_guard renaming(m_oRenameMutex);
+  bool runFailed = true;
+  const auto letGo = qScopeGuard([&] { LetGoOfRenameRun(runFailed || !failedAlone.empty()); });
+  ImportBatch* batch = nullptr;
   for (std::size_t i = 0; i < documents.size();) {
-    if (!batch || !PendingFolderInPlace(*batch)) batch.emplace();
+    if (!batch || !PendingFolderInPlace(*batch)) batch = &RenameRun();
     const std::size_t first = i;
     ImportGroup group(*this, *batch);
     struct Placed {
@@ -866,22 +919,16 @@ bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents
         throw;
       }
       renamed += int(placed.size());
-      // The rows now hold the new names, and give up the old ones.
-      if (batch->m_setRowNames) {
-        for (const Placed& p : placed) {
-          batch->m_setRowNames->remove(p.oldName);
-          batch->m_setRowNames->insert(p.newName);
-        }
-      }
     }
     if (stop) {
       // What keeps one file from its new name keeps every other from it:
       // the run ends here, and says what it did.
       RunStop::TellRenamesStopped(*stop, renamed, keptFrom(i, true));
       failed(*documents[i], *stop);
-      break;
+      return renamed > 0;
     }
   }
+  runFailed = false;
   return renamed > 0;
 }
 
@@ -892,11 +939,23 @@ bool clsDocumentFiles::PendingFolderInPlace(const ImportBatch& batch) const {
          ::fstat(batch.m_iPendingFolder, &held) == 0 && inPlace.st_dev == held.st_dev && inPlace.st_ino == held.st_ino;
 }
 
+clsDocumentFiles::ImportBatch& clsDocumentFiles::RenameRun() {
+  if (!m_oRenameRun || !PendingFolderInPlace(*m_oRenameRun)) m_oRenameRun = std::make_unique<ImportBatch>();
+  // What an earlier run found taken is of its own time.
+  m_oRenameRun->m_setTaken.clear();
+  m_oRenameRun->m_dictFirstFree.clear();
+  return *m_oRenameRun;
+}
+
 bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
-  ImportBatch batch;
+  const std::lock_guard renaming(m_oRenameMutex);
+  bool runFailed = true;
+  const auto letGo = qScopeGuard([&] { LetGoOfRenameRun(runFailed); });
+  ImportBatch& batch = RenameRun();
   ImportGroup group(*this, batch);
   const QString fileName = document ? document->sFileName() : QString();
   const QString newName = PlaceNewName(document, batch);
+  runFailed = false;
   if (newName.isEmpty()) return false;
   try {
     group.Commit([&] {
@@ -905,10 +964,18 @@ bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
       Step("saved");
     });
   } catch (...) {
+    runFailed = true;
     document->setsFileName(fileName);
     throw;
   }
   return true;
+}
+
+void clsDocumentFiles::LetGoOfRenameRun(bool failed) {
+  // What a failure left in its folder (the marks of renames in doubt, for
+  // the next start to settle) stays there, and the renames after make a
+  // folder of their own; an empty folder goes.
+  if (failed) m_oRenameRun.reset();
 }
 
 QString clsDocumentFiles::PlaceNewName(const DocumentPtr& document, ImportBatch& batch) {
@@ -932,44 +999,31 @@ QString clsDocumentFiles::PlaceNewName(const DocumentPtr& document, ImportBatch&
   return QFileInfo(renamed).fileName();
 }
 
-const QSet<QString>& clsDocumentFiles::NamesOfRows(ImportBatch& batch) {
-  if (!batch.m_setRowNames) {
-    // One read for the whole run, rather than one for each name tried: the
-    // names are not indexed, and each read would go through every row.
-    QSet<QString> names;
-    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
-             DataFile::Db(), QStringLiteral("SELECT sFileName FROM tblDocument WHERE sFileName<>''"));
-         !rows.AtEnd(); rows.MoveNext()) {
-      names.insert(rows.IdxField(1).toString());
-    }
-    batch.m_setRowNames = std::move(names);
-  }
-  return *batch.m_setRowNames;
+bool clsDocumentFiles::NameIsFree(ImportBatch& batch, const QString& name) const {
+  const QString path = GetFile(name);
+  if (path.isEmpty()) RaiseExceptionOnError(ZNT_FolderItemExtends::kInvalidName);
+  // In any letter case: a file system that ignores it (and the library
+  // folder may be copied to one) takes two such names for one. The run's
+  // own names first, then the folder's and the rows', each a look-up of
+  // that one name; the folder's names in any letter case are kept in
+  // memory while the folder is unchanged.
+  return !batch.m_setTaken.contains(LetterCase::Key(name)) && !ItemExists(path) && !m_oFolderNames->Holds(name) &&
+         RowsNaming(name).empty();
 }
 
 QString clsDocumentFiles::FindAvailableFolderItem(DataFile::Document& document, ImportBatch& batch) const {
   const QString base = document.BaseFileName();
   for (qint64 n = 0;; ++n) {
     const QString name = NameInSequence(base, n);
-    const QString path = GetFile(name);
-    if (path.isEmpty()) RaiseExceptionOnError(ZNT_FolderItemExtends::kInvalidName);
-    if (!ItemExists(path) && !NamesOfRows(batch).contains(name)) return path;
+    if (NameIsFree(batch, name)) return GetFile(name);
   }
 }
 
 QString clsDocumentFiles::FindAvailableName(ImportBatch& batch, const QString& base) const {
-  if (!batch.m_bListed) {
-    // One look at the folder, and at the names the rows hold, for the whole
-    // run; the run adds what it places.
-    const QStringList names = FolderEntries(m_fLibrary);
-    batch.m_setTaken = QSet<QString>(names.begin(), names.end());
-    batch.m_setTaken.unite(NamesOfRows(batch));
-    batch.m_bListed = true;
-  }
-  // Names are only added during a run, so no name below the first free one
-  // found before comes free again.
+  // Names are taken as a run goes, so no name below the first free one
+  // found before is looked up again.
   qint64 n = batch.m_dictFirstFree.value(base, 0);
-  while (batch.m_setTaken.contains(NameInSequence(base, n))) ++n;
+  while (!NameIsFree(batch, NameInSequence(base, n))) ++n;
   batch.m_dictFirstFree.insert(base, n);
   return NameInSequence(base, n);
 }

@@ -10,11 +10,13 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "library/RunNotes.h"
 
+class FolderNames;
 class RuntimeException;
 class ZNT_FileException;
 
@@ -60,6 +62,14 @@ class Savepoint;
 // says; but a commit that SQLite refused for a full disk left nothing of
 // itself on the disk, and is undone at once, as a rollback is.
 //
+// The renames share one run, whose folder lasts (locked) while the library
+// is open, so that its entry is synced once rather than for each rename; a
+// rename that fails ends it, and leaves what it marked for the start.
+//
+// A copy is given a name that no file and no row holds in any letter case:
+// a file system that ignores case takes two such names for one, and a
+// library folder can be copied to one.
+//
 // Runs on two threads (a rename on the main thread, an import on the import
 // thread) may pick the same free name at once: each makes its marks in its
 // own folder, which it holds locked while it runs, so that neither ever
@@ -68,10 +78,10 @@ class clsDocumentFiles {
  public:
   using DocumentPtr = std::shared_ptr<DataFile::Document>;
 
-  // A run of imports. It reads the names in the library folder once, when
-  // the first copy is placed, and keeps them up to date as the run places
-  // copies, so that a free name is found without a look at the disk for each
-  // name taken. It also holds what the import in hand leaves to do once its
+  // A run of imports. It keeps the names it placed, and, for each base
+  // name, the first number it found free, so that a run of many copies of
+  // one base name does not look up every name below it again for each
+  // copy. It also holds what the import in hand leaves to do once its
   // row is committed (FinishImport) or rolled back (AbandonImport). The
   // run's folder of pending marks, made for the first copy of the run, stays
   // (locked) until the run ends, and goes then when it is empty.
@@ -113,12 +123,10 @@ class clsDocumentFiles {
     QString m_sMarkFolderName;  // the run's own folder within it
     int m_iMarkFolder = -1;     // the run's folder, open and locked
     QString m_fMarkFolder;      // the path through which its marks are made
-    bool m_bListed = false;
-    // The names the library's rows hold, read once for a run of renames,
-    // and kept up to date with what the run commits (NamesOfRows).
-    std::optional<QSet<QString>> m_setRowNames;
     bool m_bRunFolderSynced = false;  // the run's folder's entry is on disk
-    QSet<QString> m_setTaken;
+    // The names the run placed, or found taken as it placed a copy, by
+    // their keys in any letter case (LetterCase::Key).
+    QSet<size_t> m_setTaken;
     QHash<QString, qint64> m_dictFirstFree;  // by base name: no free number below
     std::vector<Pending> m_aroPending;
     // The first of m_aroPending that the import or rename in hand placed or
@@ -196,8 +204,9 @@ class clsDocumentFiles {
   clsDocumentFiles& operator=(const clsDocumentFiles&) = delete;
 
   // Deletes the document's copy if it exists and no other row names it
-  // (that row keeps it). A copy in use is tried three times, a second
-  // apart; ZNT_FileException when it cannot be deleted.
+  // (in any letter case, and the very file under that name: that row keeps
+  // it). A copy in use is tried three times, a second apart;
+  // ZNT_FileException when it cannot be deleted.
   void DeleteFile(const DocumentPtr& document);
   // The document's copy in the library folder, whether or not it exists;
   // empty for no document or no file name.
@@ -237,8 +246,10 @@ class clsDocumentFiles {
   // transaction open), which is committed when it returns.
   bool ImportPDF(const DocumentPtr& document, const QString& source, const QDateTime& importDate);
   // After the import's row is committed: drops the pending marks and deletes
-  // a copy the import replaced (ZNT_FileException when that fails; the copy
-  // then keeps its mark and goes when the library is next opened).
+  // a copy the import replaced, or the old name a rename gave up, unless
+  // another row names it (as DeleteFile; ZNT_FileException when that
+  // fails; the copy then keeps its mark and goes when the library is next
+  // opened).
   void FinishImport(ImportBatch& batch);
   // After the import's row is rolled back: removes the copy it placed and
   // keeps a copy it would have replaced. Never raises. Within a group, only
@@ -273,7 +284,9 @@ class clsDocumentFiles {
   bool UpdateFilename(const DocumentPtr& document);
   // Gives each document's copy the name its metadata calls for
   // (UpdateFilename), in order, after a change they follow was saved (to
-  // the documents, or to an author or a journal they are named after); true
+  // the documents, or to an author or a journal they are named after), or
+  // within the transaction that saves it, which the renames' commit then
+  // commits with their rows; true
   // when any copy got a new name. A ZNT_FileException for one document goes
   // to `failed` with the document, and the run goes on with the next. One
   // that would stop every rename after it ends the run: something in the
@@ -325,19 +338,30 @@ class clsDocumentFiles {
   // name, or empty when there is nothing to rename. ZNT_FileException as
   // for UpdateFilename, with nothing left placed.
   QString PlaceNewName(const DocumentPtr& document, ImportBatch& batch);
-  // The names the library's rows hold, as the batch knows them: read from
-  // the library once for the run.
-  static const QSet<QString>& NamesOfRows(ImportBatch& batch);
+  // The rows that hold the name in any letter case (LetterCase), each
+  // found through the index of the names, on the calling thread's
+  // connection.
+  struct RowName {
+    int id;
+    QString name;
+  };
+  static std::vector<RowName> RowsNaming(const QString& name);
+  // Whether a row other than the one of id `except` names the file in any
+  // letter case, and its name there is the very file: it then keeps the
+  // file, and that is logged. ZNT_FileException when the file cannot be
+  // looked up.
+  bool AnotherRowKeeps(const QString& file, int except) const;
+  // Whether no item of the library folder and no row of the library holds
+  // the name in any letter case (a row whose file went missing keeps its
+  // name, so that the file put back is its own), nor the batch placed it.
+  bool NameIsFree(ImportBatch& batch, const QString& name) const;
   // Whether the batch's folder of pending marks, if it has one, is still the
   // library folder's own (not moved away, nor put in the place of another).
   bool PendingFolderInPlace(const ImportBatch& batch) const;
-  // The first free name of base.pdf, base-1.pdf, base-2.pdf ...: one that
-  // no item of the library folder and no row of the library holds (a row
-  // whose file went missing keeps its name, so that the file put back is
-  // its own).
+  // The first free name (NameIsFree) of base.pdf, base-1.pdf, base-2.pdf ...
   QString FindAvailableFolderItem(DataFile::Document& document, ImportBatch& batch) const;
-  // The same from the batch's names: those of the folder and of the rows,
-  // read once for the run.
+  // The same for a run of imports, from the first number the batch found
+  // free for that base before.
   QString FindAvailableName(ImportBatch& batch, const QString& base) const;
   // Makes a file in the library under the first free name that freeName
   // gives: makeMark first puts the file at the path of its pending mark
@@ -380,5 +404,16 @@ class clsDocumentFiles {
   QString PendingFolder() const;
   static void Step(const char* step);
 
+  // The run of renames (UpdateFilename, UpdateFilenames): one for the
+  // renames of the library while it is open, so that its folder of pending
+  // marks is made, and its entry synced, once. Held by one caller at a time.
+  ImportBatch& RenameRun();
+  // Ends the run of renames when one of its renames failed.
+  void LetGoOfRenameRun(bool failed);
+
   QString m_fLibrary;
+  // The library folder's names in any letter case.
+  std::unique_ptr<FolderNames> m_oFolderNames;
+  std::mutex m_oRenameMutex;
+  std::unique_ptr<ImportBatch> m_oRenameRun;
 };

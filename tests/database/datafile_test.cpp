@@ -77,8 +77,9 @@ TEST_F(DataFileTest, CreatedFileOpensWithTheVersionTwoSchema) {
   EXPECT_EQ(Column(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
                        "ORDER BY name"),
             (QStringList{"ixtblCollectionDocument", "ixtblDatabaseConfig", "ixtblDocumentAuthor",
-                         "ixtblDocumentAuthorDocument", "ixtblDocumentFileHash", "ixtblDocumentIdentifier",
-                         "ixtblDocumentJournal", "ixtblDocumentPageDocument", "ixtblDocumentSearch"}));
+                         "ixtblDocumentAuthorDocument", "ixtblDocumentFileHash", "ixtblDocumentFileName",
+                         "ixtblDocumentIdentifier", "ixtblDocumentJournal", "ixtblDocumentPageDocument",
+                         "ixtblDocumentSearch"}));
   // The version, and the library's own id: letters and digits.
   EXPECT_EQ(Column(db, "SELECT sName || '=' || sValue FROM tblDatabaseConfig WHERE sName<>'LibraryId'"),
             QStringList{"DatabaseVersion=2"});
@@ -137,8 +138,9 @@ TEST_F(DataFileTest, VersionOneFileGainsTheIndexedFlag) {
   EXPECT_EQ(dbtest::ReadFile(file).at(18), 2) << "not in WAL mode";
 }
 
-// A version-2 file from before the indexes by document: they are added at its
-// first opening and at no later one; its tables, its rows and its version stay.
+// A version-2 file from before the indexes by document and of the copies'
+// names: they are added at its first opening and at no later one; its
+// tables, its rows and its version stay.
 TEST_F(DataFileTest, OlderFileGainsTheIndexesByDocumentOnceAndStaysAsItWas) {
   const QString file = dbtest::NewLibraryFile();
   WriteVersionTwoFile(file, "INSERT INTO tblDocument(id, sFileName, sTitle, bIndexed) VALUES (1, 'a.pdf', 'A', 1); "
@@ -155,10 +157,13 @@ TEST_F(DataFileTest, OlderFileGainsTheIndexesByDocumentOnceAndStaysAsItWas) {
   ASSERT_TRUE(DataFile::Open(file));
   SQLiteDatabase& db = *DataFile::gDb;
   EXPECT_EQ(Column(db, "SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type='index' AND name IN "
-                       "('ixtblDocumentPageDocument', 'ixtblDocumentAuthorDocument') ORDER BY name"),
-            (QStringList{"ixtblDocumentAuthorDocument tblDocumentAuthor", "ixtblDocumentPageDocument tblDocumentPage"}));
+                       "('ixtblDocumentPageDocument', 'ixtblDocumentAuthorDocument', 'ixtblDocumentFileName') "
+                       "ORDER BY name"),
+            (QStringList{"ixtblDocumentAuthorDocument tblDocumentAuthor", "ixtblDocumentFileName tblDocument",
+                         "ixtblDocumentPageDocument tblDocumentPage"}));
   EXPECT_EQ(Column(db, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master WHERE name NOT IN "
-                       "('ixtblDocumentPageDocument', 'ixtblDocumentAuthorDocument') ORDER BY name"),
+                       "('ixtblDocumentPageDocument', 'ixtblDocumentAuthorDocument', 'ixtblDocumentFileName') "
+                       "ORDER BY name"),
             before);
   EXPECT_EQ(Column(db, "SELECT sValue FROM tblDatabaseConfig"), QStringList{"2"});
   const auto listed = DataFile::Document::List("", "");

@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -27,6 +29,7 @@
 
 #include "database/DataFile.h"
 #include "database/LibraryId.h"
+#include "database/Savepoint.h"
 #include "database/Document.h"
 #include "database/ZNT_Database.h"
 #include "foundation/AppServices.h"
@@ -49,7 +52,38 @@
 using namespace libtest;
 using testsupport::g_bNoHardLinks;
 
+// Every wait on the disk of the process (SQLite's commits among them),
+// counted while set.
+std::atomic<bool> g_bCountWaits{false};
+std::atomic<int> g_iWaits{0};
+
+extern "C" int fsync(int fd) {
+  if (g_bCountWaits) ++g_iWaits;
+  using Sync = int (*)(int);
+  static const auto real = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "fsync"));
+  return real(fd);
+}
+
+extern "C" int fdatasync(int fd) {
+  if (g_bCountWaits) ++g_iWaits;
+  using Sync = int (*)(int);
+  static const auto real = reinterpret_cast<Sync>(dlsym(RTLD_NEXT, "fdatasync"));
+  return real(fd);
+}
+
 namespace {
+
+// Counts the waits on the disk while it lives.
+struct DiskWaits {
+  DiskWaits() {
+    g_iWaits = 0;
+    g_bCountWaits = true;
+  }
+  ~DiskWaits() { g_bCountWaits = false; }
+  DiskWaits(const DiskWaits&) = delete;
+  DiskWaits& operator=(const DiskWaits&) = delete;
+  int Count() const { return g_iWaits; }
+};
 
 // A store whose disk operations can be made to fail.
 class FaultyFiles : public clsDocumentFiles {
@@ -145,6 +179,24 @@ class DocumentFilesTest : public LibraryTest {
   // have none either: as the marks the tests make by hand.
   static void AsALibraryWithoutId() {
     ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDatabaseConfig WHERE sName='LibraryId'");
+  }
+
+  // Whether no pending mark is left: the folder of pending marks is gone,
+  // or holds no more than the empty folder of the renames' run, which
+  // lasts as long as the store.
+  bool NoPendingMarks() const {
+    QDirIterator items(m_sFolder + "/.sheafwell-pending", QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                       QDirIterator::Subdirectories);
+    while (items.hasNext()) {
+      if (!items.nextFileInfo().isDir()) return false;
+    }
+    return true;
+  }
+
+  // The store of the library's next start: the one before it ends.
+  void StartAgain() {
+    m_oFiles.reset();
+    m_oFiles = std::make_unique<FaultyFiles>(m_sFolder);
   }
 
   QString m_sSource;
@@ -794,7 +846,7 @@ TEST_F(DocumentFilesTest, ARenameAndAnImportOnOneNameLeaveEachOthersMarksAlone) 
     EXPECT_EQ(FilesInLibrary(), QStringList({"2009-1.pdf", "2009.pdf"}));
     EXPECT_TRUE(race.markedWhenPlaced.contains(first));
     EXPECT_TRUE(race.markedWhenPlaced.contains(second));
-    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    EXPECT_TRUE(NoPendingMarks());
 
     for (const DocumentPtr& document : {renamed, imported}) {
       m_oFiles->DeleteFile(document);
@@ -943,7 +995,7 @@ TEST_F(DocumentFilesTest, AFailedRenameLeavesTheCopyUnderItsOldName) {
     EXPECT_EQ(document->sFileName(), "2009.pdf");
     EXPECT_EQ(StoredFileName(document->ID()), "2009.pdf");
     EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf"}));
-    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    EXPECT_TRUE(NoPendingMarks());
   };
 
   document->refuse = true;
@@ -1295,7 +1347,7 @@ TEST_F(DocumentFilesTest, AnOldNameLeftAfterARenameGoesAtTheNextStart) {
   EXPECT_EQ(StoredFileName(document->ID()), "2012.pdf");
   EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf", "2012.pdf"}));
 
-  m_oFiles->deleteError = 0;
+  StartAgain();
   m_oFiles->RecoverPendingFiles();
   EXPECT_EQ(FilesInLibrary(), QStringList({"2012.pdf"}));
   EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
@@ -1420,8 +1472,10 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
     EXPECT_EQ(StoredFileName(document->ID()), "2013.pdf");
   }
   {
-    // A run of renames makes its folder once, and syncs the folders that
-    // hold a group's new names once, before the group's one commit.
+    // A run of renames syncs the folders that hold a group's new names
+    // once, before the group's one commit. Its folder of pending marks is
+    // the one the renames before made, and synced its entry: it lasts while
+    // the library is open.
     std::vector<std::shared_ptr<DataFile::Document>> documents{Imported(2014), Imported(2015)};
     documents[0]->setiYear(2016);
     documents[1]->setiYear(2017);
@@ -1429,11 +1483,10 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
     ASSERT_TRUE(m_oFiles->UpdateFilenames(documents, [](const DataFile::Document&, const ZNT_FileException& e) {
       ADD_FAILURE() << e.Message().toStdString();
     }));
-    EXPECT_EQ(g_aDurable,
-              Log({"entries of pending folder", "entries of run folder", "entries of library folder", "commit"}));
+    EXPECT_EQ(g_aDurable, Log({"entries of run folder", "entries of library folder", "commit"}));
     EXPECT_EQ(StoredFileName(documents[0]->ID()), "2016.pdf");
     EXPECT_EQ(StoredFileName(documents[1]->ID()), "2017.pdf");
-    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    EXPECT_TRUE(NoPendingMarks());
   }
 }
 
@@ -1465,7 +1518,7 @@ TEST_F(DocumentFilesTest, WithoutHardLinksTheFileARowNamesIsSyncedBeforeTheCommi
   g_bNoHardLinks = false;
   EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf", "2013.pdf"}));
   EXPECT_EQ(Read(m_sFolder + "/2013.pdf"), bytes);
-  EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+  EXPECT_TRUE(NoPendingMarks());
 }
 
 // A name that a row still holds is never given to another copy, though
@@ -1497,6 +1550,139 @@ TEST_F(DocumentFilesTest, ANameARowHoldsIsNeverGivenToAnotherCopy) {
   EXPECT_EQ(renamed->sFileName(), "2026-4.pdf");
   EXPECT_EQ(StoredFileName(gone->ID()), "2026-1.pdf");
   EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/2026-1.pdf"));
+}
+
+// A name is free only when no file and no row holds it in any letter case:
+// a file system that ignores case (and the library folder may be copied to
+// one) takes two such names for one. The test's folder tells case apart,
+// so each name held in other letter case is an item of its own in it.
+struct HeldInOtherCase {
+  const char* author;  // the first author's last name, in the base name
+  const char* held;    // the name held, with %1 for the year
+  bool byRow;          // a row holds it (its file gone), else a file no row names
+};
+
+TEST_F(DocumentFilesTest, ANameHeldInAnyLetterCaseIsNotGivenToAnotherCopy) {
+  const HeldInOtherCase cases[] = {
+      {"Smith", "nature %1 smith.pdf", true},
+      {"Smith", "NATURE %1 SMITH.PDF", false},
+      {"Müller", "Nature %1 MÜLLER.pdf", true},
+      {"Müller", "nature %1 müller.PDF", false},
+      {"Ørsted", "NATURE %1 ørsted.pdf", true},
+  };
+  const QString source = WriteTestPdf(m_sSource, "in.pdf", {"one"});
+  int year = 1950;
+  for (const HeldInOtherCase& c : cases) {
+    for (const bool rename : {false, true}) {
+      ++year;
+      const QString held = QString::fromUtf8(c.held).arg(year);
+      SCOPED_TRACE(held.toStdString() + (rename ? " rename" : " import"));
+      if (c.byRow) {
+        const DocumentPtr holder = AddDocument({.title = "holder"});
+        holder->setsFileName(held);
+        holder->Save();
+      } else {
+        testsupport::WriteBytes(m_sFolder + "/" + held, "a file of the user's");
+      }
+      const DocumentPtr document = AddDocument(
+          {.title = "t", .journal = "Nature", .authors = {"Ann " + QString::fromUtf8(c.author)}, .year = year + 500});
+      if (rename) {
+        ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime()));
+        document->setiYear(year);
+        ASSERT_TRUE(m_oFiles->UpdateFilename(document));
+      } else {
+        document->setiYear(year);
+        ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime()));
+      }
+      EXPECT_EQ(document->sFileName(), QStringLiteral("Nature %1 %2-1.pdf").arg(year).arg(QString::fromUtf8(c.author)));
+      EXPECT_EQ(StoredFileName(document->ID()), document->sFileName());
+      EXPECT_EQ(QFileInfo::exists(m_sFolder + "/" + held), !c.byRow);
+    }
+  }
+}
+
+// The names the rows hold are looked up one at a time, through the index
+// of the names in any ASCII letter case: a name itself, and a name of
+// other letters by the names that begin as it does up to the first of
+// those.
+TEST_F(DocumentFilesTest, TheRowsNamesAreLookedUpThroughTheirIndex) {
+  const auto plan = [](const QString& sql, const QVariantList& values) {
+    QStringList steps;
+    for (RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), "EXPLAIN QUERY PLAN " + sql, values);
+         !rs.AtEnd(); rs.MoveNext()) {
+      steps << rs.IdxField(4).toString();
+    }
+    return steps.join("; ").toStdString();
+  };
+  EXPECT_THAT(plan("SELECT id, sFileName FROM tblDocument WHERE sFileName=? COLLATE NOCASE", {"Nature 2009 Smith.pdf"}),
+              testing::HasSubstr("USING COVERING INDEX ixtblDocumentFileName (sFileName=?)"));
+  EXPECT_THAT(plan("SELECT id, sFileName FROM tblDocument WHERE sFileName>=? COLLATE NOCASE AND sFileName<? COLLATE "
+                   "NOCASE",
+                   {"nature 2009 m", "nature 2009 n"}),
+              testing::HasSubstr("USING COVERING INDEX ixtblDocumentFileName (sFileName>? AND sFileName<?)"));
+}
+
+// A name that a rename or a replacement gives up goes only when no other
+// row names that file: two rows may name one copy (a library put together
+// or restored by hand, or names in other letter case on a file system that
+// ignores it), and the other keeps its only copy.
+TEST_F(DocumentFilesTest, ANameGivenUpStaysWhileAnotherRowNamesIt) {
+  const auto sharing = [this](int year) {
+    auto document = Imported(year);
+    const DocumentPtr other = AddDocument({.title = "other"});
+    other->setsFileName(document->sFileName());
+    other->Save();
+    return std::pair{document, other};
+  };
+  {
+    const auto [renamed, other] = sharing(2009);
+    const QByteArray shared = Read(m_sFolder + "/2009.pdf");
+    renamed->setiYear(2012);
+    ASSERT_TRUE(m_oFiles->UpdateFilename(renamed));
+    EXPECT_EQ(StoredFileName(renamed->ID()), "2012.pdf");
+    EXPECT_EQ(Read(m_sFolder + "/2009.pdf"), shared);
+    EXPECT_EQ(Read(m_sFolder + "/2012.pdf"), shared);
+  }
+  {
+    const auto [replaced, other] = sharing(2010);
+    const QByteArray kept = Read(m_sFolder + "/2010.pdf");
+    const QString source = WriteTestPdf(m_sSource, "new.pdf", {"new", "pages"});
+    ASSERT_TRUE(m_oFiles->ImportPDF(replaced, source, QDateTime::currentDateTime()));
+    EXPECT_EQ(replaced->sFileName(), "2010-1.pdf");
+    EXPECT_EQ(Read(m_sFolder + "/2010.pdf"), kept);
+    EXPECT_EQ(Read(m_sFolder + "/2010-1.pdf"), Read(source));
+  }
+  EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf", "2010-1.pdf", "2010.pdf", "2012.pdf"}));
+  EXPECT_TRUE(NoPendingMarks());
+}
+
+// A save that renames one file, as the document inspector makes it (the
+// edit and the rename committed together), waits on the disk three times:
+// for the run's folder of marks, the library folder and the commit. The
+// renames' folder of marks lasts while the library is open: only the
+// first rename syncs its entry. A rename on its own waits as often.
+TEST_F(DocumentFilesTest, ASaveThatRenamesOneFileWaitsOnTheDiskThreeTimes) {
+  std::vector<DocumentPtr> documents{Imported(2014), Imported(2015), Imported(2016), Imported(2017)};
+  const auto save = [this](const DocumentPtr& document, int year) {
+    const DiskWaits waits;
+    DataFile::Savepoint edit;
+    document->setiYear(year);
+    document->Save();
+    EXPECT_TRUE(m_oFiles->UpdateFilenames({document}, [](const DataFile::Document&, const ZNT_FileException& e) {
+      ADD_FAILURE() << e.Message().toStdString();
+    }));
+    edit.Release();
+    return waits.Count();
+  };
+  EXPECT_EQ(save(documents[0], 2024), 4);
+  EXPECT_EQ(save(documents[1], 2025), 3);
+  EXPECT_EQ(save(documents[2], 2026), 3);
+  documents[3]->setiYear(2027);
+  const DiskWaits waits;
+  ASSERT_TRUE(m_oFiles->UpdateFilename(documents[3]));
+  EXPECT_EQ(waits.Count(), 3);
+  EXPECT_EQ(StoredFileName(documents[2]->ID()), "2026.pdf");
+  EXPECT_EQ(StoredFileName(documents[3]->ID()), "2027.pdf");
 }
 
 // A sync that fails is the failure of that file step, told with the
@@ -1540,7 +1726,7 @@ TEST_F(DocumentFilesTest, AFailingSyncFailsTheImportOrRenameInHandWithTheSystems
     }
     EXPECT_EQ(std::count(g_aDurable.begin(), g_aDurable.end(), "commit"), 0);
     EXPECT_EQ(FilesInLibrary(), before);
-    EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    EXPECT_TRUE(NoPendingMarks());
     EXPECT_TRUE(imported->IsNew());
     EXPECT_EQ(renamed->sFileName(), "2009.pdf");
     EXPECT_EQ(StoredFileName(renamed->ID()), "2009.pdf");
@@ -1675,7 +1861,8 @@ TEST_F(DocumentFilesTest, ARenameWhoseCommitFailsAtTheDiskIsSettledByTheNextStar
     // What the next open of the library finds in the log.
     ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblDocument SET sFileName=? WHERE id=?"),
                                          {rowSaysNew ? newName : oldName, document->ID()});
-    clsDocumentFiles(m_sFolder).RecoverPendingFiles();
+    StartAgain();
+    m_oFiles->RecoverPendingFiles();
     EXPECT_TRUE(QFileInfo::exists(m_sFolder + "/" + (rowSaysNew ? newName : oldName)));
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/" + (rowSaysNew ? oldName : newName)));
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));

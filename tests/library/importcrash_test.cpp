@@ -85,11 +85,14 @@ class ImportCrashTest : public indexertest::LibraryObjectTest {
     const QStringList names = QDir(m_sFolder).entryList({QStringLiteral("*.pdf")}, QDir::Files | QDir::Hidden);
     return QSet<QString>(names.begin(), names.end());
   }
-  // Every copy has its row and every row its copy; nothing is left pending.
+  // Every copy has its row and every row its copy; nothing is left pending
+  // (the empty folder of the renames' run lasts while the library is open).
   void ExpectConsistent() {
     EXPECT_EQ(NamedFiles(), FilesOnDisk());
     EXPECT_EQ(NamedFiles().size(), Scalar(QStringLiteral("SELECT COUNT(*) FROM tblDocument")).toInt());
-    EXPECT_FALSE(QFileInfo::exists(m_sFolder + QStringLiteral("/.sheafwell-pending")));
+    QDirIterator marks(m_sFolder + QStringLiteral("/.sheafwell-pending"), QDir::Files | QDir::Hidden | QDir::System,
+                       QDirIterator::Subdirectories);
+    EXPECT_FALSE(marks.hasNext());
   }
 
   // Every row names a copy with the bytes it was imported with.

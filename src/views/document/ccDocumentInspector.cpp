@@ -4,6 +4,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
+#include <exception>
+#include <utility>
+#include <vector>
+
 #include "controls/ControlFonts.h"
 #include "controls/CustomTabPanelTabs.h"
 #include "database/DataFile.h"
@@ -275,11 +279,30 @@ void ccDocumentInspector::ToggleEdit() {
 bool ccDocumentInspector::SaveDocument() {
   const DocumentPtr document = m_oDocument;
   bool notesStored = true;
+  // The rename that the edit calls for is committed with the edit: one
+  // commit waits on the disk rather than two. The renames that failed are
+  // shown once the edit is committed, with no transaction open.
+  std::exception_ptr renameStopped;
+  std::vector<std::pair<DocumentPtr, ZNT_FileException>> renamesFailed;
   try {
     {
       DataFile::Savepoint save;
       m_ctlInfoPanel->FinishEditing();
       notesStored = m_ctlNotesPanel->FinishEditing();
+      if (m_oDocumentLibrary) {
+        // A rename that fails undoes only its own rows; the edit is
+        // committed all the same.
+        try {
+          DataFile::Savepoint rename;
+          m_oDocumentLibrary->Files()->UpdateFilenames(
+              {document}, [&](const DataFile::Document&, const ZNT_FileException& e) {
+                renamesFailed.emplace_back(document, e);
+              });
+          rename.Release();
+        } catch (...) {
+          renameStopped = std::current_exception();
+        }
+      }
       save.Release();
     }
     DataFile::Commit();
@@ -298,23 +321,19 @@ bool ccDocumentInspector::SaveDocument() {
   }
 
   if (!notesStored) TellNewerNotesKept(window(), *document, QStringLiteral("in the Notes tab"));
-  if (!m_oDocumentLibrary) return true;
-  try {
-    m_oDocumentLibrary->Files()->UpdateFilenames(
-        {document}, [this](const DataFile::Document& renamed, const ZNT_FileException& e) {
-          ShowRenameFailure(window(), renamed, e);
-        });
-  } catch (const RuntimeException& e) {
+  for (const auto& [renamed, e] : renamesFailed) ShowRenameFailure(window(), *renamed, e);
+  if (renameStopped) {
     ForgetFailedSave(document);
-    if (e.Cause() == RuntimeException::FailureCause::kProgramError) throw;
+    try {
+      std::rethrow_exception(renameStopped);
+    } catch (const RuntimeException& e) {
+      if (e.Cause() == RuntimeException::FailureCause::kProgramError) throw;
+    }
     // The edit is stored; only the file keeps its old name, and the failure
     // says so in its own words. The edit is over: nothing of it waits for
     // another Save.
-    AppServices::HandleUnhandledException(std::current_exception(),
+    AppServices::HandleUnhandledException(renameStopped,
                                           QStringLiteral("renaming the PDF file of ") + document->sTitle());
-  } catch (...) {
-    ForgetFailedSave(document);
-    throw;
   }
   return true;
 }
