@@ -84,11 +84,6 @@ QStringList FolderEntries(int folder, QList<QByteArray>* foreign) {
   return names;
 }
 
-QStringList FolderEntries(const QString& folder) {
-  const FileDescriptor open(::open(Encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  return open ? FolderEntries(open.get()) : QStringList();
-}
-
 bool SameBeginning(int fileA, int fileB, qint64 length) {
   if (::lseek(fileA, 0, SEEK_SET) != 0 || ::lseek(fileB, 0, SEEK_SET) != 0) return false;
   QByteArray a(kPiece, Qt::Uninitialized);

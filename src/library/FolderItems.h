@@ -28,7 +28,6 @@ int OpenFolderAt(int folder, const QByteArray& name, mode_t* mode = nullptr);
 // names goes to `foreign`, when given, as its bytes: what it would read as
 // names another item, or none.
 QStringList FolderEntries(int folder, QList<QByteArray>* foreign = nullptr);
-QStringList FolderEntries(const QString& folder);
 
 // Whether the two regular files are one file (two names of it), or, where
 // the file system has no hard links, a file and its exact copy; read a

@@ -30,8 +30,10 @@
 #include "foundation/ItemKind.h"
 #include "library/CopyNames.h"
 #include "library/FolderItems.h"
+#include "library/FolderNames.h"
 #include "library/ImportSource.h"
 #include "library/LibraryLog.h"
+#include "library/RowsNaming.h"
 #include "library/RunNotes.h"
 #include "library/RunStop.h"
 #include "library/SettleRule.h"
@@ -259,7 +261,7 @@ class Recovery {
   Settled m_oSettled;
   QHash<QString, QString> m_dictHashes;  // by the file's device, inode, size and time of change
   std::optional<bool> m_bHashlessRowWithoutFile;
-  std::optional<QSet<QString>> m_setFolded;  // the library folder's names, case-folded
+  std::optional<QSet<size_t>> m_setFolded;  // the library folder's names in any letter case (LetterCase::Key)
 };
 
 void Recovery::Run() {
@@ -526,12 +528,7 @@ bool Recovery::SameFile(const QString& a, const QString& b) const {
   return IsItemName(a) && IsItemName(b) && SameFileAt(m_iLibrary, a, b);
 }
 
-bool Recovery::RowNames(const QString& name) {
-  return !ZNT_Database::SQLSelectRaiseOnError(
-              DataFile::Db(), QStringLiteral("SELECT 1 FROM tblDocument WHERE sFileName=? COLLATE NOCASE LIMIT 1"),
-              {name})
-              .AtEnd();
-}
+bool Recovery::RowNames(const QString& name) { return !RowsNaming(name).empty(); }
 
 SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file, const RunNotes::Notes& notes) {
   SettleRule::Facts facts;
@@ -541,32 +538,26 @@ SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file
   for (const QString& name : file.names) {
     facts.held.push_back(Classify(name, marked));
     bool named = false;
-    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
-             DataFile::Db(),
-             QStringLiteral("SELECT id, sFileName, sFileHash, dtImported FROM tblDocument WHERE sFileName=? COLLATE "
-                            "NOCASE"),
-             {name});
-         !rows.AtEnd(); rows.MoveNext()) {
-      const QString rowName = rows.IdxField(2).toString();
+    for (const RowName& found : RowsNaming(name)) {
       // A name in other letter case is the marked name only where the
       // file system takes it for the same file.
-      if (rowName != name && !SameFile(rowName, name)) continue;
+      if (found.name != name && !SameFile(found.name, name)) continue;
       named = true;
-      const int id = rows.IdxField(1).toInt();
+      const RecordSet stored = ZNT_Database::SQLSelectRaiseOnError(
+          DataFile::Db(), QStringLiteral("SELECT sFileHash, dtImported FROM tblDocument WHERE id=?"), {found.id});
       // The import's own row names its copy, with its date.
-      if (file.kind == Kind::kImport &&
-          (file.note.date.isEmpty() || rows.IdxField(4).toString() == file.note.date)) {
+      if (file.kind == Kind::kImport && (file.note.date.isEmpty() || stored.IdxField(2).toString() == file.note.date)) {
         facts.importCommitted = true;
       }
-      if (seen.contains(id)) continue;
-      seen.insert(id);
-      SettleRule::RowFile row = RowFileOf(id, rowName, file.names.front(), marked);
+      if (seen.contains(found.id)) continue;
+      seen.insert(found.id);
+      SettleRule::RowFile row = RowFileOf(found.id, found.name, file.names.front(), marked);
       row.ofMark = true;
       if (row.held == Held::kEmpty || row.held == Held::kPartOfMarked || row.held == Held::kDamaged) {
         // Put right from the mark only where its hash names the marked bytes.
         const QString hash = HashOf(marked.folder, marked.entry, marked.st);
         if (hash.isEmpty()) facts.readable = false;
-        row.hashNamesMarked = !hash.isEmpty() && hash == rows.IdxField(3).toString();
+        row.hashNamesMarked = !hash.isEmpty() && hash == stored.IdxField(1).toString();
       }
       facts.rows.push_back(row);
     }
@@ -575,11 +566,13 @@ SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file
   if (file.kind == Kind::kGivenUp) {
     // Its replacement stands once the import's own row names its copy.
     const RunNotes::Import replacement = notes.imports.value(file.replacedBy);
-    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
-             DataFile::Db(), QStringLiteral("SELECT dtImported FROM tblDocument WHERE sFileName=? COLLATE NOCASE"),
-             {file.replacedBy});
-         !rows.AtEnd(); rows.MoveNext()) {
-      if (replacement.date.isEmpty() || rows.IdxField(1).toString() == replacement.date) {
+    for (const RowName& found : RowsNaming(file.replacedBy)) {
+      if (replacement.date.isEmpty() ||
+          ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(),
+                                              QStringLiteral("SELECT dtImported FROM tblDocument WHERE id=?"),
+                                              {found.id})
+                  .IdxField(1)
+                  .toString() == replacement.date) {
         facts.replacementCommitted = true;
       }
     }
@@ -637,16 +630,16 @@ bool Recovery::HashlessRowWithoutFile() {
 QString Recovery::FreeName(const QString& stem) {
   if (!m_setFolded) {
     m_setFolded.emplace();
-    for (const QString& name : FolderEntries(m_iLibrary)) m_setFolded->insert(name.toCaseFolded());
+    for (const QString& name : FolderEntries(m_iLibrary)) m_setFolded->insert(LetterCase::Key(name));
   }
   for (qint64 n = 0;; ++n) {
     const QString name = NameInSequence(stem, n);
-    if (!m_setFolded->contains(name.toCaseFolded()) && !RowNames(name)) return name;
+    if (!m_setFolded->contains(LetterCase::Key(name)) && !RowNames(name)) return name;
   }
 }
 
 void Recovery::TakeName(const QString& name) {
-  if (m_setFolded) m_setFolded->insert(name.toCaseFolded());
+  if (m_setFolded) m_setFolded->insert(LetterCase::Key(name));
 }
 
 bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& file, const RunNotes::Notes& notes,

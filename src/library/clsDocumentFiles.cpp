@@ -44,6 +44,7 @@
 #include "library/ImportSource.h"
 #include "library/PendingRecovery.h"
 #include "library/LibraryLog.h"
+#include "library/RowsNaming.h"
 #include "library/RunStop.h"
 #include "pdf/PDFViewer.h"
 
@@ -309,33 +310,6 @@ void clsDocumentFiles::DeleteFile(const DocumentPtr& document) {
   DeletePath(file);
 }
 
-std::vector<clsDocumentFiles::RowName> clsDocumentFiles::RowsNaming(const QString& name) {
-  // Through the index of the names in any ASCII letter case: the name
-  // itself, or, for a name of other letters too, the names that begin as
-  // it does up to the first of those, compared here.
-  const qsizetype ascii =
-      std::find_if(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; }) - name.begin();
-  QString sql = QStringLiteral("SELECT id, sFileName FROM tblDocument WHERE sFileName=? COLLATE NOCASE");
-  QVariantList values{name};
-  if (ascii < name.size()) {
-    const QString prefix = name.left(ascii).toLower();
-    sql = QStringLiteral("SELECT id, sFileName FROM tblDocument WHERE sFileName>=? COLLATE NOCASE");
-    values = {prefix};
-    if (!prefix.isEmpty()) {
-      // Above every name that begins so: the last letter's next.
-      sql += QStringLiteral(" AND sFileName<? COLLATE NOCASE");
-      values << prefix.chopped(1) + QChar(prefix.back().unicode() + 1);
-    }
-  }
-  std::vector<RowName> rows;
-  for (RecordSet found = ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), sql, values); !found.AtEnd();
-       found.MoveNext()) {
-    const QString held = found.IdxField(2).toString();
-    if (LetterCase::Same(held, name)) rows.push_back({found.IdxField(1).toInt(), held});
-  }
-  return rows;
-}
-
 bool clsDocumentFiles::AnotherRowKeeps(const QString& file, int except) const {
   // Another row that names the file (in other letter case too, where the
   // file system ignores it) keeps it.
@@ -345,8 +319,11 @@ bool clsDocumentFiles::AnotherRowKeeps(const QString& file, int except) const {
     if (row.id == except) continue;
     const QString other = GetFile(row.name);
     struct stat st;
-    if (!other.isEmpty() && ::stat(Encoded(other).constData(), &st) == 0 && st.st_dev == own.st_dev &&
-        st.st_ino == own.st_ino) {
+    // One file: one inode, or, where letter case is ignored, one entry
+    // (which a FUSE file system may give an inode number for each name).
+    if (!other.isEmpty() && ((::stat(Encoded(other).constData(), &st) == 0 && st.st_dev == own.st_dev &&
+                              st.st_ino == own.st_ino) ||
+                             SameFileAt(AT_FDCWD, file, other))) {
       qCInfo(lcLibrary).noquote() << "The copy" << file << "is not deleted: another record names it";
       return true;
     }

@@ -338,14 +338,6 @@ class clsDocumentFiles {
   // name, or empty when there is nothing to rename. ZNT_FileException as
   // for UpdateFilename, with nothing left placed.
   QString PlaceNewName(const DocumentPtr& document, ImportBatch& batch);
-  // The rows that hold the name in any letter case (LetterCase), each
-  // found through the index of the names, on the calling thread's
-  // connection.
-  struct RowName {
-    int id;
-    QString name;
-  };
-  static std::vector<RowName> RowsNaming(const QString& name);
   // Whether a row other than the one of id `except` names the file in any
   // letter case, and its name there is the very file: it then keeps the
   // file, and that is logged. ZNT_FileException when the file cannot be

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+// A row of the library that names a file in the library folder.
+struct RowName {
+  int id;
+  QString name;  // as the row holds it
+};
+
+// The rows that hold the name in any letter case (LetterCase), each found
+// through the index of the names, on the calling thread's connection.
+// DatabaseException when they cannot be read.
+std::vector<RowName> RowsNaming(const QString& name);
