@@ -38,7 +38,7 @@ void RememberSource(const QString& mark, const QString& source) {
     static std::atomic<bool> told{false};
     if (!told.exchange(true)) {
       qCInfo(lcLibrary).noquote() << "The file system of" << mark
-                                  << "keeps no extended attributes: an import cut off is named by its copy";
+                                  << "keeps no extended attributes: the files imported are noted in their runs' notes alone";
     }
     return;
   }

@@ -834,7 +834,9 @@ void Recovery::Tell() const {
                                     "Sheafwell left it as it is.")
                          .arg(settled.changed.front())
                    : QStringLiteral("\u201c%1\u201d had changed since the import or rename that was cut off: "
-                                    "Sheafwell left it as it is, and kept the PDF it held before as \u201c%2\u201d.")
+                                    "Sheafwell left it as it is, and kept the PDF it held before as \u201c%2\u201d, "
+                                    "which no record names: import it to have it in the library, or delete it if "
+                                    "it is not needed.")
                          .arg(settled.changed.front(), settled.changedKeptAs.front()));
     } else {
       QStringList pairs;
@@ -849,7 +851,8 @@ void Recovery::Tell() const {
       QString shown = pairs.mid(0, kNamed).join(QStringLiteral(", "));
       if (pairs.size() > kNamed) shown += QStringLiteral(" and %1 more").arg(pairs.size() - kNamed);
       told << QStringLiteral("These files had changed since the import or rename that was cut off, and Sheafwell "
-                             "left them as they are: %1.")
+                             "left them as they are: %1. No record names the PDFs they held before: import them to "
+                             "have them in the library, or delete them if they are not needed.")
                   .arg(shown);
     }
   }

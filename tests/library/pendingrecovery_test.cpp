@@ -164,7 +164,7 @@ TEST_F(PendingRecoveryTest, AChangedPdfIsNeverWrittenOver) {
     EXPECT_TRUE(Settled());
     EXPECT_TRUE(Told().contains(QStringLiteral("\u201c%1\u201d had changed since the import or rename that was cut off: "
                                                "Sheafwell left it as it is, and kept the PDF it held before as "
-                                               "\u201c%2\u201d.")
+                                               "\u201c%2\u201d, which no record names")
                                     .arg(rowsName, keptAs)))
         << Told().toStdString();
     ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
