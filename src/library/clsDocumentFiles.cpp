@@ -812,6 +812,15 @@ bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents
   int renamed = 0;
   // The files that failed on their own keep their old names too.
   std::vector<std::size_t> failedAlone;
+  // Whether the document's record names a copy whose name does not follow
+  // its metadata: one that the run gives a new name. Told from the record
+  // alone, so that a run stopped by the disk looks at none of the files it
+  // did not reach on that disk, where each look may wait for the disk.
+  const auto namesCopyToRename = [&](const DocumentPtr& document) {
+    if (!document || GetFile(document).isEmpty()) return false;
+    const QString fileName = document->sFileName();
+    return !NameFollowsBase(fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1), document->BaseFileName());
+  };
   // The run's files that keep their old names once it stops at the one of
   // that index (`stopper`: it failed itself), those of `inDoubt` aside.
   const auto keptFrom = [&](std::size_t from, bool stopper, const std::vector<std::size_t>& inDoubt = {}) {
@@ -821,9 +830,8 @@ bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents
     }
     for (std::size_t j = from; j < documents.size(); ++j) {
       if (std::find(inDoubt.begin(), inDoubt.end(), j) != inDoubt.end()) continue;
-      int unreadable = 0;
       if ((j == from && stopper) || std::find(failedAlone.begin(), failedAlone.end(), j) != failedAlone.end() ||
-          !CopyToRename(documents[j], &unreadable).isEmpty() || unreadable != 0) {
+          namesCopyToRename(documents[j])) {
         kept << documents[j]->sFileName();
       }
     }

@@ -296,7 +296,10 @@ class clsDocumentFiles {
   // write (kDiskError). Its outcome then tells what the run did: the change
   // was saved, how many of the run's files got their new names, and which
   // keep their old ones (those that failed on their own before among
-  // them). Such a failure of the disk met by the save or the commit goes
+  // them), told from the documents' records: the files after the one the
+  // run stopped at are not looked at on the disk, so that a disk that
+  // failed, and may keep each look waiting, does not keep the run from its
+  // end. Such a failure of the disk met by the save or the commit goes
   // on to the caller with that outcome; other exceptions go on as they are.
   using RenameFailed = std::function<void(const DataFile::Document&, const ZNT_FileException&)>;
   bool UpdateFilenames(const std::vector<DocumentPtr>& documents, const RenameFailed& failed);

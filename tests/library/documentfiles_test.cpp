@@ -32,6 +32,7 @@
 #include "database/Savepoint.h"
 #include "database/Document.h"
 #include "database/ZNT_Database.h"
+#include "foundation/AlertDetails.h"
 #include "foundation/AppServices.h"
 #include "foundation/DiskSync.h"
 #include "foundation/Exceptions.h"
@@ -94,13 +95,23 @@ class FaultyFiles : public clsDocumentFiles {
   int deleteError = 0;
   int deleteCalls = 0;
   int waits = 0;
+  int links = 0;
+  mutable int lookUps = 0;
+  // Called before each link, with the number of links made before it.
+  std::function<void(int)> beforeLink;
 
  protected:
   int WriteFileOnDisk(const QString& to, const QByteArray& bytes) override {
     return copyError ? copyError : clsDocumentFiles::WriteFileOnDisk(to, bytes);
   }
   int LinkFileOnDisk(const QString& from, const QString& to) override {
+    if (beforeLink) beforeLink(links);
+    ++links;
     return linkError ? linkError : clsDocumentFiles::LinkFileOnDisk(from, to);
+  }
+  int LookUpFileOnDisk(const QString& path) const override {
+    ++lookUps;
+    return clsDocumentFiles::LookUpFileOnDisk(path);
   }
   int DeleteFileOnDisk(const QString& path) override {
     ++deleteCalls;
@@ -1112,6 +1123,86 @@ TEST_F(DocumentFilesTest, AReadOnlyDiskStopsTheRenamesToldAsTheEndOfTheRunWithDo
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
     EXPECT_EQ(documents[1]->sFileName(), name(1));
     for (const QString& file : FilesInLibrary()) QFile::remove(m_sFolder + '/' + file);
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("DELETE FROM tblDocument"));
+  }
+}
+
+// The disk turns read-only part-way through a run of many renames, at the
+// link of one file's new name: the run stops at that file, and its account
+// tells how many files got their new names and names every other as keeping
+// its old one, from the records: once the disk failed, no file is looked up
+// or linked on it any more, as each look might wait for the failing disk.
+// So for a run stopped between two of its commits, and for one stopped
+// within a group, whose rows the disk then refuses too.
+TEST_F(DocumentFilesTest, ARunStoppedByTheDiskLooksAtNoFileAfterTheOneItStoppedAt) {
+  constexpr int kDocuments = 60;
+  constexpr int kStopAt = 44;  // the index of the file whose link meets the read-only disk
+  constexpr int kLinksPerRename = 3;  // the new name's mark, the new name, the old name's mark
+  const struct {
+    const char* name;
+    int filesPerGroup;
+  } runs[] = {{"one file per group", 1}, {"groups of eight", 8}};
+  int firstYear = 1000;
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.name);
+    firstYear += 1000;
+    clsDocumentFiles::ImportGroup::setFilesPerGroup(run.filesPerGroup);
+    std::vector<DocumentPtr> documents;
+    for (int i = 0; i < kDocuments; ++i) {
+      auto document = Imported(firstYear + i);
+      document->setiYear(firstYear + 500 + i);
+      documents.push_back(document);
+    }
+    std::optional<testsupport::ReadOnlyDisk> readOnly;
+    int linksBefore = -1;
+    int lookUpsBefore = -1;
+    m_oFiles->links = 0;
+    m_oFiles->beforeLink = [&](int links) {
+      if (links != kStopAt * kLinksPerRename) return;
+      readOnly.emplace(&DataFile::Db());
+      m_oFiles->linkError = EROFS;
+      linksBefore = links;
+      lookUpsBefore = m_oFiles->lookUps;
+    };
+    QStringList told;
+    QString details;
+    const auto tell = [&](const RuntimeException& e) {
+      EXPECT_EQ(e.Cause(), RuntimeException::FailureCause::kReadOnlyDisk) << e.Message().toStdString();
+      told << e.OutcomeMessage();
+      details = ZNT::SplitDetails(e.OutcomeExplanation()).second;
+    };
+    try {
+      m_oFiles->UpdateFilenames(documents, [&](const DataFile::Document&, const ZNT_FileException& e) { tell(e); });
+    } catch (const RuntimeException& e) {
+      tell(e);
+    }
+    m_oFiles->beforeLink = nullptr;
+    m_oFiles->linkError = 0;
+    readOnly.reset();
+    clsDocumentFiles::ImportGroup::setFilesPerGroup(0);
+    ASSERT_GE(linksBefore, 0) << "the disk never turned read-only";
+
+    EXPECT_EQ(m_oFiles->links - linksBefore, 1);
+    EXPECT_EQ(m_oFiles->lookUps - lookUpsBefore, 0);
+    int renamed = 0;
+    QStringList kept;
+    for (const DocumentPtr& document : documents) {
+      const QString stored = StoredFileName(document->ID());
+      if (stored == QString::number(document->iYear()) + ".pdf") {
+        ++renamed;
+      } else {
+        kept << stored;
+      }
+    }
+    EXPECT_LE(renamed, kStopAt);
+    if (run.filesPerGroup == 1) {
+      EXPECT_EQ(renamed, kStopAt);
+    }
+    EXPECT_EQ(told, QStringList{QStringLiteral("The disk is read-only: %1 of the %2 PDF files got their new names.")
+                                    .arg(renamed)
+                                    .arg(kDocuments)});
+    EXPECT_EQ(details, QStringLiteral("Keep their old names (%1):\n").arg(kept.size()) + kept.join('\n'));
+    for (const QString& name : FilesInLibrary()) QFile::remove(m_sFolder + '/' + name);
     ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("DELETE FROM tblDocument"));
   }
 }
