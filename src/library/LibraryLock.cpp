@@ -186,11 +186,25 @@ bool OnThisComputer(const LockInfo& info) {
   return info.host.isEmpty() || info.host == QSysInfo::machineHostName();
 }
 
+// Whether the process has ended, though its parent has not yet waited for
+// it (or never will): it holds no library any more.
+bool HasEnded(qint64 pid) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  // "pid (name) state ...": the name may hold anything, a ")" too.
+  const QByteArray line = stat.read(4096);
+  const qsizetype close = line.lastIndexOf(')');
+  if (close < 0 || close + 2 >= line.size()) return false;
+  const char state = line.at(close + 2);
+  return state == 'Z' || state == 'X' || state == 'x';
+}
+
 // Whether the process runs, and runs the program that wrote the lock (its id
 // may have gone to another since).
 bool ProcessRuns(qint64 pid, const QString& application) {
   if (pid > std::numeric_limits<pid_t>::max()) return false;
   if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
+  if (HasEnded(pid)) return false;
   const QString running = ProgramOf(pid);
   return running.isEmpty() || running == QFileInfo(application).fileName();
 }

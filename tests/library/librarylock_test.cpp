@@ -13,6 +13,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -208,6 +209,12 @@ TEST(LibraryLockTest, AFileThisUserMayNotOpenOrDeleteIsNamedWithTheTrueCause) {
 // still stops the start.
 TEST(LibraryLockTest, WithoutFileLocksADeadLockIsTakenOverByWhatItSays) {
   const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+  // A process that has ended, and that its parent has not waited for yet.
+  const pid_t ended = ::fork();
+  if (ended == 0) ::_exit(0);
+  ASSERT_GT(ended, 0);
+  siginfo_t info {};
+  ASSERT_EQ(::waitid(P_PID, id_t(ended), &info, WEXITED | WNOWAIT), 0);
   const QByteArray host = QSysInfo::machineHostName().toUtf8();
   const QByteArray program = QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8();
   const QByteArray here = host + '\n' + QSysInfo::machineUniqueId() + '\n';
@@ -218,6 +225,8 @@ TEST(LibraryLockTest, WithoutFileLocksADeadLockIsTakenOverByWhatItSays) {
     bool live;
   } cases[] = {
       {"of a process that has ended", "2147483646\nSheafwell\n" + here + QSysInfo::bootUniqueId() + '\n', 0, false},
+      {"of a process that has ended and was not waited for",
+       QByteArray::number(ended) + '\n' + program + '\n' + here + QSysInfo::bootUniqueId() + '\n', 0, false},
       {"made before this computer last started", pid + '\n' + program + '\n' + here + "another start\n", 0, false},
       {"empty, an hour old", "", 3600, false},
       {"of a live process", pid + '\n' + program + '\n' + here + QSysInfo::bootUniqueId() + '\n', 3600, true},
@@ -243,6 +252,7 @@ TEST(LibraryLockTest, WithoutFileLocksADeadLockIsTakenOverByWhatItSays) {
       EXPECT_EQ(Listing(folder), "") << "released at the end";
     }
   }
+  ::waitpid(ended, nullptr, 0);
 }
 
 // What stands at the lock's name or at its guard's and is no regular file is
