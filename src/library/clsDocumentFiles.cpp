@@ -715,6 +715,10 @@ int clsDocumentFiles::ImportGroup::FilesPerGroup() {
 
 void clsDocumentFiles::ImportGroup::setFilesPerGroup(int files) { g_iFilesPerGroup.store(files); }
 
+bool clsDocumentFiles::ImportGroup::TimeIsUp(qint64 elapsed) {
+  return g_iFilesPerGroup.load() == 0 && elapsed >= kMilliseconds;
+}
+
 std::size_t clsDocumentFiles::ImportGroup::Mark() const { return m_oBatch.m_aroPending.size(); }
 
 void clsDocumentFiles::ImportGroup::Drop(std::size_t mark) {
@@ -861,7 +865,7 @@ bool clsDocumentFiles::UpdateFilenames(const std::vector<DocumentPtr>& documents
     QElapsedTimer begun;
     begun.start();
     for (; i < documents.size() && i - first < std::size_t(ImportGroup::FilesPerGroup()) &&
-           (i == first || begun.elapsed() < ImportGroup::kMilliseconds);
+           (i == first || !ImportGroup::TimeIsUp(begun.elapsed()));
          ++i) {
       try {
         const QString newName = PlaceNewName(documents[i], *batch);

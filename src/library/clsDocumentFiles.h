@@ -176,10 +176,14 @@ class clsDocumentFiles {
     // the run did is not yet committed.
     static constexpr int kFiles = 32;
     static constexpr qint64 kMilliseconds = 250;
-    // The most files of a group: kFiles, or fewer as tests set it (0 sets
-    // kFiles again).
+    // The most files of a group: kFiles, or as many as a test sets (0 sets
+    // kFiles again). A number set by a test also turns the time cap off, so
+    // that its groups end at the same files however slow the machine is.
     static int FilesPerGroup();
     static void setFilesPerGroup(int files);
+    // Whether a group begun that many milliseconds ago has had its time, so
+    // that the next file begins a new group.
+    static bool TimeIsUp(qint64 elapsed);
 
    private:
     clsDocumentFiles& m_oFiles;

@@ -101,7 +101,7 @@ void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
           break;
         }
         if (i == n || i - first == clsDocumentFiles::ImportGroup::FilesPerGroup() ||
-            begun.elapsed() >= clsDocumentFiles::ImportGroup::kMilliseconds) {
+            clsDocumentFiles::ImportGroup::TimeIsUp(begun.elapsed())) {
           break;
         }
         showFile(i);

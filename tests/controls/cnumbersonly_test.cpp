@@ -12,6 +12,7 @@ struct TypingCase {
   const char* keys;
   const char* result;
 };
+void PrintTo(const TypingCase& c, std::ostream* os) { *os << c.name; }
 
 class NumbersOnlyTyping : public ::testing::TestWithParam<TypingCase> {};
 

@@ -361,6 +361,11 @@ struct NameCase {
   const char* last;
   const char* initials;
 };
+// The name parsed, quoted, with a tab written \t: a case's name that stays
+// the same from one listing of the tests to the next.
+void PrintTo(const NameCase& c, std::ostream* os) {
+  *os << '"' << QString::fromUtf8(c.full).replace('\t', QLatin1String("\\t")).toStdString() << '"';
+}
 
 class ParseNameTest : public ::testing::TestWithParam<NameCase> {};
 

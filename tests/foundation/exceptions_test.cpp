@@ -12,6 +12,7 @@ struct FileErrorCase {
   int code;
   const char* message;
 };
+void PrintTo(const FileErrorCase& c, std::ostream* os) { *os << c.name; }
 
 class RaiseExceptionOnErrorTest : public ::testing::TestWithParam<FileErrorCase> {};
 

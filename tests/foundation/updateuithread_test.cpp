@@ -43,7 +43,7 @@ class ScriptedThread : public ZNT_UpdateUIThread {
     if (work) work(*this);
   }
   void UpdateUIEvent() override {
-    EXPECT_EQ(QThread::currentThread(), qApp->thread());
+    EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
     log << QStringLiteral("update %1").arg(value.load());
     ++updatesSeen;
     if (shown) shown(*this);
@@ -196,7 +196,7 @@ TEST(UpdateUIThread, ThrowingWorkReportsFailure) {
   EXPECT_EQ(thread.log.mid(thread.log.size() - 3), end) << thread.log.join(", ").toStdString();
   EXPECT_LE(thread.Updates(), 1);
   EXPECT_EQ(handler.messages, QStringList{"Access denied"});
-  EXPECT_EQ(handler.threads, QList<QThread*>{qApp->thread()});
+  EXPECT_EQ(handler.threads, QList<QThread*>{QCoreApplication::instance()->thread()});
 
   thread.log.clear();
   thread.work = {};

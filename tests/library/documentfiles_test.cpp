@@ -41,6 +41,7 @@
 #include "library/clsImportPDFFile.h"
 #include "library/RunNotes.h"
 #include "library_fixture.h"
+#include "support/ImportGroups.h"
 #include "support/MessageRecorder.h"
 #include "support/OneFilePerGroup.h"
 #include "support/PlainFileRights.h"
@@ -1146,7 +1147,7 @@ TEST_F(DocumentFilesTest, ARunStoppedByTheDiskLooksAtNoFileAfterTheOneItStoppedA
   for (const auto& run : runs) {
     SCOPED_TRACE(run.name);
     firstYear += 1000;
-    clsDocumentFiles::ImportGroup::setFilesPerGroup(run.filesPerGroup);
+    const testsupport::ImportGroups groups(run.filesPerGroup);
     std::vector<DocumentPtr> documents;
     for (int i = 0; i < kDocuments; ++i) {
       auto document = Imported(firstYear + i);
@@ -1179,7 +1180,6 @@ TEST_F(DocumentFilesTest, ARunStoppedByTheDiskLooksAtNoFileAfterTheOneItStoppedA
     m_oFiles->beforeLink = nullptr;
     m_oFiles->linkError = 0;
     readOnly.reset();
-    clsDocumentFiles::ImportGroup::setFilesPerGroup(0);
     ASSERT_GE(linksBefore, 0) << "the disk never turned read-only";
 
     EXPECT_EQ(m_oFiles->links - linksBefore, 1);

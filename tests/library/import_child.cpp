@@ -26,6 +26,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library/clsDocumentLibrary.h"
 #include "library/clsPdfImportThread.h"
+#include "support/ImportGroups.h"
 #include "support/TestEnvironment.h"
 
 namespace {
@@ -48,6 +49,11 @@ void KillAtStep(const char* step) {
 
 int main(int argc, char** argv) {
   testsupport::UseSanitizerSuppressions();
+  // Groups of the program's size, or of one file each for a test that stops
+  // a run between its groups, never cut by the time cap: the step counted
+  // falls in the same group on any machine.
+  const int files = qEnvironmentVariableIntValue("SHEAFWELL_FILES_PER_GROUP");
+  const testsupport::ImportGroups groups(files > 0 ? files : clsDocumentFiles::ImportGroup::kFiles);
   QCoreApplication app(argc, argv);
   const QStringList args = app.arguments();
   if (args.size() < 5) return 3;
@@ -58,10 +64,6 @@ int main(int argc, char** argv) {
   g_sStep = step.constData();
   g_iRemaining = args[3].toInt();
   clsDocumentFiles::setStepHook(&KillAtStep);
-  // A test that stops a run between its groups has them of one file each.
-  if (const int files = qEnvironmentVariableIntValue("SHEAFWELL_FILES_PER_GROUP")) {
-    clsDocumentFiles::ImportGroup::setFilesPerGroup(files);
-  }
 
   LibraryLock lock(folder);
   if (!lock.TryLock()) return 4;

@@ -442,7 +442,8 @@ TEST_F(ImportCrashTest, AnImportInHandOfAnotherProgramIsLeftAlone) {
                                  QStringList{m_sFolder, QStringLiteral("wait:saved"), QStringLiteral("2")} +
                                      m_arsSources);
   ASSERT_EQ(child.ReadLine(60000), "waiting");
-  // The run's three copies are placed before any of their rows is saved.
+  // The run's three copies, one group, are placed before any of their rows
+  // is saved.
   const QSet<QString> inHand = FilesOnDisk();
   ASSERT_EQ(inHand.size(), 3);
 

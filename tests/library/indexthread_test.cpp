@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -352,7 +353,7 @@ TEST_F(IndexThreadTest, ADiskThatRefusesTheIndexIsToldOnceOnTheMainThread) {
   bool onTheMainThread = true;
   AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
     told << message + "|" + explanation;
-    onTheMainThread = onTheMainThread && QThread::currentThread() == qApp->thread();
+    onTheMainThread = onTheMainThread && QThread::currentThread() == QCoreApplication::instance()->thread();
   });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

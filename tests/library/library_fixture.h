@@ -12,6 +12,7 @@
 
 #include "database/Document.h"
 #include "database/DocumentCollection.h"
+#include "support/ImportGroups.h"
 
 inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 inline void PrintTo(const QStringList& list, std::ostream* os) {
@@ -52,6 +53,9 @@ class LibraryTest : public ::testing::Test {
   QStringList FilesInLibrary() const;
 
   QString m_sFolder;
+  // Imports and renames in groups of the program's size, never cut by the
+  // time cap: each test meets the same groups however loaded the machine.
+  testsupport::ImportGroups m_oGroups{clsDocumentFiles::ImportGroup::kFiles};
 };
 
 // A folder of pending marks that this user may not use: one that a run of

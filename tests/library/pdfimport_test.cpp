@@ -8,6 +8,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <utility>
 
@@ -24,6 +26,7 @@
 #include "library/clsDocumentList.h"
 #include "library/clsPdfImportThread.h"
 #include "support/FileSizeLimit.h"
+#include "support/ImportGroups.h"
 #include "support/OneFilePerGroup.h"
 #include "support/PlainFileRights.h"
 #include "support/SqliteDiskFault.h"
@@ -313,10 +316,10 @@ TEST_F(PdfImportTest, OneFileImportedBeforeAFullDiskIsCountedInTheSingular) {
 
 // The disk fails part-way through a batch while it still takes writes and
 // reads as writable: from the 34th file on, the sync of SQLite's log fails
-// (EIO), so the commit of the second group fails (the files are committed
-// in groups of at most 32). The user is told once, in plain words, that
-// the disk failed, how many files were imported (those of the groups
-// committed before, and exactly those), and that those of the failed
+// (EIO), so the commit of the second group fails (the fixture's groups are
+// of 32 files, whatever time they take). The user is told once, in plain
+// words, that the disk failed, how many files were imported (those of the
+// group committed before, and exactly those), and that those of the failed
 // commit may have been all the same, the next start telling which: no bug
 // report. Their copies stay for that start to settle.
 std::atomic<int> g_iPlacedBeforeTheDiskFails{0};
@@ -334,13 +337,10 @@ TEST_F(PdfImportTest, ADiskThatFailsPartWayIsToldOnceAsTheDisksWithWhatWasImport
   g_iPlacedBeforeTheDiskFails = 34;
   const QStringList told = ImportOnAFailingDisk(files, testsupport::SqliteFileStep::kSync, &FailTheDiskAtThe34thFile);
   EXPECT_EQ(m_arsUnhandled, QStringList());
-  const QStringList kept = Column(QStringLiteral("SELECT sTitle FROM tblDocument ORDER BY id"));
-  const auto k = int(kept.size());
-  ASSERT_GE(k, 1);
-  ASSERT_LT(k, 34);
+  constexpr int k = clsDocumentFiles::ImportGroup::kFiles;  // the first group's
   QStringList keptTitles;
   for (int i = 1; i <= k; ++i) keptTitles << QString::number(i);
-  EXPECT_EQ(kept, keptTitles);
+  EXPECT_EQ(Column(QStringLiteral("SELECT sTitle FROM tblDocument ORDER BY id")), keptTitles);
   for (const DocumentPtr& document : DataFile::Document::List(QString(), QString())) {
     EXPECT_TRUE(QFileInfo::exists(m_library->Files()->GetFile(document))) << document->sTitle().toStdString();
   }
@@ -492,6 +492,61 @@ TEST_F(PdfImportTest, AFileWhoseCommitAFullDiskRefusedIsNotImportedAndOneAfterAn
     Exec(QStringLiteral("DELETE FROM tblDocument"));
     for (const QString& name : LibraryPdfs()) QFile::remove(m_sFolder + '/' + name);
   }
+}
+
+// A group takes no file that would begin once the group has had its time:
+// a first file that takes longer than that (the test holds it once its copy
+// is placed) is committed on its own before the second is placed, in a
+// batch of imports and in a run of renames alike. Of the library's tests,
+// this one alone has its groups cut by the time cap.
+std::mutex g_mxSteps;
+QStringList g_arsSteps;
+
+void HoldTheFirstCopyPastTheGroupsTime(const char* step) {
+  bool first = false;
+  {
+    const std::lock_guard lock(g_mxSteps);
+    first = std::strcmp(step, "placed") == 0 && !g_arsSteps.contains(QStringLiteral("placed"));
+    g_arsSteps << QString::fromLatin1(step);
+  }
+  if (first) std::this_thread::sleep_for(std::chrono::milliseconds(clsDocumentFiles::ImportGroup::kMilliseconds + 50));
+}
+
+TEST_F(PdfImportTest, AGroupTakesNoFileOnceItHasHadItsTime) {
+  const testsupport::ImportGroups asTheProgram(testsupport::ImportGroups::kAsTheProgram);
+  // The steps of the work that `run` does, the first copy held.
+  const auto steps = [](const std::function<void()>& run) {
+    {
+      const std::lock_guard lock(g_mxSteps);
+      g_arsSteps.clear();
+    }
+    clsDocumentFiles::setStepHook(&HoldTheFirstCopyPastTheGroupsTime);
+    run();
+    clsDocumentFiles::setStepHook(nullptr);
+    const std::lock_guard lock(g_mxSteps);
+    return g_arsSteps;
+  };
+  std::vector<DocumentPtr> documents;
+  const QStringList imports = steps([&] {
+    clsPdfImportThread thread(m_library, {SourcePdf(QStringLiteral("1.pdf"), {QStringLiteral("1")}),
+                                          SourcePdf(QStringLiteral("2.pdf"), {QStringLiteral("2")})});
+    ASSERT_TRUE(RunToEnd(thread));
+    for (const auto& file : thread.ImportFiles()) documents.push_back(file->oDocument());
+  });
+  ASSERT_EQ(documents.size(), 2u);
+  const QStringList renames = steps([&] {
+    documents[0]->setiYear(1998);
+    documents[1]->setiYear(1999);
+    EXPECT_TRUE(m_library->Files()->UpdateFilenames(documents, [](const DataFile::Document&, const ZNT_FileException& e) {
+      ADD_FAILURE() << e.Message().toStdString();
+    }));
+  });
+  for (const QStringList& run : {imports, renames}) {
+    ASSERT_EQ(run.count(QStringLiteral("placed")), 2) << run.join(", ").toStdString();
+    EXPECT_LT(run.indexOf(QStringLiteral("committed")), run.lastIndexOf(QStringLiteral("placed")))
+        << run.join(", ").toStdString();
+  }
+  EXPECT_EQ(LibraryPdfs(), QStringList({"1998.pdf", "1999.pdf"}));
 }
 
 // A library that another program keeps locked when a group begins its

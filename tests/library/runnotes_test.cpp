@@ -64,7 +64,7 @@ TEST_F(RunNotesTest, NotesThatMakeNoSenseAreReadAsNone) {
       {"too many fields, too few, no fields", "import\ta\t1\t2\t3\t4\t5\nimport\tb\nx\n\n\t\t\n", 0, 0},
       {"a run of more files than it lists, and indexes beyond it", "run\td\t2\nfile\t7\tx.pdf\nfile\t-1\ty.pdf\n", 0, 2},
       {"a run of a count that is no number", "run\td\tmany\nfile\t0\tx.pdf\n", 0, 0},
-      {"bytes that are no text", QByteArray("import\t\xff\xfe.pdf\t1\t\t\x01\t\n", 26), 1, 0},
+      {"bytes that are no text", QByteArray("import\t\xff\xfe.pdf\t1\t\t\x01\t\n"), 1, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -78,6 +78,7 @@ struct AddCase {
   std::function<void(winManager&, const CollectionsTest&)> show;
   const char* parent;  // of the first new collection
 };
+void PrintTo(const AddCase& c, std::ostream* os) { *os << c.name; }
 
 class AddTwice : public CollectionsTest, public ::testing::WithParamInterface<AddCase> {};
 

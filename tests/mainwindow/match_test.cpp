@@ -108,6 +108,7 @@ struct RecordCase {
   QStringList authors;
   bool matched;
 };
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
 
 class MatchRecords : public MatchCommandTest, public ::testing::WithParamInterface<RecordCase> {};
 
@@ -292,6 +293,7 @@ struct UnmatchCase {
   bool cleared;
   bool matchViewOpens;
 };
+void PrintTo(const UnmatchCase& c, std::ostream* os) { *os << c.name; }
 
 class Unmatch : public MatchCommandTest, public ::testing::WithParamInterface<UnmatchCase> {
  protected:

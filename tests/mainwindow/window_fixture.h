@@ -18,6 +18,7 @@
 #include "database/DocumentCollection.h"
 #include "library/clsDocumentFiles.h"
 #include "mainwindow/winManager.h"
+#include "support/ImportGroups.h"
 
 namespace wintest {
 
@@ -101,6 +102,9 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<RecordingWindow> m_window;
   QStringList m_arsUnhandled;
   int m_iBeeps = 0;
+  // Imports and renames in groups of the program's size, never cut by the
+  // time cap: each test meets the same groups however loaded the machine.
+  testsupport::ImportGroups m_oGroups{clsDocumentFiles::ImportGroup::kFiles};
 };
 
 }  // namespace wintest

@@ -65,6 +65,7 @@ struct ColumnCase {
   QStringList headings;
   QList<int> widths;
 };
+void PrintTo(const ColumnCase& c, std::ostream* os) { *os << c.name; }
 
 class DocumentListboxColumns : public DocumentListboxTest,
                                public ::testing::WithParamInterface<ColumnCase> {};
@@ -203,6 +204,7 @@ struct RefillCase {
   int expectedRow;  // -1 none
   int expectedChanges;
 };
+void PrintTo(const RefillCase& c, std::ostream* os) { *os << c.name; }
 
 class DocumentListboxRefill : public DocumentListboxTest,
                               public ::testing::WithParamInterface<RefillCase> {};
@@ -281,6 +283,7 @@ struct SortCase {
   QStringList ascending;
   QStringList descending;  // equal values keep their order
 };
+void PrintTo(const SortCase& c, std::ostream* os) { *os << c.name; }
 
 class DocumentListboxSort : public DocumentListboxTest,
                             public ::testing::WithParamInterface<SortCase> {};

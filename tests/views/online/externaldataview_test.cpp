@@ -295,6 +295,7 @@ struct AbandonCase {
   const char* name;
   bool changeSource;  // else the collection shown
 };
+void PrintTo(const AbandonCase& c, std::ostream* os) { *os << c.name; }
 
 class ExternalDataViewAbandon : public ExternalDataViewTest,
                                 public ::testing::WithParamInterface<AbandonCase> {};

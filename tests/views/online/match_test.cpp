@@ -123,6 +123,7 @@ struct HitsCase {
   const char* name;
   int hits;
 };
+void PrintTo(const HitsCase& c, std::ostream* os) { *os << c.name; }
 
 class MatchHits : public MatchTest, public ::testing::WithParamInterface<HitsCase> {};
 
@@ -249,6 +250,7 @@ struct CardCase {
   int year;
   QString details;
 };
+void PrintTo(const CardCase& c, std::ostream* os) { *os << c.name; }
 
 class MatchCards : public ::testing::TestWithParam<CardCase> {};
 
