@@ -221,7 +221,7 @@ struct Settled {
 
 class Recovery {
  public:
-  explicit Recovery(const QString& library) : m_fLibrary(library) {}
+  explicit Recovery(const QString& library) : m_fLibrary(library), m_oFolderNames(library) {}
   void Run();
 
  private:
@@ -252,8 +252,6 @@ class Recovery {
   // A name in the library folder that no file and no row holds, in any
   // letter case, in the sequence of that stem.
   QString FreeName(const QString& stem);
-  // Notes a name the recovery gave the marked bytes.
-  void TakeName(const QString& name);
   void Tell() const;
 
   QString m_fLibrary;
@@ -261,7 +259,8 @@ class Recovery {
   Settled m_oSettled;
   QHash<QString, QString> m_dictHashes;  // by the file's device, inode, size and time of change
   std::optional<bool> m_bHashlessRowWithoutFile;
-  std::optional<QSet<size_t>> m_setFolded;  // the library folder's names in any letter case (LetterCase::Key)
+  // The library folder's names in any letter case, read again once it changed.
+  FolderNames m_oFolderNames;
 };
 
 void Recovery::Run() {
@@ -399,9 +398,7 @@ void Recovery::RecoverRun(int folder, const QString& path, const QString& run, c
   if (run.isEmpty()) return;
   if (left) {
     // The next start settles what is left, and has told the rest.
-    const FileDescriptor out(
-        ::openat(folder, RunNotes::kFileName, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644));
-    if (out) WriteAll(out.get(), "ended\n", 6);
+    RunNotes::NoteEndedIn(folder);
   } else if (::unlinkat(folder, RunNotes::kFileName, 0) != 0 && errno != ENOENT) {
     LogNotRemoved(path + QLatin1Char('/') + QLatin1String(RunNotes::kFileName), errno);
   }
@@ -628,18 +625,10 @@ bool Recovery::HashlessRowWithoutFile() {
 }
 
 QString Recovery::FreeName(const QString& stem) {
-  if (!m_setFolded) {
-    m_setFolded.emplace();
-    for (const QString& name : FolderEntries(m_iLibrary)) m_setFolded->insert(LetterCase::Key(name));
-  }
   for (qint64 n = 0;; ++n) {
     const QString name = NameInSequence(stem, n);
-    if (!m_setFolded->contains(LetterCase::Key(name)) && !RowNames(name)) return name;
+    if (!m_oFolderNames.Holds(name) && !RowNames(name)) return name;
   }
-}
-
-void Recovery::TakeName(const QString& name) {
-  if (m_setFolded) m_setFolded->insert(LetterCase::Key(name));
 }
 
 bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& file, const RunNotes::Notes& notes,
@@ -661,7 +650,6 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
     Log(name, error ? QString::fromUtf8(failed) + SystemErrorText(error) : QString::fromUtf8(done));
     if (error == 0) {
       told << name;
-      TakeName(name);
       // A row's file put back may be one a row without a hash wanted.
       m_bHashlessRowWithoutFile.reset();
     }

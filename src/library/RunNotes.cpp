@@ -104,6 +104,13 @@ void Writer::NoteCommitted(int index) {
 
 void Writer::NoteEnded() { Append(Line({kEnded})); }
 
+void NoteEndedIn(int runFolder) {
+  const FileDescriptor out(
+      ::openat(runFolder, kFileName, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644));
+  const QByteArray line = Line({kEnded});
+  if (out) WriteAll(out.get(), line.constData(), std::size_t(line.size()));
+}
+
 void Writer::Remove(int runFolder) {
   if (m_iFile < 0) return;
   ::close(m_iFile);

@@ -61,6 +61,11 @@ class Writer {
   bool m_bFailed = false;
 };
 
+// Notes in the open run's folder, as Writer::NoteEnded does, that what is
+// left of the run was told: for a start that settles some of a run's marks
+// and leaves the others for the next.
+void NoteEndedIn(int runFolder);
+
 // The notes of a run's folder, as the start reads them.
 struct Import {
   int index = -1;
