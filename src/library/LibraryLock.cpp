@@ -688,8 +688,10 @@ QString LibraryLock::WhyNotMade(const QString& file, int error) const {
   }
   const QString what = WhatFile(file);
   if (IsDiskFullError(error)) {
-    return QStringLiteral("The %1 \"%2\" could not be made in the library folder: the disk may be full.")
-        .arg(what, file);
+    return QStringLiteral("The %1 \"%2\" could not be made in the library folder: the disk that holds it is full, "
+                          "or your share of it is used up (%3). Make room on the disk, then start Sheafwell again: "
+                          "nothing was changed.")
+        .arg(what, file, SystemErrorText(error));
   }
   return QStringLiteral("The %1 \"%2\" could not be made in the library folder (%3).")
       .arg(what, file, SystemErrorText(error));
