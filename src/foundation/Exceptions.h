@@ -32,8 +32,8 @@ class RuntimeException : public std::runtime_error {
   // of its own (kItemInTheWay, whose raiser sets the outcome: what the item
   // is, and what to do) are no fault of the program: the user is told of
   // them in plain words, and no bug report is offered; so is a library
-  // file that another of the program's own writers kept locked longer than
-  // a writer waits for it (kLibraryBusy).
+  // file that another writer (one of the program's own, or another
+  // program) kept locked longer than a writer waits for it (kLibraryBusy).
   enum class FailureCause {
     kProgramError,
     kDiskFull,

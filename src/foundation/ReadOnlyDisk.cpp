@@ -56,8 +56,9 @@ DiskWords DiskWordsFor(RuntimeException::FailureCause cause, const QString& what
 }
 
 QString LibraryBusyAccount() {
-  return QStringLiteral("Another task of Sheafwell's, such as an import or the indexing of new documents, kept the "
-                        "library file busy for longer than a change waits for it.");
+  // Who held it is not known: another of the program's own writers (an
+  // import, the indexing), or another program that writes the file.
+  return QStringLiteral("The library file was in use for longer than a change waits for it.");
 }
 
 QString DiskErrorTodo() {

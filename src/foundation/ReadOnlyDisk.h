@@ -38,7 +38,7 @@ struct DiskWords {
 };
 DiskWords DiskWordsFor(RuntimeException::FailureCause cause, const QString& what);
 // In words for the user, whole sentences: the library file was kept busy
-// by another of Sheafwell's tasks for longer than a change waits for it.
+// for longer than a change waits for it, by whom is not said.
 QString LibraryBusyAccount();
 
 // What to do about a disk that failed, as the start of a sentence that

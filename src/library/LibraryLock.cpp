@@ -22,6 +22,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <optional>
 
 #include "foundation/Exceptions.h"
 #include "foundation/FileDescriptor.h"
@@ -36,6 +37,12 @@ namespace {
 constexpr qint64 kUnwrittenLockAgeMs = 1000;
 // A lock file holds a few short lines; what lies beyond is not read.
 constexpr qsizetype kLockFileReadLimit = 4096;
+// A lock file's time may be kept in whole seconds, or in two (FAT), and
+// then lags the moment it was written by up to that; the computer's start
+// time is kept in whole seconds and errs early, which only has a process
+// seem to have started sooner. A process that started later than this
+// after the lock's time started after the lock was written.
+constexpr qint64 kLockTimeSlackMs = 3000;
 // How long a program waits for another to finish taking the lock, which
 // takes a moment (a second when it looks again at a lock just made).
 constexpr int kGuardWaitMs = 5000;
@@ -144,20 +151,76 @@ QString ProgramOf(qint64 pid) {
   return QFileInfo(QFile::decodeName(program)).fileName();
 }
 
+// What the system tells anyone of a process, of another user's and of a
+// kernel thread too: its state, and when it started, in clock ticks after
+// the computer started (-1 when not told).
+struct ProcessStat {
+  char state = 0;
+  qint64 startTicks = -1;
+};
+
+// False when the process's stat cannot be read (it has gone, or the system
+// hides it from this user).
+bool ReadProcessStat(qint64 pid, ProcessStat* process) {
+  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+  if (!stat.open(QIODevice::ReadOnly)) return false;
+  // "pid (name) state ...": the name may hold anything, a ")" too.
+  const QByteArray line = stat.read(4096);
+  const qsizetype close = line.lastIndexOf(')');
+  if (close < 0 || close + 2 >= line.size()) return false;
+  // The fields from the third (the state) on; the start time is the 22nd.
+  const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+  process->state = fields.value(0).isEmpty() ? '\0' : fields.value(0).at(0);
+  bool number = false;
+  const qint64 start = fields.value(22 - 3).toLongLong(&number);
+  process->startTicks = number && start >= 0 ? start : -1;
+  return true;
+}
+
+qint64 StartTicksOf(qint64 pid) {
+  ProcessStat process;
+  return ReadProcessStat(pid, &process) ? process.startTicks : -1;
+}
+
+// When the computer last started, in milliseconds since the epoch; empty
+// when it cannot be told.
+std::optional<qint64> BootTimeMs() {
+  QFile stat(QStringLiteral("/proc/stat"));
+  if (!stat.open(QIODevice::ReadOnly)) return std::nullopt;
+  for (QByteArray line = stat.readLine(); !line.isEmpty(); line = stat.readLine()) {
+    if (!line.startsWith("btime ")) continue;
+    bool number = false;
+    const qint64 seconds = line.mid(6).trimmed().toLongLong(&number);
+    if (number && seconds > 0) return seconds * 1000;
+    break;
+  }
+  return std::nullopt;
+}
+
+// A file's modification time, in milliseconds since the epoch.
+qint64 ModifiedMs(const struct stat& file) {
+  return qint64{file.st_mtim.tv_sec} * 1000 + file.st_mtim.tv_nsec / 1000000;
+}
+
 // What a lock file says: written as QLockFile writes it, so that a program
-// of an earlier version, which used that, reads it as its own.
+// of an earlier version, which used that, reads it as its own, and then the
+// start of the process that wrote it (ProcessStat), which such a program
+// does not read. A lock of an earlier version lacks it.
 struct LockInfo {
   qint64 pid = 0;
   QString application;
   QString host;
   QByteArray hostId;
   QByteArray bootId;
+  qint64 startTicks = -1;
 };
 
 QByteArray LockContent() {
   const qint64 pid = QCoreApplication::applicationPid();
+  const qint64 start = StartTicksOf(pid);
   return QByteArray::number(pid) + '\n' + ProgramOf(pid).toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() +
-         '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n';
+         '\n' + QSysInfo::machineUniqueId() + '\n' + QSysInfo::bootUniqueId() + '\n' +
+         (start >= 0 ? QByteArray::number(start) : QByteArray()) + '\n';
 }
 
 // False when the file names no process.
@@ -178,6 +241,9 @@ bool ReadLockInfo(int fd, LockInfo* info) {
   info->host = QString::fromUtf8(lines.value(2));
   info->hostId = lines.value(3);
   info->bootId = lines.value(4);
+  bool start = false;
+  info->startTicks = lines.value(5).toLongLong(&start);
+  if (!start || info->startTicks < 0) info->startTicks = -1;
   return number && info->pid > 0;
 }
 
@@ -188,25 +254,43 @@ bool OnThisComputer(const LockInfo& info) {
 
 // Whether the process has ended, though its parent has not yet waited for
 // it (or never will): it holds no library any more.
-bool HasEnded(qint64 pid) {
-  QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-  if (!stat.open(QIODevice::ReadOnly)) return false;
-  // "pid (name) state ...": the name may hold anything, a ")" too.
-  const QByteArray line = stat.read(4096);
-  const qsizetype close = line.lastIndexOf(')');
-  if (close < 0 || close + 2 >= line.size()) return false;
-  const char state = line.at(close + 2);
-  return state == 'Z' || state == 'X' || state == 'x';
+bool HasEnded(const ProcessStat& process) {
+  return process.state == 'Z' || process.state == 'X' || process.state == 'x';
 }
 
-// Whether the process runs, and runs the program that wrote the lock (its id
-// may have gone to another since).
-bool ProcessRuns(qint64 pid, const QString& application) {
-  if (pid > std::numeric_limits<pid_t>::max()) return false;
-  if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) return false;
-  if (HasEnded(pid)) return false;
-  const QString running = ProgramOf(pid);
-  return running.isEmpty() || running == QFileInfo(application).fileName();
+// Whether the process can be the one that wrote the lock (`writtenMs` its
+// file's time, when known): not one that started after the lock was
+// written, which was given the writer's id once the writer had ended. A
+// lock made in this run of the computer records its writer's start, which
+// tells exactly; an earlier version's has only its file's time.
+bool MayHaveWritten(const ProcessStat& process, const LockInfo& info, std::optional<qint64> writtenMs) {
+  if (process.startTicks < 0) return true;
+  if (info.startTicks >= 0 && !info.bootId.isEmpty() && info.bootId == QSysInfo::bootUniqueId())
+    return process.startTicks == info.startTicks;
+  const std::optional<qint64> bootMs = BootTimeMs();
+  const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
+  if (!writtenMs || !bootMs || ticksPerSecond <= 0) return true;
+  return *bootMs + process.startTicks * 1000 / ticksPerSecond <= *writtenMs + kLockTimeSlackMs;
+}
+
+// Whether the lock's writer may still run.
+enum class Writer { kRuns, kEnded, kIdReused };
+
+// Whether the process the lock names runs, and is the one that wrote it:
+// its id may have gone to another since, which started after the lock was
+// written, or runs another program. A process whose program cannot be
+// read (another user's, or a kernel thread) is told by its start alone.
+Writer WriterOf(const LockInfo& info, std::optional<qint64> writtenMs) {
+  if (info.pid > std::numeric_limits<pid_t>::max()) return Writer::kEnded;
+  if (::kill(static_cast<pid_t>(info.pid), 0) != 0 && errno == ESRCH) return Writer::kEnded;
+  ProcessStat process;
+  if (ReadProcessStat(info.pid, &process)) {
+    if (HasEnded(process)) return Writer::kEnded;
+    if (!MayHaveWritten(process, info, writtenMs)) return Writer::kIdReused;
+  }
+  const QString running = ProgramOf(info.pid);
+  return running.isEmpty() || running == QFileInfo(info.application).fileName() ? Writer::kRuns
+                                                                                  : Writer::kIdReused;
 }
 
 // The side file that a program holds locked while it takes the lock, taken
@@ -426,6 +510,8 @@ LibraryLock::Taken LibraryLock::RemoveDeadLock(const QByteArray& path, bool* wai
   if (fd < 0) return Taken::kNotOpened;
   LockInfo info;
   QString why;
+  struct stat made {};
+  const bool dated = ::fstat(fd, &made) == 0;
   if (ReadLockInfo(fd, &info)) {
     if (!OnThisComputer(info)) {
       ::close(fd);
@@ -439,19 +525,23 @@ LibraryLock::Taken LibraryLock::RemoveDeadLock(const QByteArray& path, bool* wai
         return Taken::kInUse;
       }
       why = QStringLiteral("it names this process, which does not hold it");
-    } else if (ProcessRuns(info.pid, info.application)) {
-      ::close(fd);
-      return Taken::kInUse;
     } else {
-      why = QStringLiteral("the process it names has ended");
+      switch (WriterOf(info, dated ? std::optional<qint64>(ModifiedMs(made)) : std::nullopt)) {
+        case Writer::kRuns:
+          ::close(fd);
+          return Taken::kInUse;
+        case Writer::kEnded:
+          why = QStringLiteral("the process it names has ended");
+          break;
+        case Writer::kIdReused:
+          why = QStringLiteral("the process it names has ended, and its id went to another");
+          break;
+      }
     }
   } else {
     // One just made may be in the middle of its writing: it is looked at
     // again once it is old enough.
-    struct stat made {};
-    ::fstat(fd, &made);
-    const qint64 age = QDateTime::currentMSecsSinceEpoch() -
-                       (qint64{made.st_mtim.tv_sec} * 1000 + made.st_mtim.tv_nsec / 1000000);
+    const qint64 age = dated ? QDateTime::currentMSecsSinceEpoch() - ModifiedMs(made) : kUnwrittenLockAgeMs;
     if (!*waited && age >= 0 && age < kUnwrittenLockAgeMs) {
       ::close(fd);
       *waited = true;
@@ -598,8 +688,10 @@ QString LibraryLock::WhyNotMade(const QString& file, int error) const {
   }
   const QString what = WhatFile(file);
   if (IsDiskFullError(error)) {
-    return QStringLiteral("The %1 \"%2\" could not be made in the library folder: the disk may be full.")
-        .arg(what, file);
+    return QStringLiteral("The %1 \"%2\" could not be made in the library folder: the disk that holds it is full, "
+                          "or your share of it is used up (%3). Make room on the disk, then start Sheafwell again: "
+                          "nothing was changed.")
+        .arg(what, file, SystemErrorText(error));
   }
   return QStringLiteral("The %1 \"%2\" could not be made in the library folder (%3).")
       .arg(what, file, SystemErrorText(error));

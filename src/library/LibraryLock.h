@@ -10,8 +10,10 @@
 // one left by a program that has ended (it crashed, or was killed), one whose
 // file names no process at all (emptied, or cut short before it was
 // written), and one that names this very process without its holding it (an
-// earlier program had the same id). A lock file that a live process holds
-// open is never taken over.
+// earlier program had the same id). A process that has the id a lock names
+// is not its writer when it started after the lock was written, or runs
+// another program: the writer ended, and the id went to it. A lock file
+// that a live process holds open is never taken over.
 //
 // A file system without file locks (some network and FUSE ones) keeps other
 // programs out by the lock file alone, as it did before there was a guard

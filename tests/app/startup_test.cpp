@@ -332,9 +332,10 @@ TEST_F(StartUp, MainRunsUntilTheWindowCloses) {
   EXPECT_EQ(App::Instance(), nullptr);
 }
 
-// A library file that cannot be made or opened ends the start with an
-// alert that says why, a failure status and no window, and the file is left
-// as it was.
+// A library file that cannot be made or opened, or whose lock cannot be
+// made, ends the start with an alert that says why (and what to do, where
+// the user can put it right), a failure status and no window, and the file
+// is left as it was.
 TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
   struct Case {
     const char* name;
@@ -367,6 +368,11 @@ TEST_F(StartUp, DatabaseErrorsEndTheProgramWithoutAWindow) {
        },
        "Could not open the data file.", "was made by a newer version of Sheafwell"},
       {"a full disk", library, "Could not open the data file.", "is full", 16384},
+      // No room for the few bytes of the library's lock file.
+      {"no room for the lock file", library, "Could not open the data file.",
+       "could not be made in the library folder: the disk that holds it is full, or your share of it is used up "
+       "(File too large). Make room on the disk, then start Sheafwell again: nothing was changed.",
+       0},
       // A disk of small blocks that has room for SQLite's one byte in each
       // page of its shared memory, and not for the pages.
       {"no room for the library's shared memory", library, "Could not open the data file.", "is full",

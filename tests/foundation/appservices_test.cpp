@@ -130,10 +130,9 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
                                "connection, may be failing). What Sheafwell was saving when that happened may not "
                                "have been saved; everything saved before it is kept. Check the disk and its "
                                "connection, and that it has room, then try again.\n\n(Input/output error)",
-                               "The library is busy: Sheafwell could not finish, and nothing was changed.|Another "
-                               "task of Sheafwell's, such as an import or the indexing of new documents, kept the "
-                               "library file busy for longer than a change waits for it. What Sheafwell was saving "
-                               "was undone; everything saved before it is kept. Wait a moment, then try "
+                               "The library is busy: Sheafwell could not finish, and nothing was changed.|The "
+                               "library file was in use for longer than a change waits for it. What Sheafwell was "
+                               "saving was undone; everything saved before it is kept. Wait a moment, then try "
                                "again.\n\n(database is locked)"}));
   AppServices::SetUnhandledExceptionHandler(nullptr);
   AppServices::SetUserNotifier(nullptr);

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -202,13 +203,28 @@ TEST(LibraryLockTest, AFileThisUserMayNotOpenOrDeleteIsNamedWithTheTrueCause) {
   libtest::SkipCasesLeftOut(leftOut);
 }
 
+// The lines of the lock that this process writes, taken and released in a
+// folder of its own.
+QList<QByteArray> OwnLockLines() {
+  const QString folder = testsupport::MakeTempFolder(QStringLiteral("own"));
+  LibraryLock lock(folder);
+  if (!lock.TryLock()) return {};
+  return ReadFile(folder + "/" + LibraryLock::kFileName).split('\n');
+}
+
 // On a file system without file locks, a lock that names no live process of
 // this computer is taken over by what it says, as it was before there was a
 // guard: one of a process that has ended, one made before the computer last
-// started, and an empty one that is old. One that names a live process
-// still stops the start.
+// started, and an empty one that is old. So is one whose id went to a
+// process that started after the lock was written (a kernel thread among
+// them): as the start the lock records tells, or else its file's time. One
+// that names a live process that may have written it still stops the start.
 TEST(LibraryLockTest, WithoutFileLocksADeadLockIsTakenOverByWhatItSays) {
   const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
+  // This process's start, as a lock records it.
+  const QByteArray start = OwnLockLines().value(5);
+  ASSERT_GT(start.toLongLong(), 0);
+  const QByteArray earlierStart = QByteArray::number(start.toLongLong() - 1);
   // A process that has ended, and that its parent has not waited for yet.
   const pid_t ended = ::fork();
   if (ended == 0) ::_exit(0);
@@ -229,7 +245,16 @@ TEST(LibraryLockTest, WithoutFileLocksADeadLockIsTakenOverByWhatItSays) {
        QByteArray::number(ended) + '\n' + program + '\n' + here + QSysInfo::bootUniqueId() + '\n', 0, false},
       {"made before this computer last started", pid + '\n' + program + '\n' + here + "another start\n", 0, false},
       {"empty, an hour old", "", 3600, false},
-      {"of a live process", pid + '\n' + program + '\n' + here + QSysInfo::bootUniqueId() + '\n', 3600, true},
+      {"of a live process, without its start", pid + '\n' + program + '\n' + here + QSysInfo::bootUniqueId() + '\n',
+       0, true},
+      {"of a live process, without its start, a day older than it",
+       pid + '\n' + program + '\n' + here + QSysInfo::bootUniqueId() + '\n', 86400, false},
+      {"of a live process, with its start, a day older than it",
+       pid + '\n' + program + '\n' + here + QSysInfo::bootUniqueId() + '\n' + start + '\n', 86400, true},
+      {"of a live process that started after the lock's writer",
+       pid + '\n' + program + '\n' + here + QSysInfo::bootUniqueId() + '\n' + earlierStart + '\n', 0, false},
+      {"of a kernel thread, with its writer's start",
+       "2\nSheafwell\n" + here + QSysInfo::bootUniqueId() + '\n' + start + '\n', 0, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -239,6 +264,8 @@ TEST(LibraryLockTest, WithoutFileLocksADeadLockIsTakenOverByWhatItSays) {
       QFile lock(lockFile);
       ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
       lock.write(c.content);
+      // Written before it is dated, which the writing would undo.
+      lock.flush();
       lock.setFileTime(QDateTime::currentDateTime().addSecs(-c.ageSeconds), QFileDevice::FileModificationTime);
     }
     const QString outcome = TakeInChild(folder, {"no-locks"});
@@ -253,6 +280,79 @@ TEST(LibraryLockTest, WithoutFileLocksADeadLockIsTakenOverByWhatItSays) {
     }
   }
   ::waitpid(ended, nullptr, 0);
+}
+
+// A program killed while it held the library leaves its lock, which names
+// its process id; that id may go to another process, one whose program
+// this user cannot read among them (a kernel thread, another user's
+// process). Such a process started after the lock was written, and is not
+// its writer: the lock is taken over, with file locks and without them.
+// The lock of a live program that holds it is not.
+TEST(LibraryLockTest, AKilledProgramsLockIsTakenOverThoughItsIdWentToAnotherProcess) {
+  enum class Writer { kLive, kKilled, kKilledIdToKernelThread, kKilledIdToLaterProgram };
+  const struct {
+    const char* name;
+    Writer writer;
+    bool fileLocks;
+  } cases[] = {
+      {"live", Writer::kLive, true},
+      {"killed", Writer::kKilled, true},
+      {"killed, its id now a kernel thread's", Writer::kKilledIdToKernelThread, true},
+      {"killed, its id now a later program's", Writer::kKilledIdToLaterProgram, true},
+      {"live, without file locks", Writer::kLive, false},
+      {"killed, its id now a kernel thread's, without file locks", Writer::kKilledIdToKernelThread, false},
+      {"killed, its id now a later program's, without file locks", Writer::kKilledIdToLaterProgram, false},
+  };
+  // Below the shared temporary folder, so that another user can reach it:
+  // the lock is taken as another user when the tests run as root, who then
+  // cannot read the programs of the writer's processes.
+  QTemporaryDir place(QDir::tempPath() + "/sheafwell-lock-XXXXXX");
+  ASSERT_TRUE(place.isValid());
+  ASSERT_EQ(::chmod(QFile::encodeName(place.path()).constData(), 0755), 0);
+  const auto sharedFolder = [&](const QString& name) {
+    const QString folder = place.path() + "/" + name;
+    return QDir().mkdir(folder) && ::chmod(QFile::encodeName(folder).constData(), 0777) == 0 ? folder : QString();
+  };
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString folder = sharedFolder("library" + QString::number(index++));
+    ASSERT_FALSE(folder.isEmpty());
+    const QString lockFile = folder + "/" + LibraryLock::kFileName;
+    const QStringList mode = c.fileLocks ? QStringList() : QStringList{"no-locks"};
+    testsupport::ChildProcess writer(QStringLiteral(LOCK_TAKE_CHILD), QStringList{folder, "hold"} + mode);
+    ASSERT_EQ(writer.ReadLine(60000).toStdString(), "held");
+    std::unique_ptr<testsupport::ChildProcess> later;
+    if (c.writer != Writer::kLive) {
+      writer.Kill();
+      ASSERT_TRUE(writer.Wait(60000));
+      // The id the lock names, now another process's.
+      QByteArray id;
+      if (c.writer == Writer::kKilledIdToKernelThread) {
+        id = "2";
+      } else if (c.writer == Writer::kKilledIdToLaterProgram) {
+        later = std::make_unique<testsupport::ChildProcess>(
+            QStringLiteral(LOCK_TAKE_CHILD), QStringList{sharedFolder("later" + QString::number(index)), "hold"});
+        ASSERT_EQ(later->ReadLine(60000).toStdString(), "held");
+        id = QByteArray::number(later->Pid());
+      }
+      if (!id.isEmpty()) {
+        QByteArray content = ReadFile(lockFile);
+        content.replace(0, content.indexOf('\n'), id);
+        ASSERT_TRUE(WriteFile(lockFile, content, 0644));
+      }
+    }
+    const QString outcome = TakeInChild(folder, QStringList{"another-user"} + mode);
+    if (c.writer == Writer::kLive) {
+      EXPECT_TRUE(outcome.startsWith(
+          QStringLiteral("in use: Another copy of Sheafwell (process %1 on").arg(writer.Pid())))
+          << outcome.toStdString();
+      EXPECT_EQ(Listing(folder), LibraryLock::kFileName);
+    } else {
+      EXPECT_EQ(outcome.toStdString(), "held");
+      EXPECT_EQ(Listing(folder), "") << "released at the end";
+    }
+  }
 }
 
 // What stands at the lock's name or at its guard's and is no regular file is

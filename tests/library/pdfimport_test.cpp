@@ -553,7 +553,8 @@ TEST_F(PdfImportTest, AGroupTakesNoFileOnceItHasHadItsTime) {
 // transaction (here a connection that is not Sheafwell's, taken when the
 // second file is placed; the first was committed on its own): the import
 // stops there, told in words as a busy library with what the groups
-// before kept, and no bug report.
+// before kept, and no bug report. The words do not say who kept it busy,
+// which the program cannot tell.
 sqlite3* g_pStranger = nullptr;
 std::atomic<int> g_iPlacedBeforeTheLock{0};
 QString g_sLockedLibrary;
@@ -567,7 +568,11 @@ void LockTheLibraryAtTheSecondFile(const char* step) {
 
 TEST_F(PdfImportTest, ALibraryLockedWhenAGroupBeginsIsToldWithWhatWasImported) {
   QStringList told;
-  AppServices::SetUserNotifier([&](const QString& message, const QString&) { told << message; });
+  QString account;
+  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+    told << message;
+    account = explanation;
+  });
   const QStringList files{SourcePdf(QStringLiteral("1.pdf"), {QStringLiteral("1")}),
                           SourcePdf(QStringLiteral("2.pdf"), {QStringLiteral("2")}),
                           SourcePdf(QStringLiteral("3.pdf"), {QStringLiteral("3")})};
@@ -586,6 +591,9 @@ TEST_F(PdfImportTest, ALibraryLockedWhenAGroupBeginsIsToldWithWhatWasImported) {
   AppServices::SetUserNotifier(nullptr);
   EXPECT_EQ(m_arsUnhandled, QStringList());
   EXPECT_EQ(told, QStringList{"The library is busy: 1 of the 3 PDF files was imported."});
+  EXPECT_TRUE(account.startsWith("The library file was in use for longer than a change waits for it. The import "
+                                 "stopped."))
+      << account.toStdString();
   EXPECT_EQ(Column(QStringLiteral("SELECT sTitle FROM tblDocument")), QStringList({"1"}));
   EXPECT_EQ(LibraryPdfs().size(), 1);
 }

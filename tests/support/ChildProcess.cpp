@@ -1,7 +1,6 @@
 #include "support/ChildProcess.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QThread>
 
 #include <fcntl.h>
@@ -11,7 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <vector>
+#include "foundation/ProgramArguments.h"
 
 extern char** environ;
 
@@ -26,18 +25,13 @@ ChildProcess::ChildProcess(const QString& program, const QStringList& arguments)
     ::close(in[1]);
     return;
   }
-  std::vector<QByteArray> texts{QFile::encodeName(program)};
-  for (const QString& argument : arguments) texts.push_back(argument.toLocal8Bit());
-  std::vector<char*> argv;
-  for (QByteArray& text : texts) argv.push_back(text.data());
-  argv.push_back(nullptr);
-
+  const ProgramArguments argv(program, arguments);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
   pid_t pid = -1;
-  if (::posix_spawn(&pid, texts.front().constData(), &actions, nullptr, argv.data(), environ) == 0)
+  if (::posix_spawn(&pid, argv.Program(), &actions, nullptr, argv.Argv(), environ) == 0)
     m_pid = pid;
   posix_spawn_file_actions_destroy(&actions);
   ::close(in[0]);

@@ -14,14 +14,15 @@ class QWidget;
 // A write of the library that was refused for a cause that is no fault of
 // the program: the library file was found damaged and takes no more
 // writes, or the disk that holds it can only be read, is full, or failed
-// (kDamagedFile, kReadOnlyDisk, kDiskFull, kDiskError), or another of the
-// program's tasks kept the library file busy too long (kLibraryBusy). An edit saved, a
-// flag or a rating set, a document moved to the Trash, a file imported:
-// each is told as a stop message within the window that says what was not
-// done (`notDone`, a sentence: "The rating of “Paper 1” was not changed.")
-// and why, in the cause's own words, with no bug report; and logged once
-// with that sentence. The main window, the lists and the online views tell
-// them all here. Main thread only.
+// (kDamagedFile, kReadOnlyDisk, kDiskFull, kDiskError), or another writer
+// (one of the program's tasks, or another program) kept the library file
+// busy too long (kLibraryBusy). An edit saved, a flag or a rating set, a
+// document moved to the Trash, a file imported: each is told as a stop
+// message within the window that says what was not done (`notDone`, a
+// sentence: "The rating of “Paper 1” was not changed.") and why, in the
+// cause's own words, with no bug report; and logged once with that
+// sentence. The main window, the lists and the online views tell them all
+// here. Main thread only.
 
 // What the refused write was: a change asked for at once; the save of an
 // edit form, whose typed text stays in the form for a Save once the disk
