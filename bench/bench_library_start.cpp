@@ -10,8 +10,10 @@
 // left. The start is another child process, as the program's is: it takes
 // the library's lock, opens the library and makes the library object (which
 // settles what the import left); its figures are the time from the lock
-// until the library object exists, by the clock and in CPU time of the
-// process (every thread).
+// until the library object exists, by the clock, in CPU time of the
+// process (every thread: the library's check, which the open starts,
+// runs beside the start and counts for as long as the start lasts), and in
+// CPU time of the main thread alone.
 //
 // Each step can be run on its own, to profile the start by hand:
 // --sources=<folder> writes the PDFs to import (in its folders "run" and
@@ -92,9 +94,9 @@ double Median(std::vector<double> values) {
   return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double ProcessCpuMs() {
+double CpuMs(clockid_t clock) {
   timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  clock_gettime(clock, &now);
   return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
@@ -257,7 +259,8 @@ int Start(const QString& folder) {
   AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
     told += message + QStringLiteral(": ") + explanation + QLatin1Char(' ');
   });
-  const double cpu = ProcessCpuMs();
+  const double cpu = CpuMs(CLOCK_PROCESS_CPUTIME_ID);
+  const double mainCpu = CpuMs(CLOCK_THREAD_CPUTIME_ID);
   QElapsedTimer clock;
   clock.start();
   LibraryLock lock(folder);
@@ -265,8 +268,9 @@ int Start(const QString& folder) {
   if (!DataFile::Open(folder + QStringLiteral("/Library.rsd"))) return 3;
   const auto library = std::make_shared<clsDocumentLibrary>(folder);
   const double wallMs = double(clock.nsecsElapsed()) / 1e6;
-  const double cpuMs = ProcessCpuMs() - cpu;
-  std::printf("wall_ms %.3f\ncpu_ms %.3f\n", wallMs, cpuMs);
+  const double cpuMs = CpuMs(CLOCK_PROCESS_CPUTIME_ID) - cpu;
+  const double mainCpuMs = CpuMs(CLOCK_THREAD_CPUTIME_ID) - mainCpu;
+  std::printf("wall_ms %.3f\ncpu_ms %.3f\nmain_cpu_ms %.3f\n", wallMs, cpuMs, mainCpuMs);
   std::fflush(stdout);
   std::fprintf(stderr, "    told: %s\n", qPrintable(told.left(400).simplified()));
   DataFile::Close();
@@ -408,8 +412,9 @@ int main(int argc, char** argv) {
           std::fprintf(stderr, "a round of %s failed\n", qPrintable(other ? against : self));
           return 1;
         }
-        std::fprintf(stderr, "  round %d, %s, %s build: %.1f ms, %.1f ms CPU, %.0f marks\n", r + 1, c.name,
-                     other ? "other" : "this", figures["wall_ms"], figures["cpu_ms"], figures["marks"]);
+        std::fprintf(stderr, "  round %d, %s, %s build: %.1f ms, %.1f ms CPU (%.1f ms main thread), %.0f marks\n",
+                     r + 1, c.name, other ? "other" : "this", figures["wall_ms"], figures["cpu_ms"],
+                     figures["main_cpu_ms"], figures["marks"]);
         (other ? theirs : ours)[c.name].push_back(std::move(figures));
       }
     }
@@ -422,7 +427,7 @@ int main(int argc, char** argv) {
   std::printf("\n%-44s %12s %12s   (medians of %d rounds, %d documents)\n", "start after a cut-off import",
               "this build", against.isEmpty() ? "" : "other build", rounds, kDocuments);
   for (const Case& c : kCases) {
-    for (const char* figure : {"wall_ms", "cpu_ms", "marks"}) {
+    for (const char* figure : {"wall_ms", "cpu_ms", "main_cpu_ms", "marks"}) {
       std::printf("%-44s %12.2f", (std::string(c.name) + " " + figure).c_str(), median(ours[c.name], figure));
       if (!against.isEmpty()) std::printf(" %12.2f", median(theirs[c.name], figure));
       std::printf("\n");
@@ -441,9 +446,13 @@ int main(int argc, char** argv) {
                ratio("run_of_3000", "wall_ms"), "x", bench::AtMost(1.5));
   bench::Check("start after an Import Directory of 3,000 cut off, CPU to the other build's",
                ratio("run_of_3000", "cpu_ms"), "x", bench::AtMost(1.5));
+  bench::Check("start after an Import Directory of 3,000 cut off, main thread's CPU to the other build's",
+               ratio("run_of_3000", "main_cpu_ms"), "x", bench::AtMost(1.5));
   bench::Check("start after an import of 100 MB cut off, wall time to the other build's",
                ratio("one_of_100mb", "wall_ms"), "x", bench::AtMost(1.5));
   bench::Check("start after an import of 100 MB cut off, CPU to the other build's", ratio("one_of_100mb", "cpu_ms"),
                "x", bench::AtMost(1.5));
+  bench::Check("start after an import of 100 MB cut off, main thread's CPU to the other build's",
+               ratio("one_of_100mb", "main_cpu_ms"), "x", bench::AtMost(1.5));
   return 0;
 }
