@@ -13,7 +13,10 @@
 // each against its target:
 // - another connection, on a thread of its own, writing every 20 ms during
 //   an import of 40 files whose copies each take 150 ms more to sync: its
-//   longest wait is under 300 ms, and none of its writes fails;
+//   longest wait is under 300 ms, and none of its writes fails (the longest
+//   of its waits for the write lock alone is printed too: the rest of a
+//   write is its own commit's flush, which a disk busy with other
+//   programs' writes makes long, and no import can shorten);
 // - the main thread saving a record every 100 ms during an import of 2,000
 //   files with every flush 20 ms slower: its longest wait is under 1 s,
 //   and none of its saves fails.
@@ -179,38 +182,52 @@ void BM_JournalRenameOf2000Files(benchmark::State& state) {
 }
 
 // The longest wait of a writer, and its failures, while it writes in turn
-// with an import.
+// with an import; and, of that, the longest it waited to begin, for the
+// write lock that the import's transaction may hold. The rest of a write is
+// its own: its commit waits for the disk to flush the log, which a disk
+// busy with other programs' writes may make long.
 struct Waits {
   std::atomic<double> longestMs{0};
+  std::atomic<double> longestLockMs{0};
   std::atomic<int> writes{0};
   std::atomic<int> failures{0};
 
-  void Write(const std::function<void()>& write) {
+  // `write` gives how long it waited for the write lock.
+  void Write(const std::function<double()>& write) {
     QElapsedTimer clock;
     clock.start();
     try {
-      write();
+      Raise(longestLockMs, write());
       ++writes;
     } catch (const RuntimeException&) {
       ++failures;
     }
-    const double ms = double(clock.nsecsElapsed()) / 1e6;
-    if (ms > longestMs) longestMs = ms;
+    Raise(longestMs, double(clock.nsecsElapsed()) / 1e6);
   }
   void Report(benchmark::State& state) const {
     state.counters["longest_wait_ms"] = longestMs.load();
+    state.counters["longest_lock_wait_ms"] = longestLockMs.load();
     state.counters["writes"] = writes.load();
     state.counters["failures"] = failures.load();
+  }
+
+ private:
+  static void Raise(std::atomic<double>& longest, double ms) {
+    if (ms > longest) longest = ms;
   }
 };
 
 // A small change of one row, in a transaction of its own, as a record's
-// save makes it.
-void RenameJournal(qint64 id, int n) {
+// save makes it; gives how long its beginning waited for the write lock.
+double RenameJournal(qint64 id, int n) {
+  QElapsedTimer clock;
+  clock.start();
   DataFile::Savepoint transaction;
+  const double lockMs = double(clock.nsecsElapsed()) / 1e6;
   ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblJournal SET sName=? WHERE id=?"),
                                        {QStringLiteral("Journal %1").arg(n), id});
   transaction.Release();
+  return lockMs;
 }
 
 qint64 NewJournal() {
@@ -255,7 +272,7 @@ void BM_OtherWriterDuringImportOf40(benchmark::State& state) {
     auto other = std::make_shared<std::thread>([&waits, done, journal] {
       DataFile::ThreadConnectionScope connection;
       for (int n = 0; !*done; ++n) {
-        waits.Write([&] { RenameJournal(journal, n); });
+        waits.Write([&] { return RenameJournal(journal, n); });
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     });
@@ -282,7 +299,7 @@ void BM_MainThreadWriteDuringImportOf2000(benchmark::State& state) {
     auto writer = std::make_shared<QTimer>();
     auto n = std::make_shared<int>(0);
     QObject::connect(writer.get(), &QTimer::timeout, [&waits, journal, n] {
-      waits.Write([&] { RenameJournal(journal, ++*n); });
+      waits.Write([&] { return RenameJournal(journal, ++*n); });
     });
     writer->start(100);
     return [writer] { writer->stop(); };
@@ -311,9 +328,14 @@ int main(int argc, char** argv) {
   bench::RunBenchmarks(
       {{"another writer's longest wait, import of 40 (150 ms a copy's sync)",
         {"BM_OtherWriterDuringImportOf40", "longest_wait_ms"}, "ms", bench::Below(300)},
+       {"another writer's longest wait for the write lock, import of 40", {"BM_OtherWriterDuringImportOf40", "longest_lock_wait_ms"}, "ms",
+        bench::Below(300)},
        {"another writer's failed writes, import of 40", {"BM_OtherWriterDuringImportOf40", "failures"}, "", bench::AtMost(0)},
        {"main thread's longest wait, import of 2,000 (20 ms a flush)",
         {"BM_MainThreadWriteDuringImportOf2000", "longest_wait_ms"}, "ms", bench::Below(1000)},
+       {"main thread's longest wait for the write lock, import of 2,000",
+        {"BM_MainThreadWriteDuringImportOf2000", "longest_lock_wait_ms"}, "ms",
+        bench::Below(1000)},
        {"main thread's failed writes, import of 2,000", {"BM_MainThreadWriteDuringImportOf2000", "failures"}, "",
         bench::AtMost(0)}});
   benchmark::Shutdown();
