@@ -983,9 +983,13 @@ bool clsDocumentFiles::SaveWithRename(const DocumentPtr& document, const QString
     group.Drop(0);
     try {
       throw;
-    } catch (ZNT_FileException& e) {
+    } catch (RuntimeException& e) {
       if (StopsEveryRename(e)) RunStop::TellRenamesStopped(e, 0, {document->sFileName()});
-      failed(*document, e);
+      if (const auto* file = dynamic_cast<const ZNT_FileException*>(&e)) {
+        failed(*document, *file);
+      } else {
+        stopped = std::current_exception();
+      }
     } catch (...) {
       stopped = std::current_exception();
     }
@@ -1008,6 +1012,7 @@ bool clsDocumentFiles::SaveWithRename(const DocumentPtr& document, const QString
   try {
     group.Commit([&] {
       save();
+      Step("changed");
       if (runFailed) return;
       const QString savedName = document->sFileName();
       try {

@@ -343,8 +343,9 @@ class clsDocumentFiles {
 
   // Called with the name of each step of an import or a rename that a crash
   // could interrupt: "written" (the new name's mark made), "placed" (the new
-  // name made), "marked" (the name given up marked), "saved", "committed"
-  // and "removed" (the name given up removed); tests stop the process there.
+  // name made), "marked" (the name given up marked), "changed" (the change
+  // a rename follows written, SaveWithRename), "saved", "committed" and
+  // "removed" (the name given up removed); tests stop the process there.
   // Unset in the program.
   using StepHook = void (*)(const char* step);
   static void setStepHook(StepHook hook);

@@ -1786,13 +1786,15 @@ TEST_F(DocumentFilesTest, ASaveThatRenamesOneFileWaitsOnTheDiskThreeTimes) {
 
 // A save with the rename it calls for commits both or neither, however the
 // name was placed before: a change refused leaves nothing of the rename; a
-// rename that fails on its own is told, and the change is committed with
-// the copy under its old name; a change that calls for another name than
-// the one worked out before (another view stored one meanwhile) gets the
-// name it calls for; and a commit that fails at the disk, and may be on it
-// after all, leaves both names and their marks for the next start.
+// rename that fails on its own (at its link, or at its row's save, here
+// refused for a full disk and told so) is handed over, and the change is
+// committed with the copy under its old name; a change that calls for
+// another name than the one worked out before (another view stored one
+// meanwhile) gets the name it calls for; and a commit that fails at the
+// disk, and may be on it after all, leaves both names and their marks for
+// the next start.
 TEST_F(DocumentFilesTest, ASaveWithItsRenameCommitsBothOrNeither) {
-  enum class Fault { kNone, kChangeRefused, kLinkFails, kCommitFails };
+  enum class Fault { kNone, kChangeRefused, kLinkFails, kRenameRefused, kCommitFails };
   const struct {
     const char* name;
     Fault fault;
@@ -1805,6 +1807,7 @@ TEST_F(DocumentFilesTest, ASaveWithItsRenameCommitsBothOrNeither) {
       {"renamed", Fault::kNone, "2012", false, 2012, {"2012.pdf"}, false},
       {"the change refused", Fault::kChangeRefused, "2012", true, 2009, {"2009.pdf"}, false},
       {"the rename fails on its own", Fault::kLinkFails, "2012", false, 2012, {"2009.pdf"}, false},
+      {"the rename's save refused", Fault::kRenameRefused, "2012", false, 2012, {"2009.pdf"}, false},
       {"another name called for after all", Fault::kNone, "1999", false, 2012, {"2012.pdf"}, false},
       {"the commit fails at the disk", Fault::kCommitFails, "2012", true, 0, {"2009.pdf", "2012.pdf"}, true},
   };
@@ -1831,6 +1834,8 @@ TEST_F(DocumentFilesTest, ASaveWithItsRenameCommitsBothOrNeither) {
             document->setiYear(2012);
             document->refuse = c.fault == Fault::kChangeRefused;
             document->Save();
+            document->refuse = c.fault == Fault::kRenameRefused;
+            document->cause = RuntimeException::FailureCause::kDiskFull;
             if (c.fault == Fault::kCommitFails) testsupport::SqliteDiskFault::Arm();
           },
           [&](const DataFile::Document& renamed, const ZNT_FileException&) { failed << renamed.sFileName(); },
@@ -1841,7 +1846,15 @@ TEST_F(DocumentFilesTest, ASaveWithItsRenameCommitsBothOrNeither) {
     testsupport::SqliteDiskFault::Arm(false);
     m_oFiles->linkError = 0;
     EXPECT_EQ(raised, c.raises);
-    EXPECT_FALSE(stopped);
+    EXPECT_EQ(bool(stopped), c.fault == Fault::kRenameRefused);
+    if (stopped) {
+      try {
+        std::rethrow_exception(stopped);
+      } catch (const RuntimeException& e) {
+        EXPECT_EQ(e.OutcomeMessage(), "The disk is full: the PDF file keeps its old name.");
+        EXPECT_THAT(e.OutcomeExplanation().toStdString(), ::testing::HasSubstr("Your changes were saved"));
+      }
+    }
     EXPECT_EQ(failed, c.fault == Fault::kLinkFails ? QStringList({"2009.pdf"}) : QStringList());
     if (!c.raises) {
       EXPECT_EQ(StoredFileName(document->ID()), c.files.front());
