@@ -10,9 +10,13 @@
 // each on another document; its figures are the medians of those: the wall
 // time, the main thread's CPU time, the waits on the disk (fsync, fdatasync,
 // syncfs, counted by slow_flush, of every thread), and the wall time of a
-// save with every flush 150 ms slower, as on a USB stick.
+// save with every flush 150 ms slower, as on a USB stick; and, with the
+// flushes as slow, the longest that another thread, writing a row every
+// 20 ms on its own connection during 5 more saves, waits for the write lock.
 //
-// Targets: a save waits on the disk at most 3 times. Given the same
+// Targets: a save waits on the disk at most 3 times; the other writer waits
+// for the lock less than two of those slow flushes (the save holds it for
+// its rows and its commit, one flush), and is never refused. Given the same
 // benchmark built from another version (--against=<its binary>), the two
 // run in turn, round by round (--rounds=N, 5 by default), and each time of
 // this build is at most 1.5 times the other's (medians of the rounds).
@@ -31,13 +35,17 @@
 #include <QTest>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "database/DataFile.h"
+#include "database/Savepoint.h"
 #include "database/Document.h"
 #include "database/ZNT_Database.h"
 #include "foundation/Exceptions.h"
@@ -174,6 +182,46 @@ bool AttachPdf(const std::shared_ptr<clsDocumentLibrary>& library, const std::sh
   return bench::RunToItsEnd(thread) && !thread.ImportFiles().empty() && thread.ImportFiles().front()->Imported;
 }
 
+// Another writer on a thread of its own, with its own connection, that
+// changes a journal's row every 20 ms while it lives: the longest it waited
+// for the write lock, and the writes refused.
+class OtherWriter {
+ public:
+  OtherWriter() : m_thread([this] { Run(); }) {}
+  ~OtherWriter() { Stop(); }
+  OtherWriter(const OtherWriter&) = delete;
+  OtherWriter& operator=(const OtherWriter&) = delete;
+  void Stop() {
+    m_bDone = true;
+    if (m_thread.joinable()) m_thread.join();
+  }
+  double LongestWaitMs() const { return m_dLongestMs; }
+  int Refused() const { return m_iRefused; }
+
+ private:
+  void Run() {
+    DataFile::ThreadConnectionScope connection;
+    for (int n = 0; !m_bDone; ++n) {
+      try {
+        QElapsedTimer clock;
+        clock.start();
+        DataFile::Savepoint transaction;
+        m_dLongestMs = std::max(m_dLongestMs.load(), double(clock.nsecsElapsed()) / 1e6);
+        ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblJournal SET sName=? WHERE id=1"),
+                                             {QStringLiteral("Journal of Things %1").arg(n)});
+        transaction.Release();
+      } catch (const RuntimeException&) {
+        ++m_iRefused;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  std::atomic<bool> m_bDone{false};
+  std::atomic<double> m_dLongestMs{0};
+  std::atomic<int> m_iRefused{0};
+  std::thread m_thread;
+};
+
 // One round: prints "<figure> <value>" lines; false when it failed.
 bool MeasureRound() {
   const auto library = FilledLibrary();
@@ -219,12 +267,20 @@ bool MeasureRound() {
     if (document->sFileName() == before) return false;
     slowWall.push_back(save.wallMs);
   }
+  OtherWriter other;
+  for (int i = 0; i < 5; ++i) {
+    const auto document = Loaded(4 + (i * 7001) % kDocuments);
+    if (!document) return false;
+    Editing editing(library, document);
+    editing.SaveYear(OtherYear(*document));
+  }
+  other.Stop();
   bench::SlowDisk(0);
   DataFile::Close();
   std::printf("save_wall_ms %.3f\nsave_cpu_ms %.3f\nsave_waits %.0f\nattach_wall_ms %.3f\nattach_cpu_ms %.3f\n"
-              "attach_waits %.0f\nsave_slow_disk_ms %.3f\n",
+              "attach_waits %.0f\nsave_slow_disk_ms %.3f\nother_writer_wait_ms %.3f\nother_writer_refused %d\n",
               Median(saveWall), Median(saveCpu), Median(saveWaits), Median(attachWall), Median(attachCpu),
-              Median(attachWaits), Median(slowWall));
+              Median(attachWaits), Median(slowWall), other.LongestWaitMs(), other.Refused());
   std::fflush(stdout);
   return true;
 }
@@ -246,8 +302,9 @@ Figures RunRound(const QString& program) {
   return figures;
 }
 
-const char* const kFigures[] = {"save_wall_ms",   "save_cpu_ms",   "save_waits",       "attach_wall_ms",
-                                "attach_cpu_ms",  "attach_waits",  "save_slow_disk_ms"};
+const char* const kFigures[] = {"save_wall_ms",      "save_cpu_ms",          "save_waits",
+                                "attach_wall_ms",    "attach_cpu_ms",        "attach_waits",
+                                "save_slow_disk_ms", "other_writer_wait_ms", "other_writer_refused"};
 
 Figures Medians(const std::vector<Figures>& rounds) {
   Figures medians;
@@ -304,6 +361,9 @@ int main(int argc, char** argv) {
   }
   std::printf("\nTargets\n");
   bench::Check("waits on the disk of a save that renames one file", now.at("save_waits"), "", bench::AtMost(3));
+  bench::Check("another writer's longest wait for the lock during saves (150 ms a flush)",
+               now.at("other_writer_wait_ms"), "ms", bench::Below(2 * kSlowFlushMs));
+  bench::Check("another writer's writes refused during saves", now.at("other_writer_refused"), "", bench::AtMost(0));
   if (!against.isEmpty()) {
     const auto ratio = [&](const char* figure) { return now.at(figure) / before.at(figure); };
     bench::Check("save that renames one file, wall time to the other build's", ratio("save_wall_ms"), "x",

@@ -166,15 +166,18 @@ QString Document::sPublicationInfo() const {
 }
 
 QString Document::BaseFileName() {
-  QStringList parts;
-  const QString journal = JournalName();
-  if (!journal.isEmpty()) {
-    const qsizetype colon = journal.indexOf(QLatin1Char(':'));
-    parts << (colon >= 0 ? journal.left(colon).trimmed() : journal);
-  }
-  parts << QString::number(iYear_);
   const auto authors = Authors();
-  if (!authors.empty() && !authors.front()->sLastname().isEmpty()) parts << authors.front()->sLastname();
+  return BaseFileNameOf(JournalName(), iYear_, authors.empty() ? QString() : authors.front()->sLastname());
+}
+
+QString Document::BaseFileNameOf(const QString& journalName, int year, const QString& firstAuthorLastname) {
+  QStringList parts;
+  if (!journalName.isEmpty()) {
+    const qsizetype colon = journalName.indexOf(QLatin1Char(':'));
+    parts << (colon >= 0 ? journalName.left(colon).trimmed() : journalName);
+  }
+  parts << QString::number(year);
+  if (!firstAuthorLastname.isEmpty()) parts << firstAuthorLastname;
 
   QString name = parts.join(QLatin1Char(' '));
   name.removeIf(IsDroppedFromFileName);

@@ -84,6 +84,10 @@ class Document : public ActiveRecord {
   virtual QString sPublicationInfo() const;
   // "Journal Year FirstAuthor" without characters that file names cannot hold.
   virtual QString BaseFileName();
+  // The same of a journal's name, a year and the first author's last name
+  // (each may be empty, the year 0), for a record as it will be once a
+  // change held elsewhere is stored.
+  static QString BaseFileNameOf(const QString& journalName, int year, const QString& firstAuthorLastname);
   // Drops every cache and reads the row again; false when the row is gone.
   virtual bool Reload();
   // Takes from `stored`, a record of the same document read since, what

@@ -724,13 +724,19 @@ std::size_t clsDocumentFiles::ImportGroup::Mark() const { return m_oBatch.m_aroP
 void clsDocumentFiles::ImportGroup::Drop(std::size_t mark) {
   m_oBatch.m_iInHand = std::min(std::max(mark, m_iFirst), m_oBatch.m_aroPending.size());
   m_oFiles.AbandonImport(m_oBatch);
+  m_iSynced.reset();
+}
+
+void clsDocumentFiles::ImportGroup::Sync() {
+  m_oFiles.SyncPlaced(m_oBatch);
+  m_iSynced = m_oBatch.m_aroPending.size();
 }
 
 void clsDocumentFiles::ImportGroup::Commit(const std::function<void()>& save) {
   bool saving = false;
   bool committing = false;
   try {
-    m_oFiles.SyncPlaced(m_oBatch);
+    if (m_iSynced != m_oBatch.m_aroPending.size()) m_oFiles.SyncPlaced(m_oBatch);
     // Only now is the write lock taken: it is held for the rows alone.
     DataFile::Savepoint transaction;
     saving = true;
@@ -797,11 +803,11 @@ clsDocumentFiles::ImportBatch::~ImportBatch() {
 
 void clsDocumentFiles::RecoverPendingFiles() { PendingRecovery::Recover(m_fLibrary); }
 
-QString clsDocumentFiles::CopyToRename(const DocumentPtr& document, int* unreadable) const {
+QString clsDocumentFiles::CopyToRename(const DocumentPtr& document, const QString& base, int* unreadable) const {
   if (!document || document->sFileName().isEmpty()) return QString();
   const QString fileName = document->sFileName();
   const QString name = fileName.mid(fileName.lastIndexOf(QLatin1Char('/')) + 1);
-  if (NameFollowsBase(name, document->BaseFileName())) return QString();
+  if (NameFollowsBase(name, base)) return QString();
   const QString current = GetFile(document);
   if (current.isEmpty()) return QString();
   // A copy that is not there has nothing to rename; one that cannot be
@@ -960,6 +966,87 @@ bool clsDocumentFiles::UpdateFilename(const DocumentPtr& document) {
   return true;
 }
 
+bool clsDocumentFiles::SaveWithRename(const DocumentPtr& document, const QString& base,
+                                      const std::function<void()>& save, const RenameFailed& failed,
+                                      std::exception_ptr& stopped) {
+  const std::lock_guard renaming(m_oRenameMutex);
+  bool runFailed = false;
+  const auto letGo = qScopeGuard([&] { LetGoOfRenameRun(runFailed); });
+  ImportBatch& batch = RenameRun();
+  ImportGroup group(*this, batch);
+  QString newName;
+  // In a catch block: the rename alone failed; nothing of it stays, it is
+  // told as UpdateFilenames tells it, and the change goes on without it.
+  const auto renameFailed = [&] {
+    runFailed = true;
+    newName.clear();
+    group.Drop(0);
+    try {
+      throw;
+    } catch (RuntimeException& e) {
+      if (StopsEveryRename(e)) RunStop::TellRenamesStopped(e, 0, {document->sFileName()});
+      if (const auto* file = dynamic_cast<const ZNT_FileException*>(&e)) {
+        failed(*document, *file);
+      } else {
+        stopped = std::current_exception();
+      }
+    } catch (...) {
+      stopped = std::current_exception();
+    }
+  };
+  const auto place = [&](const QString& nameBase) {
+    newName = PlaceNewName(document, batch, nameBase);
+    group.Sync();
+  };
+
+  // Before the write lock is taken: the new name placed, and synced with
+  // its marks and their folders.
+  const QString oldName = document->sFileName();
+  if (!base.isEmpty()) {
+    try {
+      place(base);
+    } catch (...) {
+      renameFailed();
+    }
+  }
+  try {
+    group.Commit([&] {
+      save();
+      Step("changed");
+      if (runFailed) return;
+      const QString savedName = document->sFileName();
+      try {
+        DataFile::Savepoint rename;
+        // Where the change as stored calls for another name than the one
+        // worked out before, or the row names another copy now (another
+        // view stored a change meanwhile), the name placed goes, and the
+        // one called for is placed now, and synced while the lock is held.
+        const QString stored = document->BaseFileName();
+        const bool changedMeanwhile = savedName != oldName || stored != base;
+        if (!newName.isEmpty() && (savedName != oldName || !NameFollowsBase(newName, stored))) {
+          group.Drop(0);
+          newName.clear();
+        }
+        if (newName.isEmpty() && changedMeanwhile) place(stored);
+        if (!newName.isEmpty()) {
+          document->setsFileName(newName);
+          document->Save();
+          Step("saved");
+        }
+        rename.Release();
+      } catch (...) {
+        document->setsFileName(savedName);
+        renameFailed();
+      }
+    });
+  } catch (...) {
+    runFailed = true;
+    document->setsFileName(oldName);
+    throw;
+  }
+  return !newName.isEmpty();
+}
+
 void clsDocumentFiles::LetGoOfRenameRun(bool failed) {
   // What a failure left in its folder (the marks of renames in doubt, for
   // the next start to settle) stays there, and the renames after make a
@@ -967,16 +1054,19 @@ void clsDocumentFiles::LetGoOfRenameRun(bool failed) {
   if (failed) m_oRenameRun.reset();
 }
 
-QString clsDocumentFiles::PlaceNewName(const DocumentPtr& document, ImportBatch& batch) {
+QString clsDocumentFiles::PlaceNewName(const DocumentPtr& document, ImportBatch& batch,
+                                       const std::optional<QString>& base) {
+  if (!document) return QString();
+  const QString nameBase = base ? *base : document->BaseFileName();
   int unreadable = 0;
-  const QString current = CopyToRename(document, &unreadable);
+  const QString current = CopyToRename(document, nameBase, &unreadable);
   if (unreadable != 0) RaiseUnreadable(GetFile(document), unreadable);
   if (current.isEmpty()) return QString();
   batch.BeginImport();
   // The copy gets its new name as a second link; the old one goes once the
   // row names the new one.
   const QString renamed = PlaceCopy(
-      batch, [&] { return QFileInfo(FindAvailableFolderItem(*document, batch)).fileName(); },
+      batch, [&] { return QFileInfo(FindAvailableFolderItem(nameBase, batch)).fileName(); },
       [&](const QString& mark) { return LinkFileOnDisk(current, mark); }, false);
   try {
     MarkCopy(batch, current);
@@ -1000,8 +1090,7 @@ bool clsDocumentFiles::NameIsFree(ImportBatch& batch, const QString& name) const
          RowsNaming(name).empty();
 }
 
-QString clsDocumentFiles::FindAvailableFolderItem(DataFile::Document& document, ImportBatch& batch) const {
-  const QString base = document.BaseFileName();
+QString clsDocumentFiles::FindAvailableFolderItem(const QString& base, ImportBatch& batch) const {
   for (qint64 n = 0;; ++n) {
     const QString name = NameInSequence(base, n);
     if (NameIsFree(batch, name)) return GetFile(name);

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -161,8 +162,13 @@ class clsDocumentFiles {
     // Removes what was placed from that mark on (the imports or renames
     // whose rows are not to be committed with the group's); never raises.
     void Drop(std::size_t mark);
-    // Syncs what the group placed, then, in one transaction, runs `save`
-    // (the rows of what was placed), commits and finishes. On failure the
+    // Syncs what the group placed so far now, rather than in Commit, which
+    // then syncs only when more was placed or dropped since. Raises as
+    // Commit's sync does; what was placed stays placed.
+    void Sync();
+    // Syncs what the group placed (unless Sync did), then, in one
+    // transaction, runs `save` (the rows of what was placed), commits and
+    // finishes. On failure the
     // transaction is rolled back and what the group placed is removed, but
     // a commit that failed at the disk may be on it after all: what it
     // names then stays for the next start to settle (AbandonFailedImport),
@@ -189,6 +195,8 @@ class clsDocumentFiles {
     clsDocumentFiles& m_oFiles;
     ImportBatch& m_oBatch;
     std::size_t m_iFirst;
+    // The batch's pending names when Sync last synced them.
+    std::optional<std::size_t> m_iSynced;
     bool m_bEnded = false;
     bool m_bInDoubt = false;
   };
@@ -307,13 +315,37 @@ class clsDocumentFiles {
   // on to the caller with that outcome; other exceptions go on as they are.
   using RenameFailed = std::function<void(const DataFile::Document&, const ZNT_FileException&)>;
   bool UpdateFilenames(const std::vector<DocumentPtr>& documents, const RenameFailed& failed);
+  // Saves a change of the document that its copy's name follows (`save`
+  // writes it, without committing) and gives the copy the name it then
+  // calls for, in one transaction with one commit, which waits on the disk
+  // once for both. The rename's file work comes first, with no transaction
+  // open, as an import group's does: the name that `base` calls for (the
+  // document's BaseFileName once the change is stored, worked out from the
+  // change before anything is written; empty when it is not known) is
+  // placed and synced, so that the write lock is held for the rows and
+  // their commit alone, and no other writer waits on this one's disk. Where
+  // the change as stored calls for another name after all (a change stored
+  // meanwhile by another view), the name placed goes, and the rename is
+  // made within the transaction, as UpdateFilenames makes it there.
+  // The change is saved with or without the rename: a rename that fails on
+  // its own is told to `failed` (one that would stop every rename in the
+  // words of UpdateFilenames), and any other failure of the rename alone is
+  // handed over in `stopped`; the copy then keeps its old name, and the
+  // change is committed all the same. When `save` or the commit fails, the
+  // transaction is rolled back, nothing of the rename is left, and the
+  // exception is raised; but a commit that failed at the disk may be on it
+  // after all: both names and their marks then stay for the next start to
+  // settle (AbandonFailedImport). True when the copy got its new name.
+  bool SaveWithRename(const DocumentPtr& document, const QString& base, const std::function<void()>& save,
+                      const RenameFailed& failed, std::exception_ptr& stopped);
 
   const QString& LibraryFolder() const { return m_fLibrary; }
 
   // Called with the name of each step of an import or a rename that a crash
   // could interrupt: "written" (the new name's mark made), "placed" (the new
-  // name made), "marked" (the name given up marked), "saved", "committed"
-  // and "removed" (the name given up removed); tests stop the process there.
+  // name made), "marked" (the name given up marked), "changed" (the change
+  // a rename follows written, SaveWithRename), "saved", "committed" and
+  // "removed" (the name given up removed); tests stop the process there.
   // Unset in the program.
   using StepHook = void (*)(const char* step);
   static void setStepHook(StepHook hook);
@@ -335,16 +367,18 @@ class clsDocumentFiles {
  private:
   // Base64 of the SHA-1 digest of the bytes.
   static QString ComputeFileHashCode(const QByteArray& bytes);
-  // The document's copy when it exists and its name does not match its
-  // metadata (UpdateFilename would rename it); else empty. A copy whose name
-  // does not match that cannot be looked up for another reason than that it
-  // is not there gives the system's error number to `unreadable`.
-  QString CopyToRename(const DocumentPtr& document, int* unreadable = nullptr) const;
-  // The file work of UpdateFilename: gives the copy its new name, and marks
-  // both names, in the batch (within an ImportGroup, unsynced); the new
-  // name, or empty when there is nothing to rename. ZNT_FileException as
-  // for UpdateFilename, with nothing left placed.
-  QString PlaceNewName(const DocumentPtr& document, ImportBatch& batch);
+  // The document's copy when it exists and its name does not follow the
+  // base name (UpdateFilename would rename it); else empty. A copy whose name
+  // does not follow it that cannot be looked up for another reason than
+  // that it is not there gives the system's error number to `unreadable`.
+  QString CopyToRename(const DocumentPtr& document, const QString& base, int* unreadable = nullptr) const;
+  // The file work of UpdateFilename: gives the copy the name the base name
+  // calls for (by default the one its metadata calls for), and marks both
+  // names, in the batch (within an ImportGroup, unsynced); the new name, or
+  // empty when there is nothing to rename. ZNT_FileException as for
+  // UpdateFilename, with nothing left placed.
+  QString PlaceNewName(const DocumentPtr& document, ImportBatch& batch,
+                       const std::optional<QString>& base = std::nullopt);
   // Whether a row other than the one of id `except` names the file in any
   // letter case, and its name there is the very file: it then keeps the
   // file, and that is logged. ZNT_FileException when the file cannot be
@@ -358,7 +392,7 @@ class clsDocumentFiles {
   // library folder's own (not moved away, nor put in the place of another).
   bool PendingFolderInPlace(const ImportBatch& batch) const;
   // The first free name (NameIsFree) of base.pdf, base-1.pdf, base-2.pdf ...
-  QString FindAvailableFolderItem(DataFile::Document& document, ImportBatch& batch) const;
+  QString FindAvailableFolderItem(const QString& base, ImportBatch& batch) const;
   // The same for a run of imports, from the first number the batch found
   // free for that base before.
   QString FindAvailableName(ImportBatch& batch, const QString& base) const;

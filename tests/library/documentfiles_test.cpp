@@ -1748,21 +1748,28 @@ TEST_F(DocumentFilesTest, ANameGivenUpStaysWhileAnotherRowNamesIt) {
 }
 
 // A save that renames one file, as the document inspector makes it (the
-// edit and the rename committed together), waits on the disk three times:
-// for the run's folder of marks, the library folder and the commit. The
-// renames' folder of marks lasts while the library is open: only the
-// first rename syncs its entry. A rename on its own waits as often.
+// edit and the rename committed together, the new name placed before the
+// edit is written), waits on the disk three times: for the run's folder of
+// marks, the library folder and the commit; and none of its syncs waits
+// while the library's write lock is held. The renames' folder of marks
+// lasts while the library is open: only the first rename syncs its entry.
+// A rename on its own waits as often.
 TEST_F(DocumentFilesTest, ASaveThatRenamesOneFileWaitsOnTheDiskThreeTimes) {
   std::vector<DocumentPtr> documents{Imported(2014), Imported(2015), Imported(2016), Imported(2017)};
   const auto save = [this](const DocumentPtr& document, int year) {
     const DiskWaits waits;
-    DataFile::Savepoint edit;
-    document->setiYear(year);
-    document->Save();
-    EXPECT_TRUE(m_oFiles->UpdateFilenames({document}, [](const DataFile::Document&, const ZNT_FileException& e) {
-      ADD_FAILURE() << e.Message().toStdString();
-    }));
-    edit.Release();
+    const DurableLog log(m_sFolder);
+    std::exception_ptr stopped;
+    EXPECT_TRUE(m_oFiles->SaveWithRename(
+        document, QString::number(year),
+        [&] {
+          document->setiYear(year);
+          document->Save();
+        },
+        [](const DataFile::Document&, const ZNT_FileException& e) { ADD_FAILURE() << e.Message().toStdString(); },
+        stopped));
+    EXPECT_FALSE(stopped);
+    for (const std::string& step : g_aDurable) EXPECT_THAT(step, ::testing::Not(::testing::EndsWith("transaction")));
     return waits.Count();
   };
   EXPECT_EQ(save(documents[0], 2024), 4);
@@ -1774,6 +1781,97 @@ TEST_F(DocumentFilesTest, ASaveThatRenamesOneFileWaitsOnTheDiskThreeTimes) {
   EXPECT_EQ(waits.Count(), 3);
   EXPECT_EQ(StoredFileName(documents[2]->ID()), "2026.pdf");
   EXPECT_EQ(StoredFileName(documents[3]->ID()), "2027.pdf");
+  EXPECT_TRUE(NoPendingMarks());
+}
+
+// A save with the rename it calls for commits both or neither, however the
+// name was placed before: a change refused leaves nothing of the rename; a
+// rename that fails on its own (at its link, or at its row's save, here
+// refused for a full disk and told so) is handed over, and the change is
+// committed with the copy under its old name; a change that calls for
+// another name than the one worked out before (another view stored one
+// meanwhile) gets the name it calls for; and a commit that fails at the
+// disk, and may be on it after all, leaves both names and their marks for
+// the next start.
+TEST_F(DocumentFilesTest, ASaveWithItsRenameCommitsBothOrNeither) {
+  enum class Fault { kNone, kChangeRefused, kLinkFails, kRenameRefused, kCommitFails };
+  const struct {
+    const char* name;
+    Fault fault;
+    const char* base;  // the name worked out before the change is written
+    bool raises;
+    int storedYear;
+    QStringList files;
+    bool marksLeft;
+  } cases[] = {
+      {"renamed", Fault::kNone, "2012", false, 2012, {"2012.pdf"}, false},
+      {"the change refused", Fault::kChangeRefused, "2012", true, 2009, {"2009.pdf"}, false},
+      {"the rename fails on its own", Fault::kLinkFails, "2012", false, 2012, {"2009.pdf"}, false},
+      {"the rename's save refused", Fault::kRenameRefused, "2012", false, 2012, {"2009.pdf"}, false},
+      {"another name called for after all", Fault::kNone, "1999", false, 2012, {"2012.pdf"}, false},
+      {"the commit fails at the disk", Fault::kCommitFails, "2012", true, 0, {"2009.pdf", "2012.pdf"}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument", {});
+    for (const QString& file : FilesInLibrary()) ASSERT_TRUE(QFile::remove(m_sFolder + "/" + file));
+    auto document = Imported<RefusingDocument>(2009);
+    std::optional<testsupport::SqliteDiskFault> fault;
+    if (c.fault == Fault::kCommitFails) {
+      // Connections take the failing layer from when they are opened.
+      fault.emplace(testsupport::SqliteFileStep::kSync, false);
+      DataFile::Close();
+      ASSERT_TRUE(DataFile::Open(m_sFolder + "/Library.rsd"));
+    }
+    m_oFiles->linkError = c.fault == Fault::kLinkFails ? EACCES : 0;
+    QStringList failed;
+    std::exception_ptr stopped;
+    bool raised = false;
+    try {
+      m_oFiles->SaveWithRename(
+          document, c.base,
+          [&] {
+            document->setiYear(2012);
+            document->refuse = c.fault == Fault::kChangeRefused;
+            document->Save();
+            document->refuse = c.fault == Fault::kRenameRefused;
+            document->cause = RuntimeException::FailureCause::kDiskFull;
+            if (c.fault == Fault::kCommitFails) testsupport::SqliteDiskFault::Arm();
+          },
+          [&](const DataFile::Document& renamed, const ZNT_FileException&) { failed << renamed.sFileName(); },
+          stopped);
+    } catch (const RuntimeException&) {
+      raised = true;
+    }
+    testsupport::SqliteDiskFault::Arm(false);
+    m_oFiles->linkError = 0;
+    EXPECT_EQ(raised, c.raises);
+    EXPECT_EQ(bool(stopped), c.fault == Fault::kRenameRefused);
+    if (stopped) {
+      try {
+        std::rethrow_exception(stopped);
+      } catch (const RuntimeException& e) {
+        EXPECT_EQ(e.OutcomeMessage(), "The disk is full: the PDF file keeps its old name.");
+        EXPECT_THAT(e.OutcomeExplanation().toStdString(), ::testing::HasSubstr("Your changes were saved"));
+      }
+    }
+    EXPECT_EQ(failed, c.fault == Fault::kLinkFails ? QStringList({"2009.pdf"}) : QStringList());
+    if (!c.raises) {
+      EXPECT_EQ(StoredFileName(document->ID()), c.files.front());
+      EXPECT_EQ(document->sFileName(), c.files.front());
+      EXPECT_EQ(ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), "SELECT iYear FROM tblDocument WHERE id=?",
+                                                    {document->ID()})
+                    .IdxField(1)
+                    .toInt(),
+                c.storedYear);
+    } else if (c.fault == Fault::kChangeRefused) {
+      EXPECT_EQ(StoredFileName(document->ID()), "2009.pdf");
+    }
+    EXPECT_EQ(FilesInLibrary(), c.files);
+    // What a commit in doubt leaves is the next start's to settle: the case
+    // comes last.
+    EXPECT_EQ(NoPendingMarks(), !c.marksLeft);
+  }
 }
 
 // A sync that fails is the failure of that file step, told with the

@@ -208,7 +208,7 @@ TEST_F(ReadOnlyDiskTest, AStoredEditWhoseFileKeepsItsOldNameEndsTheEdit) {
   std::optional<testsupport::ReadOnlyDisk> readOnly;
   g_pTurnReadOnly = &readOnly;
   clsDocumentFiles::setStepHook([](const char* step) {
-    if (std::strcmp(step, "placed") == 0 && !g_pTurnReadOnly->has_value()) g_pTurnReadOnly->emplace(&DataFile::Db());
+    if (std::strcmp(step, "changed") == 0 && !g_pTurnReadOnly->has_value()) g_pTurnReadOnly->emplace(&DataFile::Db());
   });
   AppServices::Guard("ccInspectorStatusBar.pbEdit_Action", [&] { button->click(); });
   clsDocumentFiles::setStepHook(nullptr);

@@ -190,22 +190,45 @@ void ccDocumentInfoEdit::DisplayDocument(const DocumentPtr& document) {
              efIssue->text()};
 }
 
+std::optional<int> ccDocumentInfoEdit::TypedYear() const {
+  if (efYear->text() == m_shown.year) return std::nullopt;
+  return YearFromText(efYear->text());
+}
+
+std::optional<QString> ccDocumentInfoEdit::TypedJournalName() const {
+  const QString journalText = efJournalNameEdit->toPlainText();
+  if (journalText == m_shown.journal) return std::nullopt;
+  return journalText.trimmed();
+}
+
+QString ccDocumentInfoEdit::EditedBaseFileName() const {
+  const std::optional<int> year = TypedYear();
+  // The record as FinishEditing reads it again.
+  DataFile::Document stored;
+  if (!m_oDocument || !stored.Load(m_oDocument->ID())) return QString();
+  QString journal = stored.JournalName();
+  if (const std::optional<QString> typed = TypedJournalName()) {
+    const auto found = typed->isEmpty() ? nullptr : DataFile::Journal::LookupByName(*typed);
+    journal = found ? found->sName() : *typed;
+  }
+  const auto authors = stored.Authors();
+  return DataFile::Document::BaseFileNameOf(journal, year.value_or(stored.iYear()),
+                                            authors.empty() ? QString() : authors.front()->sLastname());
+}
+
 void ccDocumentInfoEdit::FinishEditing() {
-  const bool yearTyped = efYear->text() != m_shown.year;
-  const int year = yearTyped ? YearFromText(efYear->text()) : 0;
+  const std::optional<int> year = TypedYear();
 
   // The record as stored now: what others stored since Display stays.
   m_oDocument->Reload();
   const auto oldJournal = m_oDocument->Journal();
   auto journal = oldJournal;
   bool journalCreated = false;
-  const QString journalText = efJournalNameEdit->toPlainText();
-  if (journalText != m_shown.journal) {
-    const QString journalName = journalText.trimmed();
-    journal = journalName.isEmpty() ? nullptr : DataFile::Journal::LookupByName(journalName);
-    if (!journal && !journalName.isEmpty()) {
+  if (const std::optional<QString> journalName = TypedJournalName()) {
+    journal = journalName->isEmpty() ? nullptr : DataFile::Journal::LookupByName(*journalName);
+    if (!journal && !journalName->isEmpty()) {
       journal = std::make_shared<DataFile::Journal>();
-      journal->setsName(journalName);
+      journal->setsName(*journalName);
       journal->Save();
       journalCreated = true;
     }
@@ -219,7 +242,7 @@ void ccDocumentInfoEdit::FinishEditing() {
   write(efTitleEdit->toPlainText(), m_shown.title, &DataFile::Document::setsTitle);
   write(efURL->toPlainText(), m_shown.url, &DataFile::Document::setsURL);
   write(efAbstract->toPlainText(), m_shown.abstract, &DataFile::Document::setsAbstract);
-  if (yearTyped) m_oDocument->setiYear(year);
+  if (year) m_oDocument->setiYear(*year);
   write(efPage->text(), m_shown.pages, &DataFile::Document::setsPageRange);
   write(efVolume->text(), m_shown.volume, &DataFile::Document::setsVolume);
   write(efIssue->text(), m_shown.issue, &DataFile::Document::setsIssue);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <utility>
 
 class CNumbersOnly;
@@ -66,6 +67,14 @@ class ccDocumentInfoEdit : public QWidget {
   // the PDF's new name after an author's) stays as stored. A journal field
   // left alone keeps the journal stored now.
   void FinishEditing();
+  // The base name of the PDF file (DataFile::Document::BaseFileName) that
+  // Document will call for once FinishEditing has written the fields: its
+  // journal and year as FinishEditing would write them, and its first
+  // author as stored now. Reads the library and writes nothing, so that the
+  // file can take its new name before the edit is written;
+  // ZNT_ArgumentException for a year that FinishEditing refuses. Empty when
+  // the document is no longer stored.
+  QString EditedBaseFileName() const;
   // Lays the controls out at the current width and takes the height of the
   // content; also each time the text of the title, the abstract, the journal
   // or the web address changes.
@@ -98,6 +107,11 @@ class ccDocumentInfoEdit : public QWidget {
                                const AuthorPtr& current);
   // Takes a deleted author out of the library's author list.
   void ForgetDeletedAuthor(const AuthorPtr& author);
+  // The year typed, as FinishEditing stores it (YearFromText), when the user
+  // changed the field; and the trimmed journal name typed, when the user
+  // changed that field (empty for none).
+  std::optional<int> TypedYear() const;
+  std::optional<QString> TypedJournalName() const;
   // The first row tagged with the author (record comparison), -1 when none is.
   int AuthorRow(const AuthorPtr& author, int skipRow = -1) const;
 

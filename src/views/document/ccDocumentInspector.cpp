@@ -279,33 +279,33 @@ void ccDocumentInspector::ToggleEdit() {
 bool ccDocumentInspector::SaveDocument() {
   const DocumentPtr document = m_oDocument;
   bool notesStored = true;
+  const auto finishEditing = [&] {
+    m_ctlInfoPanel->FinishEditing();
+    notesStored = m_ctlNotesPanel->FinishEditing();
+  };
   // The rename that the edit calls for is committed with the edit: one
-  // commit waits on the disk rather than two. The renames that failed are
-  // shown once the edit is committed, with no transaction open.
+  // commit waits on the disk rather than two. The new name is placed on
+  // disk before the edit is written, from the name the fields as typed
+  // call for, so that the library is held for the writes and the commit
+  // alone, and never while the disk is waited on. A rename that fails
+  // undoes only itself; the edit is committed all the same, and the
+  // renames that failed are shown once it is, with no transaction open.
   std::exception_ptr renameStopped;
   std::vector<std::pair<DocumentPtr, ZNT_FileException>> renamesFailed;
   try {
-    {
-      DataFile::Savepoint save;
-      m_ctlInfoPanel->FinishEditing();
-      notesStored = m_ctlNotesPanel->FinishEditing();
-      if (m_oDocumentLibrary) {
-        // A rename that fails undoes only its own rows; the edit is
-        // committed all the same.
-        try {
-          DataFile::Savepoint rename;
-          m_oDocumentLibrary->Files()->UpdateFilenames(
-              {document}, [&](const DataFile::Document&, const ZNT_FileException& e) {
-                renamesFailed.emplace_back(document, e);
-              });
-          rename.Release();
-        } catch (...) {
-          renameStopped = std::current_exception();
-        }
+    if (m_oDocumentLibrary) {
+      m_oDocumentLibrary->Files()->SaveWithRename(
+          document, m_ctlInfoPanel->EditedBaseFileName(), finishEditing,
+          [&](const DataFile::Document&, const ZNT_FileException& e) { renamesFailed.emplace_back(document, e); },
+          renameStopped);
+    } else {
+      {
+        DataFile::Savepoint save;
+        finishEditing();
+        save.Release();
       }
-      save.Release();
+      DataFile::Commit();
     }
-    DataFile::Commit();
   } catch (const ZNT_ArgumentException& e) {
     ForgetFailedSave(document);
     ShowError(window(), QStringLiteral("The document could not be saved"), e.Message());

@@ -37,7 +37,9 @@ class Document;
 //
 // The inspector holds the edit state of the document shown. Leaving edit mode
 // saves, all or nothing: the editor's fields and the notes are written and
-// committed together, then the PDF takes the name that the metadata gives it.
+// committed together, and the PDF takes the name that the metadata gives it
+// in the same commit (its new name placed on disk before anything is
+// written, so that no other writer waits on the disk for this one).
 // A failed save leaves the database as it was, reads the document back and
 // stays in edit mode with what the user typed. A value the editor refuses is
 // shown in a message dialog, and so is a library file found damaged, which

@@ -75,6 +75,10 @@ void ccInspectorInfoPanel::FinishEditing() {
   if (IsEditing()) ctlDocumentEdit->FinishEditing();
 }
 
+QString ccInspectorInfoPanel::EditedBaseFileName() const {
+  return IsEditing() ? ctlDocumentEdit->EditedBaseFileName() : QString();
+}
+
 void ccInspectorInfoPanel::PositionControls() {
   // Either view leaves room for the bar, so that its text wraps alike with
   // the bar or without it.

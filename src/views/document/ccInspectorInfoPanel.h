@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
 
 #include <memory>
@@ -36,6 +37,10 @@ class ccInspectorInfoPanel : public QWidget {
   void DisplayDocument(const DocumentPtr& document);
   // In edit mode, has the editor write its fields into the document.
   void FinishEditing();
+  // In edit mode, the base name of the PDF file that the document will call
+  // for once FinishEditing has written the editor's fields
+  // (ccDocumentInfoEdit::EditedBaseFileName); else empty.
+  QString EditedBaseFileName() const;
   // Switches between the display and the editor; neither redisplays nor lays out.
   bool IsEditing() const { return m_bIsEditing; }
   void setIsEditing(bool value);

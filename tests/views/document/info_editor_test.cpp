@@ -108,7 +108,8 @@ TEST_F(DocumentInfoEditTest, FinishEditingSavesTheTextsAsTypedWithoutCommitting)
 // document stored after the editor was filled (a match, a renamed PDF),
 // the journal included.
 TEST_F(DocumentInfoEditTest, FieldsLeftAloneKeepWhatWasStoredMeanwhile) {
-  auto document = AddDocument({.title = "Old", .journal = "Nature", .year = 1999, .volume = "1"});
+  auto document =
+      AddDocument({.title = "Old", .journal = "Nature", .authors = {"Ann Lee"}, .year = 1999, .volume = "1"});
   const auto cell = AddDocument({.journal = "Cell"})->Journal();
   Edit(document);
   const auto other = Stored(document);
@@ -120,6 +121,8 @@ TEST_F(DocumentInfoEditTest, FieldsLeftAloneKeepWhatWasStoredMeanwhile) {
 
   Field("efVolume")->setText("2");
   Field("efIssue")->setText("3");
+  // The PDF's name is worked out from what FinishEditing will write.
+  EXPECT_EQ(editor.EditedBaseFileName(), "Cell 2001 Lee");
   editor.FinishEditing();
   const auto stored = Stored(document);
   EXPECT_EQ(stored->sTitle(), "Matched");
@@ -168,9 +171,11 @@ TEST_F(DocumentInfoEditTest, FindsOrCreatesTheJournalByItsTrimmedName) {
 
     Edit(document);
     Area("efJournalNameEdit")->setPlainText(QString::fromUtf8(c.typed));
+    const QString baseFileName = editor.EditedBaseFileName();
     editor.FinishEditing();
 
     EXPECT_EQ(StoredJournal(document), c.expected);
+    EXPECT_EQ(baseFileName, Stored(document)->BaseFileName()) << "the PDF's name worked out before";
     EXPECT_EQ(CountRows("tblJournal", QStringLiteral("id = %1").arg(oldJournalId)),
               c.oldJournalKept ? 1 : 0);
     EXPECT_EQ(CountRows("tblJournal"), c.journals);
@@ -219,14 +224,17 @@ TEST_F(DocumentInfoEditTest, ReadsTheYearAsAPositive32BitWholeNumberOrRefuses) {
     Field("efYear")->setText(typed);
     Area("efTitleEdit")->setPlainText("Changed");
     if (c.stored) {
+      const QString baseFileName = editor.EditedBaseFileName();
       editor.FinishEditing();
       EXPECT_EQ(Stored(document)->iYear(), *c.stored);
+      EXPECT_EQ(baseFileName, Stored(document)->BaseFileName());
       document->setsTitle("Kept");
       document->setiYear(1999);
       document->Save();
     } else {
       // Nothing is written, not even a journal of a new name.
       Area("efJournalNameEdit")->setPlainText("Refused journal");
+      EXPECT_THROW(editor.EditedBaseFileName(), ZNT_ArgumentException);
       try {
         editor.FinishEditing();
         ADD_FAILURE() << "no exception";

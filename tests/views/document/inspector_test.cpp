@@ -20,11 +20,15 @@
 #include <QUrl>
 
 #include <functional>
+#include <thread>
 
 #include "alert_fixture.h"
 #include "controls/CustomTabPanelTabs.h"
 #include "controls/Listbox.h"
+#include "database/DataFile.h"
 #include "database/Journal.h"
+#include "database/ZNT_Database.h"
+#include "foundation/DiskSync.h"
 #include "inspector_fixture.h"
 #include "library/clsDocumentFiles.h"
 #include "pdf/clsPDFSearchResult.h"
@@ -412,6 +416,9 @@ TEST_P(InspectorSaveFailure, LeavesTheDatabaseAndTheEditAsTheyWere) {
   EXPECT_FALSE(DataFile::Journal::LookupByName("Fresh Journal"));
   EXPECT_EQ(document->sTitle(), "Title") << "the record is read back";
   EXPECT_FALSE(document->Journal());
+  // The new name, placed before the edit was written, went with it.
+  const QString name = document->sFileName();
+  EXPECT_EQ(QDir(m_sFolder).entryList({"*.pdf"}, QDir::Files | QDir::Hidden), QStringList({name}));
 
   Press();
   EXPECT_FALSE(m_inspector->IsEditing()) << "once writes work again the save goes through";
@@ -419,6 +426,8 @@ TEST_P(InspectorSaveFailure, LeavesTheDatabaseAndTheEditAsTheyWere) {
   EXPECT_EQ(StoredNotes(document->ID()).toString(), "new notes");
   ASSERT_TRUE(document->Journal());
   EXPECT_EQ(document->Journal()->sName(), "Fresh Journal");
+  EXPECT_EQ(document->sFileName(), "Fresh Journal 0.pdf");
+  EXPECT_EQ(QDir(m_sFolder).entryList({"*.pdf"}, QDir::Files | QDir::Hidden), QStringList({"Fresh Journal 0.pdf"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writes, InspectorSaveFailure,
@@ -453,6 +462,47 @@ TEST_F(InspectorTest, ARefusedYearIsShownAndNothingIsWritten) {
   EXPECT_EQ(m_inspector->Document(), first);
   EXPECT_EQ(TitleField()->toPlainText(), "Typed");
   EXPECT_EQ(m_inspector->ctlNotesPanel()->Text(), "typed notes");
+}
+
+// Another writer's write, made on a thread of its own with its own
+// connection while the save waits for a sync of the disk: what it met.
+QStringList g_asWritesMeanwhile;
+int g_iDocumentWrittenMeanwhile = 0;
+
+int WriteWhileTheDiskIsWaitedOn(DiskSync::Kind kind, int) {
+  if (kind != DiskSync::Kind::kFolder) return 0;
+  std::thread writer([] {
+    try {
+      ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "UPDATE tblDocument SET sTitle = ? WHERE id = ?",
+                                           {"Written meanwhile", g_iDocumentWrittenMeanwhile});
+      g_asWritesMeanwhile << "written";
+    } catch (const RuntimeException& e) {
+      g_asWritesMeanwhile << e.Message();
+    }
+    DataFile::CloseThreadConnection();
+  });
+  writer.join();
+  return 0;
+}
+
+// The save's file work is done before the library is held for the edit:
+// another writer (here another thread, on its own connection) that writes
+// while the save waits for a sync of its disk is not kept waiting for it,
+// and is never told that the library is busy.
+TEST_F(InspectorTest, AnotherWriterWritesWhileTheSaveWaitsOnTheDisk) {
+  const DocumentPtr document = AddDocument("Paper", {"p"});
+  g_iDocumentWrittenMeanwhile = AddDocument("Other", {"p"})->ID();
+  g_asWritesMeanwhile.clear();
+  DiskSync::setHook(&WriteWhileTheDiskIsWaitedOn);
+  SaveYear(document, "2024");
+  DiskSync::setHook(nullptr);
+  EXPECT_FALSE(g_asWritesMeanwhile.isEmpty());
+  for (const QString& write : g_asWritesMeanwhile) EXPECT_EQ(write, "written");
+  EXPECT_FALSE(m_inspector->IsEditing());
+  EXPECT_EQ(Committed(document, "sFileName").toString(), "2024.pdf");
+  EXPECT_EQ(CommittedValue(QString("SELECT sTitle FROM tblDocument WHERE id = %1").arg(g_iDocumentWrittenMeanwhile))
+                .toString(),
+            "Written meanwhile");
 }
 
 // A folder so deep that the PDF's present name fits in a path and its new
