@@ -368,7 +368,7 @@ void Recovery::Run() {
 }
 
 void Recovery::RecoverRun(int folder, const QString& path, const QString& run, const QStringList& names) {
-  const RunNotes::Notes notes = run.isEmpty() ? RunNotes::Notes() : RunNotes::Read(folder);
+  const RunNotes::Notes notes = run.isEmpty() ? RunNotes::Notes() : RunNotes::Read(folder, names, path);
   QStringList notImported;
   bool left = false;  // marks that stay for the next start
   for (const MarkedFile& file : MarkedFiles(folder, path, run, names, notes)) {
@@ -377,17 +377,17 @@ void Recovery::RecoverRun(int folder, const QString& path, const QString& run, c
   // A run of many that was cut off before it could tell its end: how many
   // of its files were imported, and which were not (those cut off in hand,
   // and those it never tried).
-  if (!notes.runFiles.isEmpty() && !notes.ended) {
-    int lastTried = notes.committed;
-    for (const RunNotes::Import& import : notes.imports) lastTried = std::max(lastTried, import.index);
-    for (qsizetype i = lastTried + 1; i < notes.runFiles.size(); ++i) {
-      if (!notes.runFiles[i].isEmpty()) notImported << notes.runFiles[i];
+  if (notes.HasRun() && !notes.Ended()) {
+    qint64 lastTried = -1;
+    for (qint64 i = 0; i < notes.FilesListed(); ++i) {
+      if (notes.ImportOfFile(i)) lastTried = i;
     }
+    for (qint64 i = lastTried + 1; i < notes.FilesListed(); ++i) notImported << notes.FileName(i);
     Settled::Run told;
-    told.files = notes.runFiles.size();
+    told.files = notes.FilesListed();
     told.imported = ZNT_Database::SQLSelectRaiseOnError(
                         DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE dtImported=?"),
-                        {notes.runDate})
+                        {notes.RunDate()})
                         .IdxField(1)
                         .toLongLong();
     told.notImported = notImported;
@@ -398,7 +398,7 @@ void Recovery::RecoverRun(int folder, const QString& path, const QString& run, c
   if (run.isEmpty()) return;
   if (left) {
     // The next start settles what is left, and has told the rest.
-    RunNotes::NoteEndedIn(folder);
+    RunNotes::NoteEndedIn(folder, notes);
   } else if (::unlinkat(folder, RunNotes::kFileName, 0) != 0 && errno != ENOENT) {
     LogNotRemoved(path + QLatin1Char('/') + QLatin1String(RunNotes::kFileName), errno);
   }
@@ -406,11 +406,6 @@ void Recovery::RecoverRun(int folder, const QString& path, const QString& run, c
 
 std::vector<MarkedFile> Recovery::MarkedFiles(int folder, const QString& path, const QString& run,
                                               const QStringList& names, const RunNotes::Notes& notes) {
-  // The copies that the run's imports replace, by name.
-  QHash<QString, QString> replaced;
-  for (auto it = notes.imports.begin(); it != notes.imports.end(); ++it) {
-    if (!it->replaces.isEmpty()) replaced.insert(it->replaces, it.key());
-  }
   std::vector<MarkedFile> files;
   for (const QString& name : names) {
     const QByteArray entry = Encoded(name);
@@ -429,15 +424,15 @@ std::vector<MarkedFile> Recovery::MarkedFiles(int folder, const QString& path, c
     file.names = QStringList{name};
     file.entries = {entry};
     file.st = st;
-    if (notes.imports.contains(name)) {
+    if (const std::optional<RunNotes::Import> import = notes.ImportOf(name)) {
       file.kind = Kind::kImport;
-      file.note = notes.imports.value(name);
+      file.note = *import;
     } else if (const NotedSource noted = RecallSource(folder, entry, run); noted.run == NotedSource::Run::kThis) {
       file.kind = Kind::kImport;
-      file.note.source = noted.name;
-    } else if (replaced.contains(name)) {
+      file.note.sourceName = noted.name;
+    } else if (const QString replacedBy = notes.ReplacedBy(name); !replacedBy.isEmpty()) {
       file.kind = Kind::kGivenUp;
-      file.replacedBy = replaced.value(name);
+      file.replacedBy = replacedBy;
     }
     if (file.kind != Kind::kImport) {
       // A file's other marks go with it. Copies of equal content are taken
@@ -562,7 +557,7 @@ SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file
   }
   if (file.kind == Kind::kGivenUp) {
     // Its replacement stands once the import's own row names its copy.
-    const RunNotes::Import replacement = notes.imports.value(file.replacedBy);
+    const RunNotes::Import replacement = notes.ImportOf(file.replacedBy).value_or(RunNotes::Import());
     for (const RowName& found : RowsNaming(file.replacedBy)) {
       if (replacement.date.isEmpty() ||
           ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(),
@@ -697,7 +692,7 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
   }
   if (!done) return false;
 
-  const QString source = file.note.source.isEmpty() ? first : file.note.source;
+  const QString source = file.note.sourceName.isEmpty() ? first : file.note.sourceName;
   switch (s.told) {
     case Told::kNothing:
       break;
@@ -706,7 +701,7 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
       break;
     case Told::kImportedAfterAll:
       // A run of many counts it with what it imported.
-      if (notes.runFiles.isEmpty() || notes.ended) m_oSettled.importedAfterAll << source;
+      if (!notes.HasRun() || notes.Ended()) m_oSettled.importedAfterAll << source;
       break;
     case Told::kRenamed:
       m_oSettled.renamed << s.toldName;

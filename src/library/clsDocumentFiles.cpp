@@ -401,6 +401,9 @@ bool clsDocumentFiles::PlacePDF(const DocumentPtr& document, const QString& sour
   };
   // The source is read once: the bytes serve the page count, the hash and the copy.
   QByteArray bytes;
+  // Noted with the copy: the start removes a copy cut off only where its
+  // source still holds the same bytes.
+  RunNotes::Source noted{QFileInfo(source).absoluteFilePath()};
   {
     QFile in(source);
     if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
@@ -408,6 +411,11 @@ bool clsDocumentFiles::PlacePDF(const DocumentPtr& document, const QString& sour
       return refuse(QCoreApplication::translate("clsDocumentFiles", "could not be read (%1)")
                         .arg(in.errorString()),
                     QStringLiteral("cannot be read: ") + in.errorString());
+    }
+    struct stat st;
+    if (::fstat(in.handle(), &st) == 0) {
+      noted.size = bytes.size();
+      noted.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     }
   }
   int pageCount = 0;
@@ -436,7 +444,7 @@ bool clsDocumentFiles::PlacePDF(const DocumentPtr& document, const QString& sour
                         // Noted before the mark is made: no mark of an
                         // import's copy is ever without its note.
                         batch.m_oNotes.NoteImport(batch.m_iMarkFolder, QFileInfo(mark).fileName(), index, importDate,
-                                                  source, ownCopy ? QString() : QFileInfo(oldCopy).fileName());
+                                                  noted, hash, ownCopy ? QString() : QFileInfo(oldCopy).fileName());
                         const int error = WriteFileOnDisk(mark, bytes);
                         if (error == 0) RememberSource(mark, source);
                         return error;
@@ -647,6 +655,12 @@ void clsDocumentFiles::FinishImport(ImportBatch& batch) {
   const std::vector<ImportBatch::Pending> pending = std::move(batch.m_aroPending);
   batch.m_aroPending.clear();
   batch.m_iInHand = 0;
+  // The run's box tells them as done.
+  QStringList committed;
+  for (const auto& item : pending) {
+    if (item.bNew) committed << QFileInfo(item.sMark).fileName();
+  }
+  batch.m_oNotes.NoteCommitted(committed);
   // Once for each copy placed (a group commits several), or for the one
   // import or rename that placed none.
   if (std::none_of(pending.begin(), pending.end(), [](const auto& item) { return item.bNew; })) Step("committed");

@@ -106,8 +106,6 @@ class clsDocumentFiles {
       m_iNextIndex = index;
       m_dtNext = importDate;
     }
-    // The run's files up to that index are committed.
-    void NoteCommitted(int index) { m_oNotes.NoteCommitted(index); }
 
    private:
     friend class clsDocumentFiles;

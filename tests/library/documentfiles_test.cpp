@@ -318,12 +318,18 @@ void HardLink(const QString& from, const QString& to) {
 }
 
 // Notes the mark of that name in the run's folder as the copy of an
-// import, as the run that makes it does.
+// import, as the run that makes it does, from a source that still holds
+// its bytes.
 void NoteAsImport(const QString& run, const QString& mark) {
   const int folder = ::open(QFile::encodeName(run).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(folder, 0) << run.toStdString();
+  const QByteArray bytes = Read(run + '/' + mark);
+  const QString source = testsupport::MakeTempFolder(QStringLiteral("noted")) + '/' + mark;
+  testsupport::WriteBytes(source, bytes);
   RunNotes::Writer notes;
-  notes.NoteImport(folder, mark, -1, QDateTime(), mark, QString());
+  notes.NoteImport(folder, mark, -1, QDateTime(), {source, bytes.size(), 0},
+                   QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toBase64()),
+                   QString());
   ::close(folder);
 }
 

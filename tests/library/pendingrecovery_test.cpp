@@ -58,6 +58,7 @@ class PendingRecoveryTest : public LibraryTest {
     });
   }
   void TearDown() override {
+    EndRun();
     testsupport::g_bNoHardLinks = false;
     AppServices::SetUserNotifier(nullptr);
     LibraryTest::TearDown();
@@ -89,18 +90,31 @@ class PendingRecoveryTest : public LibraryTest {
       ASSERT_EQ(::link(QFile::encodeName(of).constData(), QFile::encodeName(m_sRun + '/' + name).constData()), 0);
     }
   }
-  // The mark noted as the copy of an import from `source`, with its date.
+  // The mark noted as the copy of an import from `source` (a name: a file
+  // of that name with the mark's bytes is made, unless `sourceGone`), with
+  // its date; in the run's notes, which one writer writes.
   void NoteImport(const QString& mark, const QString& source, const QString& date = QString(),
-                  const QString& replaces = QString()) {
-    const int folder = ::open(QFile::encodeName(m_sRun).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder, 0);
-    RunNotes::Writer notes;
-    notes.NoteImport(folder, mark, -1,
-                     date.isEmpty() ? QDateTime() : QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                     source, replaces);
-    ::close(folder);
+                  const QString& replaces = QString(), bool sourceGone = false) {
+    if (!m_oNotes) {
+      m_iRunFolder = ::open(QFile::encodeName(m_sRun).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      ASSERT_GE(m_iRunFolder, 0);
+      m_oNotes = std::make_unique<RunNotes::Writer>();
+    }
+    const QByteArray bytes = Read(m_sRun + '/' + mark);
+    const QString path = testsupport::MakeTempFolder(QStringLiteral("noted")) + '/' + source;
+    if (!sourceGone) testsupport::WriteBytes(path, bytes);
+    m_oNotes->NoteImport(m_iRunFolder, mark, -1,
+                         date.isEmpty() ? QDateTime() : QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                         {path, bytes.size(), 0}, HashOf(bytes), replaces);
+  }
+  // The run that wrote the notes is over.
+  void EndRun() {
+    m_oNotes.reset();
+    if (m_iRunFolder >= 0) ::close(m_iRunFolder);
+    m_iRunFolder = -1;
   }
   void Recover() {
+    EndRun();
     m_arsTold.clear();
     clsDocumentFiles(m_sFolder).RecoverPendingFiles();
   }
@@ -114,6 +128,8 @@ class PendingRecoveryTest : public LibraryTest {
   QString m_sSource;
   QString m_sRun;
   QStringList m_arsTold;
+  std::unique_ptr<RunNotes::Writer> m_oNotes;
+  int m_iRunFolder = -1;
 };
 
 // A rename cut off, then the PDF saved anew by another program (annotated)
@@ -378,6 +394,7 @@ TEST_F(PendingRecoveryTest, TheStartTellsAHandfulOfNamesSortedAndTheRestInTheDet
     shown = message + '|' + explanation;
     return int(ZNT::kAlertAction);
   });
+  EndRun();
   clsDocumentFiles(m_sFolder).RecoverPendingFiles();
   QCoreApplication::processEvents();
   AppServices::SetAlertPresenter(nullptr);

@@ -1,0 +1,171 @@
+#include "library/NoteLines.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+namespace NoteLines {
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+constexpr char kCheckHex[] = "0123456789abcdef";
+constexpr int kCheckDigits = 8;
+
+// CRC-32 (the polynomial of zip and PNG), a byte at a time.
+constexpr std::array<std::uint32_t, 256> MakeTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    table[i] = c;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 256> kTable = MakeTable();
+
+std::uint32_t Checksum(QByteArrayView bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (const char b : bytes) c = kTable[(c ^ static_cast<unsigned char>(b)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+bool Printable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+QByteArray Field(QByteArrayView bytes) {
+  QByteArray out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!Printable(u) || c == '%') {
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool Bytes(QByteArrayView field, QByteArray* bytes, bool older) {
+  if (bytes) {
+    bytes->clear();
+    bytes->reserve(field.size());
+  }
+  bool beyondAscii = false;
+  for (qsizetype i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    if (c != '%') {
+      const auto u = static_cast<unsigned char>(c);
+      if (older && u >= 0x80) {
+        beyondAscii = true;
+      } else if (!Printable(u) || c == '\t') {
+        return false;
+      }
+      if (bytes) *bytes += c;
+      continue;
+    }
+    if (i + 2 >= field.size()) return false;
+    const int high = HexValue(field[i + 1]);
+    const int low = HexValue(field[i + 2]);
+    if (high < 0 || low < 0) return false;
+    const auto u = static_cast<unsigned char>(high << 4 | low);
+    // Only what Field writes so.
+    if (Printable(u) && u != '%') return false;
+    if (bytes) *bytes += static_cast<char>(u);
+    i += 2;
+  }
+  return !beyondAscii || field.isValidUtf8();
+}
+
+QByteArray Number(qint64 value) { return QByteArray::number(value); }
+
+bool ToNumber(QByteArrayView field, qint64 min, qint64 max, qint64* value) {
+  qsizetype i = 0;
+  const bool negative = !field.isEmpty() && field[0] == '-';
+  if (negative) i = 1;
+  const qsizetype digits = field.size() - i;
+  if (digits < 1 || digits > 19 || (field[i] == '0' && (digits > 1 || negative))) return false;
+  // In unsigned arithmetic, which 19 digits cannot overflow.
+  quint64 v = 0;
+  for (; i < field.size(); ++i) {
+    if (field[i] < '0' || field[i] > '9') return false;
+    v = v * 10 + quint64(field[i] - '0');
+  }
+  if (v > quint64(std::numeric_limits<qint64>::max())) return false;
+  const qint64 signedValue = negative ? -qint64(v) : qint64(v);
+  if (signedValue < min || signedValue > max) return false;
+  *value = signedValue;
+  return true;
+}
+
+QByteArray Line(qint64 number, std::initializer_list<QByteArrayView> fields) {
+  QByteArray line = Number(number);
+  for (const QByteArrayView field : fields) {
+    line += '\t';
+    line += field;
+  }
+  std::uint32_t check = Checksum(line);
+  char digits[kCheckDigits];
+  for (int k = kCheckDigits - 1; k >= 0; --k, check >>= 4) digits[k] = kCheckHex[check & 0xF];
+  line += '\t';
+  line.append(digits, kCheckDigits);
+  line += '\n';
+  return line;
+}
+
+bool Parse(QByteArrayView line, qint64 number, Parsed* parsed) {
+  // Tabs, from the first, and every byte printable ASCII.
+  qsizetype tabs[kMostFields + 2];
+  int found = 0;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '\t') {
+      if (found == kMostFields + 1) return false;
+      tabs[found++] = i;
+    } else if (!Printable(static_cast<unsigned char>(c))) {
+      return false;
+    }
+  }
+  // The number, the kind and the checksum at least.
+  if (found < 2) return false;
+  const qsizetype lastTab = tabs[found - 1];
+  const QByteArrayView check = line.sliced(lastTab + 1);
+  if (check.size() != kCheckDigits) return false;
+  std::uint32_t expected = 0;
+  for (const char c : check) {
+    const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+    if (v < 0) return false;
+    expected = expected << 4 | std::uint32_t(v);
+  }
+  if (Checksum(line.first(lastTab)) != expected) return false;
+  qint64 n = 0;
+  if (!ToNumber(line.first(tabs[0]), 0, number, &n) || n != number) return false;
+  parsed->count = found - 1;
+  for (int k = 0; k < parsed->count; ++k) {
+    parsed->fields[k] = line.sliced(tabs[k] + 1, tabs[k + 1] - tabs[k] - 1);
+  }
+  return true;
+}
+
+void Split(QByteArrayView line, Parsed* parsed) {
+  parsed->count = 0;
+  const qsizetype lastTab = line.lastIndexOf('\t');
+  if (lastTab < 0) return;
+  qsizetype from = line.indexOf('\t') + 1;
+  while (from > 0 && from <= lastTab && parsed->count < kMostFields) {
+    const qsizetype tab = line.indexOf('\t', from);
+    parsed->fields[parsed->count++] = line.sliced(from, tab - from);
+    from = tab + 1;
+  }
+}
+
+}  // namespace NoteLines
