@@ -588,8 +588,10 @@ void clsDocumentFiles::SyncPlaced(ImportBatch& batch) {
   const auto syncData = [](const FileDescriptor& file) { RaiseExceptionOnErrno(DiskSync::FileData(file.get())); };
   // Each copy's data was only started on its way to the disk as it was
   // written: the waits for the copies of a group overlap.
+  bool wrote = false;
   for (auto& item : batch.m_aroPending) {
     if (!item.bNew) continue;
+    wrote = wrote || item.bUnsynced;
     const FileDescriptor mark = open(item.sMark);
     const FileDescriptor file = open(item.sFile);
     struct stat ofMark, ofFile;
@@ -603,6 +605,12 @@ void clsDocumentFiles::SyncPlaced(ImportBatch& batch) {
     if (separate) syncData(file);
     item.bUnsynced = false;
   }
+  // The notes of the copies written (their sources and hashes) are on the
+  // disk before the commit they speak of, so that the start can check what
+  // it finds against them. Their way there was started as they were
+  // written, as the copies' was: they are waited for with the copies, and
+  // add no wait where no copy is written (a rename).
+  if (wrote) RaiseExceptionOnErrno(batch.m_oNotes.Sync());
   // The run's folder is found through the pending folder, once, and the
   // pending folder, as the names placed, through the library folder.
   if (!batch.m_bRunFolderSynced) {
@@ -642,8 +650,18 @@ bool clsDocumentFiles::AbandonFailedImport(ImportBatch& batch, bool committing) 
 
 void clsDocumentFiles::LeaveForTheStart(ImportBatch& batch, const RuntimeException& failure) {
   const auto inHand = batch.m_aroPending.begin() + std::ptrdiff_t(batch.m_iInHand);
-  QStringList names;
-  for (auto item = inHand; item != batch.m_aroPending.end(); ++item) names << QFileInfo(item->sFile).fileName();
+  QStringList names, marks;
+  for (auto item = inHand; item != batch.m_aroPending.end(); ++item) {
+    names << QFileInfo(item->sFile).fileName();
+    if (item->bNew) marks << QFileInfo(item->sMark).fileName();
+  }
+  // The run's box tells them as in doubt, and the next start tells which
+  // stood: noted, on a disk that may fail again, as far as it takes it.
+  batch.m_oNotes.NoteInDoubt(marks);
+  if (const int error = batch.m_oNotes.Sync()) {
+    qCWarning(lcLibrary).noquote() << "What a run's box tells as in doubt cannot be put on the disk:"
+                                   << QString::fromLocal8Bit(strerror(error));
+  }
   qCWarning(lcLibrary).noquote() << "The commit that names" << names.join(QStringLiteral(", "))
                                  << "failed at the disk, and may be on it after all; the names and their pending "
                                     "marks stay for the next start to settle by the record:"
@@ -794,7 +812,10 @@ clsDocumentFiles::ImportBatch::~ImportBatch() {
     if (left.size() == 1 && left.front() == QLatin1String(RunNotes::kFileName)) {
       m_oNotes.Remove(m_iMarkFolder);
     } else if (!left.isEmpty()) {
+      // On the disk, so that a start after a power cut does not tell
+      // again what the run's box tells.
       m_oNotes.NoteEnded();
+      m_oNotes.Sync();
     }
   }
   if (m_iPendingFolder >= 0) ::unlinkat(m_iPendingFolder, Encoded(m_sMarkFolderName).constData(), AT_REMOVEDIR);

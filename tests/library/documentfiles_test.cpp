@@ -1509,9 +1509,9 @@ struct DurableLog {
 using Log = std::vector<std::string>;
 
 // An import on its own, a run of two imports, and a rename: the copy's data
-// (synced as its mark), and the folders that hold its names, are synced
-// before the commit that names it. The run's folder is found through the
-// pending folder once a run.
+// (synced as its mark), the run's notes of an import that wrote a copy, and
+// the folders that hold its names, are synced before the commit that names
+// it. The run's folder is found through the pending folder once a run.
 TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
   const QString source = WriteTestPdf(m_sSource, "in.pdf", {"one"});
   {
@@ -1519,8 +1519,8 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
     auto document = std::make_shared<DataFile::Document>();
     document->setiYear(2009);
     ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime()));
-    EXPECT_EQ(g_aDurable, Log({"data of mark 2009.pdf", "entries of pending folder", "entries of run folder",
-                               "entries of library folder", "commit"}));
+    EXPECT_EQ(g_aDurable, Log({"data of mark 2009.pdf", "data of mark .notes", "entries of pending folder",
+                               "entries of run folder", "entries of library folder", "commit"}));
   }
   {
     clsDocumentLibrary library(m_sFolder);
@@ -1532,9 +1532,10 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
       ASSERT_TRUE(file.Import(library, 0, batch));
       names.push_back(file.oDocument()->sFileName().toStdString());
     }
-    EXPECT_EQ(g_aDurable, Log({"data of mark " + names[0], "entries of pending folder", "entries of run folder",
-                               "entries of library folder", "commit", "data of mark " + names[1],
-                               "entries of run folder", "entries of library folder", "commit"}));
+    EXPECT_EQ(g_aDurable, Log({"data of mark " + names[0], "data of mark .notes", "entries of pending folder",
+                               "entries of run folder", "entries of library folder", "commit",
+                               "data of mark " + names[1], "data of mark .notes", "entries of run folder",
+                               "entries of library folder", "commit"}));
   }
   {
     // A group of imports: nothing is synced or committed until the group's
@@ -1556,8 +1557,9 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
       });
       for (const auto& file : files) names.push_back(file->oDocument()->sFileName().toStdString());
     }
-    EXPECT_EQ(g_aDurable, Log({"data of mark " + names[0], "data of mark " + names[1], "entries of pending folder",
-                               "entries of run folder", "entries of library folder", "commit"}));
+    EXPECT_EQ(g_aDurable, Log({"data of mark " + names[0], "data of mark " + names[1], "data of mark .notes",
+                               "entries of pending folder", "entries of run folder", "entries of library folder",
+                               "commit"}));
   }
   {
     auto document = Imported(2012);
@@ -1602,8 +1604,9 @@ TEST_F(DocumentFilesTest, WithoutHardLinksTheFileARowNamesIsSyncedBeforeTheCommi
     auto document = std::make_shared<DataFile::Document>();
     document->setiYear(2009);
     ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime()));
-    EXPECT_EQ(g_aDurable, Log({"data of mark 2009.pdf", "data of file 2009.pdf", "entries of pending folder",
-                               "entries of run folder", "entries of library folder", "commit"}));
+    EXPECT_EQ(g_aDurable, Log({"data of mark 2009.pdf", "data of file 2009.pdf", "data of mark .notes",
+                               "entries of pending folder", "entries of run folder", "entries of library folder",
+                               "commit"}));
   }
   {
     renamed->setiYear(2013);
@@ -1793,6 +1796,7 @@ struct FailingSync {
 TEST_F(DocumentFilesTest, AFailingSyncFailsTheImportOrRenameInHandWithTheSystemsError) {
   const FailingSync cases[] = {
       {"import", "data of mark 2010.pdf", EIO},
+      {"import", "data of mark .notes", EIO},
       {"import", "entries of run folder", ENOSPC},
       {"import", "entries of library folder", EROFS},
       {"rename", "entries of pending folder", EIO},
