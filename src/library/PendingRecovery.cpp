@@ -21,8 +21,6 @@
 #include "database/Document.h"
 #include "database/LibraryId.h"
 #include "database/ZNT_Database.h"
-#include "foundation/AlertCodes.h"
-#include "foundation/AlertDetails.h"
 #include "foundation/AppServices.h"
 #include "foundation/DiskSync.h"
 #include "foundation/Exceptions.h"
@@ -31,8 +29,8 @@
 #include "library/CopyNames.h"
 #include "library/FolderItems.h"
 #include "library/FolderNames.h"
-#include "library/ImportSource.h"
 #include "library/LibraryLog.h"
+#include "library/RecoveryWords.h"
 #include "library/RowsNaming.h"
 #include "library/RunNotes.h"
 #include "library/RunStop.h"
@@ -51,9 +49,6 @@ using SettleRule::Told;
 // Where the marked bytes are written before they are renamed into their
 // place: a name of the program's own in the library folder.
 const QLatin1String kPuttingBackName(".sheafwell-repairing");
-
-// Names told by the handful, the rest counted; all of them in the details.
-constexpr qsizetype kNamed = 5;
 
 // Logs an item in the pending folder's place, or in it, that the recovery
 // does not enter or touch: no import or rename makes it. A folder that
@@ -146,39 +141,6 @@ int PutMarkedBytesAt(int folder, const QByteArray& mark, int library, const QByt
   return DiskSync::Folder(library);
 }
 
-// Whether `a` goes before `b` as a person reads them: letter case aside,
-// and a run of digits by its value ("gen2" before "gen10").
-bool ReadsBefore(const QString& a, const QString& b) {
-  qsizetype i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (a[i].isDigit() && b[j].isDigit()) {
-      qsizetype ei = i, ej = j;
-      while (ei < a.size() && a[ei].isDigit()) ++ei;
-      while (ej < b.size() && b[ej].isDigit()) ++ej;
-      // By value: without leading zeros, the longer is the greater.
-      QStringView da = QStringView(a).mid(i, ei - i), db = QStringView(b).mid(j, ej - j);
-      while (da.size() > 1 && da.front() == QLatin1Char('0')) da = da.mid(1);
-      while (db.size() > 1 && db.front() == QLatin1Char('0')) db = db.mid(1);
-      if (da.size() != db.size()) return da.size() < db.size();
-      if (const int c = da.compare(db); c != 0) return c < 0;
-      i = ei;
-      j = ej;
-      continue;
-    }
-    const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
-    if (ca != cb) return ca < cb;
-    ++i;
-    ++j;
-  }
-  if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
-  return a < b;
-}
-
-QStringList Sorted(QStringList names) {
-  std::stable_sort(names.begin(), names.end(), ReadsBefore);
-  return names;
-}
-
 // A file's names among the marks of one folder: one for the copy an import
 // placed or gave up, two for a rename (its new name and its old one), made
 // as names of one file or, where the file system has no hard links, as
@@ -190,33 +152,6 @@ struct MarkedFile {
   Kind kind = Kind::kUnknown;
   RunNotes::Import note;  // kImport: what the run noted of it
   QString replacedBy;     // kGivenUp: the mark of the import that replaces it
-};
-
-// What the recovery settled, to be told.
-struct Settled {
-  // A run of many files cut off: how many were imported, and the names of
-  // those that were not (cut off in hand, or never tried).
-  struct Run {
-    qsizetype files = 0;
-    qsizetype imported = 0;
-    QStringList notImported;
-  };
-  std::vector<Run> runs;
-  QStringList notImported;       // imports that did not finish: the files imported, else their copies' names
-  QStringList importedAfterAll;  // imports whose commit stood after all
-  QStringList renamed;           // renames finished: the new names
-  QStringList notRenamed;        // renames undone: the names kept
-  QStringList putBack;           // rows' files that were missing, put back
-  QStringList repaired;          // rows' files that a cut-off write had left, put right
-  QStringList kept;              // files no row names, kept in the library folder
-  QStringList changed;           // rows' files changed since, left as they are ...
-  QStringList changedKeptAs;     // ... with the name of the PDF they held before
-  QStringList notFiles;          // rows' names that are links or other items, left as they are
-  bool Any() const {
-    return !(runs.empty() && notImported.isEmpty() && importedAfterAll.isEmpty() && renamed.isEmpty() &&
-             notRenamed.isEmpty() && putBack.isEmpty() && repaired.isEmpty() && kept.isEmpty() &&
-             changed.isEmpty() && notFiles.isEmpty());
-  }
 };
 
 class Recovery {
@@ -239,6 +174,11 @@ class Recovery {
   bool SettleFile(int folder, const QString& path, const MarkedFile& file, const RunNotes::Notes& notes,
                   QStringList& notImported);
   SettleRule::Facts FactsOf(const Marked& marked, const MarkedFile& file, const RunNotes::Notes& notes);
+  // Whether the file an import noted as its source still holds the marked
+  // bytes: a regular file (opened as outside input: never waited for, its
+  // size first, then its bytes compared a piece at a time), and none of
+  // the marked file's own names.
+  bool SourceHolds(const Marked& marked, const MarkedFile& file);
   void AddRowsByHash(const Marked& marked, SettleRule::Facts& facts);
   SettleRule::RowFile RowFileOf(int row, const QString& name, const QString& firstMark, const Marked& marked);
   Held Classify(const QString& name, const Marked& marked);
@@ -252,11 +192,10 @@ class Recovery {
   // A name in the library folder that no file and no row holds, in any
   // letter case, in the sequence of that stem.
   QString FreeName(const QString& stem);
-  void Tell() const;
 
   QString m_fLibrary;
   int m_iLibrary = -1;
-  Settled m_oSettled;
+  RecoveryWords::Settled m_oSettled;
   QHash<QString, QString> m_dictHashes;  // by the file's device, inode, size and time of change
   std::optional<bool> m_bHashlessRowWithoutFile;
   // The library folder's names in any letter case, read again once it changed.
@@ -344,7 +283,7 @@ void Recovery::Run() {
                                    << "could not be checked:" << e.Message();
   }
   m_iLibrary = -1;
-  if (m_oSettled.Any()) Tell();
+  if (m_oSettled.Any()) RecoveryWords::Tell(m_oSettled);
   if (!otherLibraries.isEmpty()) {
     qCInfo(lcLibrary).noquote() << "What imports or renames of another library left in" << folder
                                 << "is left as it is:" << otherLibraries.join(QStringLiteral(", "));
@@ -383,7 +322,7 @@ void Recovery::RecoverRun(int folder, const QString& path, const QString& run, c
       if (notes.ImportOfFile(i)) lastTried = i;
     }
     for (qint64 i = lastTried + 1; i < notes.FilesListed(); ++i) notImported << notes.FileName(i);
-    Settled::Run told;
+    RecoveryWords::Settled::Run told;
     told.files = notes.FilesListed();
     told.imported = ZNT_Database::SQLSelectRaiseOnError(
                         DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE dtImported=?"),
@@ -427,9 +366,6 @@ std::vector<MarkedFile> Recovery::MarkedFiles(int folder, const QString& path, c
     if (const std::optional<RunNotes::Import> import = notes.ImportOf(name)) {
       file.kind = Kind::kImport;
       file.note = *import;
-    } else if (const NotedSource noted = RecallSource(folder, entry, run); noted.run == NotedSource::Run::kThis) {
-      file.kind = Kind::kImport;
-      file.note.sourceName = noted.name;
     } else if (const QString replacedBy = notes.ReplacedBy(name); !replacedBy.isEmpty()) {
       file.kind = Kind::kGivenUp;
       file.replacedBy = replacedBy;
@@ -526,6 +462,8 @@ SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file
   SettleRule::Facts facts;
   facts.names = file.names;
   facts.kind = file.kind;
+  // Notes of programs before give no size: their copies are taken as whole.
+  facts.markWhole = file.kind != Kind::kImport || file.note.size < 0 || file.note.size == marked.st.st_size;
   QSet<int> seen;
   for (const QString& name : file.names) {
     facts.held.push_back(Classify(name, marked));
@@ -619,6 +557,28 @@ bool Recovery::HashlessRowWithoutFile() {
   return *m_bHashlessRowWithoutFile;
 }
 
+bool Recovery::SourceHolds(const Marked& marked, const MarkedFile& file) {
+  const RunNotes::Import& note = file.note;
+  if (note.source.isEmpty() || note.size != marked.st.st_size) return false;
+  const FileDescriptor in(::open(note.source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st;
+  if (!in || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != marked.st.st_size) return false;
+  // Not the marked bytes themselves under another name, which would go
+  // with them.
+  const auto same = [&st](const struct stat& other) { return other.st_dev == st.st_dev && other.st_ino == st.st_ino; };
+  if (same(marked.st)) return false;
+  for (const QString& name : file.names) {
+    struct stat named;
+    if (::fstatat(m_iLibrary, Encoded(name).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same(named)) return false;
+  }
+  const FileDescriptor mark(
+      ::openat(marked.folder, marked.entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const bool holds = mark && SameBeginning(in.get(), mark.get(), st.st_size);
+  Log(file.names.front(), holds ? QStringLiteral("is the copy of an import whose source still holds it")
+                                : QStringLiteral("is the copy of an import whose source holds other bytes now"));
+  return holds;
+}
+
 QString Recovery::FreeName(const QString& stem) {
   for (qint64 n = 0;; ++n) {
     const QString name = NameInSequence(stem, n);
@@ -630,7 +590,8 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
                           QStringList& notImported) {
   const Marked marked{folder, file.entries.front(), file.st};
   const QString& first = file.names.front();
-  const SettleRule::Facts facts = FactsOf(marked, file, notes);
+  SettleRule::Facts facts = FactsOf(marked, file, notes);
+  if (SettleRule::NeedsSource(facts)) facts.sourceHolds = SourceHolds(marked, file);
   const SettleRule::Settlement s = SettleRule::Settle(facts);
   if (!facts.readable) {
     qCWarning(lcLibrary).noquote() << "Interrupted import or rename:" << path + QLatin1Char('/') + first
@@ -699,6 +660,13 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
     case Told::kImportNotFinished:
       notImported << source;
       break;
+    case Told::kImportInLibrary:
+      m_oSettled.inLibrary << source;
+      break;
+    case Told::kImportKept:
+      m_oSettled.importsKept << keptAs;
+      m_oSettled.importsKeptFrom << (source == keptAs ? QString() : source);
+      break;
     case Told::kImportedAfterAll:
       // A run of many counts it with what it imported.
       if (!notes.HasRun() || notes.Ended()) m_oSettled.importedAfterAll << source;
@@ -738,128 +706,6 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
     }
   }
   return removed;
-}
-
-// The names, in quotes, a handful by name and the rest counted.
-struct Named {
-  QString names;
-  bool one;
-  QString Of(const char* single, const char* plural) const { return QString::fromUtf8(one ? single : plural); }
-};
-Named NamesOf(const QStringList& names) { return {RunStop::QuotedNames(names, kNamed), names.size() == 1}; }
-
-void Recovery::Tell() const {
-  const Settled& settled = m_oSettled;
-  QStringList told;
-  std::vector<std::pair<QString, QStringList>> details;
-  const auto list = [&](const QString& heading, const QStringList& names) {
-    const QStringList sorted = Sorted(names);
-    details.emplace_back(heading, sorted);
-    return NamesOf(sorted);
-  };
-  for (const Settled::Run& run : settled.runs) {
-    QString count = run.imported == 1
-                        ? QStringLiteral("1 of the %1 PDF files of an import that was cut off was imported.")
-                              .arg(run.files)
-                        : QStringLiteral("%1 of the %2 PDF files of an import that was cut off were imported.")
-                              .arg(run.imported)
-                              .arg(run.files);
-    if (!run.notImported.isEmpty()) {
-      const Named files = list(QStringLiteral("Not imported"), run.notImported);
-      count += QLatin1Char(' ') + (files.one ? QStringLiteral("This one was not, and is the only one to import "
-                                                              "again: %1.")
-                                             : QStringLiteral("These %2 were not, and are the only ones to import "
-                                                              "again: %1."))
-                                      .arg(files.names)
-                                      .arg(run.notImported.size());
-    }
-    told << count;
-  }
-  if (!settled.notImported.isEmpty()) {
-    const Named files = list(QStringLiteral("Not imported"), settled.notImported);
-    told << QStringLiteral("The import of %1 did not finish, and Sheafwell removed what was copied of %2 into the "
-                           "library folder: import %2 again.")
-                .arg(files.names, files.Of("it", "them"));
-  }
-  if (!settled.importedAfterAll.isEmpty()) {
-    const Named files = list(QStringLiteral("Imported after all"), settled.importedAfterAll);
-    told << QStringLiteral("%1 %2 imported after all: %3 in the library.")
-                .arg(files.names, files.Of("was", "were"), files.Of("it is", "they are"));
-  }
-  if (!settled.renamed.isEmpty()) {
-    const Named files = list(QStringLiteral("Have their new names"), settled.renamed);
-    told << QStringLiteral("%1 %2: Sheafwell finished %3.")
-                .arg(files.names, files.Of("has its new name", "have their new names"),
-                     files.Of("the rename that was cut off", "the renames that were cut off"));
-  }
-  if (!settled.notRenamed.isEmpty()) {
-    const Named files = list(QStringLiteral("Keep their old names"), settled.notRenamed);
-    told << QStringLiteral("%1 %2: Sheafwell undid %3.")
-                .arg(files.names, files.Of("keeps its old name", "keep their old names"),
-                     files.Of("the rename that was cut off", "the renames that were cut off"));
-  }
-  if (!settled.putBack.isEmpty()) {
-    const Named files = list(QStringLiteral("Put back"), settled.putBack);
-    told << QStringLiteral("%1 %2 missing, and Sheafwell put %3 back.")
-                .arg(files.names, files.Of("was", "were"), files.Of("it", "them"));
-  }
-  if (!settled.repaired.isEmpty()) {
-    const Named files = list(QStringLiteral("Put right"), settled.repaired);
-    told << QStringLiteral("%1 had lost what was written to %2, and Sheafwell put back the PDF %3 %4 for.")
-                .arg(files.names, files.Of("it", "them"), files.Of("its record", "their records"),
-                     files.Of("calls", "call"));
-  }
-  if (!settled.changed.isEmpty()) {
-    // Each changed file with the name its earlier PDF is kept under.
-    if (settled.changed.size() == 1) {
-      told << (settled.changedKeptAs.front().isEmpty()
-                   ? QStringLiteral("\u201c%1\u201d had changed since the import or rename that was cut off: "
-                                    "Sheafwell left it as it is.")
-                         .arg(settled.changed.front())
-                   : QStringLiteral("\u201c%1\u201d had changed since the import or rename that was cut off: "
-                                    "Sheafwell left it as it is, and kept the PDF it held before as \u201c%2\u201d, "
-                                    "which no record names: import it to have it in the library, or delete it if "
-                                    "it is not needed.")
-                         .arg(settled.changed.front(), settled.changedKeptAs.front()));
-    } else {
-      QStringList pairs;
-      for (qsizetype i = 0; i < settled.changed.size(); ++i) {
-        pairs << (settled.changedKeptAs[i].isEmpty()
-                      ? QStringLiteral("\u201c%1\u201d").arg(settled.changed[i])
-                      : QStringLiteral("\u201c%1\u201d (the PDF it held before kept as \u201c%2\u201d)")
-                            .arg(settled.changed[i], settled.changedKeptAs[i]));
-      }
-      pairs = Sorted(pairs);
-      details.emplace_back(QStringLiteral("Changed since, left as they are"), pairs);
-      QString shown = pairs.mid(0, kNamed).join(QStringLiteral(", "));
-      if (pairs.size() > kNamed) shown += QStringLiteral(" and %1 more").arg(pairs.size() - kNamed);
-      told << QStringLiteral("These files had changed since the import or rename that was cut off, and Sheafwell "
-                             "left them as they are: %1. No record names the PDFs they held before: import them to "
-                             "have them in the library, or delete them if they are not needed.")
-                  .arg(shown);
-    }
-  }
-  if (!settled.notFiles.isEmpty()) {
-    const Named files = list(QStringLiteral("Links or other items, left as they are"), settled.notFiles);
-    told << QStringLiteral("%1 %2, not %3 in the library folder: Sheafwell left %4 as %5.")
-                .arg(files.names, files.Of("is a link or another item", "are links or other items"),
-                     files.Of("a PDF file", "PDF files"), files.Of("it", "them"), files.Of("it is", "they are"));
-  }
-  if (!settled.kept.isEmpty()) {
-    const Named files = list(QStringLiteral("Kept, with no record"), settled.kept);
-    told << QStringLiteral("No record of this library names %1, which an import or a rename that was cut off left: "
-                           "Sheafwell kept %2 in the library folder, as %3 may hold the only copy of a PDF. Import "
-                           "%2 to have %2 in the library, or delete %2 if %3 %4 not needed.")
-                .arg(files.names, files.Of("it", "them"), files.Of("it", "they"), files.Of("is", "are"));
-  }
-  qCInfo(lcLibrary).noquote() << "Settled at the start:" << told.join(QLatin1Char(' '));
-  AppServices::TellUser(
-      QStringLiteral("Sheafwell settled an import or a rename that was cut off"),
-      ZNT::WithDetails(QStringLiteral("An import or a rename of this library was cut off before it ended (Sheafwell "
-                                      "was stopped, the computer lost power, or the disk failed). ") +
-                           told.join(QLatin1Char(' ')),
-                       RunStop::Details(details)),
-      ZNT::kAlertNote);
 }
 
 }  // namespace

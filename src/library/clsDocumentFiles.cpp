@@ -41,7 +41,6 @@
 #include "library/CopyNames.h"
 #include "library/FolderItems.h"
 #include "library/FolderNames.h"
-#include "library/ImportSource.h"
 #include "library/PendingRecovery.h"
 #include "library/LibraryLog.h"
 #include "library/RowsNaming.h"
@@ -445,9 +444,7 @@ bool clsDocumentFiles::PlacePDF(const DocumentPtr& document, const QString& sour
                         // import's copy is ever without its note.
                         batch.m_oNotes.NoteImport(batch.m_iMarkFolder, QFileInfo(mark).fileName(), index, importDate,
                                                   noted, hash, ownCopy ? QString() : QFileInfo(oldCopy).fileName());
-                        const int error = WriteFileOnDisk(mark, bytes);
-                        if (error == 0) RememberSource(mark, source);
-                        return error;
+                        return WriteFileOnDisk(mark, bytes);
                       },
                       true);
     if (!oldCopy.isEmpty() && !ownCopy) MarkCopy(batch, oldCopy);

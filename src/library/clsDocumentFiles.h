@@ -37,12 +37,14 @@ class Savepoint;
 // marks with it, only once the document's row is committed. A rename thus
 // gives the copy its new name as a second link and removes the old one after
 // the commit. An import notes beside its marks which copy it placed, from
-// which file, and which copy it replaces (RunNotes). Whatever a killed
+// which file (its path, size and time of change), with which hash, and
+// which copy it replaces (RunNotes). Whatever a killed
 // import or rename leaves is put right when the library object is made
 // again, by one rule (PendingRecovery, SettleRule): a row's file that is
 // missing or cut off gets its marked bytes back, a name no row holds goes
 // where its bytes stay under a row's name or are the copy of an import that
-// never committed, and bytes that may be the only copy of a version stay;
+// never committed and whose source still holds them, and bytes that may be
+// the only copy of a version stay;
 // then the marks go. So no copy is left without its row, and no row without
 // its copy; and what the start settled is told to the user.
 // A run's folder is named with the id of the library whose run it is

@@ -286,16 +286,20 @@ TEST_F(ImportCrashTest, TheMarksOfALibraryMovedAwayWaitForItsReturn) {
 }
 
 // The start tells, in one message, what it settled of an import or a rename
-// cut off: the copies of imports that did not finish go, named by the files
-// imported; a rename is finished when its commit is on the disk, else undone.
+// cut off: the copies of imports that did not finish go where their sources
+// still hold them, named by the files imported, and are kept where their
+// sources are gone (a PDF opened from a mail program's folder, emptied
+// since); a rename is finished when its commit is on the disk, else undone.
 TEST_F(ImportCrashTest, TheStartTellsWhatItSettledOfAnImportOrARenameCutOff) {
   const struct {
     const char* name;
     const char* step;
     bool rename;
     bool renamed;  // the rename stands
+    bool sourceGone = false;
   } cases[] = {
       {"an import cut off once its copy was placed", "placed", false, false},
+      {"an import cut off once its copy was placed, its source deleted then", "placed", false, false, true},
       {"a rename cut off before its commit", "saved", true, false},
       {"a rename cut off after its commit", "committed", true, true},
   };
@@ -303,21 +307,37 @@ TEST_F(ImportCrashTest, TheStartTellsWhatItSettledOfAnImportOrARenameCutOff) {
     SCOPED_TRACE(c.name);
     QStringList arguments{QString::fromLatin1(c.step), QStringLiteral("1")};
     QString oldName;
+    const QString attachment = SourcePdf(QStringLiteral("attachment.pdf"), {QStringLiteral("attached")});
     if (c.rename) {
       const DocumentPtr document = ImportFiles({m_arsSources[0]}).front();
       oldName = document->sFileName();
       NameTheJournal(QStringLiteral("Nature"));
       arguments << QStringLiteral("rename") << QString::number(document->ID());
     } else {
-      arguments << m_arsSources[0];
+      arguments << (c.sourceGone ? attachment : m_arsSources[0]);
     }
     m_arsTold.clear();
-    ASSERT_TRUE(RunKilledChild(arguments));
-    ExpectConsistent();
-    ExpectEachRowNamesItsCopy();
+    ASSERT_TRUE(KillChild(arguments));
+    if (c.sourceGone) ASSERT_TRUE(QFile::remove(attachment));
+    Reopen();
     ASSERT_EQ(m_arsTold.size(), 1);
     EXPECT_TRUE(m_arsTold[0].startsWith(QStringLiteral("Sheafwell settled an import or a rename that was cut off|")))
         << m_arsTold[0].toStdString();
+    if (c.sourceGone) {
+      // The only copy left of the PDF stays, named by no row, and is told.
+      EXPECT_EQ(NamedFiles(), QSet<QString>());
+      ASSERT_EQ(FilesOnDisk().size(), 1);
+      const QString copy = FilesOnDisk().values().front();
+      EXPECT_TRUE(m_arsTold[0].contains(
+          QStringLiteral("\u201c%1\u201d (from \u201cattachment.pdf\u201d) was kept in the library folder: its import "
+                         "was cut off and its source is gone; import it to have it in the library, or delete it.")
+              .arg(copy)))
+          << m_arsTold[0].toStdString();
+      QFile::remove(m_library->Files()->GetFile(copy));
+      continue;
+    }
+    ExpectConsistent();
+    ExpectEachRowNamesItsCopy();
     if (!c.rename) {
       EXPECT_EQ(NamedFiles(), QSet<QString>());
       EXPECT_TRUE(m_arsTold[0].contains(QStringLiteral("The import of \u201cone.pdf\u201d did not finish, and Sheafwell "

@@ -91,18 +91,24 @@ class PendingRecoveryTest : public LibraryTest {
     }
   }
   // The mark noted as the copy of an import from `source` (a name: a file
-  // of that name with the mark's bytes is made, unless `sourceGone`), with
-  // its date; in the run's notes, which one writer writes.
+  // of that name with the mark's bytes is made), with its date; in the
+  // run's notes, which one writer writes.
   void NoteImport(const QString& mark, const QString& source, const QString& date = QString(),
-                  const QString& replaces = QString(), bool sourceGone = false) {
+                  const QString& replaces = QString()) {
+    const QByteArray bytes = Read(m_sRun + '/' + mark);
+    const QString path = testsupport::MakeTempFolder(QStringLiteral("noted")) + '/' + source;
+    testsupport::WriteBytes(path, bytes);
+    NoteImportFrom(mark, path, bytes, date, replaces);
+  }
+  // The same from the file of that path, of those bytes as the import read
+  // them.
+  void NoteImportFrom(const QString& mark, const QString& path, const QByteArray& bytes,
+                      const QString& date = QString(), const QString& replaces = QString()) {
     if (!m_oNotes) {
       m_iRunFolder = ::open(QFile::encodeName(m_sRun).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
       ASSERT_GE(m_iRunFolder, 0);
       m_oNotes = std::make_unique<RunNotes::Writer>();
     }
-    const QByteArray bytes = Read(m_sRun + '/' + mark);
-    const QString path = testsupport::MakeTempFolder(QStringLiteral("noted")) + '/' + source;
-    if (!sourceGone) testsupport::WriteBytes(path, bytes);
     m_oNotes->NoteImport(m_iRunFolder, mark, -1,
                          date.isEmpty() ? QDateTime() : QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                          {path, bytes.size(), 0}, HashOf(bytes), replaces);
@@ -374,6 +380,77 @@ TEST_F(PendingRecoveryTest, AMarkedFileIsReadAtMostTwice) {
   EXPECT_EQ(Read(Library("Nature 2009.pdf")), bytes);
   EXPECT_EQ(FilesInLibrary(), QStringList({"Nature 2009.pdf"}));
   EXPECT_TRUE(Settled());
+}
+
+// The copy of an import that never committed goes only where the file it
+// was imported from still holds the same bytes; otherwise it is kept under
+// its name and told as kept. The source is outside input: a FIFO in its
+// place is not waited for, and the copy's own file under the source's name
+// is no source. A mark whose notes were lost is no import's copy.
+TEST_F(PendingRecoveryTest, AnImportsCopyGoesOnlyWhereItsSourceStillHoldsIt) {
+  const QString removed = QStringLiteral("The import of \u201cpaper.pdf\u201d did not finish, and Sheafwell removed "
+                                         "what was copied of it into the library folder: import it again.");
+  const QString kept = QStringLiteral("\u201c2009.pdf\u201d (from \u201cpaper.pdf\u201d) was kept in the library "
+                                      "folder: its import was cut off and its source is gone; import it to have it "
+                                      "in the library, or delete it.");
+  const QString keptWithoutNotes = QStringLiteral("No record of this library names \u201c2009.pdf\u201d");
+  const QString keptOfItself = QStringLiteral("\u201c2009.pdf\u201d was kept in the library folder: its import was "
+                                              "cut off and its source is gone");
+  enum class Source { kHolds, kGone, kChanged, kFifo, kTheCopy, kHoldsButCopyCutShort, kNotesLost };
+  const struct {
+    const char* name;
+    Source source;
+    bool copyStays;
+    const QString& told;
+  } cases[] = {
+      {"the source holds the same bytes", Source::kHolds, false, removed},
+      {"the source is gone", Source::kGone, true, kept},
+      {"the source holds other bytes of the same size", Source::kChanged, true, kept},
+      {"a FIFO in the source's place", Source::kFifo, true, kept},
+      {"the source named is the copy itself", Source::kTheCopy, true, keptOfItself},
+      {"the copy cut off as it was written", Source::kHoldsButCopyCutShort, false, removed},
+      {"the notes lost", Source::kNotesLost, true, keptWithoutNotes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = Pdf(QStringLiteral("imported"));
+    const QString source = testsupport::MakeTempFolder(QStringLiteral("downloads")) + "/paper.pdf";
+    testsupport::WriteBytes(source, bytes);
+    if (c.source == Source::kHoldsButCopyCutShort) {
+      // Cut off before the copy had its name.
+      testsupport::WriteBytes(m_sRun + "/2009.pdf", bytes.left(bytes.size() / 2));
+    } else {
+      testsupport::WriteBytes(Library("2009.pdf"), bytes);
+      Mark(QStringLiteral("2009.pdf"));
+    }
+    if (c.source != Source::kNotesLost) {
+      NoteImportFrom(QStringLiteral("2009.pdf"), c.source == Source::kTheCopy ? Library("2009.pdf") : source, bytes);
+    }
+    switch (c.source) {
+      case Source::kGone:
+        ASSERT_TRUE(QFile::remove(source));
+        break;
+      case Source::kChanged: {
+        QByteArray other = bytes;
+        other[other.size() - 3] = '#';
+        testsupport::WriteBytes(source, other);
+        break;
+      }
+      case Source::kFifo:
+        ASSERT_TRUE(QFile::remove(source));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        break;
+      default:
+        break;
+    }
+    Recover();
+    EXPECT_EQ(FilesInLibrary(), c.copyStays ? QStringList({"2009.pdf"}) : QStringList());
+    if (c.copyStays) EXPECT_EQ(Read(Library("2009.pdf")), bytes);
+    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(Told().contains(c.told)) << Told().toStdString();
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+    ASSERT_TRUE(QDir().mkpath(m_sRun));
+  }
 }
 
 // What the start tells is a notice: a handful of names, sorted as a person

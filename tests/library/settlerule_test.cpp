@@ -89,11 +89,21 @@ TEST(SettleRuleTest, SettlesEachMarkedFileByOneRule) {
     Facts facts;
     Expected expected;
   };
-  Facts hashless = with(Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {false}), {}, true);
+  // The copy of an import that never committed, whose source still holds
+  // its bytes, or not.
+  const auto uncommitted = [&](bool sourceHolds, std::vector<Held> held = {Held::kMarkedBytes}) {
+    Facts facts = with(Marked(Kind::kImport, {a}, held, {false}), {}, true);
+    facts.sourceHolds = sourceHolds;
+    return facts;
+  };
+  Facts cutWhileWritten = uncommitted(false, {Held::kMissing});
+  cutWhileWritten.markWhole = false;
+  Facts hashless = uncommitted(true);
   hashless.hashlessRowWithoutFile = true;
   Facts hashlessButNamed = with(Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {false}),
                                 {ByHash(QStringLiteral("other.pdf"), Held::kOtherPdf)}, true);
   hashlessButNamed.hashlessRowWithoutFile = true;
+  hashlessButNamed.sourceHolds = true;
   Facts committedImport = with(Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {true}), {Naming(a, Held::kMarkedBytes)});
   committedImport.importCommitted = true;
   Facts rowOfAnotherImport =
@@ -104,11 +114,17 @@ TEST(SettleRuleTest, SettlesEachMarkedFileByOneRule) {
   unreadable.readable = false;
 
   const Case cases[] = {
-      {"an import that never committed", with(Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {false}), {}, true),
+      {"an import that never committed, its source holding its bytes", uncommitted(true),
        {.remove = {a}, .told = Told::kImportNotFinished}},
+      {"an import that never committed, its source gone", uncommitted(false),
+       {.keep = a, .told = Told::kImportKept}},
+      {"an import cut off as its copy was written", cutWhileWritten, {.told = Told::kImportNotFinished}},
+      {"an import whose copy a cut left short where there are no hard links, its source gone",
+       uncommitted(false, {Held::kPartOfMarked}),
+       {.remove = {a}, .keepElsewhere = true, .told = Told::kImportKept}},
       {"an import committed, its marks left", committedImport, {.told = Told::kImportedAfterAll}},
       {"an import's name that another import's row holds (letter case aside)", rowOfAnotherImport,
-       {.told = Told::kImportNotFinished}},
+       {.told = Told::kImportInLibrary}},
       {"an import's copy while a row without a hash has no file", hashless,
        {.keep = a, .told = Told::kKept}},
       {"an import's copy whose bytes a row's hash names, while a row without a hash has no file", hashlessButNamed,
@@ -116,7 +132,7 @@ TEST(SettleRuleTest, SettlesEachMarkedFileByOneRule) {
       {"an import's copy whose bytes a row whose file is missing wants",
        with(Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {false}),
             {ByHash(QStringLiteral("lost.pdf"), Held::kMissing)}, true),
-       {.putBack = {QStringLiteral("lost.pdf")}, .remove = {a}, .told = Told::kImportNotFinished}},
+       {.putBack = {QStringLiteral("lost.pdf")}, .remove = {a}, .told = Told::kImportInLibrary}},
       {"a rename committed", with(Marked(Kind::kUnknown, {n, a}, {Held::kMarkedBytes, Held::kMarkedBytes}, {true, false}),
                                   {Naming(n, Held::kMarkedBytes, true)}),
        {.remove = {a}, .told = Told::kRenamed, .toldName = n}},
@@ -201,6 +217,39 @@ TEST(SettleRuleTest, RowsByHashAreWantedOnlyWhereNoNamedRowTakesTheBytes) {
     EXPECT_EQ(SettleRule::NeedsRowsByHash(facts), c.wanted);
   }
   EXPECT_TRUE(SettleRule::NeedsRowsByHash(Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {false})));
+}
+
+// The source of an import is read only where it decides: the whole copy of
+// an import that never committed, whose bytes no row holds or wants.
+TEST(SettleRuleTest, TheSourceIsLookedAtOnlyWhereItDecides) {
+  const QString a = QStringLiteral("2009.pdf");
+  const auto import = [&](std::vector<RowFile> rows, bool whole = true, bool committed = false) {
+    Facts facts = Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {false});
+    facts.rows = std::move(rows);
+    facts.byHash = true;
+    facts.markWhole = whole;
+    facts.importCommitted = committed;
+    return facts;
+  };
+  Facts hashless = import({});
+  hashless.hashlessRowWithoutFile = true;
+  const struct {
+    const char* name;
+    Facts facts;
+    bool wanted;
+  } cases[] = {
+      {"no row holds its bytes", import({}), true},
+      {"a row holds its bytes", import({ByHash(QStringLiteral("other.pdf"), Held::kMarkedBytes)}), false},
+      {"a row whose file is missing wants them", import({ByHash(QStringLiteral("lost.pdf"), Held::kMissing)}), false},
+      {"the copy was cut off as it was written", import({}, false), false},
+      {"the import was committed", import({}, true, true), false},
+      {"a row without a hash has no file", hashless, false},
+      {"a rename's names", Marked(Kind::kUnknown, {a}, {Held::kMarkedBytes}, {false}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SettleRule::NeedsSource(c.facts), c.wanted);
+  }
 }
 
 }  // namespace
