@@ -23,6 +23,7 @@
 #include <vector>
 
 #include <sys/resource.h>
+#include <time.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -169,9 +170,16 @@ std::vector<Content> Contents() {
 }
 
 struct Measured {
-  double ms = -1;
+  double ms = -1;     // by the clock
+  double cpuMs = -1;  // of the process's time on a processor
   double peakMiB = -1;
 };
+
+double CpuMs() {
+  struct timespec now {};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // The start of the library in a process of its own: its time and peak memory.
 Measured StartInAChild(const QString& folder) {
@@ -180,20 +188,26 @@ Measured StartInAChild(const QString& folder) {
   const pid_t child = ::fork();
   if (child == 0) {
     ::close(pipe[0]);
-    double ms = -1;
+    double ms[2] = {-1, -1};
     if (DataFile::Open(folder + QStringLiteral("/Library.rsd"))) {
       DataFile::WaitForLibraryCheck();
       QElapsedTimer clock;
       clock.start();
+      const double cpu = CpuMs();
       PendingRecovery::Recover(folder);
-      ms = double(clock.nsecsElapsed()) / 1e6;
+      ms[0] = double(clock.nsecsElapsed()) / 1e6;
+      ms[1] = CpuMs() - cpu;
     }
-    [[maybe_unused]] const ssize_t written = ::write(pipe[1], &ms, sizeof ms);
+    [[maybe_unused]] const ssize_t written = ::write(pipe[1], ms, sizeof ms);
     ::_exit(0);
   }
   ::close(pipe[1]);
   Measured measured;
-  if (::read(pipe[0], &measured.ms, sizeof measured.ms) != ssize_t(sizeof measured.ms)) measured.ms = -1;
+  double ms[2] = {-1, -1};
+  if (::read(pipe[0], ms, sizeof ms) == ssize_t(sizeof ms)) {
+    measured.ms = ms[0];
+    measured.cpuMs = ms[1];
+  }
   ::close(pipe[0]);
   int status = 0;
   struct rusage usage {};
@@ -227,29 +241,37 @@ int main(int argc, char** argv) {
       folder.path() + QStringLiteral("/.sheafwell-pending/run-Bench01-") + DataFile::LibraryId();
   DataFile::Close();
 
-  // The start with no notes, three times: its fastest, and its peak.
-  Measured none;
-  for (int round = 0; round < 3; ++round) {
-    if (!LeaveARun(folder.path(), runFolder, QByteArray())) return 1;
-    const Measured m = StartInAChild(folder.path());
-    if (none.ms < 0 || m.ms < none.ms) none.ms = m.ms;
-    none.peakMiB = std::max(none.peakMiB, m.peakMiB);
-  }
-  std::printf("start with no notes: %.2f ms, peak %.1f MiB\n\n", none.ms, none.peakMiB);
   bool met = true;
+  // A part of a content's name given: that content alone.
+  const QString only = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
   for (const Content& content : Contents()) {
+    if (!only.isEmpty() && !QString::fromUtf8(content.name).contains(only)) continue;
     const QByteArray notes = content.make();
     const double notesMiB = double(notes.size()) / (1024.0 * 1024.0);
-    Measured worst;
+    // The start with no notes and with them, each twice, from this process
+    // as it is now (its memory is the children's too): the fastest of each,
+    // and the highest peak.
+    Measured none, with;
     for (int round = 0; round < 2; ++round) {
-      if (!LeaveARun(folder.path(), runFolder, notes)) return 1;
-      const Measured m = StartInAChild(folder.path());
-      worst.ms = std::max(worst.ms, m.ms);
-      worst.peakMiB = std::max(worst.peakMiB, m.peakMiB);
+      for (const bool withNotes : {false, true}) {
+        if (!LeaveARun(folder.path(), runFolder, withNotes ? notes : QByteArray())) return 1;
+        const Measured m = StartInAChild(folder.path());
+        Measured& into = withNotes ? with : none;
+        if (into.ms < 0 || m.ms < into.ms) into.ms = m.ms;
+        if (into.cpuMs < 0 || m.cpuMs < into.cpuMs) into.cpuMs = m.cpuMs;
+        into.peakMiB = std::max(into.peakMiB, m.peakMiB);
+      }
     }
-    std::printf("%s (%.1f MiB of notes)\n", content.name, notesMiB);
-    met = bench::Check("  time over the start with no notes", worst.ms - none.ms, "ms", bench::AtMost(1000)) && met;
-    met = bench::Check("  memory over the start with no notes", worst.peakMiB - none.peakMiB, "MiB",
+    std::printf("%s (%.1f MiB of notes): %.2f ms (%.2f ms of processor), peak %.1f MiB; with no notes %.2f ms "
+                "(%.2f ms), peak %.1f MiB\n",
+                content.name, notesMiB, with.ms, with.cpuMs, with.peakMiB, none.ms, none.cpuMs, none.peakMiB);
+    // By the clock, and by the processor's time, which a machine busy with
+    // other work does not stretch.
+    met = bench::Check("  time over the start with no notes", with.ms - none.ms, "ms", bench::AtMost(1000)) && met;
+    met = bench::Check("  processor time over the start with no notes", with.cpuMs - none.cpuMs, "ms",
+                       bench::AtMost(1000)) &&
+          met;
+    met = bench::Check("  memory over the start with no notes", with.peakMiB - none.peakMiB, "MiB",
                        bench::AtMost(2 * notesMiB)) &&
           met;
   }

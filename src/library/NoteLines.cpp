@@ -122,49 +122,59 @@ QByteArray Line(qint64 number, std::initializer_list<QByteArrayView> fields) {
   return line;
 }
 
-bool Parse(QByteArrayView line, qint64 number, Parsed* parsed) {
-  // Tabs, from the first, and every byte printable ASCII.
+qsizetype Parse(QByteArrayView bytes, qint64 number, Parsed* parsed) {
+  // One pass over the line: its end, its tabs, every byte printable ASCII,
+  // and the checksum of what comes before each tab, that of the last tab
+  // being the line's.
   qsizetype tabs[kMostFields + 2];
+  std::uint32_t checkAtTab = 0;
   int found = 0;
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '\t') {
-      if (found == kMostFields + 1) return false;
-      tabs[found++] = i;
-    } else if (!Printable(static_cast<unsigned char>(c))) {
-      return false;
+  std::uint32_t c = 0xFFFFFFFFu;
+  qsizetype end = 0;
+  for (;; ++end) {
+    if (end == bytes.size()) return -1;
+    const char b = bytes[end];
+    if (b == '\n') break;
+    if (b == '\t') {
+      if (found == kMostFields + 1) return -1;
+      tabs[found++] = end;
+      checkAtTab = c ^ 0xFFFFFFFFu;
+    } else if (!Printable(static_cast<unsigned char>(b))) {
+      return -1;
     }
+    c = kTable[(c ^ static_cast<unsigned char>(b)) & 0xFF] ^ (c >> 8);
   }
+  const QByteArrayView line = bytes.first(end);
   // The number, the kind and the checksum at least.
-  if (found < 2) return false;
+  if (found < 2) return -1;
   const qsizetype lastTab = tabs[found - 1];
   const QByteArrayView check = line.sliced(lastTab + 1);
-  if (check.size() != kCheckDigits) return false;
+  if (check.size() != kCheckDigits) return -1;
   std::uint32_t expected = 0;
-  for (const char c : check) {
-    const int v = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-    if (v < 0) return false;
+  for (const char d : check) {
+    const int v = d >= '0' && d <= '9' ? d - '0' : d >= 'a' && d <= 'f' ? d - 'a' + 10 : -1;
+    if (v < 0) return -1;
     expected = expected << 4 | std::uint32_t(v);
   }
-  if (Checksum(line.first(lastTab)) != expected) return false;
+  if (checkAtTab != expected) return -1;
   qint64 n = 0;
-  if (!ToNumber(line.first(tabs[0]), 0, number, &n) || n != number) return false;
+  if (!ToNumber(line.first(tabs[0]), 0, number, &n) || n != number) return -1;
   parsed->count = found - 1;
   for (int k = 0; k < parsed->count; ++k) {
     parsed->fields[k] = line.sliced(tabs[k] + 1, tabs[k + 1] - tabs[k] - 1);
   }
-  return true;
+  return end;
 }
 
 void Split(QByteArrayView line, Parsed* parsed) {
+  // The fields between the first tab and the last, a byte at a time: the
+  // lines are short.
   parsed->count = 0;
-  const qsizetype lastTab = line.lastIndexOf('\t');
-  if (lastTab < 0) return;
-  qsizetype from = line.indexOf('\t') + 1;
-  while (from > 0 && from <= lastTab && parsed->count < kMostFields) {
-    const qsizetype tab = line.indexOf('\t', from);
-    parsed->fields[parsed->count++] = line.sliced(from, tab - from);
-    from = tab + 1;
+  qsizetype from = -1;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    if (line[i] != '\t') continue;
+    if (from >= 0 && parsed->count < kMostFields) parsed->fields[parsed->count++] = line.sliced(from, i - from);
+    from = i + 1;
   }
 }
 

@@ -41,10 +41,11 @@ struct Parsed {
   QByteArrayView fields[kMostFields];
   int count = 0;  // fields after the number and before the checksum: the kind first
 };
-// Takes the line apart when it is one Line made with that number: only
-// printable ASCII and tabs, at most kMostFields fields, and a checksum
-// that holds.
-bool Parse(QByteArrayView line, qint64 number, Parsed* parsed);
+// Takes the line that the bytes begin with apart when it is one Line made
+// with that number: only printable ASCII and tabs up to its LF, at most
+// kMostFields fields, and a checksum that holds. Its length without the
+// LF; -1 when it is not such a line.
+qsizetype Parse(QByteArrayView bytes, qint64 number, Parsed* parsed);
 // The fields of a line that Parse took apart before.
 void Split(QByteArrayView line, Parsed* parsed);
 

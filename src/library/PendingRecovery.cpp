@@ -32,6 +32,7 @@
 #include "library/LibraryLog.h"
 #include "library/RecoveryWords.h"
 #include "library/RowsNaming.h"
+#include "library/RunAccount.h"
 #include "library/RunNotes.h"
 #include "library/RunStop.h"
 #include "library/SettleRule.h"
@@ -172,7 +173,16 @@ class Recovery {
                                       const QStringList& names, const RunNotes::Notes& notes);
   // Settles the file; false when its marks stay.
   bool SettleFile(int folder, const QString& path, const MarkedFile& file, const RunNotes::Notes& notes,
-                  QStringList& notImported);
+                  RunAccount& account);
+  // Settles the copy of an import that no mark marks any more (its marks
+  // went with its commit, which the library in place does not hold), where
+  // the library folder holds it under the name noted, no row names it and
+  // its bytes are the ones noted: removed where its source still holds
+  // them, else kept under its name.
+  RunAccount::Copy SettleLoneCopy(const RunNotes::Import& import, QString* keptAs);
+  // Whether a row holds bytes of that hash, through the index of hashes; a
+  // start that asks of many reads the hashes once.
+  bool RowHoldsHash(QByteArrayView hash);
   SettleRule::Facts FactsOf(const Marked& marked, const MarkedFile& file, const RunNotes::Notes& notes);
   // Whether the file an import noted as its source still holds the marked
   // bytes: a regular file (opened as outside input: never waited for, its
@@ -198,6 +208,11 @@ class Recovery {
   RecoveryWords::Settled m_oSettled;
   QHash<QString, QString> m_dictHashes;  // by the file's device, inode, size and time of change
   std::optional<bool> m_bHashlessRowWithoutFile;
+  int m_iHashLookUps = 0;
+  std::optional<QSet<QByteArray>> m_oAllHashes;
+  // The names of the library folder's items, once a copy without a mark is
+  // looked for.
+  std::optional<QSet<QString>> m_oLibraryNames;
   // The library folder's names in any letter case, read again once it changed.
   FolderNames m_oFolderNames;
 };
@@ -308,32 +323,22 @@ void Recovery::Run() {
 
 void Recovery::RecoverRun(int folder, const QString& path, const QString& run, const QStringList& names) {
   const RunNotes::Notes notes = run.isEmpty() ? RunNotes::Notes() : RunNotes::Read(folder, names, path);
-  QStringList notImported;
+  RunAccount account(
+      notes, [this](QByteArrayView hash) { return RowHoldsHash(hash); },
+      [this](const RunNotes::Import& import, QString* keptAs) { return SettleLoneCopy(import, keptAs); },
+      [](const QString& date) {
+        // Rows have no index by import date: looked up only where the
+        // notes were lost.
+        return ZNT_Database::SQLSelectRaiseOnError(
+                   DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE dtImported=?"), {date})
+            .IdxField(1)
+            .toLongLong();
+      });
   bool left = false;  // marks that stay for the next start
   for (const MarkedFile& file : MarkedFiles(folder, path, run, names, notes)) {
-    if (!SettleFile(folder, path, file, notes, notImported)) left = true;
+    if (!SettleFile(folder, path, file, notes, account)) left = true;
   }
-  // A run of many that was cut off before it could tell its end: how many
-  // of its files were imported, and which were not (those cut off in hand,
-  // and those it never tried).
-  if (notes.HasRun() && !notes.Ended()) {
-    qint64 lastTried = -1;
-    for (qint64 i = 0; i < notes.FilesListed(); ++i) {
-      if (notes.ImportOfFile(i)) lastTried = i;
-    }
-    for (qint64 i = lastTried + 1; i < notes.FilesListed(); ++i) notImported << notes.FileName(i);
-    RecoveryWords::Settled::Run told;
-    told.files = notes.FilesListed();
-    told.imported = ZNT_Database::SQLSelectRaiseOnError(
-                        DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE dtImported=?"),
-                        {notes.RunDate()})
-                        .IdxField(1)
-                        .toLongLong();
-    told.notImported = notImported;
-    m_oSettled.runs.push_back(told);
-  } else {
-    m_oSettled.notImported << notImported;
-  }
+  account.Tell(m_oSettled);
   if (run.isEmpty()) return;
   if (left) {
     // The next start settles what is left, and has told the rest.
@@ -579,6 +584,64 @@ bool Recovery::SourceHolds(const Marked& marked, const MarkedFile& file) {
   return holds;
 }
 
+RunAccount::Copy Recovery::SettleLoneCopy(const RunNotes::Import& import, QString* keptAs) {
+  // The library folder's names, read once, first: notes may speak of many
+  // copies, and the folder changes as the start goes on only by what it
+  // removes itself.
+  if (!m_oLibraryNames) {
+    const QStringList names = FolderEntries(m_iLibrary);
+    m_oLibraryNames.emplace(names.begin(), names.end());
+  }
+  if (!IsCopyName(import.mark) || import.hash.isEmpty() || !m_oLibraryNames->contains(import.mark)) {
+    return RunAccount::Copy::kNone;
+  }
+  const QByteArray entry = Encoded(import.mark);
+  struct stat st;
+  if (::fstatat(m_iLibrary, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_size != import.size || RowNames(import.mark) || HashOf(m_iLibrary, entry, st) != import.hash) {
+    return RunAccount::Copy::kNone;
+  }
+  MarkedFile file;
+  file.names = QStringList{import.mark};
+  file.entries = {entry};
+  file.st = st;
+  file.kind = Kind::kImport;
+  file.note = import;
+  // Bytes a row without a hash, whose file is missing, may need stay.
+  if (HashlessRowWithoutFile() || !SourceHolds({m_iLibrary, entry, st}, file)) {
+    Log(import.mark, QStringLiteral("has no record, its import's commit is not in the library, and is kept"));
+    *keptAs = import.mark;
+    return RunAccount::Copy::kKept;
+  }
+  if (::unlinkat(m_iLibrary, entry.constData(), 0) != 0) {
+    Log(import.mark, "has no record but cannot be deleted: " + SystemErrorText(errno));
+    *keptAs = import.mark;
+    return RunAccount::Copy::kKept;
+  }
+  Log(import.mark, QStringLiteral("had no record, its import's commit is not in the library, and was deleted"));
+  return RunAccount::Copy::kRemoved;
+}
+
+bool Recovery::RowHoldsHash(QByteArrayView hash) {
+  // Past this many look-ups, the hashes of every row are read once: a
+  // start that checks many files against the library reads its index of
+  // hashes once rather than once for each.
+  constexpr int kLookUps = 2000;
+  if (!m_oAllHashes && ++m_iHashLookUps > kLookUps) {
+    m_oAllHashes.emplace();
+    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
+             DataFile::Db(), QStringLiteral("SELECT DISTINCT sFileHash FROM tblDocument WHERE sFileHash<>''"));
+         !rows.AtEnd(); rows.MoveNext()) {
+      m_oAllHashes->insert(rows.IdxField(1).toString().toLatin1());
+    }
+  }
+  if (m_oAllHashes) return m_oAllHashes->contains(QByteArray::fromRawData(hash.data(), hash.size()));
+  return !ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(),
+                                              QStringLiteral("SELECT 1 FROM tblDocument WHERE sFileHash=? LIMIT 1"),
+                                              {QString::fromLatin1(hash)})
+              .AtEnd();
+}
+
 QString Recovery::FreeName(const QString& stem) {
   for (qint64 n = 0;; ++n) {
     const QString name = NameInSequence(stem, n);
@@ -587,7 +650,10 @@ QString Recovery::FreeName(const QString& stem) {
 }
 
 bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& file, const RunNotes::Notes& notes,
-                          QStringList& notImported) {
+                          RunAccount& account) {
+  // An import's mark that stays for the next start keeps its copy from the
+  // account's settling.
+  if (file.kind == Kind::kImport) account.Marked(file.note, RunAccount::Copy::kNone);
   const Marked marked{folder, file.entries.front(), file.st};
   const QString& first = file.names.front();
   SettleRule::Facts facts = FactsOf(marked, file, notes);
@@ -654,11 +720,21 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
   if (!done) return false;
 
   const QString source = file.note.sourceName.isEmpty() ? first : file.note.sourceName;
-  switch (s.told) {
+  // The imports of a run of many are told by the run's account.
+  bool told = false;
+  if (file.kind == Kind::kImport) {
+    account.Marked(file.note,
+                   s.told == Told::kImportNotFinished ? RunAccount::Copy::kRemoved
+                   : s.told == Told::kImportKept      ? RunAccount::Copy::kKept
+                                                      : RunAccount::Copy::kNone,
+                   keptAs);
+    told = account.Tells(file.note);
+  }
+  switch (told ? Told::kNothing : s.told) {
     case Told::kNothing:
       break;
     case Told::kImportNotFinished:
-      notImported << source;
+      m_oSettled.notImported << source;
       break;
     case Told::kImportInLibrary:
       m_oSettled.inLibrary << source;
@@ -668,8 +744,8 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
       m_oSettled.importsKeptFrom << (source == keptAs ? QString() : source);
       break;
     case Told::kImportedAfterAll:
-      // A run of many counts it with what it imported.
-      if (!notes.HasRun() || notes.Ended()) m_oSettled.importedAfterAll << source;
+      // Not where the run's box told it imported.
+      if (!(file.note.committed && notes.Ended())) m_oSettled.importedAfterAll << source;
       break;
     case Told::kRenamed:
       m_oSettled.renamed << s.toldName;

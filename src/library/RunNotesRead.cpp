@@ -1,7 +1,6 @@
 // The start's reading of a run's notes (RunNotes::Read): outside input,
 // believed only as far as it holds.
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
@@ -93,19 +92,13 @@ QByteArray FieldOf(const QString& name, int version) {
   return out;
 }
 
-// Whether the bytes, from `from` on, are what a cut leaves after the lines
-// that hold: the beginning of a line (printable ASCII and tabs, or the
-// bytes of older notes' names), then NUL bytes or nothing; and whether
-// they hold a NUL byte, as only the disk writes them.
-bool IsCut(QByteArrayView rest, bool older, bool* nul) {
-  *nul = false;
+// Whether the beginning of a line, cut off, holds only what the notes'
+// lines hold: printable ASCII and tabs (and the bytes beyond ASCII of older
+// notes' names).
+bool IsLineBeginning(QByteArrayView rest, bool older) {
   for (const char c : rest) {
     const auto u = static_cast<unsigned char>(c);
-    if (c == '\0') {
-      *nul = true;
-    } else if (*nul || c == '\n' || (u < 0x20 && c != '\t') || u == 0x7f || (u >= 0x80 && !older)) {
-      return false;
-    }
+    if ((u < 0x20 && c != '\t') || u == 0x7f || (u >= 0x80 && !older)) return false;
   }
   return true;
 }
@@ -118,11 +111,11 @@ void SplitLine(QByteArrayView line, bool older, Parsed* p) {
     return;
   }
   p->count = 0;
-  for (qsizetype from = 0; p->count < NoteLines::kMostFields;) {
-    const qsizetype tab = line.indexOf('\t', from);
-    p->fields[p->count++] = line.sliced(from, (tab < 0 ? line.size() : tab) - from);
-    if (tab < 0) break;
-    from = tab + 1;
+  qsizetype from = 0;
+  for (qsizetype i = 0; i <= line.size() && p->count < NoteLines::kMostFields; ++i) {
+    if (i < line.size() && line[i] != '\t') continue;
+    p->fields[p->count++] = line.sliced(from, i - from);
+    from = i + 1;
   }
 }
 
@@ -321,25 +314,38 @@ void NotesReader::Read() {
       n.m_eState = Notes::State::kWhole;
       break;
     }
-    const qsizetype end = bytes.indexOf('\n', pos);
-    const QByteArrayView line = bytes.sliced(pos, (end < 0 ? bytes.size() : end) - pos);
-    Parsed parsed;
     const qint64 number = n.Lines();
     n.m_aiLines.push_back(quint32(pos));
     n.m_aiLineFlags.push_back(0);
-    const bool holds =
-        end >= 0 && (older ? ApplyOlder(line) : NoteLines::Parse(line, number, &parsed) && Apply(parsed, number));
+    // The line's end, found as it is read: a byte at a time, as lines are
+    // short and a call for each costs more.
+    qsizetype end = -1;
+    bool holds = false;
+    if (older) {
+      end = pos;
+      while (end < bytes.size() && bytes[end] != '\n') ++end;
+      if (end == bytes.size()) end = -1;
+      holds = end >= 0 && ApplyOlder(bytes.sliced(pos, end - pos));
+    } else {
+      Parsed parsed;
+      const qsizetype length = NoteLines::Parse(bytes.sliced(pos), number, &parsed);
+      if (length >= 0) end = pos + length;
+      holds = length >= 0 && Apply(parsed, number);
+      // A line that does not hold: where it ends, for what follows.
+      if (length < 0) end = bytes.indexOf('\n', pos);
+    }
     if (!holds) {
       n.m_aiLines.pop_back();
       n.m_aiLineFlags.pop_back();
-      bool nul = false;
-      const bool cut = IsCut(bytes.sliced(pos), older, &nul);
-      // A line that holds its check but says what the program never
-      // writes, or bytes after the lines that no cut leaves: the notes are
-      // none of the program's.
-      if (end >= 0 && !nul) {
+      // What follows the lines that hold is a cut where a NUL byte is in it
+      // (only the disk writes them: blocks it lost), or where it is the
+      // beginning of one line and nothing after it. A whole line that does
+      // not hold, and anything else, makes the notes none of the program's.
+      const QByteArrayView rest = bytes.sliced(pos);
+      const bool nul = std::memchr(rest.data(), 0, std::size_t(rest.size())) != nullptr;
+      if (!nul && end >= 0) {
         SetAside(QStringLiteral("line %1").arg(number + 1));
-      } else if (!cut && !nul) {
+      } else if (!nul && !IsLineBeginning(rest, older)) {
         SetAside(QStringLiteral("bytes that are no text after line %1").arg(number));
       } else {
         n.m_eState = Notes::State::kCutShort;
@@ -363,9 +369,11 @@ void NotesReader::Read() {
 }
 
 QByteArrayView Notes::LineAt(qint64 line) const {
+  // Each line ends where the next begins, the last where the lines that
+  // hold end.
   const qsizetype from = m_aiLines[std::size_t(line)];
-  const qsizetype end = m_aBytes.indexOf('\n', from);
-  return QByteArrayView(m_aBytes).sliced(from, (end < 0 ? m_aBytes.size() : end) - from);
+  const qsizetype next = line + 1 < Lines() ? qsizetype(m_aiLines[std::size_t(line + 1)]) : qsizetype(m_iIntact);
+  return QByteArrayView(m_aBytes).sliced(from, next - 1 - from);
 }
 
 std::optional<Import> Notes::ImportAt(qint64 line) const {
@@ -378,7 +386,8 @@ std::optional<Import> Notes::ImportAt(qint64 line) const {
     import.mark = NameOf(p.fields[1], true);
     import.index = p.fields[2].toByteArray().toInt();
     import.date = QString::fromLatin1(p.fields[3]);
-    import.sourceName = FolderItems::PrintableName(QFileInfo(NameOf(p.fields[4], true)).fileName());
+    const QString source = NameOf(p.fields[4], true);
+    import.sourceName = FolderItems::PrintableName(source.mid(source.lastIndexOf(QLatin1Char('/')) + 1));
     import.replaces = NameOf(p.fields[5], true);
     import.committed = import.index >= 0 && import.index <= m_iCommittedUpTo;
     return import;
@@ -390,7 +399,7 @@ std::optional<Import> Notes::ImportAt(qint64 line) const {
   import.index = p.fields[2].toByteArray().toInt();
   import.date = QString::fromLatin1(p.fields[3]);
   import.source = FieldBytes(p.fields[4], false);
-  import.sourceName = FolderItems::PrintableName(QFileInfo(QFile::decodeName(import.source)).fileName());
+  import.sourceName = FolderItems::PrintableName(QFile::decodeName(import.source.mid(import.source.lastIndexOf('/') + 1)));
   import.size = p.fields[5].toByteArray().toLongLong();
   import.modifiedNs = p.fields[6].toByteArray().toLongLong();
   import.hash = QString::fromLatin1(p.fields[7]);
@@ -420,12 +429,25 @@ QString Notes::FileName(qint64 index) const {
   if (index < 0 || index >= FilesListed()) return QString();
   Parsed p;
   SplitLine(LineAt(m_aiFiles[std::size_t(index)]), m_iVersion == 1, &p);
-  return FolderItems::PrintableName(QFileInfo(NameOf(p.fields[2], m_iVersion == 1)).fileName());
+  const QString path = NameOf(p.fields[2], m_iVersion == 1);
+  return FolderItems::PrintableName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
 std::optional<Import> Notes::ImportOfFile(qint64 index) const {
   if (index < 0 || index >= FilesListed() || m_aiFileImport[std::size_t(index)] < 0) return std::nullopt;
   return ImportAt(m_aiFileImport[std::size_t(index)]);
+}
+
+QByteArrayView Notes::HashOfFile(qint64 index) const {
+  if (m_iVersion != 2 || index < 0 || index >= FilesListed() || m_aiFileImport[std::size_t(index)] < 0) return {};
+  Parsed p;
+  SplitLine(LineAt(m_aiFileImport[std::size_t(index)]), false, &p);
+  return p.count == 9 ? p.fields[7] : QByteArrayView();
+}
+
+bool Notes::FileCommittedOrInDoubt(qint64 index) const {
+  if (index < 0 || index >= FilesListed() || m_aiFileImport[std::size_t(index)] < 0) return false;
+  return m_iVersion == 1 ? index <= m_iCommittedUpTo : m_aiLineFlags[std::size_t(m_aiFileImport[std::size_t(index)])] != 0;
 }
 
 std::optional<Import> Notes::ImportOf(const QString& mark) const {

@@ -318,7 +318,9 @@ TEST_F(ImportCrashTest, TheStartTellsWhatItSettledOfAnImportOrARenameCutOff) {
     }
     m_arsTold.clear();
     ASSERT_TRUE(KillChild(arguments));
-    if (c.sourceGone) ASSERT_TRUE(QFile::remove(attachment));
+    if (c.sourceGone) {
+      ASSERT_TRUE(QFile::remove(attachment));
+    }
     Reopen();
     ASSERT_EQ(m_arsTold.size(), 1);
     EXPECT_TRUE(m_arsTold[0].startsWith(QStringLiteral("Sheafwell settled an import or a rename that was cut off|")))
@@ -373,6 +375,51 @@ TEST_F(ImportCrashTest, TheStartTellsHowManyFilesOfARunCutOffWereImportedAndWhic
       QStringLiteral("1 of the 3 PDF files of an import that was cut off was imported. These 2 were not, and are the "
                      "only ones to import again: \u201cthree.pdf\u201d, \u201ctwo.pdf\u201d.")))
       << m_arsTold[0].toStdString();
+}
+
+// A run of many cut off, then a library file from before the run put back
+// and a source deleted: the files the run committed are not in the library
+// in place, and are told as not imported, each once; their copies, which
+// no row names and no mark marks any more, go where their sources still
+// hold them, and the one whose source is gone is kept and told.
+TEST_F(ImportCrashTest, ARunCutOffIsToldAsTheLibraryPutBackHoldsIt) {
+  const QString backup = testsupport::MakeTempFolder(QStringLiteral("backup")) + QStringLiteral("/Library.rsd");
+  m_library.reset();
+  DataFile::Close();
+  ASSERT_TRUE(QFile::copy(LibraryFile(), backup));
+  ASSERT_TRUE(DataFile::Open(LibraryFile()));
+  qputenv("SHEAFWELL_FILES_PER_GROUP", "1");
+  const bool killed = KillChild(QStringList{QStringLiteral("placed"), QStringLiteral("3")} + m_arsSources);
+  qunsetenv("SHEAFWELL_FILES_PER_GROUP");
+  ASSERT_TRUE(killed);
+  ASSERT_EQ(FilesOnDisk().size(), 3);
+  for (const QString& name : QDir(m_sFolder).entryList({QStringLiteral("Library.rsd*")}, QDir::Files | QDir::Hidden)) {
+    ASSERT_TRUE(QFile::remove(m_sFolder + '/' + name));
+  }
+  ASSERT_TRUE(QFile::copy(backup, LibraryFile()));
+  // The second file's source is gone: its copy is the only one left.
+  QFile two(m_arsSources[1]);
+  ASSERT_TRUE(two.open(QIODevice::ReadOnly));
+  const QByteArray bytes = two.readAll();
+  ASSERT_TRUE(QFile::remove(m_arsSources[1]));
+  m_arsTold.clear();
+  Reopen();
+  EXPECT_EQ(NamedFiles(), QSet<QString>());
+  ASSERT_EQ(FilesOnDisk().size(), 1);
+  const QString kept = FilesOnDisk().values().front();
+  QFile copy(m_library->Files()->GetFile(kept));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copy.readAll(), bytes);
+  ASSERT_EQ(m_arsTold.size(), 1);
+  EXPECT_TRUE(m_arsTold[0].contains(
+      QStringLiteral("0 of the 3 PDF files of an import that was cut off were imported. Of the other 3, these 2 are "
+                     "the only ones to import again: \u201cone.pdf\u201d, \u201cthree.pdf\u201d. Sheafwell removed "
+                     "what was copied of them into the library folder. \u201c%1\u201d (from \u201ctwo.pdf\u201d) was "
+                     "kept in the library folder: its import was cut off and its source is gone; import it to have "
+                     "it in the library, or delete it.")
+          .arg(kept)))
+      << m_arsTold[0].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(m_sFolder + QStringLiteral("/.sheafwell-pending")));
 }
 
 // A library file put back from a backup (as the refusal of a damaged one

@@ -1,0 +1,94 @@
+#include "library/RunAccount.h"
+
+using RecoveryWords::Settled;
+
+bool RunAccount::Known() const {
+  // Notes of programs before were never put on the disk before the commits
+  // they speak of: a file they do not note may have been imported all the
+  // same.
+  return m_oNotes.HasRun() && m_oNotes.Version() == 2 && m_oNotes.FilesListed() == m_oNotes.RunCount();
+}
+
+bool RunAccount::Tells(const RunNotes::Import& import) const { return import.index >= 0 && Known(); }
+
+void RunAccount::Marked(const RunNotes::Import& import, Copy copy, const QString& keptAs) {
+  m_dictMarked.insert(import.mark, {copy, keptAs});
+  if (import.index >= 0) m_setMarkedFiles.insert(import.index);
+}
+
+RunAccount::Copy RunAccount::CopyOf(const RunNotes::Import& import, QString* keptAs) {
+  const auto marked = m_dictMarked.constFind(import.mark);
+  if (marked != m_dictMarked.constEnd()) {
+    *keptAs = marked->second;
+    return marked->first;
+  }
+  if (!import.committed && !import.inDoubt) return Copy::kNone;
+  return m_fnLoneCopy(import, keptAs);
+}
+
+void RunAccount::TellRun(Settled& settled) {
+  const RunNotes::Notes& notes = m_oNotes;
+  Settled::Run run;
+  run.date = notes.RunDate();
+  if (!Known()) {
+    // A run whose box told its end was told; else which of its files were
+    // imported cannot be told, only the rows of its date.
+    if (notes.Ended()) return;
+    run.known = false;
+    run.imported = m_fnRowsOfDate(notes.RunDate());
+    settled.runs.push_back(run);
+    return;
+  }
+  run.files = notes.FilesListed();
+  run.boxTold = notes.Ended();
+  for (qint64 i = 0; i < notes.FilesListed(); ++i) {
+    // The whole import is read only where its bytes are not in the library
+    // and something became of its copy, or its box told it.
+    const QByteArrayView hash = notes.HashOfFile(i);
+    if (!hash.isEmpty() && m_fnRowHolds(hash)) {
+      ++run.imported;
+      if (run.boxTold && notes.ImportOfFile(i)->inDoubt) run.afterAll.Add([&] { return notes.FileName(i); });
+      continue;
+    }
+    std::optional<RunNotes::Import> import;
+    if (m_setMarkedFiles.contains(i) || notes.FileCommittedOrInDoubt(i)) import = notes.ImportOfFile(i);
+    QString keptAs;
+    const Copy copy = import ? CopyOf(*import, &keptAs) : Copy::kNone;
+    const auto name = [&] { return notes.FileName(i); };
+    if (copy == Copy::kKept) {
+      const QString from = notes.FileName(i);
+      run.kept.Add(keptAs, from == keptAs ? QString() : from);
+    } else if (!run.boxTold) {
+      run.toImport.Add(name);
+      if (copy == Copy::kRemoved) ++run.removed;
+    } else if (import && import->inDoubt) {
+      run.notAfterAll.Add(name);
+    } else if (import && import->committed) {
+      run.lost.Add(name);
+    }
+  }
+  if (!run.boxTold || !run.afterAll.isEmpty() || !run.notAfterAll.isEmpty() || !run.lost.isEmpty() ||
+      !run.kept.isEmpty()) {
+    settled.runs.push_back(run);
+  }
+}
+
+void RunAccount::Tell(Settled& settled) {
+  if (m_oNotes.HasRun()) TellRun(settled);
+  // The imports of one file its box told in doubt whose marks are gone:
+  // told as the library holds them.
+  for (const RunNotes::Import& import : m_oNotes.ImportsInDoubt()) {
+    if (m_dictMarked.contains(import.mark)) continue;
+    if (!import.hash.isEmpty() && m_fnRowHolds(import.hash.toLatin1())) {
+      settled.importedAfterAll << import.sourceName;
+      continue;
+    }
+    QString keptAs;
+    if (CopyOf(import, &keptAs) == Copy::kKept) {
+      settled.importsKept << keptAs;
+      settled.importsKeptFrom << (import.sourceName == keptAs ? QString() : import.sourceName);
+    } else {
+      settled.notImportedAfterAll << import.sourceName;
+    }
+  }
+}
