@@ -153,6 +153,7 @@ struct MarkedFile {
   Kind kind = Kind::kUnknown;
   RunNotes::Import note;  // kImport: what the run noted of it
   QString replacedBy;     // kGivenUp: the mark of the import that replaces it
+  std::optional<RunNotes::Rename> rename;  // what the run noted of a rename of its names
 };
 
 class Recovery {
@@ -180,6 +181,9 @@ class Recovery {
   // its bytes are the ones noted: removed where its source still holds
   // them, else kept under its name.
   RunAccount::Copy SettleLoneCopy(const RunNotes::Import& import, QString* keptAs);
+  // Tells each rename that the run's box told in doubt and whose marks are
+  // gone (the disk lost them) by the name its row holds.
+  void TellRenamesInDoubt(const RunNotes::Notes& notes, const QSet<QString>& marked);
   // Whether a row holds bytes of that hash, through the index of hashes; a
   // start that asks of many reads the hashes once.
   bool RowHoldsHash(QByteArrayView hash);
@@ -335,10 +339,13 @@ void Recovery::RecoverRun(int folder, const QString& path, const QString& run, c
             .toLongLong();
       });
   bool left = false;  // marks that stay for the next start
+  QSet<QString> renamesMarked;
   for (const MarkedFile& file : MarkedFiles(folder, path, run, names, notes)) {
+    if (file.rename) renamesMarked.insert(file.rename->newName);
     if (!SettleFile(folder, path, file, notes, account)) left = true;
   }
   account.Tell(m_oSettled);
+  TellRenamesInDoubt(notes, renamesMarked);
   if (run.isEmpty()) return;
   if (left) {
     // The next start settles what is left, and has told the rest.
@@ -374,6 +381,8 @@ std::vector<MarkedFile> Recovery::MarkedFiles(int folder, const QString& path, c
     } else if (const QString replacedBy = notes.ReplacedBy(name); !replacedBy.isEmpty()) {
       file.kind = Kind::kGivenUp;
       file.replacedBy = replacedBy;
+    } else {
+      file.rename = notes.RenameOf(name);
     }
     if (file.kind != Kind::kImport) {
       // A file's other marks go with it. Copies of equal content are taken
@@ -393,6 +402,7 @@ std::vector<MarkedFile> Recovery::MarkedFiles(int folder, const QString& path, c
           same->kind = file.kind;
           same->replacedBy = file.replacedBy;
         }
+        if (!same->rename) same->rename = file.rename;
         continue;
       }
     }
@@ -469,6 +479,12 @@ SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file
   facts.kind = file.kind;
   // Notes of programs before give no size: their copies are taken as whole.
   facts.markWhole = file.kind != Kind::kImport || file.note.size < 0 || file.note.size == marked.st.st_size;
+  if (file.kind == Kind::kUnknown && file.rename) {
+    const RunNotes::Rename& r = *file.rename;
+    // A rename committed in a run that went on to its end was never cut
+    // off: the start only finishes what the run could not remove.
+    facts.rename = {true, r.document, r.oldName, r.newName, r.committed && notes.Ended(), r.inDoubt};
+  }
   QSet<int> seen;
   for (const QString& name : file.names) {
     facts.held.push_back(Classify(name, marked));
@@ -620,6 +636,22 @@ RunAccount::Copy Recovery::SettleLoneCopy(const RunNotes::Import& import, QStrin
   }
   Log(import.mark, QStringLiteral("had no record, its import's commit is not in the library, and was deleted"));
   return RunAccount::Copy::kRemoved;
+}
+
+void Recovery::TellRenamesInDoubt(const RunNotes::Notes& notes, const QSet<QString>& marked) {
+  for (const RunNotes::Rename& rename : notes.RenamesInDoubt()) {
+    if (marked.contains(rename.newName)) continue;
+    const QString name = ZNT_Database::SQLSelectRaiseOnError(
+                             DataFile::Db(), QStringLiteral("SELECT sFileName FROM tblDocument WHERE id=?"),
+                             {rename.document})
+                             .IdxField(1)
+                             .toString();
+    if (name.compare(rename.newName, Qt::CaseInsensitive) == 0) {
+      m_oSettled.renamed << name;
+    } else if (name.compare(rename.oldName, Qt::CaseInsensitive) == 0) {
+      m_oSettled.notRenamed << name;
+    }
+  }
 }
 
 bool Recovery::RowHoldsHash(QByteArrayView hash) {

@@ -141,13 +141,9 @@ int Writer::Sync() {
   return error;
 }
 
-void Writer::Clear() {
-  if (m_iFile < 0 || m_bFailed || m_iLines == 0) return;
-  if (::ftruncate(m_iFile, 0) != 0) {
-    m_bFailed = true;
-    LogCannotNote(errno);
-    return;
-  }
+void Writer::Clear(int runFolder) {
+  if (m_iFile < 0 || m_bFailed) return;
+  Remove(runFolder);
   m_iLines = 0;
   m_iBytes = 0;
   m_bUnsynced = false;

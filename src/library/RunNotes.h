@@ -88,8 +88,9 @@ class Writer {
   int Sync();
   // Whether a note file was made.
   bool Written() const { return m_iFile >= 0; }
-  // Begins the notes anew, empty, once nothing they speak of is marked.
-  void Clear();
+  // Removes the notes from the open run's folder once nothing they speak
+  // of is marked; the next note begins them anew.
+  void Clear(int runFolder);
   // Removes the note file from the open run's folder.
   void Remove(int runFolder);
 

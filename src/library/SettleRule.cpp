@@ -77,7 +77,21 @@ Settlement Settle(const Facts& facts) {
       return s;
     }
     // A rename's row names its new name once it was committed, else its
-    // old one.
+    // old one: the words follow the name the row holds. What the run
+    // committed and did not tell in doubt stood, and is not told.
+    if (facts.rename.noted) {
+      const Rename& r = facts.rename;
+      for (const RowFile& row : facts.rows) {
+        const bool isNew = row.name.compare(r.newName, Qt::CaseInsensitive) == 0;
+        if (!HoldsOrMayHold(row) || (!isNew && row.name.compare(r.oldName, Qt::CaseInsensitive) != 0)) continue;
+        if (isNew && r.committed && !r.inDoubt) return s;
+        s.told = isNew ? Told::kRenamed : Told::kNotRenamed;
+        s.toldName = row.name;
+        if (row.row == r.document) break;
+      }
+      return s;
+    }
+    // Where no rename was noted, by the row's metadata.
     const auto own = std::find_if(facts.rows.begin(), facts.rows.end(),
                                   [](const RowFile& row) { return row.ofMark && HoldsOrMayHold(row); });
     if (facts.names.size() > 1 && own != facts.rows.end()) {

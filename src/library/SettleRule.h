@@ -54,8 +54,20 @@ struct RowFile {
   // The row's hash names the marked bytes (looked at where it decides: for
   // the rows found by hash, and for a row's file that a cut-off write left).
   bool hashNamesMarked = false;
-  bool followsMetadata = false;  // the name is the one the row's metadata calls for
-  bool markFollows = false;      // the first marked name is one the row's metadata calls for
+  // Where the run noted no rename: whether the name is the one the row's
+  // metadata calls for, and whether the first marked name is.
+  bool followsMetadata = false;
+  bool markFollows = false;
+};
+
+// What the run noted of a rename whose names are marked: which is the old
+// name and which the new one, and what its box told of it.
+struct Rename {
+  bool noted = false;  // else the words follow the row's metadata, as where there are no notes
+  int document = 0;
+  QString oldName, newName;
+  bool committed = false;  // its commit stood and its run went on to its end: nothing was cut off
+  bool inDoubt = false;    // its box told it as one that may have got its new name
 };
 
 struct Facts {
@@ -77,6 +89,7 @@ struct Facts {
   // missing.
   bool byHash = false;
   bool hashlessRowWithoutFile = false;
+  Rename rename;
 };
 
 // What the start tells of the marked file, besides what it put back,

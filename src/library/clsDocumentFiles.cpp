@@ -996,7 +996,19 @@ void clsDocumentFiles::LetGoOfRenameRun(bool failed) {
   // What a failure left in its folder (the marks of renames in doubt, for
   // the next start to settle) stays there, and the renames after make a
   // folder of their own; an empty folder goes.
-  if (failed) m_oRenameRun.reset();
+  if (failed) {
+    m_oRenameRun.reset();
+    return;
+  }
+  // The run lasts while the library is open: its notes go once nothing
+  // they speak of is marked, and begin anew with the next rename, so that
+  // they stay short.
+  if (m_oRenameRun && m_oRenameRun->m_iMarkFolder >= 0 && m_oRenameRun->m_oNotes.Written()) {
+    const QStringList left = FolderEntries(m_oRenameRun->m_iMarkFolder);
+    if (left.size() == 1 && left.front() == QLatin1String(RunNotes::kFileName)) {
+      m_oRenameRun->m_oNotes.Clear(m_oRenameRun->m_iMarkFolder);
+    }
+  }
 }
 
 QString clsDocumentFiles::PlaceNewName(const DocumentPtr& document, ImportBatch& batch) {
@@ -1009,7 +1021,14 @@ QString clsDocumentFiles::PlaceNewName(const DocumentPtr& document, ImportBatch&
   // row names the new one.
   const QString renamed = PlaceCopy(
       batch, [&] { return QFileInfo(FindAvailableFolderItem(*document, batch)).fileName(); },
-      [&](const QString& mark) { return LinkFileOnDisk(current, mark); }, false);
+      [&](const QString& mark) {
+        // Noted before the marks are made, so that the start tells by the
+        // name the row holds whether the rename stood.
+        batch.m_oNotes.NoteRename(batch.m_iMarkFolder, document->ID(), QFileInfo(current).fileName(),
+                                  QFileInfo(mark).fileName());
+        return LinkFileOnDisk(current, mark);
+      },
+      false);
   try {
     MarkCopy(batch, current);
     if (!batch.m_bGrouped) SyncPlaced(batch);

@@ -38,7 +38,8 @@ class Savepoint;
 // gives the copy its new name as a second link and removes the old one after
 // the commit. An import notes beside its marks which copy it placed, from
 // which file (its path, size and time of change), with which hash, and
-// which copy it replaces (RunNotes). Whatever a killed
+// which copy it replaces; a rename, its old and new name; both, what became
+// of them (RunNotes). Whatever a killed
 // import or rename leaves is put right when the library object is made
 // again, by one rule (PendingRecovery, SettleRule): a row's file that is
 // missing or cut off gets its marked bytes back, a name no row holds goes
@@ -66,7 +67,8 @@ class Savepoint;
 //
 // The renames share one run, whose folder lasts (locked) while the library
 // is open, so that its entry is synced once rather than for each rename; a
-// rename that fails ends it, and leaves what it marked for the start.
+// rename that fails ends it, and leaves what it marked for the start. Its
+// notes go whenever nothing they speak of is marked.
 //
 // A copy is given a name that no file and no row holds in any letter case:
 // a file system that ignores case takes two such names for one, and a

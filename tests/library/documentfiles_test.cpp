@@ -1930,8 +1930,14 @@ void FailTheLogSyncOnCommit(const char* step) {
 
 // The commit of a rename fails at the disk: it may be on the disk after all
 // (the log's frames were written), so both names and their marks stay, and
-// the next start settles them by what the row says, either way.
+// the next start settles them by what the row says, either way, and tells
+// it by the name the row holds (the metadata saved with the rename was
+// rolled back with it).
 TEST_F(DocumentFilesTest, ARenameWhoseCommitFailsAtTheDiskIsSettledByTheNextStartAsTheRowSays) {
+  QStringList told;
+  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+    told << message + '|' + explanation;
+  });
   for (const bool rowSaysNew : {false, true}) {
     SCOPED_TRACE(rowSaysNew ? "the row names the new name" : "the row names the old name");
     const int year = rowSaysNew ? 2009 : 2010;
@@ -1963,11 +1969,19 @@ TEST_F(DocumentFilesTest, ARenameWhoseCommitFailsAtTheDiskIsSettledByTheNextStar
     ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblDocument SET sFileName=? WHERE id=?"),
                                          {rowSaysNew ? newName : oldName, document->ID()});
     StartAgain();
+    told.clear();
     m_oFiles->RecoverPendingFiles();
     EXPECT_TRUE(QFileInfo::exists(m_sFolder + "/" + (rowSaysNew ? newName : oldName)));
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/" + (rowSaysNew ? oldName : newName)));
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(
+        rowSaysNew
+            ? QStringLiteral("\u201c%1\u201d has its new name: Sheafwell finished the rename that was cut off.").arg(newName)
+            : QStringLiteral("\u201c%1\u201d keeps its old name: Sheafwell undid the rename that was cut off.").arg(oldName)))
+        << told[0].toStdString();
   }
+  AppServices::SetUserNotifier(nullptr);
 }
 
 // The commit of an import fails at the disk: it may be on the disk after

@@ -247,9 +247,10 @@ TEST_F(ImportCrashTest, TheMarksOfALibraryMovedAwayWaitForItsReturn) {
     }
     ASSERT_TRUE(KillChild(arguments));
     const QStringList left = ItemsBelow(m_sFolder);
-    // The run's folder with a rename's two marks, or an import's mark and
-    // its notes.
-    ASSERT_EQ(left.filter(QStringLiteral("/.sheafwell-pending/run-")).size(), 3) << left.join('\n').toStdString();
+    // The run's folder with its notes and a rename's two marks, or an
+    // import's mark.
+    ASSERT_EQ(left.filter(QStringLiteral("/.sheafwell-pending/run-")).size(), c.rename ? 4 : 3)
+        << left.join('\n').toStdString();
 
     MoveLibraryFiles(m_sFolder, aside);
     ASSERT_TRUE(DataFile::Create(LibraryFile()));
@@ -357,6 +358,29 @@ TEST_F(ImportCrashTest, TheStartTellsWhatItSettledOfAnImportOrARenameCutOff) {
     }
     EmptyLibrary();
   }
+}
+
+// An edit and the rename it calls for, saved in one transaction as the
+// document inspector saves them, cut off before their commit: both are
+// undone, and the start tells the rename as undone by the name the row
+// holds, though that name follows the row's metadata (rolled back too).
+TEST_F(ImportCrashTest, ASaveCutOffBeforeItsCommitIsToldAsTheRenameUndone) {
+  const DocumentPtr document = ImportFiles({m_arsSources[0]}).front();
+  const QString oldName = document->sFileName();
+  const int year = document->iYear();
+  m_arsTold.clear();
+  ASSERT_TRUE(RunKilledChild({QStringLiteral("saved"), QStringLiteral("1"), QStringLiteral("save"),
+                              QString::number(document->ID()), QString::number(year + 7)}));
+  ExpectConsistent();
+  ExpectEachRowNamesItsCopy();
+  DataFile::Document stored;
+  ASSERT_TRUE(stored.Load(document->ID()));
+  EXPECT_EQ(stored.iYear(), year);
+  EXPECT_EQ(stored.sFileName(), oldName);
+  ASSERT_EQ(m_arsTold.size(), 1);
+  EXPECT_TRUE(m_arsTold[0].contains(
+      QStringLiteral("\u201c%1\u201d keeps its old name: Sheafwell undid the rename that was cut off.").arg(oldName)))
+      << m_arsTold[0].toStdString();
 }
 
 // A run of many files cut off: the start tells how many of its files were

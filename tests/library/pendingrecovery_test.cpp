@@ -586,6 +586,45 @@ TEST_F(PendingRecoveryTest, ARunOfManyIsToldAsTheLibraryInPlaceHoldsIt) {
   }
 }
 
+// Every rename that its box told as one that may have got its new name is
+// told at the next start, by the name its row holds, whether its marks are
+// there or the disk lost them.
+TEST_F(PendingRecoveryTest, ARenameToldInDoubtIsToldByTheNameItsRowHolds) {
+  const QString oldName = QStringLiteral("2009.pdf");
+  const QString newName = QStringLiteral("Nature 2009.pdf");
+  for (const bool marked : {true, false}) {
+    for (const bool rowSaysNew : {true, false}) {
+      SCOPED_TRACE(std::string(marked ? "marked" : "marks lost") + (rowSaysNew ? ", new name" : ", old name"));
+      const QByteArray bytes = Pdf(QStringLiteral("renamed"));
+      const QString rowsName = rowSaysNew ? newName : oldName;
+      testsupport::WriteBytes(Library(rowsName), bytes);
+      const int row = Row(rowsName, bytes);
+      if (marked) {
+        ASSERT_EQ(::link(QFile::encodeName(Library(rowsName)).constData(),
+                         QFile::encodeName(Library(rowSaysNew ? oldName : newName)).constData()),
+                  0);
+        Mark(newName, rowsName);
+        Mark(oldName, rowsName);
+      }
+      Notes().NoteRename(m_iRunFolder, row, oldName, newName);
+      Notes().NoteInDoubt({newName});
+      Notes().NoteEnded();
+      Recover();
+      EXPECT_EQ(FilesInLibrary(), QStringList({rowsName}));
+      EXPECT_TRUE(Settled());
+      EXPECT_TRUE(Told().contains(
+          rowSaysNew ? QStringLiteral("\u201cNature 2009.pdf\u201d has its new name: Sheafwell finished the rename that "
+                                      "was cut off.")
+                     : QStringLiteral("\u201c2009.pdf\u201d keeps its old name: Sheafwell undid the rename that was cut "
+                                      "off.")))
+          << Told().toStdString();
+      ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+      for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+      ASSERT_TRUE(QDir().mkpath(m_sRun));
+    }
+  }
+}
+
 // What the start tells is a notice: a handful of names, sorted as a person
 // reads them, and the whole list in the details.
 TEST_F(PendingRecoveryTest, TheStartTellsAHandfulOfNamesSortedAndTheRestInTheDetails) {

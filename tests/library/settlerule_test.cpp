@@ -112,6 +112,21 @@ TEST(SettleRuleTest, SettlesEachMarkedFileByOneRule) {
   replaced.replacementCommitted = true;
   Facts unreadable = Marked(Kind::kUnknown, {a}, {Held::kMarkedBytes}, {false});
   unreadable.readable = false;
+  // A rename the run noted, from `a` to `n`: its row names `rowsName`, and
+  // the name it holds follows its metadata (as it does where the metadata
+  // was rolled back with the rename).
+  const auto noted = [&](const QString& rowsName, bool followsMetadata) {
+    Facts facts = with(Marked(Kind::kUnknown, {n, a}, {Held::kMarkedBytes, Held::kMarkedBytes},
+                              {rowsName == n, rowsName == a}),
+                       {Naming(rowsName, Held::kMarkedBytes, followsMetadata)});
+    facts.rename = {true, 1, a, n};
+    return facts;
+  };
+  Facts committedRename = with(Marked(Kind::kUnknown, {a}, {Held::kMarkedBytes}, {false}),
+                               {ByHash(n, Held::kMarkedBytes)}, true);
+  committedRename.rename = {true, 2, a, n, true};
+  Facts committedInDoubt = committedRename;
+  committedInDoubt.rename.inDoubt = true;
 
   const Case cases[] = {
       {"an import that never committed, its source holding its bytes", uncommitted(true),
@@ -186,6 +201,12 @@ TEST(SettleRuleTest, SettlesEachMarkedFileByOneRule) {
        }(),
        {.remove = {n}, .told = Told::kNotRenamed, .toldName = a}},
       {"marked bytes that cannot be read", unreadable, {.settled = false}},
+      {"a rename noted, its row naming the new name", noted(n, true), {.remove = {a}, .told = Told::kRenamed, .toldName = n}},
+      {"a rename noted, undone with the metadata it follows (the row's name follows its metadata)",
+       noted(a, true), {.remove = {n}, .told = Told::kNotRenamed, .toldName = a}},
+      {"a rename noted as committed, its old name outliving its mark", committedRename, {.remove = {a}}},
+      {"a rename noted as committed and told in doubt", committedInDoubt,
+       {.remove = {a}, .told = Told::kRenamed, .toldName = n}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
