@@ -82,8 +82,6 @@ void Writer::Append(const QByteArray& lines) {
   }
   m_iBytes += lines.size();
   m_bUnsynced = true;
-  // On its way to the disk with the copies' data; Sync waits for it.
-  DiskSync::StartFileData(m_iFile);
 }
 
 void Writer::NoteImport(int runFolder, const QString& mark, int index, const QDateTime& importDate,
@@ -132,6 +130,10 @@ void Writer::NoteEnded() {
   QByteArray lines;
   Add(lines, {kEnded});
   Append(lines);
+}
+
+void Writer::StartSync() {
+  if (m_iFile >= 0 && m_bUnsynced) DiskSync::StartFileData(m_iFile);
 }
 
 int Writer::Sync() {

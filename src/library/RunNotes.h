@@ -23,9 +23,10 @@
 // of many tells which of its files the library holds.
 //
 // The notes of imports reach the disk before the commit they speak of:
-// their way there is started as they are written, and waited for with the
-// copies' data (Writer::Sync, from SyncPlaced). A rename writes no data of
-// its own, and waits for none: its notes ride with the disk's own write-back,
+// their way there is started before the copies' data is waited for, and
+// waited for with it (Writer::StartSync and Sync, from SyncPlaced). A
+// rename writes no data of its own, and waits for none: its notes are
+// started on their way, and ride with the disk's own write-back,
 // and a note that a power cut took leaves the start with less to go by,
 // never with a wrong guide (a mark without its note is never taken for an
 // import's copy, so its bytes are kept).
@@ -83,8 +84,9 @@ class Writer {
   // The run ended and told the user what became of its files: what the
   // start finds of it is only what was left.
   void NoteEnded();
-  // Waits until what was noted is on the disk (its way there was started
-  // as it was noted); 0 or the errno value of the failure.
+  // Starts putting what was noted on the disk, without waiting for it;
+  // Sync waits until it is there (0, or the errno value of the failure).
+  void StartSync();
   int Sync();
   // Whether a note file was made.
   bool Written() const { return m_iFile >= 0; }

@@ -584,11 +584,14 @@ void clsDocumentFiles::SyncPlaced(ImportBatch& batch) {
   };
   const auto syncData = [](const FileDescriptor& file) { RaiseExceptionOnErrno(DiskSync::FileData(file.get())); };
   // Each copy's data was only started on its way to the disk as it was
-  // written: the waits for the copies of a group overlap.
-  bool wrote = false;
+  // written: the waits for the copies of a group overlap. The run's notes
+  // of them (their sources and hashes) are started now, once for the
+  // group, and go to the disk while the copies are waited for.
+  const bool wrote = std::any_of(batch.m_aroPending.begin(), batch.m_aroPending.end(),
+                                 [](const auto& item) { return item.bNew && item.bUnsynced; });
+  batch.m_oNotes.StartSync();
   for (auto& item : batch.m_aroPending) {
     if (!item.bNew) continue;
-    wrote = wrote || item.bUnsynced;
     const FileDescriptor mark = open(item.sMark);
     const FileDescriptor file = open(item.sFile);
     struct stat ofMark, ofFile;
@@ -602,11 +605,10 @@ void clsDocumentFiles::SyncPlaced(ImportBatch& batch) {
     if (separate) syncData(file);
     item.bUnsynced = false;
   }
-  // The notes of the copies written (their sources and hashes) are on the
-  // disk before the commit they speak of, so that the start can check what
-  // it finds against them. Their way there was started as they were
-  // written, as the copies' was: they are waited for with the copies, and
-  // add no wait where no copy is written (a rename).
+  // The notes of the copies written are on the disk before the commit they
+  // speak of, so that the start can check what it finds against them:
+  // waited for with the copies, they add no wait where no copy is written
+  // (a rename).
   if (wrote) RaiseExceptionOnErrno(batch.m_oNotes.Sync());
   // The run's folder is found through the pending folder, once, and the
   // pending folder, as the names placed, through the library folder.
