@@ -1,7 +1,9 @@
 #include "library/NoteLines.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace NoteLines {
@@ -11,22 +13,51 @@ constexpr char kHex[] = "0123456789ABCDEF";
 constexpr char kCheckHex[] = "0123456789abcdef";
 constexpr int kCheckDigits = 8;
 
-// CRC-32 (the polynomial of zip and PNG), a byte at a time.
+// CRC-32C (the Castagnoli polynomial): by the processor's own instruction
+// where it has one, the notes being read line after line at the start;
+// else a byte at a time.
+constexpr std::uint32_t kPolynomial = 0x82F63B78u;
+
 constexpr std::array<std::uint32_t, 256> MakeTable() {
   std::array<std::uint32_t, 256> table{};
   for (std::uint32_t i = 0; i < 256; ++i) {
     std::uint32_t c = i;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? kPolynomial ^ (c >> 1) : c >> 1;
     table[i] = c;
   }
   return table;
 }
 constexpr std::array<std::uint32_t, 256> kTable = MakeTable();
 
-std::uint32_t Checksum(QByteArrayView bytes) {
+std::uint32_t ChecksumByTable(QByteArrayView bytes) {
   std::uint32_t c = 0xFFFFFFFFu;
   for (const char b : bytes) c = kTable[(c ^ static_cast<unsigned char>(b)) & 0xFF] ^ (c >> 8);
   return c ^ 0xFFFFFFFFu;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("sse4.2"))) std::uint32_t ChecksumByInstruction(QByteArrayView bytes) {
+  std::uint64_t c = 0xFFFFFFFFu;
+  const char* p = bytes.data();
+  qsizetype left = bytes.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    c = __builtin_ia32_crc32di(c, word);
+  }
+  auto c32 = static_cast<std::uint32_t>(c);
+  for (; left > 0; ++p, --left) c32 = __builtin_ia32_crc32qi(c32, static_cast<unsigned char>(*p));
+  return c32 ^ 0xFFFFFFFFu;
+}
+
+const bool kByInstruction = __builtin_cpu_supports("sse4.2");
+#endif
+
+std::uint32_t Checksum(QByteArrayView bytes) {
+#if defined(__x86_64__)
+  if (kByInstruction) return ChecksumByInstruction(bytes);
+#endif
+  return ChecksumByTable(bytes);
 }
 
 bool Printable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
@@ -123,28 +154,27 @@ QByteArray Line(qint64 number, std::initializer_list<QByteArrayView> fields) {
 }
 
 qsizetype Parse(QByteArrayView bytes, qint64 number, Parsed* parsed) {
-  // One pass over the line: its end, its tabs, every byte printable ASCII,
-  // and the checksum of what comes before each tab, that of the last tab
-  // being the line's.
-  qsizetype tabs[kMostFields + 2];
-  std::uint32_t checkAtTab = 0;
-  int found = 0;
-  std::uint32_t c = 0xFFFFFFFFu;
-  qsizetype end = 0;
-  for (;; ++end) {
-    if (end == bytes.size()) return -1;
-    const char b = bytes[end];
-    if (b == '\n') break;
-    if (b == '\t') {
-      if (found == kMostFields + 1) return -1;
-      tabs[found++] = end;
-      checkAtTab = c ^ 0xFFFFFFFFu;
-    } else if (!Printable(static_cast<unsigned char>(b))) {
-      return -1;
-    }
-    c = kTable[(c ^ static_cast<unsigned char>(b)) & 0xFF] ^ (c >> 8);
-  }
+  // The line's end, no further than the longest line the program writes;
+  // every byte printable ASCII or a tab (looked at without a branch for
+  // each, so that the processor takes many at once); then its tabs.
+  const QByteArrayView head = bytes.first(std::min(bytes.size(), kMostLineBytes + 1));
+  const void* newline = std::memchr(head.data(), '\n', std::size_t(head.size()));
+  if (!newline) return -1;
+  const qsizetype end = static_cast<const char*>(newline) - head.data();
   const QByteArrayView line = bytes.first(end);
+  unsigned outside = 0;
+  for (const char b : line) {
+    const auto u = static_cast<unsigned char>(b);
+    outside |= unsigned(u < 0x20 && u != '\t') | unsigned(u >= 0x7f);
+  }
+  if (outside) return -1;
+  qsizetype tabs[kMostFields + 2];
+  int found = 0;
+  for (qsizetype i = 0; i < end; ++i) {
+    if (line[i] != '\t') continue;
+    if (found == kMostFields + 1) return -1;
+    tabs[found++] = i;
+  }
   // The number, the kind and the checksum at least.
   if (found < 2) return -1;
   const qsizetype lastTab = tabs[found - 1];
@@ -156,7 +186,7 @@ qsizetype Parse(QByteArrayView bytes, qint64 number, Parsed* parsed) {
     if (v < 0) return -1;
     expected = expected << 4 | std::uint32_t(v);
   }
-  if (checkAtTab != expected) return -1;
+  if (Checksum(line.first(lastTab)) != expected) return -1;
   qint64 n = 0;
   if (!ToNumber(line.first(tabs[0]), 0, number, &n) || n != number) return -1;
   parsed->count = found - 1;

@@ -8,7 +8,7 @@
 
 // The lines of a run's notes (RunNotes): each a line of printable ASCII,
 // its fields apart by tabs, the first its number in the file (from 0, one
-// more for each line) and the last a checksum of the rest, so that a line
+// more for each line) and the last a checksum (CRC-32C) of the rest, so that a line
 // whose bytes the disk lost, or that another program wrote, is told apart
 // from one the program wrote.
 //
@@ -17,6 +17,9 @@ namespace NoteLines {
 
 // The most fields a line has, its number and kind among them.
 constexpr int kMostFields = 12;
+// The longest line: two paths of PATH_MAX bytes, each byte written as %XX,
+// and room to spare.
+constexpr qsizetype kMostLineBytes = 64 * 1024;
 
 // A field of bytes: each byte outside printable ASCII, the tab and '%' as
 // %XX, so that every line is printable ASCII.

@@ -181,6 +181,9 @@ class Recovery {
   // its bytes are the ones noted: removed where its source still holds
   // them, else kept under its name.
   RunAccount::Copy SettleLoneCopy(const RunNotes::Import& import, QString* keptAs);
+  // Whether the library folder held an item of that name when it was
+  // first asked (read once for the recovery).
+  bool LibraryFolderHolds(const QString& name);
   // Tells each rename that the run's box told in doubt and whose marks are
   // gone (the disk lost them) by the name its row holds.
   void TellRenamesInDoubt(const RunNotes::Notes& notes, const QSet<QString>& marked);
@@ -329,6 +332,7 @@ void Recovery::RecoverRun(int folder, const QString& path, const QString& run, c
   const RunNotes::Notes notes = run.isEmpty() ? RunNotes::Notes() : RunNotes::Read(folder, names, path);
   RunAccount account(
       notes, [this](QByteArrayView hash) { return RowHoldsHash(hash); },
+      [this](const QString& name) { return LibraryFolderHolds(name); },
       [this](const RunNotes::Import& import, QString* keptAs) { return SettleLoneCopy(import, keptAs); },
       [](const QString& date) {
         // Rows have no index by import date: looked up only where the
@@ -600,17 +604,18 @@ bool Recovery::SourceHolds(const Marked& marked, const MarkedFile& file) {
   return holds;
 }
 
-RunAccount::Copy Recovery::SettleLoneCopy(const RunNotes::Import& import, QString* keptAs) {
-  // The library folder's names, read once, first: notes may speak of many
-  // copies, and the folder changes as the start goes on only by what it
-  // removes itself.
+bool Recovery::LibraryFolderHolds(const QString& name) {
+  // Read once: the folder changes as the start goes on only by what it
+  // removes itself, and the name is looked up on the disk after.
   if (!m_oLibraryNames) {
     const QStringList names = FolderEntries(m_iLibrary);
     m_oLibraryNames.emplace(names.begin(), names.end());
   }
-  if (!IsCopyName(import.mark) || import.hash.isEmpty() || !m_oLibraryNames->contains(import.mark)) {
-    return RunAccount::Copy::kNone;
-  }
+  return m_oLibraryNames->contains(name);
+}
+
+RunAccount::Copy Recovery::SettleLoneCopy(const RunNotes::Import& import, QString* keptAs) {
+  if (!IsCopyName(import.mark) || import.hash.isEmpty()) return RunAccount::Copy::kNone;
   const QByteArray entry = Encoded(import.mark);
   struct stat st;
   if (::fstatat(m_iLibrary, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||

@@ -43,17 +43,21 @@ void RunAccount::TellRun(Settled& settled) {
   run.boxTold = notes.Ended();
   for (qint64 i = 0; i < notes.FilesListed(); ++i) {
     // The whole import is read only where its bytes are not in the library
-    // and something became of its copy, or its box told it.
+    // and something may have become of its copy: at its mark, or where
+    // the library folder holds a copy of that name of one the run
+    // committed or told in doubt.
     const QByteArrayView hash = notes.HashOfFile(i);
     if (!hash.isEmpty() && m_fnRowHolds(hash)) {
       ++run.imported;
-      if (run.boxTold && notes.ImportOfFile(i)->inDoubt) run.afterAll.Add([&] { return notes.FileName(i); });
+      if (run.boxTold && notes.FileInDoubt(i)) run.afterAll.Add([&] { return notes.FileName(i); });
       continue;
     }
-    std::optional<RunNotes::Import> import;
-    if (m_setMarkedFiles.contains(i) || notes.FileCommittedOrInDoubt(i)) import = notes.ImportOfFile(i);
     QString keptAs;
-    const Copy copy = import ? CopyOf(*import, &keptAs) : Copy::kNone;
+    Copy copy = Copy::kNone;
+    if (m_setMarkedFiles.contains(i) ||
+        ((notes.FileCommitted(i) || notes.FileInDoubt(i)) && m_fnMayHoldCopy(notes.MarkOfFile(i)))) {
+      copy = CopyOf(*notes.ImportOfFile(i), &keptAs);
+    }
     const auto name = [&] { return notes.FileName(i); };
     if (copy == Copy::kKept) {
       const QString from = notes.FileName(i);
@@ -61,9 +65,9 @@ void RunAccount::TellRun(Settled& settled) {
     } else if (!run.boxTold) {
       run.toImport.Add(name);
       if (copy == Copy::kRemoved) ++run.removed;
-    } else if (import && import->inDoubt) {
+    } else if (notes.FileInDoubt(i)) {
       run.notAfterAll.Add(name);
-    } else if (import && import->committed) {
+    } else if (notes.FileCommitted(i)) {
       run.lost.Add(name);
     }
   }
@@ -84,7 +88,7 @@ void RunAccount::Tell(Settled& settled) {
       continue;
     }
     QString keptAs;
-    if (CopyOf(import, &keptAs) == Copy::kKept) {
+    if (m_fnMayHoldCopy(import.mark) && CopyOf(import, &keptAs) == Copy::kKept) {
       settled.importsKept << keptAs;
       settled.importsKeptFrom << (import.sourceName == keptAs ? QString() : import.sourceName);
     } else {

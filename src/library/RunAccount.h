@@ -33,12 +33,17 @@ class RunAccount {
   // rule its mark would have met; what became of it, and the name a kept
   // copy is kept under.
   using LoneCopy = std::function<Copy(const RunNotes::Import& import, QString* keptAs)>;
+  // Whether the library folder may hold an item of that name: asked
+  // first, as notes may speak of many copies.
+  using MayHoldCopy = std::function<bool(const QString& name)>;
   // The rows of that import date.
   using RowsOfDate = std::function<qint64(const QString& date)>;
 
-  RunAccount(const RunNotes::Notes& notes, RowHolds rowHolds, LoneCopy loneCopy, RowsOfDate rowsOfDate)
+  RunAccount(const RunNotes::Notes& notes, RowHolds rowHolds, MayHoldCopy mayHoldCopy, LoneCopy loneCopy,
+             RowsOfDate rowsOfDate)
       : m_oNotes(notes),
         m_fnRowHolds(std::move(rowHolds)),
+        m_fnMayHoldCopy(std::move(mayHoldCopy)),
         m_fnLoneCopy(std::move(loneCopy)),
         m_fnRowsOfDate(std::move(rowsOfDate)) {}
 
@@ -60,6 +65,7 @@ class RunAccount {
 
   const RunNotes::Notes& m_oNotes;
   RowHolds m_fnRowHolds;
+  MayHoldCopy m_fnMayHoldCopy;
   LoneCopy m_fnLoneCopy;
   RowsOfDate m_fnRowsOfDate;
   // By the mark's name; and the run's files whose imports' marks were met.

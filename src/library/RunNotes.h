@@ -167,9 +167,12 @@ class Notes {
   QString FileName(qint64 index) const;
   std::optional<Import> ImportOfFile(qint64 index) const;
   // Of that import, without reading the rest of its line: the copy's hash
-  // (none in older notes), and whether it was committed or told in doubt.
+  // (none in older notes), its mark, and whether it was committed or told
+  // in doubt.
   QByteArrayView HashOfFile(qint64 index) const;
-  bool FileCommittedOrInDoubt(qint64 index) const;
+  QString MarkOfFile(qint64 index) const;
+  bool FileCommitted(qint64 index) const;
+  bool FileInDoubt(qint64 index) const;
 
   // What the notes say of the mark of that name in the run's folder, as
   // the copy an import placed, the copy it replaces (the mark of the

@@ -339,13 +339,14 @@ void NotesReader::Read() {
       n.m_aiLineFlags.pop_back();
       // What follows the lines that hold is a cut where a NUL byte is in it
       // (only the disk writes them: blocks it lost), or where it is the
-      // beginning of one line and nothing after it. A whole line that does
-      // not hold, and anything else, makes the notes none of the program's.
+      // beginning of one line, no longer than the program writes, and
+      // nothing after it. A whole line that does not hold, and anything
+      // else, makes the notes none of the program's.
       const QByteArrayView rest = bytes.sliced(pos);
       const bool nul = std::memchr(rest.data(), 0, std::size_t(rest.size())) != nullptr;
       if (!nul && end >= 0) {
         SetAside(QStringLiteral("line %1").arg(number + 1));
-      } else if (!nul && !IsLineBeginning(rest, older)) {
+      } else if (!nul && (rest.size() > NoteLines::kMostLineBytes || !IsLineBeginning(rest, older))) {
         SetAside(QStringLiteral("bytes that are no text after line %1").arg(number));
       } else {
         n.m_eState = Notes::State::kCutShort;
@@ -445,9 +446,22 @@ QByteArrayView Notes::HashOfFile(qint64 index) const {
   return p.count == 9 ? p.fields[7] : QByteArrayView();
 }
 
-bool Notes::FileCommittedOrInDoubt(qint64 index) const {
+QString Notes::MarkOfFile(qint64 index) const {
+  if (index < 0 || index >= FilesListed() || m_aiFileImport[std::size_t(index)] < 0) return QString();
+  Parsed p;
+  SplitLine(LineAt(m_aiFileImport[std::size_t(index)]), m_iVersion == 1, &p);
+  return p.count > 1 ? NameOf(p.fields[1], m_iVersion == 1) : QString();
+}
+
+bool Notes::FileCommitted(qint64 index) const {
   if (index < 0 || index >= FilesListed() || m_aiFileImport[std::size_t(index)] < 0) return false;
-  return m_iVersion == 1 ? index <= m_iCommittedUpTo : m_aiLineFlags[std::size_t(m_aiFileImport[std::size_t(index)])] != 0;
+  return m_iVersion == 1 ? index <= m_iCommittedUpTo
+                         : (m_aiLineFlags[std::size_t(m_aiFileImport[std::size_t(index)])] & kLineCommitted) != 0;
+}
+
+bool Notes::FileInDoubt(qint64 index) const {
+  if (m_iVersion != 2 || index < 0 || index >= FilesListed() || m_aiFileImport[std::size_t(index)] < 0) return false;
+  return (m_aiLineFlags[std::size_t(m_aiFileImport[std::size_t(index)])] & kLineInDoubt) != 0;
 }
 
 std::optional<Import> Notes::ImportOf(const QString& mark) const {
