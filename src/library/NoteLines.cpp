@@ -50,7 +50,11 @@ __attribute__((target("sse4.2"))) std::uint32_t ChecksumByInstruction(QByteArray
   return c32 ^ 0xFFFFFFFFu;
 }
 
-const bool kByInstruction = __builtin_cpu_supports("sse4.2");
+// Asked before main: the processor's features are read first.
+const bool kByInstruction = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse4.2") != 0;
+}();
 #endif
 
 std::uint32_t Checksum(QByteArrayView bytes) {
