@@ -400,7 +400,7 @@ TEST_F(PendingRecoveryTest, AnImportsCopyGoesOnlyWhereItsSourceStillHoldsIt) {
   const QString keptWithoutNotes = QStringLiteral("No record of this library names \u201c2009.pdf\u201d");
   const QString keptOfItself = QStringLiteral("\u201c2009.pdf\u201d was kept in the library folder: its import was "
                                               "cut off and its source is gone");
-  enum class Source { kHolds, kGone, kChanged, kFifo, kTheCopy, kHoldsButCopyCutShort, kNotesLost };
+  enum class Source { kHolds, kGone, kChanged, kFifo, kTheCopy, kHoldsButCopyCutShort, kNotesLost, kNotesSetAside };
   const struct {
     const char* name;
     Source source;
@@ -414,6 +414,7 @@ TEST_F(PendingRecoveryTest, AnImportsCopyGoesOnlyWhereItsSourceStillHoldsIt) {
       {"the source named is the copy itself", Source::kTheCopy, true, keptOfItself},
       {"the copy cut off as it was written", Source::kHoldsButCopyCutShort, false, removed},
       {"the notes lost", Source::kNotesLost, true, keptWithoutNotes},
+      {"notes that are not the program's", Source::kNotesSetAside, true, keptWithoutNotes},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -444,6 +445,13 @@ TEST_F(PendingRecoveryTest, AnImportsCopyGoesOnlyWhereItsSourceStillHoldsIt) {
         ASSERT_TRUE(QFile::remove(source));
         ASSERT_EQ(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
         break;
+      case Source::kNotesSetAside: {
+        // A line after the import's that no run writes.
+        EndRun();
+        const QString notes = m_sRun + '/' + RunNotes::kFileName;
+        testsupport::WriteBytes(notes, Read(notes) + "delete\t2009.pdf\n");
+        break;
+      }
       default:
         break;
     }
