@@ -21,8 +21,6 @@
 #include "database/Document.h"
 #include "database/LibraryId.h"
 #include "database/ZNT_Database.h"
-#include "foundation/AlertCodes.h"
-#include "foundation/AlertDetails.h"
 #include "foundation/AppServices.h"
 #include "foundation/DiskSync.h"
 #include "foundation/Exceptions.h"
@@ -31,9 +29,10 @@
 #include "library/CopyNames.h"
 #include "library/FolderItems.h"
 #include "library/FolderNames.h"
-#include "library/ImportSource.h"
 #include "library/LibraryLog.h"
+#include "library/RecoveryWords.h"
 #include "library/RowsNaming.h"
+#include "library/RunAccount.h"
 #include "library/RunNotes.h"
 #include "library/RunStop.h"
 #include "library/SettleRule.h"
@@ -51,9 +50,6 @@ using SettleRule::Told;
 // Where the marked bytes are written before they are renamed into their
 // place: a name of the program's own in the library folder.
 const QLatin1String kPuttingBackName(".sheafwell-repairing");
-
-// Names told by the handful, the rest counted; all of them in the details.
-constexpr qsizetype kNamed = 5;
 
 // Logs an item in the pending folder's place, or in it, that the recovery
 // does not enter or touch: no import or rename makes it. A folder that
@@ -146,39 +142,6 @@ int PutMarkedBytesAt(int folder, const QByteArray& mark, int library, const QByt
   return DiskSync::Folder(library);
 }
 
-// Whether `a` goes before `b` as a person reads them: letter case aside,
-// and a run of digits by its value ("gen2" before "gen10").
-bool ReadsBefore(const QString& a, const QString& b) {
-  qsizetype i = 0, j = 0;
-  while (i < a.size() && j < b.size()) {
-    if (a[i].isDigit() && b[j].isDigit()) {
-      qsizetype ei = i, ej = j;
-      while (ei < a.size() && a[ei].isDigit()) ++ei;
-      while (ej < b.size() && b[ej].isDigit()) ++ej;
-      // By value: without leading zeros, the longer is the greater.
-      QStringView da = QStringView(a).mid(i, ei - i), db = QStringView(b).mid(j, ej - j);
-      while (da.size() > 1 && da.front() == QLatin1Char('0')) da = da.mid(1);
-      while (db.size() > 1 && db.front() == QLatin1Char('0')) db = db.mid(1);
-      if (da.size() != db.size()) return da.size() < db.size();
-      if (const int c = da.compare(db); c != 0) return c < 0;
-      i = ei;
-      j = ej;
-      continue;
-    }
-    const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
-    if (ca != cb) return ca < cb;
-    ++i;
-    ++j;
-  }
-  if (a.size() - i != b.size() - j) return a.size() - i < b.size() - j;
-  return a < b;
-}
-
-QStringList Sorted(QStringList names) {
-  std::stable_sort(names.begin(), names.end(), ReadsBefore);
-  return names;
-}
-
 // A file's names among the marks of one folder: one for the copy an import
 // placed or gave up, two for a rename (its new name and its old one), made
 // as names of one file or, where the file system has no hard links, as
@@ -190,33 +153,7 @@ struct MarkedFile {
   Kind kind = Kind::kUnknown;
   RunNotes::Import note;  // kImport: what the run noted of it
   QString replacedBy;     // kGivenUp: the mark of the import that replaces it
-};
-
-// What the recovery settled, to be told.
-struct Settled {
-  // A run of many files cut off: how many were imported, and the names of
-  // those that were not (cut off in hand, or never tried).
-  struct Run {
-    qsizetype files = 0;
-    qsizetype imported = 0;
-    QStringList notImported;
-  };
-  std::vector<Run> runs;
-  QStringList notImported;       // imports that did not finish: the files imported, else their copies' names
-  QStringList importedAfterAll;  // imports whose commit stood after all
-  QStringList renamed;           // renames finished: the new names
-  QStringList notRenamed;        // renames undone: the names kept
-  QStringList putBack;           // rows' files that were missing, put back
-  QStringList repaired;          // rows' files that a cut-off write had left, put right
-  QStringList kept;              // files no row names, kept in the library folder
-  QStringList changed;           // rows' files changed since, left as they are ...
-  QStringList changedKeptAs;     // ... with the name of the PDF they held before
-  QStringList notFiles;          // rows' names that are links or other items, left as they are
-  bool Any() const {
-    return !(runs.empty() && notImported.isEmpty() && importedAfterAll.isEmpty() && renamed.isEmpty() &&
-             notRenamed.isEmpty() && putBack.isEmpty() && repaired.isEmpty() && kept.isEmpty() &&
-             changed.isEmpty() && notFiles.isEmpty());
-  }
+  std::optional<RunNotes::Rename> rename;  // what the run noted of a rename of its names
 };
 
 class Recovery {
@@ -237,8 +174,28 @@ class Recovery {
                                       const QStringList& names, const RunNotes::Notes& notes);
   // Settles the file; false when its marks stay.
   bool SettleFile(int folder, const QString& path, const MarkedFile& file, const RunNotes::Notes& notes,
-                  QStringList& notImported);
+                  RunAccount& account);
+  // Settles the copy of an import that no mark marks any more (its marks
+  // went with its commit, which the library in place does not hold), where
+  // the library folder holds it under the name noted, no row names it and
+  // its bytes are the ones noted: removed where its source still holds
+  // them, else kept under its name.
+  RunAccount::Copy SettleLoneCopy(const RunNotes::Import& import, QString* keptAs);
+  // Whether the library folder held an item of that name when it was
+  // first asked (read once for the recovery).
+  bool LibraryFolderHolds(const QString& name);
+  // Tells each rename that the run's box told in doubt and whose marks are
+  // gone (the disk lost them) by the name its row holds.
+  void TellRenamesInDoubt(const RunNotes::Notes& notes, const QSet<QString>& marked);
+  // Whether a row holds bytes of that hash, through the index of hashes; a
+  // start that asks of many reads the hashes once.
+  bool RowHoldsHash(QByteArrayView hash);
   SettleRule::Facts FactsOf(const Marked& marked, const MarkedFile& file, const RunNotes::Notes& notes);
+  // Whether the file an import noted as its source still holds the marked
+  // bytes: a regular file (opened as outside input: never waited for, its
+  // size first, then its bytes compared a piece at a time), and none of
+  // the marked file's own names.
+  bool SourceHolds(const Marked& marked, const MarkedFile& file);
   void AddRowsByHash(const Marked& marked, SettleRule::Facts& facts);
   SettleRule::RowFile RowFileOf(int row, const QString& name, const QString& firstMark, const Marked& marked);
   Held Classify(const QString& name, const Marked& marked);
@@ -252,13 +209,17 @@ class Recovery {
   // A name in the library folder that no file and no row holds, in any
   // letter case, in the sequence of that stem.
   QString FreeName(const QString& stem);
-  void Tell() const;
 
   QString m_fLibrary;
   int m_iLibrary = -1;
-  Settled m_oSettled;
+  RecoveryWords::Settled m_oSettled;
   QHash<QString, QString> m_dictHashes;  // by the file's device, inode, size and time of change
   std::optional<bool> m_bHashlessRowWithoutFile;
+  int m_iHashLookUps = 0;
+  std::optional<QSet<QByteArray>> m_oAllHashes;
+  // The names of the library folder's items, once a copy without a mark is
+  // looked for.
+  std::optional<QSet<QString>> m_oLibraryNames;
   // The library folder's names in any letter case, read again once it changed.
   FolderNames m_oFolderNames;
 };
@@ -344,7 +305,7 @@ void Recovery::Run() {
                                    << "could not be checked:" << e.Message();
   }
   m_iLibrary = -1;
-  if (m_oSettled.Any()) Tell();
+  if (m_oSettled.Any()) RecoveryWords::Tell(m_oSettled);
   if (!otherLibraries.isEmpty()) {
     qCInfo(lcLibrary).noquote() << "What imports or renames of another library left in" << folder
                                 << "is left as it is:" << otherLibraries.join(QStringLiteral(", "));
@@ -368,37 +329,31 @@ void Recovery::Run() {
 }
 
 void Recovery::RecoverRun(int folder, const QString& path, const QString& run, const QStringList& names) {
-  const RunNotes::Notes notes = run.isEmpty() ? RunNotes::Notes() : RunNotes::Read(folder);
-  QStringList notImported;
+  const RunNotes::Notes notes = run.isEmpty() ? RunNotes::Notes() : RunNotes::Read(folder, names, path);
+  RunAccount account(
+      notes, [this](QByteArrayView hash) { return RowHoldsHash(hash); },
+      [this](const QString& name) { return LibraryFolderHolds(name); },
+      [this](const RunNotes::Import& import, QString* keptAs) { return SettleLoneCopy(import, keptAs); },
+      [](const QString& date) {
+        // Rows have no index by import date: looked up only where the
+        // notes were lost.
+        return ZNT_Database::SQLSelectRaiseOnError(
+                   DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE dtImported=?"), {date})
+            .IdxField(1)
+            .toLongLong();
+      });
   bool left = false;  // marks that stay for the next start
+  QSet<QString> renamesMarked;
   for (const MarkedFile& file : MarkedFiles(folder, path, run, names, notes)) {
-    if (!SettleFile(folder, path, file, notes, notImported)) left = true;
+    if (file.rename) renamesMarked.insert(file.rename->newName);
+    if (!SettleFile(folder, path, file, notes, account)) left = true;
   }
-  // A run of many that was cut off before it could tell its end: how many
-  // of its files were imported, and which were not (those cut off in hand,
-  // and those it never tried).
-  if (!notes.runFiles.isEmpty() && !notes.ended) {
-    int lastTried = notes.committed;
-    for (const RunNotes::Import& import : notes.imports) lastTried = std::max(lastTried, import.index);
-    for (qsizetype i = lastTried + 1; i < notes.runFiles.size(); ++i) {
-      if (!notes.runFiles[i].isEmpty()) notImported << notes.runFiles[i];
-    }
-    Settled::Run told;
-    told.files = notes.runFiles.size();
-    told.imported = ZNT_Database::SQLSelectRaiseOnError(
-                        DataFile::Db(), QStringLiteral("SELECT COUNT(*) FROM tblDocument WHERE dtImported=?"),
-                        {notes.runDate})
-                        .IdxField(1)
-                        .toLongLong();
-    told.notImported = notImported;
-    m_oSettled.runs.push_back(told);
-  } else {
-    m_oSettled.notImported << notImported;
-  }
+  account.Tell(m_oSettled);
+  TellRenamesInDoubt(notes, renamesMarked);
   if (run.isEmpty()) return;
   if (left) {
     // The next start settles what is left, and has told the rest.
-    RunNotes::NoteEndedIn(folder);
+    RunNotes::NoteEndedIn(folder, notes);
   } else if (::unlinkat(folder, RunNotes::kFileName, 0) != 0 && errno != ENOENT) {
     LogNotRemoved(path + QLatin1Char('/') + QLatin1String(RunNotes::kFileName), errno);
   }
@@ -406,11 +361,6 @@ void Recovery::RecoverRun(int folder, const QString& path, const QString& run, c
 
 std::vector<MarkedFile> Recovery::MarkedFiles(int folder, const QString& path, const QString& run,
                                               const QStringList& names, const RunNotes::Notes& notes) {
-  // The copies that the run's imports replace, by name.
-  QHash<QString, QString> replaced;
-  for (auto it = notes.imports.begin(); it != notes.imports.end(); ++it) {
-    if (!it->replaces.isEmpty()) replaced.insert(it->replaces, it.key());
-  }
   std::vector<MarkedFile> files;
   for (const QString& name : names) {
     const QByteArray entry = Encoded(name);
@@ -429,15 +379,14 @@ std::vector<MarkedFile> Recovery::MarkedFiles(int folder, const QString& path, c
     file.names = QStringList{name};
     file.entries = {entry};
     file.st = st;
-    if (notes.imports.contains(name)) {
+    if (const std::optional<RunNotes::Import> import = notes.ImportOf(name)) {
       file.kind = Kind::kImport;
-      file.note = notes.imports.value(name);
-    } else if (const NotedSource noted = RecallSource(folder, entry, run); noted.run == NotedSource::Run::kThis) {
-      file.kind = Kind::kImport;
-      file.note.source = noted.name;
-    } else if (replaced.contains(name)) {
+      file.note = *import;
+    } else if (const QString replacedBy = notes.ReplacedBy(name); !replacedBy.isEmpty()) {
       file.kind = Kind::kGivenUp;
-      file.replacedBy = replaced.value(name);
+      file.replacedBy = replacedBy;
+    } else {
+      file.rename = notes.RenameOf(name);
     }
     if (file.kind != Kind::kImport) {
       // A file's other marks go with it. Copies of equal content are taken
@@ -457,6 +406,7 @@ std::vector<MarkedFile> Recovery::MarkedFiles(int folder, const QString& path, c
           same->kind = file.kind;
           same->replacedBy = file.replacedBy;
         }
+        if (!same->rename) same->rename = file.rename;
         continue;
       }
     }
@@ -531,6 +481,14 @@ SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file
   SettleRule::Facts facts;
   facts.names = file.names;
   facts.kind = file.kind;
+  // Notes of programs before give no size: their copies are taken as whole.
+  facts.markWhole = file.kind != Kind::kImport || file.note.size < 0 || file.note.size == marked.st.st_size;
+  if (file.kind == Kind::kUnknown && file.rename) {
+    const RunNotes::Rename& r = *file.rename;
+    // A rename committed in a run that went on to its end was never cut
+    // off: the start only finishes what the run could not remove.
+    facts.rename = {true, r.document, r.oldName, r.newName, r.committed && notes.Ended(), r.inDoubt};
+  }
   QSet<int> seen;
   for (const QString& name : file.names) {
     facts.held.push_back(Classify(name, marked));
@@ -562,7 +520,7 @@ SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file
   }
   if (file.kind == Kind::kGivenUp) {
     // Its replacement stands once the import's own row names its copy.
-    const RunNotes::Import replacement = notes.imports.value(file.replacedBy);
+    const RunNotes::Import replacement = notes.ImportOf(file.replacedBy).value_or(RunNotes::Import());
     for (const RowName& found : RowsNaming(file.replacedBy)) {
       if (replacement.date.isEmpty() ||
           ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(),
@@ -624,6 +582,103 @@ bool Recovery::HashlessRowWithoutFile() {
   return *m_bHashlessRowWithoutFile;
 }
 
+bool Recovery::SourceHolds(const Marked& marked, const MarkedFile& file) {
+  const RunNotes::Import& note = file.note;
+  if (note.source.isEmpty() || note.size != marked.st.st_size) return false;
+  const FileDescriptor in(::open(note.source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat st;
+  if (!in || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != marked.st.st_size) return false;
+  // Not the marked bytes themselves under another name, which would go
+  // with them.
+  const auto same = [&st](const struct stat& other) { return other.st_dev == st.st_dev && other.st_ino == st.st_ino; };
+  if (same(marked.st)) return false;
+  for (const QString& name : file.names) {
+    struct stat named;
+    if (::fstatat(m_iLibrary, Encoded(name).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same(named)) return false;
+  }
+  const FileDescriptor mark(
+      ::openat(marked.folder, marked.entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  const bool holds = mark && SameBeginning(in.get(), mark.get(), st.st_size);
+  Log(file.names.front(), holds ? QStringLiteral("is the copy of an import whose source still holds it")
+                                : QStringLiteral("is the copy of an import whose source holds other bytes now"));
+  return holds;
+}
+
+bool Recovery::LibraryFolderHolds(const QString& name) {
+  // Read once: the folder changes as the start goes on only by what it
+  // removes itself, and the name is looked up on the disk after.
+  if (!m_oLibraryNames) {
+    const QStringList names = FolderEntries(m_iLibrary);
+    m_oLibraryNames.emplace(names.begin(), names.end());
+  }
+  return m_oLibraryNames->contains(name);
+}
+
+RunAccount::Copy Recovery::SettleLoneCopy(const RunNotes::Import& import, QString* keptAs) {
+  if (!IsCopyName(import.mark) || import.hash.isEmpty()) return RunAccount::Copy::kNone;
+  const QByteArray entry = Encoded(import.mark);
+  struct stat st;
+  if (::fstatat(m_iLibrary, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+      st.st_size != import.size || RowNames(import.mark) || HashOf(m_iLibrary, entry, st) != import.hash) {
+    return RunAccount::Copy::kNone;
+  }
+  MarkedFile file;
+  file.names = QStringList{import.mark};
+  file.entries = {entry};
+  file.st = st;
+  file.kind = Kind::kImport;
+  file.note = import;
+  // Bytes a row without a hash, whose file is missing, may need stay.
+  if (HashlessRowWithoutFile() || !SourceHolds({m_iLibrary, entry, st}, file)) {
+    Log(import.mark, QStringLiteral("has no record, its import's commit is not in the library, and is kept"));
+    *keptAs = import.mark;
+    return RunAccount::Copy::kKept;
+  }
+  if (::unlinkat(m_iLibrary, entry.constData(), 0) != 0) {
+    Log(import.mark, "has no record but cannot be deleted: " + SystemErrorText(errno));
+    *keptAs = import.mark;
+    return RunAccount::Copy::kKept;
+  }
+  Log(import.mark, QStringLiteral("had no record, its import's commit is not in the library, and was deleted"));
+  return RunAccount::Copy::kRemoved;
+}
+
+void Recovery::TellRenamesInDoubt(const RunNotes::Notes& notes, const QSet<QString>& marked) {
+  for (const RunNotes::Rename& rename : notes.RenamesInDoubt()) {
+    if (marked.contains(rename.newName)) continue;
+    const QString name = ZNT_Database::SQLSelectRaiseOnError(
+                             DataFile::Db(), QStringLiteral("SELECT sFileName FROM tblDocument WHERE id=?"),
+                             {rename.document})
+                             .IdxField(1)
+                             .toString();
+    if (name.compare(rename.newName, Qt::CaseInsensitive) == 0) {
+      m_oSettled.renamed << name;
+    } else if (name.compare(rename.oldName, Qt::CaseInsensitive) == 0) {
+      m_oSettled.notRenamed << name;
+    }
+  }
+}
+
+bool Recovery::RowHoldsHash(QByteArrayView hash) {
+  // Past this many look-ups, the hashes of every row are read once: a
+  // start that checks many files against the library reads its index of
+  // hashes once rather than once for each.
+  constexpr int kLookUps = 2000;
+  if (!m_oAllHashes && ++m_iHashLookUps > kLookUps) {
+    m_oAllHashes.emplace();
+    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
+             DataFile::Db(), QStringLiteral("SELECT DISTINCT sFileHash FROM tblDocument WHERE sFileHash<>''"));
+         !rows.AtEnd(); rows.MoveNext()) {
+      m_oAllHashes->insert(rows.IdxField(1).toString().toLatin1());
+    }
+  }
+  if (m_oAllHashes) return m_oAllHashes->contains(QByteArray::fromRawData(hash.data(), hash.size()));
+  return !ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(),
+                                              QStringLiteral("SELECT 1 FROM tblDocument WHERE sFileHash=? LIMIT 1"),
+                                              {QString::fromLatin1(hash)})
+              .AtEnd();
+}
+
 QString Recovery::FreeName(const QString& stem) {
   for (qint64 n = 0;; ++n) {
     const QString name = NameInSequence(stem, n);
@@ -632,10 +687,14 @@ QString Recovery::FreeName(const QString& stem) {
 }
 
 bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& file, const RunNotes::Notes& notes,
-                          QStringList& notImported) {
+                          RunAccount& account) {
+  // An import's mark that stays for the next start keeps its copy from the
+  // account's settling.
+  if (file.kind == Kind::kImport) account.Marked(file.note, RunAccount::Copy::kNone);
   const Marked marked{folder, file.entries.front(), file.st};
   const QString& first = file.names.front();
-  const SettleRule::Facts facts = FactsOf(marked, file, notes);
+  SettleRule::Facts facts = FactsOf(marked, file, notes);
+  if (SettleRule::NeedsSource(facts)) facts.sourceHolds = SourceHolds(marked, file);
   const SettleRule::Settlement s = SettleRule::Settle(facts);
   if (!facts.readable) {
     qCWarning(lcLibrary).noquote() << "Interrupted import or rename:" << path + QLatin1Char('/') + first
@@ -697,16 +756,33 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
   }
   if (!done) return false;
 
-  const QString source = file.note.source.isEmpty() ? first : file.note.source;
-  switch (s.told) {
+  const QString source = file.note.sourceName.isEmpty() ? first : file.note.sourceName;
+  // The imports of a run of many are told by the run's account.
+  bool told = false;
+  if (file.kind == Kind::kImport) {
+    account.Marked(file.note,
+                   s.told == Told::kImportNotFinished ? RunAccount::Copy::kRemoved
+                   : s.told == Told::kImportKept      ? RunAccount::Copy::kKept
+                                                      : RunAccount::Copy::kNone,
+                   keptAs);
+    told = account.Tells(file.note);
+  }
+  switch (told ? Told::kNothing : s.told) {
     case Told::kNothing:
       break;
     case Told::kImportNotFinished:
-      notImported << source;
+      m_oSettled.notImported << source;
+      break;
+    case Told::kImportInLibrary:
+      m_oSettled.inLibrary << source;
+      break;
+    case Told::kImportKept:
+      m_oSettled.importsKept << keptAs;
+      m_oSettled.importsKeptFrom << (source == keptAs ? QString() : source);
       break;
     case Told::kImportedAfterAll:
-      // A run of many counts it with what it imported.
-      if (notes.runFiles.isEmpty() || notes.ended) m_oSettled.importedAfterAll << source;
+      // Not where the run's box told it imported.
+      if (!(file.note.committed && notes.Ended())) m_oSettled.importedAfterAll << source;
       break;
     case Told::kRenamed:
       m_oSettled.renamed << s.toldName;
@@ -743,128 +819,6 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
     }
   }
   return removed;
-}
-
-// The names, in quotes, a handful by name and the rest counted.
-struct Named {
-  QString names;
-  bool one;
-  QString Of(const char* single, const char* plural) const { return QString::fromUtf8(one ? single : plural); }
-};
-Named NamesOf(const QStringList& names) { return {RunStop::QuotedNames(names, kNamed), names.size() == 1}; }
-
-void Recovery::Tell() const {
-  const Settled& settled = m_oSettled;
-  QStringList told;
-  std::vector<std::pair<QString, QStringList>> details;
-  const auto list = [&](const QString& heading, const QStringList& names) {
-    const QStringList sorted = Sorted(names);
-    details.emplace_back(heading, sorted);
-    return NamesOf(sorted);
-  };
-  for (const Settled::Run& run : settled.runs) {
-    QString count = run.imported == 1
-                        ? QStringLiteral("1 of the %1 PDF files of an import that was cut off was imported.")
-                              .arg(run.files)
-                        : QStringLiteral("%1 of the %2 PDF files of an import that was cut off were imported.")
-                              .arg(run.imported)
-                              .arg(run.files);
-    if (!run.notImported.isEmpty()) {
-      const Named files = list(QStringLiteral("Not imported"), run.notImported);
-      count += QLatin1Char(' ') + (files.one ? QStringLiteral("This one was not, and is the only one to import "
-                                                              "again: %1.")
-                                             : QStringLiteral("These %2 were not, and are the only ones to import "
-                                                              "again: %1."))
-                                      .arg(files.names)
-                                      .arg(run.notImported.size());
-    }
-    told << count;
-  }
-  if (!settled.notImported.isEmpty()) {
-    const Named files = list(QStringLiteral("Not imported"), settled.notImported);
-    told << QStringLiteral("The import of %1 did not finish, and Sheafwell removed what was copied of %2 into the "
-                           "library folder: import %2 again.")
-                .arg(files.names, files.Of("it", "them"));
-  }
-  if (!settled.importedAfterAll.isEmpty()) {
-    const Named files = list(QStringLiteral("Imported after all"), settled.importedAfterAll);
-    told << QStringLiteral("%1 %2 imported after all: %3 in the library.")
-                .arg(files.names, files.Of("was", "were"), files.Of("it is", "they are"));
-  }
-  if (!settled.renamed.isEmpty()) {
-    const Named files = list(QStringLiteral("Have their new names"), settled.renamed);
-    told << QStringLiteral("%1 %2: Sheafwell finished %3.")
-                .arg(files.names, files.Of("has its new name", "have their new names"),
-                     files.Of("the rename that was cut off", "the renames that were cut off"));
-  }
-  if (!settled.notRenamed.isEmpty()) {
-    const Named files = list(QStringLiteral("Keep their old names"), settled.notRenamed);
-    told << QStringLiteral("%1 %2: Sheafwell undid %3.")
-                .arg(files.names, files.Of("keeps its old name", "keep their old names"),
-                     files.Of("the rename that was cut off", "the renames that were cut off"));
-  }
-  if (!settled.putBack.isEmpty()) {
-    const Named files = list(QStringLiteral("Put back"), settled.putBack);
-    told << QStringLiteral("%1 %2 missing, and Sheafwell put %3 back.")
-                .arg(files.names, files.Of("was", "were"), files.Of("it", "them"));
-  }
-  if (!settled.repaired.isEmpty()) {
-    const Named files = list(QStringLiteral("Put right"), settled.repaired);
-    told << QStringLiteral("%1 had lost what was written to %2, and Sheafwell put back the PDF %3 %4 for.")
-                .arg(files.names, files.Of("it", "them"), files.Of("its record", "their records"),
-                     files.Of("calls", "call"));
-  }
-  if (!settled.changed.isEmpty()) {
-    // Each changed file with the name its earlier PDF is kept under.
-    if (settled.changed.size() == 1) {
-      told << (settled.changedKeptAs.front().isEmpty()
-                   ? QStringLiteral("\u201c%1\u201d had changed since the import or rename that was cut off: "
-                                    "Sheafwell left it as it is.")
-                         .arg(settled.changed.front())
-                   : QStringLiteral("\u201c%1\u201d had changed since the import or rename that was cut off: "
-                                    "Sheafwell left it as it is, and kept the PDF it held before as \u201c%2\u201d, "
-                                    "which no record names: import it to have it in the library, or delete it if "
-                                    "it is not needed.")
-                         .arg(settled.changed.front(), settled.changedKeptAs.front()));
-    } else {
-      QStringList pairs;
-      for (qsizetype i = 0; i < settled.changed.size(); ++i) {
-        pairs << (settled.changedKeptAs[i].isEmpty()
-                      ? QStringLiteral("\u201c%1\u201d").arg(settled.changed[i])
-                      : QStringLiteral("\u201c%1\u201d (the PDF it held before kept as \u201c%2\u201d)")
-                            .arg(settled.changed[i], settled.changedKeptAs[i]));
-      }
-      pairs = Sorted(pairs);
-      details.emplace_back(QStringLiteral("Changed since, left as they are"), pairs);
-      QString shown = pairs.mid(0, kNamed).join(QStringLiteral(", "));
-      if (pairs.size() > kNamed) shown += QStringLiteral(" and %1 more").arg(pairs.size() - kNamed);
-      told << QStringLiteral("These files had changed since the import or rename that was cut off, and Sheafwell "
-                             "left them as they are: %1. No record names the PDFs they held before: import them to "
-                             "have them in the library, or delete them if they are not needed.")
-                  .arg(shown);
-    }
-  }
-  if (!settled.notFiles.isEmpty()) {
-    const Named files = list(QStringLiteral("Links or other items, left as they are"), settled.notFiles);
-    told << QStringLiteral("%1 %2, not %3 in the library folder: Sheafwell left %4 as %5.")
-                .arg(files.names, files.Of("is a link or another item", "are links or other items"),
-                     files.Of("a PDF file", "PDF files"), files.Of("it", "them"), files.Of("it is", "they are"));
-  }
-  if (!settled.kept.isEmpty()) {
-    const Named files = list(QStringLiteral("Kept, with no record"), settled.kept);
-    told << QStringLiteral("No record of this library names %1, which an import or a rename that was cut off left: "
-                           "Sheafwell kept %2 in the library folder, as %3 may hold the only copy of a PDF. Import "
-                           "%2 to have %2 in the library, or delete %2 if %3 %4 not needed.")
-                .arg(files.names, files.Of("it", "them"), files.Of("it", "they"), files.Of("is", "are"));
-  }
-  qCInfo(lcLibrary).noquote() << "Settled at the start:" << told.join(QLatin1Char(' '));
-  AppServices::TellUser(
-      QStringLiteral("Sheafwell settled an import or a rename that was cut off"),
-      ZNT::WithDetails(QStringLiteral("An import or a rename of this library was cut off before it ended (Sheafwell "
-                                      "was stopped, the computer lost power, or the disk failed). ") +
-                           told.join(QLatin1Char(' ')),
-                       RunStop::Details(details)),
-      ZNT::kAlertNote);
 }
 
 }  // namespace

@@ -13,8 +13,14 @@
 // write left, gets the marked bytes back (written under a name of its own,
 // synced, then renamed into place); names no row holds go where the bytes
 // stay under a row's name, or where they are the copy of an import that
-// never committed; bytes that may be the only copy of a version stay, under
-// one name. Rows are found by name without regard to letter case, and by
+// never committed and the file it was imported from still holds the same
+// bytes; bytes that may be the only copy of a version stay, under one name.
+// A mark without a note is never taken for an import's copy. What the
+// run's notes say of its imports is checked against the library in place
+// (RunAccount): a run of many is told file by file as this library holds
+// them, and a copy whose commit the library does not hold (a library file
+// put back from before, a commit the disk lost) is settled by the same
+// rule though its mark went with the commit. Rows are found by name without regard to letter case, and by
 // the hash of the marked bytes. Then the marks go, and the user is told in
 // one message what was settled.
 //

@@ -1,7 +1,6 @@
 #include "library/RunNotes.h"
 
-#include <QFileInfo>
-#include <QList>
+#include <QFile>
 
 #include <cerrno>
 #include <cstring>
@@ -10,9 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "foundation/DiskSync.h"
 #include "foundation/FileDescriptor.h"
-#include "library/FolderItems.h"
 #include "library/LibraryLog.h"
+#include "library/NoteLines.h"
+#include "library/RunNoteKinds.h"
 
 namespace RunNotes {
 
@@ -20,33 +21,15 @@ const char kFileName[] = ".notes";
 
 namespace {
 
-const QByteArray kRun("run");
-const QByteArray kFile("file");
-const QByteArray kImport("import");
-const QByteArray kCommitted("committed");
-const QByteArray kEnded("ended");
-// Notes longer than this are none of the program's.
-constexpr qint64 kMostBytes = 64 * 1024 * 1024;
+using NoteLines::Field;
+using NoteLines::Number;
 
-// A field of a line: its bytes, with '%', the tab, line breaks and every
-// other control character as %XX.
-QByteArray Field(const QString& text) {
-  QByteArray out;
-  for (const char c : text.toUtf8()) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f || c == '%') {
-      out += '%';
-      out += QByteArray::number(u, 16).rightJustified(2, '0').toUpper();
-    } else {
-      out += c;
-    }
-  }
-  return out;
+void LogCannotNote(int error) {
+  qCWarning(lcLibrary).noquote() << "What a run of imports or renames did cannot be noted beside its marks:"
+                                 << QString::fromLocal8Bit(strerror(error));
 }
 
-QString Text(const QByteArray& field) { return QString::fromUtf8(QByteArray::fromPercentEncoding(field)); }
-
-QByteArray Line(const QList<QByteArray>& fields) { return fields.join('\t') + '\n'; }
+QByteArray NameField(const QString& name) { return Field(QFile::encodeName(name)); }
 
 }  // namespace
 
@@ -63,52 +46,110 @@ void Writer::setRun(const QStringList& files, const QDateTime& importDate) {
   m_dtRun = importDate;
 }
 
+bool Writer::Open(int runFolder) {
+  if (m_iFile >= 0) return !m_bFailed;
+  if (m_bFailed) return false;
+  m_iFile = ::openat(runFolder, kFileName, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (m_iFile < 0) {
+    m_bFailed = true;
+    LogCannotNote(errno);
+    return false;
+  }
+  return true;
+}
+
+qint64 Writer::Add(QByteArray& lines, std::initializer_list<QByteArrayView> fields) {
+  if (m_iLines == 0) lines += NoteLines::Line(m_iLines++, {kNotes, kVersion});
+  lines += NoteLines::Line(m_iLines, fields);
+  return m_iLines++;
+}
+
 void Writer::Append(const QByteArray& lines) {
-  if (m_iFile < 0 || m_bFailed) return;
+  if (m_iFile < 0 || m_bFailed || lines.isEmpty()) return;
+  // Notes beyond the cap are none of the program's to the start: what
+  // would go beyond it is not noted, and its marks are kept.
+  if (m_iBytes + lines.size() > kMostBytes) {
+    m_bFailed = true;
+    LogCannotNote(EFBIG);
+    return;
+  }
   // One write each: what a kill leaves is whole lines, and perhaps the
   // beginning of the last.
   if (const int error = WriteAll(m_iFile, lines.constData(), std::size_t(lines.size()))) {
     m_bFailed = true;
-    qCWarning(lcLibrary).noquote() << "What an import run did cannot be noted beside its marks:"
-                                   << QString::fromLocal8Bit(strerror(error));
+    LogCannotNote(error);
+    return;
   }
+  m_iBytes += lines.size();
+  m_bUnsynced = true;
 }
 
 void Writer::NoteImport(int runFolder, const QString& mark, int index, const QDateTime& importDate,
-                        const QString& source, const QString& replaces) {
-  if (m_iFile < 0 && !m_bFailed) {
-    m_iFile = ::openat(runFolder, kFileName, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (m_iFile < 0) {
-      m_bFailed = true;
-      qCWarning(lcLibrary).noquote() << "What an import run did cannot be noted beside its marks:"
-                                     << QString::fromLocal8Bit(strerror(errno));
-      return;
-    }
-  }
+                        const Source& source, const QString& hash, const QString& replaces) {
+  if (!Open(runFolder)) return;
   QByteArray lines;
   if (!m_bRunNoted && !m_arsRunFiles.isEmpty()) {
-    lines += Line({kRun, Field(StoredDate(m_dtRun)), QByteArray::number(m_arsRunFiles.size())});
+    Add(lines, {kRun, Field(StoredDate(m_dtRun).toUtf8()), Number(m_arsRunFiles.size())});
     for (qsizetype i = 0; i < m_arsRunFiles.size(); ++i) {
-      lines += Line({kFile, QByteArray::number(i), Field(QFileInfo(m_arsRunFiles[i]).fileName())});
+      Add(lines, {kFile, Number(i), NameField(m_arsRunFiles[i])});
     }
   }
   m_bRunNoted = true;
-  lines += Line({kImport, Field(mark), QByteArray::number(index), Field(StoredDate(importDate)),
-                 Field(QFileInfo(source).fileName()), Field(replaces)});
+  const qint64 line =
+      Add(lines, {kImport, NameField(mark), Number(index), Field(StoredDate(importDate).toUtf8()),
+                  NameField(source.path), Number(source.size), Number(source.modifiedNs), Field(hash.toLatin1()),
+                  replaces.isEmpty() ? QByteArray() : NameField(replaces)});
+  m_dictLines.insert(mark, line);
   Append(lines);
 }
 
-void Writer::NoteCommitted(int index) {
-  if (index >= 0) Append(Line({kCommitted, QByteArray::number(index)}));
+void Writer::NoteRename(int runFolder, int document, const QString& oldName, const QString& newName) {
+  if (!Open(runFolder)) return;
+  QByteArray lines;
+  m_dictLines.insert(newName, Add(lines, {kRename, Number(document), NameField(oldName), NameField(newName)}));
+  Append(lines);
 }
 
-void Writer::NoteEnded() { Append(Line({kEnded})); }
+void Writer::NoteCommitted(const QStringList& marks) { NoteOutcome(kCommitted, marks); }
 
-void NoteEndedIn(int runFolder) {
-  const FileDescriptor out(
-      ::openat(runFolder, kFileName, O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_CLOEXEC, 0644));
-  const QByteArray line = Line({kEnded});
-  if (out) WriteAll(out.get(), line.constData(), std::size_t(line.size()));
+void Writer::NoteInDoubt(const QStringList& marks) { NoteOutcome(kDoubt, marks); }
+
+void Writer::NoteOutcome(const char* kind, const QStringList& marks) {
+  QByteArray lines;
+  for (const QString& mark : marks) {
+    const auto line = m_dictLines.constFind(mark);
+    if (line == m_dictLines.constEnd()) continue;
+    Add(lines, {kind, Number(*line)});
+    m_dictLines.erase(line);
+  }
+  Append(lines);
+}
+
+void Writer::NoteEnded() {
+  if (m_iFile < 0) return;
+  QByteArray lines;
+  Add(lines, {kEnded});
+  Append(lines);
+}
+
+void Writer::StartSync() {
+  if (m_iFile >= 0 && m_bUnsynced) DiskSync::StartFileData(m_iFile);
+}
+
+int Writer::Sync() {
+  if (m_iFile < 0 || !m_bUnsynced) return 0;
+  const int error = DiskSync::FileData(m_iFile);
+  if (error == 0) m_bUnsynced = false;
+  return error;
+}
+
+void Writer::Clear(int runFolder) {
+  if (m_iFile < 0 || m_bFailed) return;
+  Remove(runFolder);
+  m_iLines = 0;
+  m_iBytes = 0;
+  m_bUnsynced = false;
+  m_dictLines.clear();
 }
 
 void Writer::Remove(int runFolder) {
@@ -118,50 +159,26 @@ void Writer::Remove(int runFolder) {
   ::unlinkat(runFolder, kFileName, 0);
 }
 
-Notes Read(int runFolder) {
-  Notes notes;
-  const FileDescriptor in(::openat(runFolder, kFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  struct stat st;
-  if (!in || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMostBytes) return notes;
-  QByteArray bytes(qsizetype(st.st_size), Qt::Uninitialized);
-  qsizetype got = 0;
-  while (got < bytes.size()) {
-    const ssize_t n = ::read(in.get(), bytes.data() + got, std::size_t(bytes.size() - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += n;
+void NoteEndedIn(int runFolder, const Notes& notes) {
+  if (notes.state() == Notes::State::kSetAside) return;
+  // After the lines read: what a cut left after them goes.
+  const bool fresh = notes.Version() == 0;
+  const FileDescriptor out(::openat(runFolder, kFileName,
+                                    O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (fresh ? O_TRUNC : 0), 0644));
+  if (!out || (!fresh && ::ftruncate(out.get(), notes.IntactBytes()) != 0) ||
+      ::lseek(out.get(), 0, SEEK_END) < 0) {
+    LogCannotNote(errno);
+    return;
   }
-  bytes.truncate(got);
-  // A last line cut off by a kill is not read.
-  bytes.truncate(bytes.lastIndexOf('\n') + 1);
-  qsizetype files = 0;
-  for (const QByteArray& line : bytes.split('\n')) {
-    const QList<QByteArray> f = line.split('\t');
-    bool ok = false;
-    if (f.value(0) == kRun && f.size() == 3) {
-      files = f[2].toLongLong(&ok);
-      if (!ok || files < 0 || files > 10'000'000) files = 0;
-      notes.runDate = Text(f[1]);
-      notes.runFiles = QStringList(files, QString());
-    } else if (f.value(0) == kFile && f.size() == 3) {
-      const qsizetype i = f[1].toLongLong(&ok);
-      if (ok && i >= 0 && i < notes.runFiles.size()) notes.runFiles[i] = FolderItems::PrintableName(Text(f[2]));
-    } else if (f.value(0) == kImport && f.size() == 6) {
-      Import import;
-      import.index = f[2].toInt(&ok);
-      if (!ok) import.index = -1;
-      import.date = Text(f[3]);
-      import.source = FolderItems::PrintableName(Text(f[4]));
-      import.replaces = Text(f[5]);
-      notes.imports.insert(Text(f[1]), import);
-    } else if (f.value(0) == kCommitted && f.size() == 2) {
-      const int i = f[1].toInt(&ok);
-      if (ok && i > notes.committed) notes.committed = i;
-    } else if (f.value(0) == kEnded && f.size() == 1) {
-      notes.ended = true;
-    }
+  QByteArray lines;
+  if (notes.Version() == 1) {
+    lines = QByteArray(kEnded) + '\n';
+  } else {
+    qint64 number = notes.Lines();
+    if (fresh) lines += NoteLines::Line(number++, {kNotes, kVersion});
+    lines += NoteLines::Line(number, {kEnded});
   }
-  return notes;
+  if (const int error = WriteAll(out.get(), lines.constData(), std::size_t(lines.size()))) LogCannotNote(error);
 }
 
 }  // namespace RunNotes

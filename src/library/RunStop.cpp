@@ -85,13 +85,17 @@ QString KeptBefore(bool wentBad, const QString& done) {
 
 }  // namespace
 
-QString Details(const std::vector<std::pair<QString, QStringList>>& lists) {
-  if (std::none_of(lists.begin(), lists.end(), [](const auto& list) { return list.second.size() > kNamed; })) {
+QString Details(const std::vector<DetailList>& lists) {
+  const auto count = [](const DetailList& list) { return list.count < 0 ? qint64(list.names.size()) : list.count; };
+  if (std::none_of(lists.begin(), lists.end(), [&](const DetailList& list) { return count(list) > kNamed; })) {
     return QString();
   }
   QStringList parts;
-  for (const auto& [heading, names] : lists) {
-    if (!names.isEmpty()) parts << QStringLiteral("%1 (%2):\n%3").arg(heading).arg(names.size()).arg(names.join(QLatin1Char('\n')));
+  for (const DetailList& list : lists) {
+    if (count(list) == 0) continue;
+    QString names = list.names.join(QLatin1Char('\n'));
+    if (count(list) > list.names.size()) names += QStringLiteral("\nand %1 more").arg(count(list) - list.names.size());
+    parts << QStringLiteral("%1 (%2):\n%3").arg(list.heading).arg(count(list)).arg(names);
   }
   return parts.join(QStringLiteral("\n\n"));
 }

@@ -20,8 +20,14 @@ QString QuotedNames(const QStringList& names, qsizetype named = 5);
 
 // The lists of names, each whole, under its heading with its count, for a
 // message's details (ZNT::WithDetails); empty when the message names every
-// file already.
-QString Details(const std::vector<std::pair<QString, QStringList>>& lists);
+// file already. A list may show fewer names than it has (`count`, where it
+// is not -1): the rest are counted after them.
+struct DetailList {
+  QString heading;
+  QStringList names;
+  qint64 count = -1;
+};
+QString Details(const std::vector<DetailList>& lists);
 
 // "1 of the 3 PDF files was imported", "2 of the 3 search results were
 // imported": `imported` of `n` things, `plural` naming them.

@@ -23,6 +23,14 @@ void AddOnce(QStringList& list, const QString& name) {
 
 }  // namespace
 
+bool NeedsSource(const Facts& facts) {
+  if (facts.kind != Kind::kImport || facts.importCommitted || !facts.readable || !facts.markWhole) return false;
+  const bool hashNamed = std::any_of(facts.rows.begin(), facts.rows.end(),
+                                     [](const RowFile& row) { return row.hashNamesMarked; });
+  return std::none_of(facts.rows.begin(), facts.rows.end(), HoldsOrMayHold) &&
+         !(facts.hashlessRowWithoutFile && !hashNamed);
+}
+
 bool NeedsRowsByHash(const Facts& facts) {
   return facts.readable && std::none_of(facts.rows.begin(), facts.rows.end(), [](const RowFile& row) {
            return row.ofMark && HoldsOrMayHold(row);
@@ -65,11 +73,25 @@ Settlement Settle(const Facts& facts) {
     // The bytes stay under a row's name: their other names go.
     s.remove = unnamed;
     if (facts.kind == Kind::kImport) {
-      s.told = facts.importCommitted ? Told::kImportedAfterAll : Told::kImportNotFinished;
+      s.told = facts.importCommitted ? Told::kImportedAfterAll : Told::kImportInLibrary;
       return s;
     }
     // A rename's row names its new name once it was committed, else its
-    // old one.
+    // old one: the words follow the name the row holds. What the run
+    // committed and did not tell in doubt stood, and is not told.
+    if (facts.rename.noted) {
+      const Rename& r = facts.rename;
+      for (const RowFile& row : facts.rows) {
+        const bool isNew = row.name.compare(r.newName, Qt::CaseInsensitive) == 0;
+        if (!HoldsOrMayHold(row) || (!isNew && row.name.compare(r.oldName, Qt::CaseInsensitive) != 0)) continue;
+        if (isNew && r.committed && !r.inDoubt) return s;
+        s.told = isNew ? Told::kRenamed : Told::kNotRenamed;
+        s.toldName = row.name;
+        if (row.row == r.document) break;
+      }
+      return s;
+    }
+    // Where no rename was noted, by the row's metadata.
     const auto own = std::find_if(facts.rows.begin(), facts.rows.end(),
                                   [](const RowFile& row) { return row.ofMark && HoldsOrMayHold(row); });
     if (facts.names.size() > 1 && own != facts.rows.end()) {
@@ -91,16 +113,32 @@ Settlement Settle(const Facts& facts) {
     return s;
   }
 
+  bool importKept = false;
+  // What a cut-off write left of an uncommitted import's copy under a name
+  // no row holds goes, whatever becomes of the copy.
+  QStringList cutOffCopies;
   if (facts.kind == Kind::kImport && !facts.importCommitted) {
-    // The copy of an import that never committed goes, unless a row
-    // without a hash, whose file is missing, may need bytes that no row's
-    // hash names.
+    for (qsizetype i = 0; i < facts.names.size(); ++i) {
+      const Held held = facts.held[std::size_t(i)];
+      if (!facts.named[std::size_t(i)] && CutOff(held) && held != Held::kDamaged) cutOffCopies << facts.names[i];
+    }
+  }
+  if (facts.kind == Kind::kImport && !facts.importCommitted) {
+    // The copy of an import that never committed goes where its source
+    // still holds the same bytes, or where the cut left it short of what
+    // the import noted (what a cut-off write left of it under its name
+    // goes with it); unless a row without a hash, whose file is missing,
+    // may need bytes that no row's hash names. A whole copy whose source
+    // is gone is kept, under one name.
     const bool hashNamed = std::any_of(facts.rows.begin(), facts.rows.end(),
                                        [](const RowFile& row) { return row.hashNamesMarked; });
     if (!(facts.hashlessRowWithoutFile && !hashNamed)) {
-      s.remove = unnamed;
-      s.told = Told::kImportNotFinished;
-      return s;
+      if (facts.sourceHolds || !facts.markWhole) {
+        s.remove = unnamed + cutOffCopies;
+        s.told = Told::kImportNotFinished;
+        return s;
+      }
+      importKept = true;
     }
   } else if (facts.kind == Kind::kGivenUp && facts.replacementCommitted && !anyNamed) {
     // The copy that the user had replaced, once its replacement stands.
@@ -111,14 +149,15 @@ Settlement Settle(const Facts& facts) {
   // Bytes that no row holds, and that may be the only copy of a version:
   // they stay, under one name (a rename's other names of them go), or,
   // where they are under none, under a free one.
-  s.told = Told::kKept;
+  s.told = importKept ? Told::kImportKept : Told::kKept;
   if (!unnamed.isEmpty()) {
     QStringList sorted = unnamed;
     sorted.sort(Qt::CaseInsensitive);
     s.keep = sorted.takeFirst();
-    s.remove = sorted;
+    s.remove = sorted + cutOffCopies;
     return s;
   }
+  s.remove = cutOffCopies;
   s.keepElsewhere = true;
   for (qsizetype i = 0; i < facts.names.size(); ++i) {
     if (!facts.named[std::size_t(i)] && facts.held[std::size_t(i)] == Held::kMissing) {

@@ -13,7 +13,8 @@
 //
 // The start removes bytes only where the same bytes stay under a name that
 // a row names, where they are the copy of an import of this library that
-// never committed, or where they are the copy that a committed import
+// never committed and whose source still holds them (or a copy it never
+// finished writing), or where they are the copy that a committed import
 // replaced. It never writes over a file that may be the only copy of a
 // version: a row's file is put right from the marked bytes only where it
 // is what a cut-off write leaves (an empty file, the marked bytes'
@@ -53,8 +54,20 @@ struct RowFile {
   // The row's hash names the marked bytes (looked at where it decides: for
   // the rows found by hash, and for a row's file that a cut-off write left).
   bool hashNamesMarked = false;
-  bool followsMetadata = false;  // the name is the one the row's metadata calls for
-  bool markFollows = false;      // the first marked name is one the row's metadata calls for
+  // Where the run noted no rename: whether the name is the one the row's
+  // metadata calls for, and whether the first marked name is.
+  bool followsMetadata = false;
+  bool markFollows = false;
+};
+
+// What the run noted of a rename whose names are marked: which is the old
+// name and which the new one, and what its box told of it.
+struct Rename {
+  bool noted = false;  // else the words follow the row's metadata, as where there are no notes
+  int document = 0;
+  QString oldName, newName;
+  bool committed = false;  // its commit stood and its run went on to its end: nothing was cut off
+  bool inDoubt = false;    // its box told it as one that may have got its new name
 };
 
 struct Facts {
@@ -63,6 +76,11 @@ struct Facts {
   std::vector<bool> named;   // whether a row names each (RowFile::ofMark)
   Kind kind = Kind::kUnknown;
   bool importCommitted = false;       // kImport: the import's own row names its copy
+  // kImport: the marked bytes are the whole copy the import noted (not
+  // the beginning of one that a cut left), and the file it was imported
+  // from still holds them (looked at where it decides: NeedsSource).
+  bool markWhole = true;
+  bool sourceHolds = false;
   bool replacementCommitted = false;  // kGivenUp: the import that replaces it was committed
   bool readable = true;               // the marked bytes could be read where they had to be
   std::vector<RowFile> rows;
@@ -71,13 +89,16 @@ struct Facts {
   // missing.
   bool byHash = false;
   bool hashlessRowWithoutFile = false;
+  Rename rename;
 };
 
 // What the start tells of the marked file, besides what it put back,
 // repaired and left.
 enum class Told {
   kNothing,
-  kImportNotFinished,  // the import's copy was removed (or another row holds its bytes): import it again
+  kImportNotFinished,  // the import's copy was removed: import it again
+  kImportInLibrary,    // the import did not finish, but a row holds its bytes: no need to import it again
+  kImportKept,         // the import did not finish and its source is gone: its copy is kept under `keep`
   kImportedAfterAll,   // the import's row was committed: the import stands
   kRenamed,            // a rename stands: `toldName` has its new name
   kNotRenamed,         // a rename was undone: `toldName` keeps its old name
@@ -105,6 +126,10 @@ struct Settlement {
 // Whether the rows whose hash names the marked bytes are needed: no row
 // that names a marked name holds the bytes, or can be given them.
 bool NeedsRowsByHash(const Facts& facts);
+// Whether it decides whether the import's source still holds the marked
+// bytes: the copy of an import that never committed, whole, whose bytes
+// no row holds or wants (the rows by hash looked up before).
+bool NeedsSource(const Facts& facts);
 
 Settlement Settle(const Facts& facts);
 

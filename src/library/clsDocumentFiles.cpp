@@ -41,7 +41,6 @@
 #include "library/CopyNames.h"
 #include "library/FolderItems.h"
 #include "library/FolderNames.h"
-#include "library/ImportSource.h"
 #include "library/PendingRecovery.h"
 #include "library/LibraryLog.h"
 #include "library/RowsNaming.h"
@@ -401,6 +400,9 @@ bool clsDocumentFiles::PlacePDF(const DocumentPtr& document, const QString& sour
   };
   // The source is read once: the bytes serve the page count, the hash and the copy.
   QByteArray bytes;
+  // Noted with the copy: the start removes a copy cut off only where its
+  // source still holds the same bytes.
+  RunNotes::Source noted{QFileInfo(source).absoluteFilePath()};
   {
     QFile in(source);
     if (in.open(QIODevice::ReadOnly)) bytes = in.readAll();
@@ -408,6 +410,11 @@ bool clsDocumentFiles::PlacePDF(const DocumentPtr& document, const QString& sour
       return refuse(QCoreApplication::translate("clsDocumentFiles", "could not be read (%1)")
                         .arg(in.errorString()),
                     QStringLiteral("cannot be read: ") + in.errorString());
+    }
+    struct stat st;
+    if (::fstat(in.handle(), &st) == 0) {
+      noted.size = bytes.size();
+      noted.modifiedNs = qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec;
     }
   }
   int pageCount = 0;
@@ -436,10 +443,8 @@ bool clsDocumentFiles::PlacePDF(const DocumentPtr& document, const QString& sour
                         // Noted before the mark is made: no mark of an
                         // import's copy is ever without its note.
                         batch.m_oNotes.NoteImport(batch.m_iMarkFolder, QFileInfo(mark).fileName(), index, importDate,
-                                                  source, ownCopy ? QString() : QFileInfo(oldCopy).fileName());
-                        const int error = WriteFileOnDisk(mark, bytes);
-                        if (error == 0) RememberSource(mark, source);
-                        return error;
+                                                  noted, hash, ownCopy ? QString() : QFileInfo(oldCopy).fileName());
+                        return WriteFileOnDisk(mark, bytes);
                       },
                       true);
     if (!oldCopy.isEmpty() && !ownCopy) MarkCopy(batch, oldCopy);
@@ -579,7 +584,12 @@ void clsDocumentFiles::SyncPlaced(ImportBatch& batch) {
   };
   const auto syncData = [](const FileDescriptor& file) { RaiseExceptionOnErrno(DiskSync::FileData(file.get())); };
   // Each copy's data was only started on its way to the disk as it was
-  // written: the waits for the copies of a group overlap.
+  // written: the waits for the copies of a group overlap. The run's notes
+  // of them (their sources and hashes) are started now, once for the
+  // group, and go to the disk while the copies are waited for.
+  const bool wrote = std::any_of(batch.m_aroPending.begin(), batch.m_aroPending.end(),
+                                 [](const auto& item) { return item.bNew && item.bUnsynced; });
+  batch.m_oNotes.StartSync();
   for (auto& item : batch.m_aroPending) {
     if (!item.bNew) continue;
     const FileDescriptor mark = open(item.sMark);
@@ -595,6 +605,11 @@ void clsDocumentFiles::SyncPlaced(ImportBatch& batch) {
     if (separate) syncData(file);
     item.bUnsynced = false;
   }
+  // The notes of the copies written are on the disk before the commit they
+  // speak of, so that the start can check what it finds against them:
+  // waited for with the copies, they add no wait where no copy is written
+  // (a rename).
+  if (wrote) RaiseExceptionOnErrno(batch.m_oNotes.Sync());
   // The run's folder is found through the pending folder, once, and the
   // pending folder, as the names placed, through the library folder.
   if (!batch.m_bRunFolderSynced) {
@@ -634,8 +649,18 @@ bool clsDocumentFiles::AbandonFailedImport(ImportBatch& batch, bool committing) 
 
 void clsDocumentFiles::LeaveForTheStart(ImportBatch& batch, const RuntimeException& failure) {
   const auto inHand = batch.m_aroPending.begin() + std::ptrdiff_t(batch.m_iInHand);
-  QStringList names;
-  for (auto item = inHand; item != batch.m_aroPending.end(); ++item) names << QFileInfo(item->sFile).fileName();
+  QStringList names, marks;
+  for (auto item = inHand; item != batch.m_aroPending.end(); ++item) {
+    names << QFileInfo(item->sFile).fileName();
+    if (item->bNew) marks << QFileInfo(item->sMark).fileName();
+  }
+  // The run's box tells them as in doubt, and the next start tells which
+  // stood: noted, on a disk that may fail again, as far as it takes it.
+  batch.m_oNotes.NoteInDoubt(marks);
+  if (const int error = batch.m_oNotes.Sync()) {
+    qCWarning(lcLibrary).noquote() << "What a run's box tells as in doubt cannot be put on the disk:"
+                                   << QString::fromLocal8Bit(strerror(error));
+  }
   qCWarning(lcLibrary).noquote() << "The commit that names" << names.join(QStringLiteral(", "))
                                  << "failed at the disk, and may be on it after all; the names and their pending "
                                     "marks stay for the next start to settle by the record:"
@@ -647,6 +672,12 @@ void clsDocumentFiles::FinishImport(ImportBatch& batch) {
   const std::vector<ImportBatch::Pending> pending = std::move(batch.m_aroPending);
   batch.m_aroPending.clear();
   batch.m_iInHand = 0;
+  // The run's box tells them as done.
+  QStringList committed;
+  for (const auto& item : pending) {
+    if (item.bNew) committed << QFileInfo(item.sMark).fileName();
+  }
+  batch.m_oNotes.NoteCommitted(committed);
   // Once for each copy placed (a group commits several), or for the one
   // import or rename that placed none.
   if (std::none_of(pending.begin(), pending.end(), [](const auto& item) { return item.bNew; })) Step("committed");
@@ -786,7 +817,10 @@ clsDocumentFiles::ImportBatch::~ImportBatch() {
     if (left.size() == 1 && left.front() == QLatin1String(RunNotes::kFileName)) {
       m_oNotes.Remove(m_iMarkFolder);
     } else if (!left.isEmpty()) {
+      // On the disk, so that a start after a power cut does not tell
+      // again what the run's box tells.
       m_oNotes.NoteEnded();
+      m_oNotes.Sync();
     }
   }
   if (m_iPendingFolder >= 0) ::unlinkat(m_iPendingFolder, Encoded(m_sMarkFolderName).constData(), AT_REMOVEDIR);
@@ -1051,7 +1085,19 @@ void clsDocumentFiles::LetGoOfRenameRun(bool failed) {
   // What a failure left in its folder (the marks of renames in doubt, for
   // the next start to settle) stays there, and the renames after make a
   // folder of their own; an empty folder goes.
-  if (failed) m_oRenameRun.reset();
+  if (failed) {
+    m_oRenameRun.reset();
+    return;
+  }
+  // The run lasts while the library is open: its notes go once nothing
+  // they speak of is marked, and begin anew with the next rename, so that
+  // they stay short.
+  if (m_oRenameRun && m_oRenameRun->m_iMarkFolder >= 0 && m_oRenameRun->m_oNotes.Written()) {
+    const QStringList left = FolderEntries(m_oRenameRun->m_iMarkFolder);
+    if (left.size() == 1 && left.front() == QLatin1String(RunNotes::kFileName)) {
+      m_oRenameRun->m_oNotes.Clear(m_oRenameRun->m_iMarkFolder);
+    }
+  }
 }
 
 QString clsDocumentFiles::PlaceNewName(const DocumentPtr& document, ImportBatch& batch,
@@ -1067,7 +1113,14 @@ QString clsDocumentFiles::PlaceNewName(const DocumentPtr& document, ImportBatch&
   // row names the new one.
   const QString renamed = PlaceCopy(
       batch, [&] { return QFileInfo(FindAvailableFolderItem(nameBase, batch)).fileName(); },
-      [&](const QString& mark) { return LinkFileOnDisk(current, mark); }, false);
+      [&](const QString& mark) {
+        // Noted before the marks are made, so that the start tells by the
+        // name the row holds whether the rename stood.
+        batch.m_oNotes.NoteRename(batch.m_iMarkFolder, document->ID(), QFileInfo(current).fileName(),
+                                  QFileInfo(mark).fileName());
+        return LinkFileOnDisk(current, mark);
+      },
+      false);
   try {
     MarkCopy(batch, current);
     if (!batch.m_bGrouped) SyncPlaced(batch);

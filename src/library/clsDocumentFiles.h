@@ -38,12 +38,15 @@ class Savepoint;
 // marks with it, only once the document's row is committed. A rename thus
 // gives the copy its new name as a second link and removes the old one after
 // the commit. An import notes beside its marks which copy it placed, from
-// which file, and which copy it replaces (RunNotes). Whatever a killed
+// which file (its path, size and time of change), with which hash, and
+// which copy it replaces; a rename, its old and new name; both, what became
+// of them (RunNotes). Whatever a killed
 // import or rename leaves is put right when the library object is made
 // again, by one rule (PendingRecovery, SettleRule): a row's file that is
 // missing or cut off gets its marked bytes back, a name no row holds goes
 // where its bytes stay under a row's name or are the copy of an import that
-// never committed, and bytes that may be the only copy of a version stay;
+// never committed and whose source still holds them, and bytes that may be
+// the only copy of a version stay;
 // then the marks go. So no copy is left without its row, and no row without
 // its copy; and what the start settled is told to the user.
 // A run's folder is named with the id of the library whose run it is
@@ -65,7 +68,8 @@ class Savepoint;
 //
 // The renames share one run, whose folder lasts (locked) while the library
 // is open, so that its entry is synced once rather than for each rename; a
-// rename that fails ends it, and leaves what it marked for the start.
+// rename that fails ends it, and leaves what it marked for the start. Its
+// notes go whenever nothing they speak of is marked.
 //
 // A copy is given a name that no file and no row holds in any letter case:
 // a file system that ignores case takes two such names for one, and a
@@ -107,8 +111,6 @@ class clsDocumentFiles {
       m_iNextIndex = index;
       m_dtNext = importDate;
     }
-    // The run's files up to that index are committed.
-    void NoteCommitted(int index) { m_oNotes.NoteCommitted(index); }
 
    private:
     friend class clsDocumentFiles;

@@ -138,7 +138,6 @@ void clsPdfImportThread::BatchImport(clsDocumentFiles::ImportBatch& batch) {
                                      << e.Message();
       stoppedAt = first;
     }
-    if (!stop) batch.NoteCommitted(i - 1);
     if (stop) {
       try {
         std::rethrow_exception(stop);

@@ -318,12 +318,18 @@ void HardLink(const QString& from, const QString& to) {
 }
 
 // Notes the mark of that name in the run's folder as the copy of an
-// import, as the run that makes it does.
+// import, as the run that makes it does, from a source that still holds
+// its bytes.
 void NoteAsImport(const QString& run, const QString& mark) {
   const int folder = ::open(QFile::encodeName(run).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(folder, 0) << run.toStdString();
+  const QByteArray bytes = Read(run + '/' + mark);
+  const QString source = testsupport::MakeTempFolder(QStringLiteral("noted")) + '/' + mark;
+  testsupport::WriteBytes(source, bytes);
   RunNotes::Writer notes;
-  notes.NoteImport(folder, mark, -1, QDateTime(), mark, QString());
+  notes.NoteImport(folder, mark, -1, QDateTime(), {source, bytes.size(), 0},
+                   QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toBase64()),
+                   QString());
   ::close(folder);
 }
 
@@ -1503,9 +1509,9 @@ struct DurableLog {
 using Log = std::vector<std::string>;
 
 // An import on its own, a run of two imports, and a rename: the copy's data
-// (synced as its mark), and the folders that hold its names, are synced
-// before the commit that names it. The run's folder is found through the
-// pending folder once a run.
+// (synced as its mark), the run's notes of an import that wrote a copy, and
+// the folders that hold its names, are synced before the commit that names
+// it. The run's folder is found through the pending folder once a run.
 TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
   const QString source = WriteTestPdf(m_sSource, "in.pdf", {"one"});
   {
@@ -1513,8 +1519,8 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
     auto document = std::make_shared<DataFile::Document>();
     document->setiYear(2009);
     ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime()));
-    EXPECT_EQ(g_aDurable, Log({"data of mark 2009.pdf", "entries of pending folder", "entries of run folder",
-                               "entries of library folder", "commit"}));
+    EXPECT_EQ(g_aDurable, Log({"data of mark 2009.pdf", "data of mark .notes", "entries of pending folder",
+                               "entries of run folder", "entries of library folder", "commit"}));
   }
   {
     clsDocumentLibrary library(m_sFolder);
@@ -1526,9 +1532,10 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
       ASSERT_TRUE(file.Import(library, 0, batch));
       names.push_back(file.oDocument()->sFileName().toStdString());
     }
-    EXPECT_EQ(g_aDurable, Log({"data of mark " + names[0], "entries of pending folder", "entries of run folder",
-                               "entries of library folder", "commit", "data of mark " + names[1],
-                               "entries of run folder", "entries of library folder", "commit"}));
+    EXPECT_EQ(g_aDurable, Log({"data of mark " + names[0], "data of mark .notes", "entries of pending folder",
+                               "entries of run folder", "entries of library folder", "commit",
+                               "data of mark " + names[1], "data of mark .notes", "entries of run folder",
+                               "entries of library folder", "commit"}));
   }
   {
     // A group of imports: nothing is synced or committed until the group's
@@ -1550,8 +1557,9 @@ TEST_F(DocumentFilesTest, WhatACommitNamesIsSyncedBeforeTheCommit) {
       });
       for (const auto& file : files) names.push_back(file->oDocument()->sFileName().toStdString());
     }
-    EXPECT_EQ(g_aDurable, Log({"data of mark " + names[0], "data of mark " + names[1], "entries of pending folder",
-                               "entries of run folder", "entries of library folder", "commit"}));
+    EXPECT_EQ(g_aDurable, Log({"data of mark " + names[0], "data of mark " + names[1], "data of mark .notes",
+                               "entries of pending folder", "entries of run folder", "entries of library folder",
+                               "commit"}));
   }
   {
     auto document = Imported(2012);
@@ -1596,8 +1604,9 @@ TEST_F(DocumentFilesTest, WithoutHardLinksTheFileARowNamesIsSyncedBeforeTheCommi
     auto document = std::make_shared<DataFile::Document>();
     document->setiYear(2009);
     ASSERT_TRUE(m_oFiles->ImportPDF(document, source, QDateTime::currentDateTime()));
-    EXPECT_EQ(g_aDurable, Log({"data of mark 2009.pdf", "data of file 2009.pdf", "entries of pending folder",
-                               "entries of run folder", "entries of library folder", "commit"}));
+    EXPECT_EQ(g_aDurable, Log({"data of mark 2009.pdf", "data of file 2009.pdf", "data of mark .notes",
+                               "entries of pending folder", "entries of run folder", "entries of library folder",
+                               "commit"}));
   }
   {
     renamed->setiYear(2013);
@@ -1885,6 +1894,7 @@ struct FailingSync {
 TEST_F(DocumentFilesTest, AFailingSyncFailsTheImportOrRenameInHandWithTheSystemsError) {
   const FailingSync cases[] = {
       {"import", "data of mark 2010.pdf", EIO},
+      {"import", "data of mark .notes", EIO},
       {"import", "entries of run folder", ENOSPC},
       {"import", "entries of library folder", EROFS},
       {"rename", "entries of pending folder", EIO},
@@ -2018,8 +2028,14 @@ void FailTheLogSyncOnCommit(const char* step) {
 
 // The commit of a rename fails at the disk: it may be on the disk after all
 // (the log's frames were written), so both names and their marks stay, and
-// the next start settles them by what the row says, either way.
+// the next start settles them by what the row says, either way, and tells
+// it by the name the row holds (the metadata saved with the rename was
+// rolled back with it).
 TEST_F(DocumentFilesTest, ARenameWhoseCommitFailsAtTheDiskIsSettledByTheNextStartAsTheRowSays) {
+  QStringList told;
+  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+    told << message + '|' + explanation;
+  });
   for (const bool rowSaysNew : {false, true}) {
     SCOPED_TRACE(rowSaysNew ? "the row names the new name" : "the row names the old name");
     const int year = rowSaysNew ? 2009 : 2010;
@@ -2051,11 +2067,19 @@ TEST_F(DocumentFilesTest, ARenameWhoseCommitFailsAtTheDiskIsSettledByTheNextStar
     ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), QStringLiteral("UPDATE tblDocument SET sFileName=? WHERE id=?"),
                                          {rowSaysNew ? newName : oldName, document->ID()});
     StartAgain();
+    told.clear();
     m_oFiles->RecoverPendingFiles();
     EXPECT_TRUE(QFileInfo::exists(m_sFolder + "/" + (rowSaysNew ? newName : oldName)));
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/" + (rowSaysNew ? oldName : newName)));
     EXPECT_FALSE(QFileInfo::exists(m_sFolder + "/.sheafwell-pending"));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(
+        rowSaysNew
+            ? QStringLiteral("\u201c%1\u201d has its new name: Sheafwell finished the rename that was cut off.").arg(newName)
+            : QStringLiteral("\u201c%1\u201d keeps its old name: Sheafwell undid the rename that was cut off.").arg(oldName)))
+        << told[0].toStdString();
   }
+  AppServices::SetUserNotifier(nullptr);
 }
 
 // The commit of an import fails at the disk: it may be on the disk after

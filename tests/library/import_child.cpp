@@ -8,6 +8,10 @@
 //   library_import_child <library folder> <step> <occurrence> <files...>
 //   library_import_child <library folder> <step> <occurrence> attach <document id> <file>
 //   library_import_child <library folder> <step> <occurrence> rename <document ids...>
+//   library_import_child <library folder> <step> <occurrence> save <document id> <year>
+//
+// "save" gives the document that year and its copy the name that follows,
+// in one transaction, as the document inspector saves an edit.
 //
 // Exits 0 when the step is never reached, 2 on a failed import or rename, 4
 // when another program holds the library.
@@ -21,6 +25,7 @@
 
 #include "database/DataFile.h"
 #include "database/Document.h"
+#include "database/Savepoint.h"
 #include "foundation/Exceptions.h"
 #include "library/LibraryLock.h"
 #include "library/clsDocumentFiles.h"
@@ -69,6 +74,20 @@ int main(int argc, char** argv) {
   if (!lock.TryLock()) return 4;
   if (!DataFile::Open(folder + QStringLiteral("/Library.rsd"))) return 3;
   const auto library = std::make_shared<clsDocumentLibrary>(folder);
+  if (args[4] == QLatin1String("save") && args.size() == 7) {
+    auto document = std::make_shared<DataFile::Document>();
+    if (!document->Load(args[5].toInt())) return 3;
+    try {
+      DataFile::Savepoint edit;
+      document->setiYear(args[6].toInt());
+      document->Save();
+      library->Files()->UpdateFilenames({document}, [](const DataFile::Document&, const ZNT_FileException&) {});
+      edit.Release();
+    } catch (const RuntimeException&) {
+      return 2;
+    }
+    return 0;
+  }
   if (args[4] == QLatin1String("rename")) {
     // One after the other, as the follow-up of a journal's new name does.
     for (const QString& id : args.mid(5)) {

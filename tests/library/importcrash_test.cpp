@@ -247,9 +247,10 @@ TEST_F(ImportCrashTest, TheMarksOfALibraryMovedAwayWaitForItsReturn) {
     }
     ASSERT_TRUE(KillChild(arguments));
     const QStringList left = ItemsBelow(m_sFolder);
-    // The run's folder with a rename's two marks, or an import's mark and
-    // its notes.
-    ASSERT_EQ(left.filter(QStringLiteral("/.sheafwell-pending/run-")).size(), 3) << left.join('\n').toStdString();
+    // The run's folder with its notes and a rename's two marks, or an
+    // import's mark.
+    ASSERT_EQ(left.filter(QStringLiteral("/.sheafwell-pending/run-")).size(), c.rename ? 4 : 3)
+        << left.join('\n').toStdString();
 
     MoveLibraryFiles(m_sFolder, aside);
     ASSERT_TRUE(DataFile::Create(LibraryFile()));
@@ -286,16 +287,20 @@ TEST_F(ImportCrashTest, TheMarksOfALibraryMovedAwayWaitForItsReturn) {
 }
 
 // The start tells, in one message, what it settled of an import or a rename
-// cut off: the copies of imports that did not finish go, named by the files
-// imported; a rename is finished when its commit is on the disk, else undone.
+// cut off: the copies of imports that did not finish go where their sources
+// still hold them, named by the files imported, and are kept where their
+// sources are gone (a PDF opened from a mail program's folder, emptied
+// since); a rename is finished when its commit is on the disk, else undone.
 TEST_F(ImportCrashTest, TheStartTellsWhatItSettledOfAnImportOrARenameCutOff) {
   const struct {
     const char* name;
     const char* step;
     bool rename;
     bool renamed;  // the rename stands
+    bool sourceGone = false;
   } cases[] = {
       {"an import cut off once its copy was placed", "placed", false, false},
+      {"an import cut off once its copy was placed, its source deleted then", "placed", false, false, true},
       {"a rename cut off before its commit", "saved", true, false},
       {"a rename cut off after its commit", "committed", true, true},
   };
@@ -303,21 +308,39 @@ TEST_F(ImportCrashTest, TheStartTellsWhatItSettledOfAnImportOrARenameCutOff) {
     SCOPED_TRACE(c.name);
     QStringList arguments{QString::fromLatin1(c.step), QStringLiteral("1")};
     QString oldName;
+    const QString attachment = SourcePdf(QStringLiteral("attachment.pdf"), {QStringLiteral("attached")});
     if (c.rename) {
       const DocumentPtr document = ImportFiles({m_arsSources[0]}).front();
       oldName = document->sFileName();
       NameTheJournal(QStringLiteral("Nature"));
       arguments << QStringLiteral("rename") << QString::number(document->ID());
     } else {
-      arguments << m_arsSources[0];
+      arguments << (c.sourceGone ? attachment : m_arsSources[0]);
     }
     m_arsTold.clear();
-    ASSERT_TRUE(RunKilledChild(arguments));
-    ExpectConsistent();
-    ExpectEachRowNamesItsCopy();
+    ASSERT_TRUE(KillChild(arguments));
+    if (c.sourceGone) {
+      ASSERT_TRUE(QFile::remove(attachment));
+    }
+    Reopen();
     ASSERT_EQ(m_arsTold.size(), 1);
     EXPECT_TRUE(m_arsTold[0].startsWith(QStringLiteral("Sheafwell settled an import or a rename that was cut off|")))
         << m_arsTold[0].toStdString();
+    if (c.sourceGone) {
+      // The only copy left of the PDF stays, named by no row, and is told.
+      EXPECT_EQ(NamedFiles(), QSet<QString>());
+      ASSERT_EQ(FilesOnDisk().size(), 1);
+      const QString copy = FilesOnDisk().values().front();
+      EXPECT_TRUE(m_arsTold[0].contains(
+          QStringLiteral("\u201c%1\u201d (from \u201cattachment.pdf\u201d) was kept in the library folder: its import "
+                         "was cut off and its source is gone; import it to have it in the library, or delete it.")
+              .arg(copy)))
+          << m_arsTold[0].toStdString();
+      QFile::remove(m_library->Files()->GetFile(copy));
+      continue;
+    }
+    ExpectConsistent();
+    ExpectEachRowNamesItsCopy();
     if (!c.rename) {
       EXPECT_EQ(NamedFiles(), QSet<QString>());
       EXPECT_TRUE(m_arsTold[0].contains(QStringLiteral("The import of \u201cone.pdf\u201d did not finish, and Sheafwell "
@@ -337,6 +360,29 @@ TEST_F(ImportCrashTest, TheStartTellsWhatItSettledOfAnImportOrARenameCutOff) {
   }
 }
 
+// An edit and the rename it calls for, saved in one transaction as the
+// document inspector saves them, cut off before their commit: both are
+// undone, and the start tells the rename as undone by the name the row
+// holds, though that name follows the row's metadata (rolled back too).
+TEST_F(ImportCrashTest, ASaveCutOffBeforeItsCommitIsToldAsTheRenameUndone) {
+  const DocumentPtr document = ImportFiles({m_arsSources[0]}).front();
+  const QString oldName = document->sFileName();
+  const int year = document->iYear();
+  m_arsTold.clear();
+  ASSERT_TRUE(RunKilledChild({QStringLiteral("saved"), QStringLiteral("1"), QStringLiteral("save"),
+                              QString::number(document->ID()), QString::number(year + 7)}));
+  ExpectConsistent();
+  ExpectEachRowNamesItsCopy();
+  DataFile::Document stored;
+  ASSERT_TRUE(stored.Load(document->ID()));
+  EXPECT_EQ(stored.iYear(), year);
+  EXPECT_EQ(stored.sFileName(), oldName);
+  ASSERT_EQ(m_arsTold.size(), 1);
+  EXPECT_TRUE(m_arsTold[0].contains(
+      QStringLiteral("\u201c%1\u201d keeps its old name: Sheafwell undid the rename that was cut off.").arg(oldName)))
+      << m_arsTold[0].toStdString();
+}
+
 // A run of many files cut off: the start tells how many of its files were
 // imported, and names those that were not (the one cut off in hand, and
 // those never tried), so that only they are imported again.
@@ -353,6 +399,51 @@ TEST_F(ImportCrashTest, TheStartTellsHowManyFilesOfARunCutOffWereImportedAndWhic
       QStringLiteral("1 of the 3 PDF files of an import that was cut off was imported. These 2 were not, and are the "
                      "only ones to import again: \u201cthree.pdf\u201d, \u201ctwo.pdf\u201d.")))
       << m_arsTold[0].toStdString();
+}
+
+// A run of many cut off, then a library file from before the run put back
+// and a source deleted: the files the run committed are not in the library
+// in place, and are told as not imported, each once; their copies, which
+// no row names and no mark marks any more, go where their sources still
+// hold them, and the one whose source is gone is kept and told.
+TEST_F(ImportCrashTest, ARunCutOffIsToldAsTheLibraryPutBackHoldsIt) {
+  const QString backup = testsupport::MakeTempFolder(QStringLiteral("backup")) + QStringLiteral("/Library.rsd");
+  m_library.reset();
+  DataFile::Close();
+  ASSERT_TRUE(QFile::copy(LibraryFile(), backup));
+  ASSERT_TRUE(DataFile::Open(LibraryFile()));
+  qputenv("SHEAFWELL_FILES_PER_GROUP", "1");
+  const bool killed = KillChild(QStringList{QStringLiteral("placed"), QStringLiteral("3")} + m_arsSources);
+  qunsetenv("SHEAFWELL_FILES_PER_GROUP");
+  ASSERT_TRUE(killed);
+  ASSERT_EQ(FilesOnDisk().size(), 3);
+  for (const QString& name : QDir(m_sFolder).entryList({QStringLiteral("Library.rsd*")}, QDir::Files | QDir::Hidden)) {
+    ASSERT_TRUE(QFile::remove(m_sFolder + '/' + name));
+  }
+  ASSERT_TRUE(QFile::copy(backup, LibraryFile()));
+  // The second file's source is gone: its copy is the only one left.
+  QFile two(m_arsSources[1]);
+  ASSERT_TRUE(two.open(QIODevice::ReadOnly));
+  const QByteArray bytes = two.readAll();
+  ASSERT_TRUE(QFile::remove(m_arsSources[1]));
+  m_arsTold.clear();
+  Reopen();
+  EXPECT_EQ(NamedFiles(), QSet<QString>());
+  ASSERT_EQ(FilesOnDisk().size(), 1);
+  const QString kept = FilesOnDisk().values().front();
+  QFile copy(m_library->Files()->GetFile(kept));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copy.readAll(), bytes);
+  ASSERT_EQ(m_arsTold.size(), 1);
+  EXPECT_TRUE(m_arsTold[0].contains(
+      QStringLiteral("0 of the 3 PDF files of an import that was cut off were imported. Of the other 3, these 2 are "
+                     "the only ones to import again: \u201cone.pdf\u201d, \u201cthree.pdf\u201d. Sheafwell removed "
+                     "what was copied of them into the library folder. \u201c%1\u201d (from \u201ctwo.pdf\u201d) was "
+                     "kept in the library folder: its import was cut off and its source is gone; import it to have "
+                     "it in the library, or delete it.")
+          .arg(kept)))
+      << m_arsTold[0].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(m_sFolder + QStringLiteral("/.sheafwell-pending")));
 }
 
 // A library file put back from a backup (as the refusal of a damaged one

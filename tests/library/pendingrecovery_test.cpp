@@ -58,6 +58,7 @@ class PendingRecoveryTest : public LibraryTest {
     });
   }
   void TearDown() override {
+    EndRun();
     testsupport::g_bNoHardLinks = false;
     AppServices::SetUserNotifier(nullptr);
     LibraryTest::TearDown();
@@ -89,18 +90,41 @@ class PendingRecoveryTest : public LibraryTest {
       ASSERT_EQ(::link(QFile::encodeName(of).constData(), QFile::encodeName(m_sRun + '/' + name).constData()), 0);
     }
   }
-  // The mark noted as the copy of an import from `source`, with its date.
+  // The mark noted as the copy of an import from `source` (a name: a file
+  // of that name with the mark's bytes is made), with its date; in the
+  // run's notes, which one writer writes.
   void NoteImport(const QString& mark, const QString& source, const QString& date = QString(),
                   const QString& replaces = QString()) {
-    const int folder = ::open(QFile::encodeName(m_sRun).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(folder, 0);
-    RunNotes::Writer notes;
-    notes.NoteImport(folder, mark, -1,
-                     date.isEmpty() ? QDateTime() : QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                     source, replaces);
-    ::close(folder);
+    const QByteArray bytes = Read(m_sRun + '/' + mark);
+    const QString path = testsupport::MakeTempFolder(QStringLiteral("noted")) + '/' + source;
+    testsupport::WriteBytes(path, bytes);
+    NoteImportFrom(mark, path, bytes, date, replaces);
+  }
+  // The same from the file of that path, of those bytes as the import read
+  // them; the run's file of that index, or of none.
+  void NoteImportFrom(const QString& mark, const QString& path, const QByteArray& bytes,
+                      const QString& date = QString(), const QString& replaces = QString(), int index = -1) {
+    Notes().NoteImport(m_iRunFolder, mark, index,
+                       date.isEmpty() ? QDateTime() : QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                       {path, bytes.size(), 0}, HashOf(bytes), replaces);
+  }
+  // The writer of the run's notes.
+  RunNotes::Writer& Notes() {
+    if (!m_oNotes) {
+      m_iRunFolder = ::open(QFile::encodeName(m_sRun).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      EXPECT_GE(m_iRunFolder, 0);
+      m_oNotes = std::make_unique<RunNotes::Writer>();
+    }
+    return *m_oNotes;
+  }
+  // The run that wrote the notes is over.
+  void EndRun() {
+    m_oNotes.reset();
+    if (m_iRunFolder >= 0) ::close(m_iRunFolder);
+    m_iRunFolder = -1;
   }
   void Recover() {
+    EndRun();
     m_arsTold.clear();
     clsDocumentFiles(m_sFolder).RecoverPendingFiles();
   }
@@ -114,6 +138,8 @@ class PendingRecoveryTest : public LibraryTest {
   QString m_sSource;
   QString m_sRun;
   QStringList m_arsTold;
+  std::unique_ptr<RunNotes::Writer> m_oNotes;
+  int m_iRunFolder = -1;
 };
 
 // A rename cut off, then the PDF saved anew by another program (annotated)
@@ -360,6 +386,253 @@ TEST_F(PendingRecoveryTest, AMarkedFileIsReadAtMostTwice) {
   EXPECT_TRUE(Settled());
 }
 
+// The copy of an import that never committed goes only where the file it
+// was imported from still holds the same bytes; otherwise it is kept under
+// its name and told as kept. The source is outside input: a FIFO in its
+// place is not waited for, and the copy's own file under the source's name
+// is no source. A mark whose notes were lost is no import's copy.
+TEST_F(PendingRecoveryTest, AnImportsCopyGoesOnlyWhereItsSourceStillHoldsIt) {
+  const QString removed = QStringLiteral("The import of \u201cpaper.pdf\u201d did not finish, and Sheafwell removed "
+                                         "what was copied of it into the library folder: import it again.");
+  const QString kept = QStringLiteral("\u201c2009.pdf\u201d (from \u201cpaper.pdf\u201d) was kept in the library "
+                                      "folder: its import was cut off and its source is gone; import it to have it "
+                                      "in the library, or delete it.");
+  const QString keptWithoutNotes = QStringLiteral("No record of this library names \u201c2009.pdf\u201d");
+  const QString keptOfItself = QStringLiteral("\u201c2009.pdf\u201d was kept in the library folder: its import was "
+                                              "cut off and its source is gone");
+  enum class Source { kHolds, kGone, kChanged, kFifo, kTheCopy, kHoldsButCopyCutShort, kNotesLost, kNotesSetAside };
+  const struct {
+    const char* name;
+    Source source;
+    bool copyStays;
+    const QString& told;
+  } cases[] = {
+      {"the source holds the same bytes", Source::kHolds, false, removed},
+      {"the source is gone", Source::kGone, true, kept},
+      {"the source holds other bytes of the same size", Source::kChanged, true, kept},
+      {"a FIFO in the source's place", Source::kFifo, true, kept},
+      {"the source named is the copy itself", Source::kTheCopy, true, keptOfItself},
+      {"the copy cut off as it was written", Source::kHoldsButCopyCutShort, false, removed},
+      {"the notes lost", Source::kNotesLost, true, keptWithoutNotes},
+      {"notes that are not the program's", Source::kNotesSetAside, true, keptWithoutNotes},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QByteArray bytes = Pdf(QStringLiteral("imported"));
+    const QString source = testsupport::MakeTempFolder(QStringLiteral("downloads")) + "/paper.pdf";
+    testsupport::WriteBytes(source, bytes);
+    if (c.source == Source::kHoldsButCopyCutShort) {
+      // Cut off before the copy had its name.
+      testsupport::WriteBytes(m_sRun + "/2009.pdf", bytes.left(bytes.size() / 2));
+    } else {
+      testsupport::WriteBytes(Library("2009.pdf"), bytes);
+      Mark(QStringLiteral("2009.pdf"));
+    }
+    if (c.source != Source::kNotesLost) {
+      NoteImportFrom(QStringLiteral("2009.pdf"), c.source == Source::kTheCopy ? Library("2009.pdf") : source, bytes);
+    }
+    switch (c.source) {
+      case Source::kGone:
+        ASSERT_TRUE(QFile::remove(source));
+        break;
+      case Source::kChanged: {
+        QByteArray other = bytes;
+        other[other.size() - 3] = '#';
+        testsupport::WriteBytes(source, other);
+        break;
+      }
+      case Source::kFifo:
+        ASSERT_TRUE(QFile::remove(source));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+        break;
+      case Source::kNotesSetAside: {
+        // A line after the import's that no run writes.
+        EndRun();
+        const QString notes = m_sRun + '/' + RunNotes::kFileName;
+        testsupport::WriteBytes(notes, Read(notes) + "delete\t2009.pdf\n");
+        break;
+      }
+      default:
+        break;
+    }
+    Recover();
+    EXPECT_EQ(FilesInLibrary(), c.copyStays ? QStringList({"2009.pdf"}) : QStringList());
+    if (c.copyStays) {
+      EXPECT_EQ(Read(Library("2009.pdf")), bytes);
+    }
+    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(Told().contains(c.told)) << Told().toStdString();
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+    ASSERT_TRUE(QDir().mkpath(m_sRun));
+  }
+}
+
+// A run of many files cut off is told as the library in place holds it:
+// a file is imported only where a row holds its bytes, each file once, the
+// group in hand among them; what the run's box told is not told again,
+// what it told in doubt is, and so is what it told as imported that the
+// library does not hold. Copies that no row names go where their sources
+// still hold them, and are kept and told otherwise. Where the notes no
+// longer list the run's files, the start says it cannot tell which were
+// imported, and how many rows of the run's date the library holds.
+//
+// The run: "a.pdf" and "b.pdf" committed in its first group (their marks
+// gone with the commit), "c.pdf" placed in the group in hand (its copy and
+// mark there), "d.pdf" never tried.
+TEST_F(PendingRecoveryTest, ARunOfManyIsToldAsTheLibraryInPlaceHoldsIt) {
+  const QString date = QStringLiteral("2026-12-01 10:00:00");
+  enum class Cut { kNone, kInTheGroupInHand, kInTheList, kOlderNotes };
+  const struct {
+    const char* name;
+    QStringList rows;   // the copies that rows name
+    Cut notes = Cut::kNone;
+    bool boxTold = false;  // the run's box told its end, the group in hand in doubt
+    bool inDoubt = false;
+    QString sourceGone{};
+    QStringList files;  // the copies in the library folder after the start
+    QStringList told;
+    bool committedMarksLeft = false;  // the marks of a.pdf and b.pdf outlived their commit
+  } cases[] = {
+      {"cut off in the group in hand", {"A.pdf", "B.pdf"}, Cut::kNone, false, false, {}, {"A.pdf", "B.pdf"},
+       {"2 of the 4 PDF files of an import that was cut off were imported. These 2 were not, and are the only ones "
+        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d. Sheafwell removed what was copied of 1 of them into "
+        "the library folder."}},
+      {"a library file from before the run put back, a source gone since", {}, Cut::kNone, false, false, "b.pdf",
+       {"B.pdf"},
+       {"0 of the 4 PDF files of an import that was cut off were imported. Of the other 4, these 3 are the only ones "
+        "to import again: \u201ca.pdf\u201d, \u201cc.pdf\u201d, \u201cd.pdf\u201d. Sheafwell removed what was "
+        "copied of 2 of them into the library folder.",
+        "\u201cB.pdf\u201d (from \u201cb.pdf\u201d) was kept in the library folder: its import was cut off and its "
+        "source is gone; import it to have it in the library, or delete it."}},
+      {"the notes cut by a power cut in the group in hand's line", {"A.pdf", "B.pdf"}, Cut::kInTheGroupInHand,
+       false, false, {}, {"A.pdf", "B.pdf", "C.pdf"},
+       {"2 of the 4 PDF files of an import that was cut off were imported. These 2 were not, and are the only ones "
+        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d.",
+        "No record of this library names \u201cC.pdf\u201d"}},
+      {"the box told the group in hand in doubt, its commit on the disk", {"A.pdf", "B.pdf", "C.pdf"}, Cut::kNone,
+       true, true, {}, {"A.pdf", "B.pdf", "C.pdf"},
+       {"\u201cc.pdf\u201d was imported after all: it is in the library."}},
+      {"the box told the group in hand in doubt, its commit not on the disk", {"A.pdf", "B.pdf"}, Cut::kNone, true,
+       true, {}, {"A.pdf", "B.pdf"}, {"\u201cc.pdf\u201d was not imported after all: import it again."}},
+      {"the box told its end, the marks of what it imported left", {"A.pdf", "B.pdf"}, Cut::kNone, true, false, {},
+       {"A.pdf", "B.pdf"}, {}, true},
+      {"the box told b.pdf imported, and the disk lost its commit", {"A.pdf"}, Cut::kNone, true, false, {},
+       {"A.pdf"},
+       {"\u201cb.pdf\u201d was told as imported, but the library does not hold it: the disk may have lost it, or a "
+        "library file from before was put back. Import it again."}},
+      {"the notes lost in the run's list", {"A.pdf", "B.pdf"}, Cut::kInTheList, false, false, {},
+       {"A.pdf", "B.pdf", "C.pdf"},
+       {"Sheafwell cannot tell which of the PDF files of an import that was cut off were imported, as what it "
+        "noted of them was lost or cut short: the library holds 2 documents imported by it (import date "
+        "2026-12-01 10:00:00).",
+        "No record of this library names \u201cC.pdf\u201d"}},
+      {"older notes", {"A.pdf", "B.pdf"}, Cut::kOlderNotes, false, false, {}, {"A.pdf", "B.pdf", "C.pdf"},
+       {"Sheafwell cannot tell which of the PDF files of an import that was cut off were imported, as what it "
+        "noted of them was lost or cut short: the library holds 2 documents imported by it",
+        "\u201cC.pdf\u201d (from \u201cc.pdf\u201d) was kept in the library folder: its import was cut off and its "
+        "source is gone"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString sources = testsupport::MakeTempFolder(QStringLiteral("sources"));
+    QStringList paths;
+    QList<QByteArray> bytes;
+    for (const char* name : {"a", "b", "c", "d"}) {
+      bytes << Pdf(QString::fromLatin1(name));
+      paths << sources + '/' + QString::fromLatin1(name) + ".pdf";
+      testsupport::WriteBytes(paths.last(), bytes.last());
+    }
+    const QStringList copies{"A.pdf", "B.pdf", "C.pdf"};
+    for (int i = 0; i < 3; ++i) {
+      testsupport::WriteBytes(Library(copies[i]), bytes[i]);
+      if (c.rows.contains(copies[i])) Row(copies[i], bytes[i], date);
+    }
+    Mark(QStringLiteral("C.pdf"));
+    if (c.committedMarksLeft) {
+      Mark(QStringLiteral("A.pdf"));
+      Mark(QStringLiteral("B.pdf"));
+    }
+    if (c.notes == Cut::kOlderNotes) {
+      testsupport::WriteBytes(
+          m_sRun + '/' + RunNotes::kFileName,
+          QStringLiteral("run\t%1\t4\nfile\t0\ta.pdf\nfile\t1\tb.pdf\nfile\t2\tc.pdf\nfile\t3\td.pdf\n"
+                         "import\tA.pdf\t0\t%1\ta.pdf\t\nimport\tB.pdf\t1\t%1\tb.pdf\t\ncommitted\t1\n"
+                         "import\tC.pdf\t2\t%1\tc.pdf\t\n")
+              .arg(date)
+              .toUtf8());
+    } else {
+      Notes().setRun(paths, QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+      for (int i = 0; i < 3; ++i) {
+        NoteImportFrom(copies[i], paths[i], bytes[i], date, QString(), i);
+        if (i == 1) Notes().NoteCommitted({"A.pdf", "B.pdf"});
+      }
+      if (c.inDoubt) Notes().NoteInDoubt({"C.pdf"});
+      if (c.boxTold) Notes().NoteEnded();
+      EndRun();
+      const QString notes = m_sRun + '/' + RunNotes::kFileName;
+      const QByteArray written = Read(notes);
+      if (c.notes == Cut::kInTheGroupInHand) {
+        testsupport::WriteBytes(notes, written.left(written.lastIndexOf("C.pdf")) + QByteArray(4096, '\0'));
+      } else if (c.notes == Cut::kInTheList) {
+        testsupport::WriteBytes(notes, written.left(written.indexOf("c.pdf")) + QByteArray(4096, '\0'));
+      }
+    }
+    if (!c.sourceGone.isEmpty()) {
+      ASSERT_TRUE(QFile::remove(sources + '/' + c.sourceGone));
+    }
+    Recover();
+    EXPECT_EQ(FilesInLibrary(), c.files);
+    EXPECT_TRUE(Settled());
+    // What the box told as done is not told again.
+    if (c.told.isEmpty()) {
+      EXPECT_EQ(m_arsTold, QStringList());
+    }
+    for (const QString& sentence : c.told) EXPECT_TRUE(Told().contains(sentence)) << Told().toStdString();
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+    ASSERT_TRUE(QDir().mkpath(m_sRun));
+  }
+}
+
+// Every rename that its box told as one that may have got its new name is
+// told at the next start, by the name its row holds, whether its marks are
+// there or the disk lost them.
+TEST_F(PendingRecoveryTest, ARenameToldInDoubtIsToldByTheNameItsRowHolds) {
+  const QString oldName = QStringLiteral("2009.pdf");
+  const QString newName = QStringLiteral("Nature 2009.pdf");
+  for (const bool marked : {true, false}) {
+    for (const bool rowSaysNew : {true, false}) {
+      SCOPED_TRACE(std::string(marked ? "marked" : "marks lost") + (rowSaysNew ? ", new name" : ", old name"));
+      const QByteArray bytes = Pdf(QStringLiteral("renamed"));
+      const QString rowsName = rowSaysNew ? newName : oldName;
+      testsupport::WriteBytes(Library(rowsName), bytes);
+      const int row = Row(rowsName, bytes);
+      if (marked) {
+        ASSERT_EQ(::link(QFile::encodeName(Library(rowsName)).constData(),
+                         QFile::encodeName(Library(rowSaysNew ? oldName : newName)).constData()),
+                  0);
+        Mark(newName, rowsName);
+        Mark(oldName, rowsName);
+      }
+      Notes().NoteRename(m_iRunFolder, row, oldName, newName);
+      Notes().NoteInDoubt({newName});
+      Notes().NoteEnded();
+      Recover();
+      EXPECT_EQ(FilesInLibrary(), QStringList({rowsName}));
+      EXPECT_TRUE(Settled());
+      EXPECT_TRUE(Told().contains(
+          rowSaysNew ? QStringLiteral("\u201cNature 2009.pdf\u201d has its new name: Sheafwell finished the rename that "
+                                      "was cut off.")
+                     : QStringLiteral("\u201c2009.pdf\u201d keeps its old name: Sheafwell undid the rename that was cut "
+                                      "off.")))
+          << Told().toStdString();
+      ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+      for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+      ASSERT_TRUE(QDir().mkpath(m_sRun));
+    }
+  }
+}
+
 // What the start tells is a notice: a handful of names, sorted as a person
 // reads them, and the whole list in the details.
 TEST_F(PendingRecoveryTest, TheStartTellsAHandfulOfNamesSortedAndTheRestInTheDetails) {
@@ -378,6 +651,7 @@ TEST_F(PendingRecoveryTest, TheStartTellsAHandfulOfNamesSortedAndTheRestInTheDet
     shown = message + '|' + explanation;
     return int(ZNT::kAlertAction);
   });
+  EndRun();
   clsDocumentFiles(m_sFolder).RecoverPendingFiles();
   QCoreApplication::processEvents();
   AppServices::SetAlertPresenter(nullptr);

@@ -89,11 +89,21 @@ TEST(SettleRuleTest, SettlesEachMarkedFileByOneRule) {
     Facts facts;
     Expected expected;
   };
-  Facts hashless = with(Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {false}), {}, true);
+  // The copy of an import that never committed, whose source still holds
+  // its bytes, or not.
+  const auto uncommitted = [&](bool sourceHolds, std::vector<Held> held = {Held::kMarkedBytes}) {
+    Facts facts = with(Marked(Kind::kImport, {a}, held, {false}), {}, true);
+    facts.sourceHolds = sourceHolds;
+    return facts;
+  };
+  Facts cutWhileWritten = uncommitted(false, {Held::kMissing});
+  cutWhileWritten.markWhole = false;
+  Facts hashless = uncommitted(true);
   hashless.hashlessRowWithoutFile = true;
   Facts hashlessButNamed = with(Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {false}),
                                 {ByHash(QStringLiteral("other.pdf"), Held::kOtherPdf)}, true);
   hashlessButNamed.hashlessRowWithoutFile = true;
+  hashlessButNamed.sourceHolds = true;
   Facts committedImport = with(Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {true}), {Naming(a, Held::kMarkedBytes)});
   committedImport.importCommitted = true;
   Facts rowOfAnotherImport =
@@ -102,13 +112,34 @@ TEST(SettleRuleTest, SettlesEachMarkedFileByOneRule) {
   replaced.replacementCommitted = true;
   Facts unreadable = Marked(Kind::kUnknown, {a}, {Held::kMarkedBytes}, {false});
   unreadable.readable = false;
+  // A rename the run noted, from `a` to `n`: its row names `rowsName`, and
+  // the name it holds follows its metadata (as it does where the metadata
+  // was rolled back with the rename).
+  const auto noted = [&](const QString& rowsName, bool followsMetadata) {
+    Facts facts = with(Marked(Kind::kUnknown, {n, a}, {Held::kMarkedBytes, Held::kMarkedBytes},
+                              {rowsName == n, rowsName == a}),
+                       {Naming(rowsName, Held::kMarkedBytes, followsMetadata)});
+    facts.rename = {true, 1, a, n};
+    return facts;
+  };
+  Facts committedRename = with(Marked(Kind::kUnknown, {a}, {Held::kMarkedBytes}, {false}),
+                               {ByHash(n, Held::kMarkedBytes)}, true);
+  committedRename.rename = {true, 2, a, n, true};
+  Facts committedInDoubt = committedRename;
+  committedInDoubt.rename.inDoubt = true;
 
   const Case cases[] = {
-      {"an import that never committed", with(Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {false}), {}, true),
+      {"an import that never committed, its source holding its bytes", uncommitted(true),
        {.remove = {a}, .told = Told::kImportNotFinished}},
+      {"an import that never committed, its source gone", uncommitted(false),
+       {.keep = a, .told = Told::kImportKept}},
+      {"an import cut off as its copy was written", cutWhileWritten, {.told = Told::kImportNotFinished}},
+      {"an import whose copy a cut left short where there are no hard links, its source gone",
+       uncommitted(false, {Held::kPartOfMarked}),
+       {.remove = {a}, .keepElsewhere = true, .told = Told::kImportKept}},
       {"an import committed, its marks left", committedImport, {.told = Told::kImportedAfterAll}},
       {"an import's name that another import's row holds (letter case aside)", rowOfAnotherImport,
-       {.told = Told::kImportNotFinished}},
+       {.told = Told::kImportInLibrary}},
       {"an import's copy while a row without a hash has no file", hashless,
        {.keep = a, .told = Told::kKept}},
       {"an import's copy whose bytes a row's hash names, while a row without a hash has no file", hashlessButNamed,
@@ -116,7 +147,7 @@ TEST(SettleRuleTest, SettlesEachMarkedFileByOneRule) {
       {"an import's copy whose bytes a row whose file is missing wants",
        with(Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {false}),
             {ByHash(QStringLiteral("lost.pdf"), Held::kMissing)}, true),
-       {.putBack = {QStringLiteral("lost.pdf")}, .remove = {a}, .told = Told::kImportNotFinished}},
+       {.putBack = {QStringLiteral("lost.pdf")}, .remove = {a}, .told = Told::kImportInLibrary}},
       {"a rename committed", with(Marked(Kind::kUnknown, {n, a}, {Held::kMarkedBytes, Held::kMarkedBytes}, {true, false}),
                                   {Naming(n, Held::kMarkedBytes, true)}),
        {.remove = {a}, .told = Told::kRenamed, .toldName = n}},
@@ -170,6 +201,12 @@ TEST(SettleRuleTest, SettlesEachMarkedFileByOneRule) {
        }(),
        {.remove = {n}, .told = Told::kNotRenamed, .toldName = a}},
       {"marked bytes that cannot be read", unreadable, {.settled = false}},
+      {"a rename noted, its row naming the new name", noted(n, true), {.remove = {a}, .told = Told::kRenamed, .toldName = n}},
+      {"a rename noted, undone with the metadata it follows (the row's name follows its metadata)",
+       noted(a, true), {.remove = {n}, .told = Told::kNotRenamed, .toldName = a}},
+      {"a rename noted as committed, its old name outliving its mark", committedRename, {.remove = {a}}},
+      {"a rename noted as committed and told in doubt", committedInDoubt,
+       {.remove = {a}, .told = Told::kRenamed, .toldName = n}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -201,6 +238,39 @@ TEST(SettleRuleTest, RowsByHashAreWantedOnlyWhereNoNamedRowTakesTheBytes) {
     EXPECT_EQ(SettleRule::NeedsRowsByHash(facts), c.wanted);
   }
   EXPECT_TRUE(SettleRule::NeedsRowsByHash(Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {false})));
+}
+
+// The source of an import is read only where it decides: the whole copy of
+// an import that never committed, whose bytes no row holds or wants.
+TEST(SettleRuleTest, TheSourceIsLookedAtOnlyWhereItDecides) {
+  const QString a = QStringLiteral("2009.pdf");
+  const auto import = [&](std::vector<RowFile> rows, bool whole = true, bool committed = false) {
+    Facts facts = Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {false});
+    facts.rows = std::move(rows);
+    facts.byHash = true;
+    facts.markWhole = whole;
+    facts.importCommitted = committed;
+    return facts;
+  };
+  Facts hashless = import({});
+  hashless.hashlessRowWithoutFile = true;
+  const struct {
+    const char* name;
+    Facts facts;
+    bool wanted;
+  } cases[] = {
+      {"no row holds its bytes", import({}), true},
+      {"a row holds its bytes", import({ByHash(QStringLiteral("other.pdf"), Held::kMarkedBytes)}), false},
+      {"a row whose file is missing wants them", import({ByHash(QStringLiteral("lost.pdf"), Held::kMissing)}), false},
+      {"the copy was cut off as it was written", import({}, false), false},
+      {"the import was committed", import({}, true, true), false},
+      {"a row without a hash has no file", hashless, false},
+      {"a rename's names", Marked(Kind::kUnknown, {a}, {Held::kMarkedBytes}, {false}), false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(SettleRule::NeedsSource(c.facts), c.wanted);
+  }
 }
 
 }  // namespace

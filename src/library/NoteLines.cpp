@@ -1,0 +1,215 @@
+#include "library/NoteLines.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace NoteLines {
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+constexpr char kCheckHex[] = "0123456789abcdef";
+constexpr int kCheckDigits = 8;
+
+// CRC-32C (the Castagnoli polynomial): by the processor's own instruction
+// where it has one, the notes being read line after line at the start;
+// else a byte at a time.
+constexpr std::uint32_t kPolynomial = 0x82F63B78u;
+
+constexpr std::array<std::uint32_t, 256> MakeTable() {
+  std::array<std::uint32_t, 256> table{};
+  for (std::uint32_t i = 0; i < 256; ++i) {
+    std::uint32_t c = i;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? kPolynomial ^ (c >> 1) : c >> 1;
+    table[i] = c;
+  }
+  return table;
+}
+constexpr std::array<std::uint32_t, 256> kTable = MakeTable();
+
+std::uint32_t ChecksumByTable(QByteArrayView bytes) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (const char b : bytes) c = kTable[(c ^ static_cast<unsigned char>(b)) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+#if defined(__x86_64__)
+__attribute__((target("sse4.2"))) std::uint32_t ChecksumByInstruction(QByteArrayView bytes) {
+  std::uint64_t c = 0xFFFFFFFFu;
+  const char* p = bytes.data();
+  qsizetype left = bytes.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    c = __builtin_ia32_crc32di(c, word);
+  }
+  auto c32 = static_cast<std::uint32_t>(c);
+  for (; left > 0; ++p, --left) c32 = __builtin_ia32_crc32qi(c32, static_cast<unsigned char>(*p));
+  return c32 ^ 0xFFFFFFFFu;
+}
+
+// Asked before main: the processor's features are read first.
+const bool kByInstruction = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("sse4.2") != 0;
+}();
+#endif
+
+std::uint32_t Checksum(QByteArrayView bytes) {
+#if defined(__x86_64__)
+  if (kByInstruction) return ChecksumByInstruction(bytes);
+#endif
+  return ChecksumByTable(bytes);
+}
+
+bool Printable(unsigned char c) { return c >= 0x20 && c < 0x7f; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+QByteArray Field(QByteArrayView bytes) {
+  QByteArray out;
+  out.reserve(bytes.size());
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (!Printable(u) || c == '%') {
+      out += '%';
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool Bytes(QByteArrayView field, QByteArray* bytes, bool older) {
+  if (bytes) {
+    bytes->clear();
+    bytes->reserve(field.size());
+  }
+  bool beyondAscii = false;
+  for (qsizetype i = 0; i < field.size(); ++i) {
+    const char c = field[i];
+    if (c != '%') {
+      const auto u = static_cast<unsigned char>(c);
+      if (older && u >= 0x80) {
+        beyondAscii = true;
+      } else if (!Printable(u) || c == '\t') {
+        return false;
+      }
+      if (bytes) *bytes += c;
+      continue;
+    }
+    if (i + 2 >= field.size()) return false;
+    const int high = HexValue(field[i + 1]);
+    const int low = HexValue(field[i + 2]);
+    if (high < 0 || low < 0) return false;
+    const auto u = static_cast<unsigned char>(high << 4 | low);
+    // Only what Field writes so.
+    if (Printable(u) && u != '%') return false;
+    if (bytes) *bytes += static_cast<char>(u);
+    i += 2;
+  }
+  return !beyondAscii || field.isValidUtf8();
+}
+
+QByteArray Number(qint64 value) { return QByteArray::number(value); }
+
+bool ToNumber(QByteArrayView field, qint64 min, qint64 max, qint64* value) {
+  qsizetype i = 0;
+  const bool negative = !field.isEmpty() && field[0] == '-';
+  if (negative) i = 1;
+  const qsizetype digits = field.size() - i;
+  if (digits < 1 || digits > 19 || (field[i] == '0' && (digits > 1 || negative))) return false;
+  // In unsigned arithmetic, which 19 digits cannot overflow.
+  quint64 v = 0;
+  for (; i < field.size(); ++i) {
+    if (field[i] < '0' || field[i] > '9') return false;
+    v = v * 10 + quint64(field[i] - '0');
+  }
+  if (v > quint64(std::numeric_limits<qint64>::max())) return false;
+  const qint64 signedValue = negative ? -qint64(v) : qint64(v);
+  if (signedValue < min || signedValue > max) return false;
+  *value = signedValue;
+  return true;
+}
+
+QByteArray Line(qint64 number, std::initializer_list<QByteArrayView> fields) {
+  QByteArray line = Number(number);
+  for (const QByteArrayView field : fields) {
+    line += '\t';
+    line += field;
+  }
+  std::uint32_t check = Checksum(line);
+  char digits[kCheckDigits];
+  for (int k = kCheckDigits - 1; k >= 0; --k, check >>= 4) digits[k] = kCheckHex[check & 0xF];
+  line += '\t';
+  line.append(digits, kCheckDigits);
+  line += '\n';
+  return line;
+}
+
+qsizetype Parse(QByteArrayView bytes, qint64 number, Parsed* parsed) {
+  // The line's end, no further than the longest line the program writes;
+  // every byte printable ASCII or a tab (looked at without a branch for
+  // each, so that the processor takes many at once); then its tabs.
+  const QByteArrayView head = bytes.first(std::min(bytes.size(), kMostLineBytes + 1));
+  const void* newline = std::memchr(head.data(), '\n', std::size_t(head.size()));
+  if (!newline) return -1;
+  const qsizetype end = static_cast<const char*>(newline) - head.data();
+  const QByteArrayView line = bytes.first(end);
+  unsigned outside = 0;
+  for (const char b : line) {
+    const auto u = static_cast<unsigned char>(b);
+    outside |= unsigned(u < 0x20 && u != '\t') | unsigned(u >= 0x7f);
+  }
+  if (outside) return -1;
+  qsizetype tabs[kMostFields + 2];
+  int found = 0;
+  for (qsizetype i = 0; i < end; ++i) {
+    if (line[i] != '\t') continue;
+    if (found == kMostFields + 1) return -1;
+    tabs[found++] = i;
+  }
+  // The number, the kind and the checksum at least.
+  if (found < 2) return -1;
+  const qsizetype lastTab = tabs[found - 1];
+  const QByteArrayView check = line.sliced(lastTab + 1);
+  if (check.size() != kCheckDigits) return -1;
+  std::uint32_t expected = 0;
+  for (const char d : check) {
+    const int v = d >= '0' && d <= '9' ? d - '0' : d >= 'a' && d <= 'f' ? d - 'a' + 10 : -1;
+    if (v < 0) return -1;
+    expected = expected << 4 | std::uint32_t(v);
+  }
+  if (Checksum(line.first(lastTab)) != expected) return -1;
+  qint64 n = 0;
+  if (!ToNumber(line.first(tabs[0]), 0, number, &n) || n != number) return -1;
+  parsed->count = found - 1;
+  for (int k = 0; k < parsed->count; ++k) {
+    parsed->fields[k] = line.sliced(tabs[k] + 1, tabs[k + 1] - tabs[k] - 1);
+  }
+  return end;
+}
+
+void Split(QByteArrayView line, Parsed* parsed) {
+  // The fields between the first tab and the last, a byte at a time: the
+  // lines are short.
+  parsed->count = 0;
+  qsizetype from = -1;
+  for (qsizetype i = 0; i < line.size(); ++i) {
+    if (line[i] != '\t') continue;
+    if (from >= 0 && parsed->count < kMostFields) parsed->fields[parsed->count++] = line.sliced(from, i - from);
+    from = i + 1;
+  }
+}
+
+}  // namespace NoteLines

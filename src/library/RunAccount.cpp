@@ -1,0 +1,98 @@
+#include "library/RunAccount.h"
+
+using RecoveryWords::Settled;
+
+bool RunAccount::Known() const {
+  // Notes of programs before were never put on the disk before the commits
+  // they speak of: a file they do not note may have been imported all the
+  // same.
+  return m_oNotes.HasRun() && m_oNotes.Version() == 2 && m_oNotes.FilesListed() == m_oNotes.RunCount();
+}
+
+bool RunAccount::Tells(const RunNotes::Import& import) const { return import.index >= 0 && Known(); }
+
+void RunAccount::Marked(const RunNotes::Import& import, Copy copy, const QString& keptAs) {
+  m_dictMarked.insert(import.mark, {copy, keptAs});
+  if (import.index >= 0) m_setMarkedFiles.insert(import.index);
+}
+
+RunAccount::Copy RunAccount::CopyOf(const RunNotes::Import& import, QString* keptAs) {
+  const auto marked = m_dictMarked.constFind(import.mark);
+  if (marked != m_dictMarked.constEnd()) {
+    *keptAs = marked->second;
+    return marked->first;
+  }
+  if (!import.committed && !import.inDoubt) return Copy::kNone;
+  return m_fnLoneCopy(import, keptAs);
+}
+
+void RunAccount::TellRun(Settled& settled) {
+  const RunNotes::Notes& notes = m_oNotes;
+  Settled::Run run;
+  run.date = notes.RunDate();
+  if (!Known()) {
+    // A run whose box told its end was told; else which of its files were
+    // imported cannot be told, only the rows of its date.
+    if (notes.Ended()) return;
+    run.known = false;
+    run.imported = m_fnRowsOfDate(notes.RunDate());
+    settled.runs.push_back(run);
+    return;
+  }
+  run.files = notes.FilesListed();
+  run.boxTold = notes.Ended();
+  for (qint64 i = 0; i < notes.FilesListed(); ++i) {
+    // The whole import is read only where its bytes are not in the library
+    // and something may have become of its copy: at its mark, or where
+    // the library folder holds a copy of that name of one the run
+    // committed or told in doubt.
+    const QByteArrayView hash = notes.HashOfFile(i);
+    if (!hash.isEmpty() && m_fnRowHolds(hash)) {
+      ++run.imported;
+      if (run.boxTold && notes.FileInDoubt(i)) run.afterAll.Add([&] { return notes.FileName(i); });
+      continue;
+    }
+    QString keptAs;
+    Copy copy = Copy::kNone;
+    if (m_setMarkedFiles.contains(i) ||
+        ((notes.FileCommitted(i) || notes.FileInDoubt(i)) && m_fnMayHoldCopy(notes.MarkOfFile(i)))) {
+      copy = CopyOf(*notes.ImportOfFile(i), &keptAs);
+    }
+    const auto name = [&] { return notes.FileName(i); };
+    if (copy == Copy::kKept) {
+      const QString from = notes.FileName(i);
+      run.kept.Add(keptAs, from == keptAs ? QString() : from);
+    } else if (!run.boxTold) {
+      run.toImport.Add(name);
+      if (copy == Copy::kRemoved) ++run.removed;
+    } else if (notes.FileInDoubt(i)) {
+      run.notAfterAll.Add(name);
+    } else if (notes.FileCommitted(i)) {
+      run.lost.Add(name);
+    }
+  }
+  if (!run.boxTold || !run.afterAll.isEmpty() || !run.notAfterAll.isEmpty() || !run.lost.isEmpty() ||
+      !run.kept.isEmpty()) {
+    settled.runs.push_back(run);
+  }
+}
+
+void RunAccount::Tell(Settled& settled) {
+  if (m_oNotes.HasRun()) TellRun(settled);
+  // The imports of one file its box told in doubt whose marks are gone:
+  // told as the library holds them.
+  for (const RunNotes::Import& import : m_oNotes.ImportsInDoubt()) {
+    if (m_dictMarked.contains(import.mark)) continue;
+    if (!import.hash.isEmpty() && m_fnRowHolds(import.hash.toLatin1())) {
+      settled.importedAfterAll << import.sourceName;
+      continue;
+    }
+    QString keptAs;
+    if (m_fnMayHoldCopy(import.mark) && CopyOf(import, &keptAs) == Copy::kKept) {
+      settled.importsKept << keptAs;
+      settled.importsKeptFrom << (import.sourceName == keptAs ? QString() : import.sourceName);
+    } else {
+      settled.notImportedAfterAll << import.sourceName;
+    }
+  }
+}
