@@ -91,24 +91,24 @@ Settlement Settle(const Facts& facts) {
       }
       return s;
     }
-    // Where no rename was noted, by the row's metadata.
+    // Where no rename was noted, by the row's metadata, and only where it
+    // tells for certain: a row whose name does not follow its metadata was
+    // not renamed. One whose name follows it may have been, or may have
+    // been undone with the metadata of the same save (the inspector's edit
+    // commits the rename with it): nothing is told of it.
     const auto own = std::find_if(facts.rows.begin(), facts.rows.end(),
                                   [](const RowFile& row) { return row.ofMark && HoldsOrMayHold(row); });
     if (facts.names.size() > 1 && own != facts.rows.end()) {
-      s.told = own->followsMetadata ? Told::kRenamed : Told::kNotRenamed;
-      s.toldName = own->name;
-    } else if (facts.names.size() == 1 && !anyNamed && holder && s.putBack.isEmpty() && s.repair.isEmpty() &&
-               facts.kind == Kind::kUnknown) {
-      // One name of a rename, whose other name a row holds: the new name
-      // placed before the old one was marked, or the old name that
-      // outlived its mark.
-      if (holder->markFollows && !holder->followsMetadata) {
+      if (!own->followsMetadata) {
         s.told = Told::kNotRenamed;
-        s.toldName = holder->name;
-      } else if (holder->followsMetadata && !holder->markFollows) {
-        s.told = Told::kRenamed;
-        s.toldName = holder->name;
+        s.toldName = own->name;
       }
+    } else if (facts.names.size() == 1 && !anyNamed && holder && s.putBack.isEmpty() && s.repair.isEmpty() &&
+               facts.kind == Kind::kUnknown && holder->markFollows && !holder->followsMetadata) {
+      // One name of a rename, whose other name a row holds: the new name
+      // placed before the old one was marked, while the row keeps its old.
+      s.told = Told::kNotRenamed;
+      s.toldName = holder->name;
     }
     return s;
   }

@@ -148,9 +148,15 @@ TEST(SettleRuleTest, SettlesEachMarkedFileByOneRule) {
        with(Marked(Kind::kImport, {a}, {Held::kMarkedBytes}, {false}),
             {ByHash(QStringLiteral("lost.pdf"), Held::kMissing)}, true),
        {.putBack = {QStringLiteral("lost.pdf")}, .remove = {a}, .told = Told::kImportInLibrary}},
-      {"a rename committed", with(Marked(Kind::kUnknown, {n, a}, {Held::kMarkedBytes, Held::kMarkedBytes}, {true, false}),
+      // Without the run's note, a row whose name follows its metadata may
+      // have been renamed, or undone with that metadata: not told.
+      {"a rename committed, not noted", with(Marked(Kind::kUnknown, {n, a}, {Held::kMarkedBytes, Held::kMarkedBytes}, {true, false}),
                                   {Naming(n, Held::kMarkedBytes, true)}),
-       {.remove = {a}, .told = Told::kRenamed, .toldName = n}},
+       {.remove = {a}}},
+      {"a rename undone with its metadata, not noted",
+       with(Marked(Kind::kUnknown, {n, a}, {Held::kMarkedBytes, Held::kMarkedBytes}, {false, true}),
+            {Naming(a, Held::kMarkedBytes, true)}),
+       {.remove = {n}}},
       {"a rename not committed",
        with(Marked(Kind::kUnknown, {n, a}, {Held::kMarkedBytes, Held::kMarkedBytes}, {false, true}),
             {Naming(a, Held::kMarkedBytes)}),
