@@ -16,8 +16,10 @@
 //   author yet), through the PDF import thread; the documents it made are
 //   taken out again untimed.
 // The kinds take turns within each operation, in another order each round
-// (--rounds=N, 1 by default). Also timed: the opening of the library after
-// it was filled through plain SQL.
+// (--rounds=N, 1 by default). Also timed: the first opening of the library
+// as the version before the keys of the copies' names left it, which gives
+// every row its key. --only=renames, --only=edits (saves and
+// attaches) or --only=imports times those alone, for a profile.
 //
 // Targets: each time for the names beginning with "Ä" and the Cyrillic ones
 // is at most 1.2 times the time for the ASCII names.
@@ -116,12 +118,37 @@ struct Library {
   QString folder;
   std::shared_ptr<clsDocumentLibrary> library;
   int renamedJournal = 0;
-  double openMs = NAN;  // of the opening after it was filled
+  double openMs = NAN;  // of its first opening as the version before left it
 };
+
+// Makes the library file as the version before the keys of the copies'
+// names left it: without their column, its index and its trigger, and with
+// the index of the names in ASCII letter case. Nothing to do for a build of
+// that version.
+bool AsThePreviousVersionLeftIt(const QString& file) {
+  SQLiteDatabase db(file);
+  if (!db.Connect()) return false;
+  try {
+    if (ZNT_Database::SQLSelectRaiseOnError(
+            db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('tblDocument') WHERE name='sFileKey'"))
+            .IdxField(1)
+            .toInt() > 0) {
+      ZNT_Database::SQLExecuteRaiseOnError(db, QStringLiteral("DROP TRIGGER IF EXISTS trtblDocumentFileKey; "
+                                                              "DROP INDEX IF EXISTS ixtblDocumentFileKey; "
+                                                              "ALTER TABLE tblDocument DROP COLUMN sFileKey"));
+    }
+    ZNT_Database::SQLExecuteRaiseOnError(
+        db, QStringLiteral("CREATE INDEX IF NOT EXISTS ixtblDocumentFileName ON tblDocument(sFileName COLLATE NOCASE)"));
+  } catch (const RuntimeException&) {
+    return false;
+  }
+  return true;
+}
 
 // The library of 50,000 documents, each of a journal, a year and a first
 // author, and each with a small copy named as an import names it; filled
-// through plain SQL, then opened again.
+// through plain SQL, made as the version before the keys of the copies'
+// names left it, and opened again.
 bool Fill(Library& made) {
   DataFile::Close();
   made.folder = testsupport::MakeTempFolder(QStringLiteral("library"));
@@ -135,6 +162,7 @@ bool Fill(Library& made) {
       [renamed](int d) { return d > kDocuments - kRenamed ? renamed : JournalOf(d); }};
   if (!bench::FillWithCopies(made.folder, copies)) return false;
   DataFile::Close();
+  if (!AsThePreviousVersionLeftIt(file)) return false;
   QElapsedTimer clock;
   clock.start();
   if (!DataFile::Open(file)) return false;
@@ -279,12 +307,15 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   int rounds = 1;
+  QString only;
   for (const QString& argument : QCoreApplication::arguments()) {
     if (argument.startsWith(QStringLiteral("--rounds="))) rounds = std::max(1, argument.mid(9).toInt());
+    if (argument.startsWith(QStringLiteral("--only="))) only = argument.mid(7);
   }
+  const auto timing = [&](const char* part) { return only.isEmpty() || only == QLatin1String(part); };
   std::fprintf(stderr, "Writing the PDFs to import...\n");
   QString importFolders[kKinds];
-  for (int k = 0; k < kKinds; ++k) importFolders[k] = WriteImportFolder(Kind(k));
+  for (int k = 0; k < kKinds && timing("imports"); ++k) importFolders[k] = WriteImportFolder(Kind(k));
   const QString pdf = testsupport::MakeTempFolder(QStringLiteral("attach")) + QStringLiteral("/attached.pdf");
   testsupport::WritePdf(pdf, {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
 
@@ -300,10 +331,11 @@ int main(int argc, char** argv) {
       const std::vector<Kind> order = Order(round);
       std::fprintf(stderr, "Round %d: journal renames...\n", round + 1);
       for (const Kind kind : order) {
+        if (!timing("renames")) break;
         if (!JournalRename(made, kind, times[kind])) return 1;
       }
       std::fprintf(stderr, "Round %d: saves and attaches...\n", round + 1);
-      for (int i = 0; i < kOperations; ++i) {
+      for (int i = 0; i < kOperations && timing("edits"); ++i) {
         for (const Kind kind : order) {
           if (!SaveInInspector(made, kind, round * kOperations + i, times[kind])) return 1;
           if (!Attach(made, kind, round * kOperations + i, pdf, times[kind])) return 1;
@@ -311,6 +343,7 @@ int main(int argc, char** argv) {
       }
       std::fprintf(stderr, "Round %d: imports...\n", round + 1);
       for (const Kind kind : order) {
+        if (!timing("imports")) break;
         if (!ImportDirectory(made, importFolders[kind], times[kind])) return 1;
       }
     }
@@ -323,13 +356,15 @@ int main(int argc, char** argv) {
   std::printf("\n%-50s %14s %14s %14s   (ms, medians; 50,000 documents, %d round(s))\n", "figure", "ASCII",
               "\xC3\x84...", "Cyrillic", rounds);
   for (size_t f = 0; f < std::size(kFigures); ++f) {
+    if (times[kAscii][kFigures[f]].empty()) continue;
     std::printf("%-50s", kWhat[f]);
     for (int k = 0; k < kKinds; ++k) std::printf(" %14.2f", bench::Median(times[k][kFigures[f]]));
     std::printf("\n");
   }
-  std::printf("%-50s %14.2f\n", "opening the library filled through plain SQL", made.openMs);
+  std::printf("%-50s %14.2f\n", "first opening, as the version before left it", made.openMs);
   std::printf("\nTargets\n");
   for (size_t f = 0; f < std::size(kFigures); ++f) {
+    if (times[kAscii][kFigures[f]].empty()) continue;
     const double ascii = bench::Median(times[kAscii][kFigures[f]]);
     for (const Kind kind : {kUmlaut, kCyrillic}) {
       bench::Check(std::string(kWhat[f]) + ", " + kKindNames[kind] + " to ASCII",

@@ -1,5 +1,7 @@
 #include "database/FileKeys.h"
 
+#include <sqlite3.h>
+
 #include "database/ZNT_Database.h"
 #include "foundation/LetterCase.h"
 
@@ -30,6 +32,36 @@ bool InSchema(SQLiteDatabase& db, const char* type, const char* name) {
              .toInt() > 0;
 }
 
+// The key of the name SQLite hands over (a NULL name, which only another
+// program writes, keys as the empty name Sheafwell reads it as).
+void KeyOfName(sqlite3_context* context, int, sqlite3_value** values) {
+  const auto* name = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+  const QByteArray key =
+      FileKeyOf(name ? QString::fromUtf8(name, sqlite3_value_bytes(values[0])) : QString()).toUtf8();
+  sqlite3_result_text(context, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+}
+
+// Gives every row without a key its key, in one statement that calls the
+// folding for each: the function is known to the connection only while
+// that statement runs, so that nothing the file keeps needs it.
+void FillKeys(SQLiteDatabase& db) {
+  const char kFunction[] = "sheafwell_file_key";
+  if (sqlite3_create_function_v2(db.Handle(), kFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY,
+                                 nullptr, &KeyOfName, nullptr, nullptr, nullptr) != SQLITE_OK) {
+    db.SetErrorFromResult(sqlite3_errcode(db.Handle()));
+    throw ZNT_Database::Failure(db, QStringLiteral("the folding of the names' keys"));
+  }
+  struct Forget {
+    SQLiteDatabase& db;
+    const char* function;
+    ~Forget() {
+      sqlite3_create_function_v2(db.Handle(), function, 1, SQLITE_UTF8, nullptr, nullptr, nullptr, nullptr, nullptr);
+    }
+  } forget{db, kFunction};
+  ZNT_Database::SQLExecuteRaiseOnError(
+      db, QStringLiteral("UPDATE tblDocument SET sFileKey=sheafwell_file_key(sFileName) WHERE sFileKey IS NULL"));
+}
+
 bool HasKeyColumn(SQLiteDatabase& db) {
   return ZNT_Database::SQLSelectRaiseOnError(
              db, QStringLiteral("SELECT COUNT(*) FROM pragma_table_info('tblDocument') WHERE name='sFileKey' "
@@ -55,14 +87,7 @@ void AddFileKeys(SQLiteDatabase& db) {
   if (!HasKeyColumn(db))
     ZNT_Database::SQLExecuteRaiseOnError(db, QStringLiteral("ALTER TABLE tblDocument ADD sFileKey TEXT"));
   ZNT_Database::SQLExecuteRaiseOnError(db, QStringLiteral("DROP INDEX IF EXISTS ") + QLatin1String(kRetiredIndex));
-  const QString fill = QStringLiteral("UPDATE tblDocument SET sFileKey=? WHERE id=?");
-  for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
-           db, QStringLiteral("SELECT id, sFileName FROM tblDocument WHERE sFileKey IS NULL"));
-       !rows.AtEnd(); rows.MoveNext()) {
-    // A name that is NULL, which only another program writes, keys as the
-    // empty name Sheafwell reads it as.
-    ZNT_Database::SQLExecuteRaiseOnError(db, fill, {FileKeyOf(rows.IdxField(2).toString()), rows.IdxField(1)});
-  }
+  FillKeys(db);
   ZNT_Database::SQLExecuteRaiseOnError(db, QString::fromLatin1(kKeyTriggerSql));
 }
 
