@@ -23,6 +23,18 @@ inline std::shared_ptr<clsDocumentLibrary> NewLibrary() {
   return std::make_shared<clsDocumentLibrary>(folder);
 }
 
+// Opens the open library again, as the program's next start finds it: a
+// library filled through plain SQL, as benchmarks fill theirs, is then as
+// the program keeps its own (the keys of the copies' names filled in).
+// False when it cannot be opened.
+inline bool ReopenLibrary() {
+  const QString file = DataFile::LibraryFile();
+  DataFile::Close();
+  if (!DataFile::Open(file)) return false;
+  DataFile::WaitForLibraryCheck();
+  return true;
+}
+
 // Runs the import thread to its end, the main thread's event loop running
 // meanwhile; whether the run finished.
 inline bool RunToItsEnd(clsPdfImportThread& thread) {

@@ -180,7 +180,7 @@ bool FillWithNamesOfTheSameYear(const std::shared_ptr<clsDocumentLibrary>& libra
   } catch (const std::exception&) {
     return false;
   }
-  return true;
+  return bench::ReopenLibrary();
 }
 
 void BM_ImportIntoAFullLibrary(benchmark::State& state) {

@@ -31,7 +31,6 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
-#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -57,10 +56,19 @@
 #include "views/document/ccDocumentInspector.h"
 #include "views/document/ccDocumentStatusBar.h"
 
+#include "BenchCopies.h"
+#include "BenchEditing.h"
 #include "BenchImport.h"
 #include "BenchSlowDisk.h"
 #include "BenchTargets.h"
 #include "BenchWindow.h"
+
+using bench::Editing;
+using bench::Loaded;
+using bench::Median;
+using bench::OtherYear;
+using bench::Time;
+using bench::Timed;
 
 namespace {
 
@@ -70,116 +78,20 @@ constexpr int kAuthors = 5000;
 constexpr int kOperations = 11;
 constexpr int kSlowFlushMs = 150;
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return NAN;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 // The library of 50,000 documents, each of a journal, a year and a first
-// author, and each with a small copy named as an import names it.
+// author, and each with a small copy named as an import names it; filled
+// through plain SQL, then opened again.
 std::shared_ptr<clsDocumentLibrary> FilledLibrary() {
   DataFile::Close();
   const QString folder = testsupport::MakeTempFolder(QStringLiteral("library"));
   const QString file = folder + QStringLiteral("/Library.rsd");
   if (!DataFile::Create(file) || !DataFile::Open(file)) return nullptr;
-  auto library = std::make_shared<clsDocumentLibrary>(folder);
-  SQLiteDatabase& db = DataFile::Db();
-  const QByteArray bytes = QByteArray("%PDF-1.4\n") + QByteArray(2000, 'x');
-  DataFile::BeginTransaction();
-  for (int j = 1; j <= kJournals; ++j) {
-    ZNT_Database::SQLExecuteRaiseOnError(db, QStringLiteral("INSERT INTO tblJournal(id, sName) VALUES (?, ?)"),
-                                         {j, QStringLiteral("Journal of Things %1").arg(j)});
-  }
-  for (int a = 1; a <= kAuthors; ++a) {
-    ZNT_Database::SQLExecuteRaiseOnError(
-        db, QStringLiteral("INSERT INTO tblAuthor(id, sFirstname, sLastname) VALUES (?, ?, ?)"),
-        {a, QStringLiteral("Given%1").arg(a), QStringLiteral("Family%1").arg(a)});
-  }
-  QSet<QString> taken;
-  const QDateTime imported = QDateTime::currentDateTime();
-  for (int d = 1; d <= kDocuments; ++d) {
-    const int journal = 1 + (d * 7) % kJournals;
-    const int year = 1980 + (d * 13) % 45;
-    const int author = 1 + (d * 31) % kAuthors;
-    const QString base = QStringLiteral("Journal of Things %1 %2 Family%3").arg(journal).arg(year).arg(author);
-    QString name = base + QStringLiteral(".pdf");
-    for (int n = 1; taken.contains(name.toLower()); ++n) name = base + QStringLiteral("-%1.pdf").arg(n);
-    taken.insert(name.toLower());
-    QFile copy(library->Files()->GetFile(name));
-    if (!copy.open(QIODevice::WriteOnly) || copy.write(bytes) != bytes.size()) return nullptr;
-    ZNT_Database::SQLExecuteRaiseOnError(
-        db,
-        QStringLiteral("INSERT INTO tblDocument(id, sFileName, sFileHash, sTitle, idJournal, iYear, sPageRange, "
-                       "dtImported, bIndexed) VALUES (?, ?, ?, ?, ?, ?, '1-1', ?, 1)"),
-        {d, name, QStringLiteral("hash%1").arg(d), QStringLiteral("Paper %1").arg(d), journal, year, imported});
-    ZNT_Database::SQLExecuteRaiseOnError(
-        db, QStringLiteral("INSERT INTO tblDocumentAuthor(idAuthor, idDocument, iOrder) VALUES (?, ?, 0)"),
-        {author, d});
-  }
-  DataFile::Commit();
-  return library;
-}
-
-// The document, loaded as the inspector holds it.
-std::shared_ptr<DataFile::Document> Loaded(int id) {
-  auto document = std::make_shared<DataFile::Document>();
-  return document->Load(id) ? document : nullptr;
-}
-
-struct Timed {
-  double wallMs = 0;
-  double cpuMs = 0;  // of the main thread
-  long waits = 0;
-};
-
-template <class Work>
-Timed Time(const Work& work) {
-  const long waits = bench::DiskWaits();
-  const double cpu = bench::ThreadCpuMs();
-  QElapsedTimer clock;
-  clock.start();
-  work();
-  return {double(clock.nsecsElapsed()) / 1e6, bench::ThreadCpuMs() - cpu, bench::DiskWaits() - waits};
-}
-
-// A year that gives the document another name, and that the inspector
-// takes.
-int OtherYear(const DataFile::Document& document) {
-  return document.iYear() < 2000 ? document.iYear() + 30 : document.iYear() - 30;
-}
-
-// The document inspector, editing the document, as the user has it before
-// Save.
-struct Editing {
-  QWidget window;
-  ccDocumentInspector* inspector;
-  Editing(const std::shared_ptr<clsDocumentLibrary>& library, const std::shared_ptr<DataFile::Document>& document)
-      : inspector(new ccDocumentInspector(&window)) {
-    window.resize(256, 600);
-    inspector->setGeometry(0, 0, 256, 600);
-    inspector->setDocumentLibrary(library);
-    window.show();
-    inspector->setDocumentView(nullptr);
-    inspector->setMultipleDocuments(false);
-    inspector->setDocument(document);
-    inspector->Display();
-    inspector->BeginEditing();
-  }
-  // Types the year into the record and presses Save.
-  void SaveYear(int year) {
-    inspector->findChild<QLineEdit*>(QStringLiteral("efYear"))->setText(QString::number(year));
-    QTest::mouseClick(inspector->ctlStatusBar()->pbEdit(), Qt::LeftButton);
-  }
-};
-
-// Attaches the PDF to the document through the import thread, as Attach
-// PDF does; whether it was imported.
-bool AttachPdf(const std::shared_ptr<clsDocumentLibrary>& library, const std::shared_ptr<DataFile::Document>& document,
-               const QString& pdf) {
-  clsPdfImportThread thread(library, document, pdf);
-  return bench::RunToItsEnd(thread) && !thread.ImportFiles().empty() && thread.ImportFiles().front()->Imported;
+  const bench::Copies copies{kDocuments, kJournals, kAuthors,
+                             [](int j) { return QStringLiteral("Journal of Things %1").arg(j); },
+                             [](int a) { return QStringLiteral("Family%1").arg(a); },
+                             [](int d) { return 1 + (d * 7) % kJournals; }};
+  if (!bench::FillWithCopies(folder, copies) || !bench::ReopenLibrary()) return nullptr;
+  return std::make_shared<clsDocumentLibrary>(folder);
 }
 
 // Another writer on a thread of its own, with its own connection, that
@@ -248,7 +160,7 @@ bool MeasureRound() {
 
     const auto attached = Loaded(2 + (i * 6007) % kDocuments);
     bool imported = false;
-    const Timed attach = Time([&] { imported = attached && AttachPdf(library, attached, pdf); });
+    const Timed attach = Time([&] { imported = attached && bench::AttachPdf(library, attached, pdf); });
     if (!imported) {
       std::fprintf(stderr, "an Attach PDF failed\n");
       return false;

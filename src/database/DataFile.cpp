@@ -23,6 +23,7 @@
 #include "database/DamagedFiles.h"
 #include "database/DataFileRecords.h"
 #include "database/DatabaseLog.h"
+#include "database/FileKeys.h"
 #include "database/LibraryCheck.h"
 #include "database/LibraryId.h"
 #include "database/Savepoint.h"
@@ -129,10 +130,9 @@ const LaterIndex kLaterIndexes[] = {
     {"ixtblDocumentAuthorDocument",
      "CREATE INDEX IF NOT EXISTS ixtblDocumentAuthorDocument ON tblDocumentAuthor(idDocument, iOrder, id, "
      "idAuthor)"},
-    // The names of the documents' copies in any ASCII letter case: each name
-    // is looked up before a copy is given it.
-    {"ixtblDocumentFileName",
-     "CREATE INDEX IF NOT EXISTS ixtblDocumentFileName ON tblDocument(sFileName COLLATE NOCASE)"},
+    // The keys of the documents' copies' names in any letter case (see
+    // FileKeys.h): each name is looked up before a copy is given it.
+    {"ixtblDocumentFileKey", "CREATE INDEX IF NOT EXISTS ixtblDocumentFileKey ON tblDocument(sFileKey)"},
 };
 
 // False, with the reason in g_sOpenError, and logged.
@@ -824,10 +824,12 @@ bool Open(const QString& file) {
     // The whole upgrade, with the indexes the file lacks, or nothing of it:
     // none on a file found damaged meanwhile. A file that needs neither is
     // not locked for writing.
-    if (version != kDatabaseVersion || IndexMissing(*db)) {
+    if (version != kDatabaseVersion || IndexMissing(*db) || FileKeysDue(*db)) {
       Savepoint upgrade(*db);
       try {
         if (version != kDatabaseVersion) UpdateDatabase(*db);
+        // The keys before their index, which is then made once from them.
+        AddFileKeys(*db);
         AddMissingIndexes(*db);
         if (!DamagedFiles::IsDamaged(file)) upgrade.Release();
       } catch (const RuntimeException& e) {

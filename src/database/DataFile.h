@@ -31,8 +31,9 @@ extern std::shared_ptr<SQLiteDatabase> gDb;
 // They are then left as they are, and nothing is made. Leaves no connection
 // open.
 bool Create(const QString& file);
-// Opens the file as gDb, brings the schema to the current version, puts the
-// file in write-ahead-log mode and registers the record classes. Writes to
+// Opens the file as gDb, brings the schema to the current version (the
+// keys of the copies' names too, FileKeys.h), puts the file in
+// write-ahead-log mode and registers the record classes. Writes to
 // the file only when the schema needs an upgrade or the mode a change, and
 // changes the mode only once the file is found sound. False, with gDb and
 // the file left as they were (no file made beside it either), when the file
@@ -95,9 +96,10 @@ void UpdateDatabase(SQLiteDatabase& db);
 void CreateDatabase(SQLiteDatabase& db);
 void UpdateDatabase_V002(SQLiteDatabase& db);
 // Adds the indexes that came after version 2 and that the file lacks: the
-// page rows and the author links, each by document. They change no table or
-// column, so the file stays at version 2 and readable as before. Writes only
-// when one is missing. An index that cannot be added (a file that cannot be
+// page rows and the author links, each by document, and the keys of the
+// copies' names (FileKeys.h). They change no table or column, so the file
+// stays at version 2 and readable as before. Writes only when one is
+// missing. An index that cannot be added (a file that cannot be
 // written, or is damaged) is logged and left out: the library then works as
 // before, only slower, and the next Open tries again. (Open itself refuses a
 // file found damaged on the way.) A failure that ends the transaction the

@@ -6,6 +6,7 @@
 #include "database/DataFile.h"
 #include "database/DocumentCollection.h"
 #include "database/DocumentPage.h"
+#include "database/FileKeys.h"
 #include "database/Journal.h"
 #include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
@@ -86,6 +87,14 @@ const ZNT_ActiveRecord::ClassInfo& Document::StaticClassInfo() {
        Property("sDocumentIdentifier", &Document::sDocumentIdentifier_),
        Property("sDocumentSource", &Document::sDocumentSource_),
        Property("sFileHash", &Document::sFileHash_),
+       // Written with the name, from it, in the same statement; a row read
+       // keeps nothing of it.
+       ZNT_ActiveRecord::PropertyInfo{
+           QStringLiteral("sFileKey"), QStringLiteral("String"),
+           [](const ZNT_ActiveRecord::Base& record) {
+             return QVariant(FileKeyOf(static_cast<const Document&>(record).sFileName_));
+           },
+           [](ZNT_ActiveRecord::Base&, const QVariant&) {}},
        Property("sFileName", &Document::sFileName_),
        Property("sIssue", &Document::sIssue_),
        Property("sPageRange", &Document::sPageRange_),

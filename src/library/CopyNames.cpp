@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "foundation/LetterCase.h"
+
 namespace CopyNames {
 
 const QLatin1String kPdfExtension(".pdf");
@@ -50,7 +52,7 @@ QString StemOfCopyName(const QString& copyName) {
 bool NameFollowsBase(const QString& copyName, const QString& base) {
   // A base that itself ends in "-" and digits matches before the suffix is cut.
   for (const QString& stem : {WithoutExtension(copyName), StemOfCopyName(copyName)}) {
-    if (stem.compare(base, Qt::CaseInsensitive) == 0) return true;
+    if (LetterCase::Same(stem, base)) return true;
   }
   return false;
 }

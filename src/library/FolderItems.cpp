@@ -13,6 +13,7 @@
 
 #include "foundation/DiskSync.h"
 #include "foundation/FileDescriptor.h"
+#include "foundation/LetterCase.h"
 
 namespace FolderItems {
 namespace {
@@ -120,7 +121,7 @@ bool SameFileAt(int folder, const QString& a, const QString& b) {
     return false;
   }
   if (sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino) return true;
-  return a != b && a.compare(b, Qt::CaseInsensitive) == 0 && sa.st_dev == sb.st_dev &&
+  return a != b && LetterCase::Same(a, b) && sa.st_dev == sb.st_dev &&
          (sa.st_mode & S_IFMT) == (sb.st_mode & S_IFMT) && sa.st_size == sb.st_size &&
          sa.st_mtim.tv_sec == sb.st_mtim.tv_sec && sa.st_mtim.tv_nsec == sb.st_mtim.tv_nsec;
 }

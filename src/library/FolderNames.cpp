@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QFile>
-#include <QVarLengthArray>
 
 #include <cstring>
 #include <utility>
@@ -14,46 +13,6 @@
 
 #include "foundation/FileDescriptor.h"
 #include "library/LibraryLog.h"
-
-namespace LetterCase {
-
-namespace {
-
-// The key of a name of ASCII characters alone, folded as they go: the
-// name's case folding is its lower case. False for any other name.
-template <class Char>
-bool AsciiKey(const Char* name, size_t size, size_t* key) {
-  QVarLengthArray<char, 256> folded;
-  folded.resize(qsizetype(size));
-  for (size_t i = 0; i < size; ++i) {
-    const auto c = static_cast<unsigned>(name[i]);
-    if (c >= 0x80) return false;
-    folded[qsizetype(i)] = char(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-  }
-  *key = qHashBits(folded.constData(), size, 0);
-  return true;
-}
-
-}  // namespace
-
-bool Same(QStringView a, QStringView b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-
-size_t Key(QStringView name) {
-  size_t key = 0;
-  if (AsciiKey(name.utf16(), size_t(name.size()), &key)) return key;
-  // Folded as a whole, so that a letter that folds to an ASCII one keys as
-  // that letter does.
-  const QByteArray folded = name.toString().toCaseFolded().toUtf8();
-  return qHashBits(folded.constData(), size_t(folded.size()), 0);
-}
-
-size_t Key(const char* bytes, size_t size) {
-  size_t key = 0;
-  if (AsciiKey(reinterpret_cast<const unsigned char*>(bytes), size, &key)) return key;
-  return Key(QFile::decodeName(QByteArray(bytes, qsizetype(size))));
-}
-
-}  // namespace LetterCase
 
 namespace {
 

@@ -9,21 +9,7 @@
 
 #include <sys/types.h>
 
-// Names compared in any letter case, as a file system that ignores case
-// compares them: by their Unicode case folding.
-namespace LetterCase {
-
-// Whether the two names differ at most in letter case.
-bool Same(QStringView a, QStringView b);
-// A key of the name in any letter case: names that differ at most in
-// letter case have one key. Two other names share a key only by a rare
-// chance; a caller that takes a name for held by its key alone holds a
-// free name for taken at worst.
-size_t Key(QStringView name);
-// The same of a name given as its bytes in the encoding of file names.
-size_t Key(const char* bytes, size_t size);
-
-}  // namespace LetterCase
+#include "foundation/LetterCase.h"
 
 // The names of the items of a folder in any letter case, read from the
 // folder once and kept while its modification time says it is unchanged,

@@ -682,7 +682,13 @@ bool Recovery::RowHoldsHash(QByteArrayView hash) {
 QString Recovery::FreeName(const QString& stem) {
   for (qint64 n = 0;; ++n) {
     const QString name = NameInSequence(stem, n);
-    if (!m_oFolderNames.Holds(name) && !RowNames(name)) return name;
+    // The disk is asked too, as an import asks it: where the folder's time
+    // changes once a second (exFAT), the kept names miss what another
+    // program made in the same second.
+    struct stat st;
+    if (m_oFolderNames.Holds(name) || ::fstatat(m_iLibrary, Encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+      continue;
+    if (!RowNames(name)) return name;
   }
 }
 
@@ -705,7 +711,11 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
   // removed after takes the last of them with it; what fails leaves the
   // marks for the next start.
   const auto put = [&](const QString& name, bool replace, const char* failed, const char* done, QStringList& told) {
-    const int error = PutMarkedBytesAt(folder, marked.entry, m_iLibrary, Encoded(name), replace);
+    // A name filled is noted in the kept names at once, so that no later
+    // choice of this start takes it for free while the folder's time has
+    // not moved on.
+    const auto fill = [&] { return PutMarkedBytesAt(folder, marked.entry, m_iLibrary, Encoded(name), replace); };
+    const int error = replace ? fill() : m_oFolderNames.Change(name, true, fill);
     Log(name, error ? QString::fromUtf8(failed) + SystemErrorText(error) : QString::fromUtf8(done));
     if (error == 0) {
       told << name;

@@ -10,7 +10,9 @@ struct RowName {
   QString name;  // as the row holds it
 };
 
-// The rows that hold the name in any letter case (LetterCase), each found
-// through the index of the names, on the calling thread's connection.
+// The rows that hold the name in any letter case (LetterCase), found
+// through the index of the names' keys (FileKeys.h), on the calling
+// thread's connection: a look-up reads the rows of that key and those
+// without a key, whatever the name's letters.
 // DatabaseException when they cannot be read.
 std::vector<RowName> RowsNaming(const QString& name);

@@ -40,6 +40,11 @@ class DamagedLibraryTest : public ::testing::Test {
                  "INSERT INTO tblJournal(sName) VALUES ('Kept'); "
                  "INSERT INTO tblDocumentNotes(rowid, sDocumentNotes) VALUES (1, 'Kept notes'); "
                  "INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (1, 'kept words'); COMMIT");
+    // Opened again, as the next start finds the library: the rows written
+    // here through plain SQL are given the keys of their names then, so
+    // that no opening in a test reads the document table.
+    DataFile::Close();
+    ASSERT_TRUE(DataFile::Open(m_sFile));
   }
 
   void TearDown() override {

@@ -77,7 +77,7 @@ TEST_F(DataFileTest, CreatedFileOpensWithTheVersionTwoSchema) {
   EXPECT_EQ(Column(db, "SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL "
                        "ORDER BY name"),
             (QStringList{"ixtblCollectionDocument", "ixtblDatabaseConfig", "ixtblDocumentAuthor",
-                         "ixtblDocumentAuthorDocument", "ixtblDocumentFileHash", "ixtblDocumentFileName",
+                         "ixtblDocumentAuthorDocument", "ixtblDocumentFileHash", "ixtblDocumentFileKey",
                          "ixtblDocumentIdentifier", "ixtblDocumentJournal", "ixtblDocumentPageDocument",
                          "ixtblDocumentSearch"}));
   // The version, and the library's own id: letters and digits.
@@ -138,35 +138,46 @@ TEST_F(DataFileTest, VersionOneFileGainsTheIndexedFlag) {
   EXPECT_EQ(dbtest::ReadFile(file).at(18), 2) << "not in WAL mode";
 }
 
-// A version-2 file from before the indexes by document and of the copies'
-// names: they are added at its first opening and at no later one; its
-// tables, its rows and its version stay.
-TEST_F(DataFileTest, OlderFileGainsTheIndexesByDocumentOnceAndStaysAsItWas) {
+// A version-2 file from before the indexes by document and of the keys of
+// the copies' names, with the index the names were looked up through
+// before: it gains the indexes, the column of the keys, each row's key and
+// the trigger that keeps them at its first opening and at no later one,
+// and loses the old index; its other tables, its rows and its version stay.
+TEST_F(DataFileTest, OlderFileGainsTheIndexesAndTheKeysOnceAndStaysAsItWas) {
   const QString file = dbtest::NewLibraryFile();
-  WriteVersionTwoFile(file, "INSERT INTO tblDocument(id, sFileName, sTitle, bIndexed) VALUES (1, 'a.pdf', 'A', 1); "
+  WriteVersionTwoFile(file, "INSERT INTO tblDocument(id, sFileName, sTitle, bIndexed) VALUES (1, 'a.pdf', 'A', 1), "
+                            "(2, 'Ärzteblatt 2009 Müller.pdf', 'B', 1), (3, 'ſ 2010.pdf', 'C', 1), (4, '', 'D', 0); "
                             "INSERT INTO tblDocumentPage(id, idDocument, iPageNo) VALUES (7, 1, 0); "
                             "INSERT INTO tblDocumentPageText(docid, sPageText) VALUES (7, 'old text'); "
                             "INSERT INTO tblAuthor(id, sFirstname, sLastname) VALUES (3, 'Ann', 'Alpha'); "
-                            "INSERT INTO tblDocumentAuthor(idAuthor, idDocument, iOrder) VALUES (3, 1, 1)");
-  QStringList before;
+                            "INSERT INTO tblDocumentAuthor(idAuthor, idDocument, iOrder) VALUES (3, 1, 1); "
+                            "CREATE INDEX ixtblDocumentFileName ON tblDocument(sFileName COLLATE NOCASE)");
+  const QString unchanged = "name NOT IN ('ixtblDocumentPageDocument', 'ixtblDocumentAuthorDocument', "
+                            "'ixtblDocumentFileName', 'ixtblDocumentFileKey', 'tblDocument', 'trtblDocumentFileKey')";
+  QStringList before, columns;
   {
     SQLiteDatabase raw(file);
     ASSERT_TRUE(raw.Connect());
-    before = SchemaDump(raw);
+    before = Column(raw, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master WHERE " + unchanged +
+                             " ORDER BY name");
+    columns = Column(raw, "SELECT name FROM pragma_table_info('tblDocument')");
   }
   ASSERT_TRUE(DataFile::Open(file));
   SQLiteDatabase& db = *DataFile::gDb;
-  EXPECT_EQ(Column(db, "SELECT name || ' ' || tbl_name FROM sqlite_master WHERE type='index' AND name IN "
-                       "('ixtblDocumentPageDocument', 'ixtblDocumentAuthorDocument', 'ixtblDocumentFileName') "
-                       "ORDER BY name"),
-            (QStringList{"ixtblDocumentAuthorDocument tblDocumentAuthor", "ixtblDocumentFileName tblDocument",
-                         "ixtblDocumentPageDocument tblDocumentPage"}));
-  EXPECT_EQ(Column(db, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master WHERE name NOT IN "
-                       "('ixtblDocumentPageDocument', 'ixtblDocumentAuthorDocument', 'ixtblDocumentFileName') "
-                       "ORDER BY name"),
+  EXPECT_EQ(Column(db, "SELECT type || ' ' || name || ' ' || tbl_name FROM sqlite_master WHERE type IN ('index', "
+                       "'trigger') AND name IN ('ixtblDocumentPageDocument', 'ixtblDocumentAuthorDocument', "
+                       "'ixtblDocumentFileName', 'ixtblDocumentFileKey', 'trtblDocumentFileKey') ORDER BY name"),
+            (QStringList{"index ixtblDocumentAuthorDocument tblDocumentAuthor",
+                         "index ixtblDocumentFileKey tblDocument", "index ixtblDocumentPageDocument tblDocumentPage",
+                         "trigger trtblDocumentFileKey tblDocument"}));
+  EXPECT_EQ(Column(db, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master WHERE " + unchanged +
+                           " ORDER BY name"),
             before);
+  EXPECT_EQ(Column(db, "SELECT name FROM pragma_table_info('tblDocument')"), columns + QStringList{"sFileKey"});
+  EXPECT_EQ(Column(db, "SELECT sFileKey FROM tblDocument ORDER BY id"),
+            (QStringList{"a.pdf", "ärzteblatt 2009 müller.pdf", "s 2010.pdf", ""}));
   EXPECT_EQ(Column(db, "SELECT sValue FROM tblDatabaseConfig"), QStringList{"2"});
-  const auto listed = DataFile::Document::List("", "");
+  const auto listed = DataFile::Document::List("d.id=1", "");
   ASSERT_EQ(listed.size(), 1u);
   EXPECT_EQ(listed.front()->sAuthors(), "Ann Alpha");
   EXPECT_EQ(listed.front()->GetFullText(), "old text");

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <atomic>
 #include <cerrno>
@@ -27,6 +28,7 @@
 #include "library/clsDocumentFiles.h"
 #include "library_fixture.h"
 #include "support/FileOpenings.h"
+#include "support/FrozenFolderTimes.h"
 #include "support/NoHardLinks.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
@@ -362,6 +364,55 @@ TEST_F(PendingRecoveryTest, TwoImportsOfOnePdfAreNeverTakenForARename) {
     for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
     ASSERT_TRUE(QDir().mkpath(m_sRun));
   }
+}
+
+// Where the library folder's time changes once a second (exFAT), the
+// start's choices of free names within one second see the folder as it
+// was: a name the start fills is known at once to its later choices, and
+// the disk is asked for one that another program made meanwhile. Each
+// run's marked bytes, which no row holds, beside another PDF under their
+// name, get a free name of their own, all in one start.
+struct MadeMeanwhile {
+  ino_t folder;
+  QString file;  // made at the library folder's first sync
+  bool made = false;
+};
+MadeMeanwhile* g_pMeanwhile = nullptr;
+
+int MakeAFileAtTheFirstSyncOfTheFolder(DiskSync::Kind kind, int fd) {
+  struct stat st;
+  if (kind == DiskSync::Kind::kFolder && !g_pMeanwhile->made && ::fstat(fd, &st) == 0 &&
+      st.st_ino == g_pMeanwhile->folder) {
+    testsupport::WriteBytes(g_pMeanwhile->file, "another's");
+    g_pMeanwhile->made = true;
+  }
+  return 0;
+}
+
+TEST_F(PendingRecoveryTest, NamesTheStartFillsAreNeverOfferedAgainWhileTheFolderSeemsUnchanged) {
+  const QString later = m_sFolder + "/.sheafwell-pending/run-Left02-" + DataFile::LibraryId();
+  ASSERT_TRUE(QDir().mkpath(later));
+  testsupport::WriteBytes(Library("A.pdf"), Pdf(QStringLiteral("the user's")));
+  const QByteArray first = Pdf(QStringLiteral("first")), second = Pdf(QStringLiteral("second"));
+  testsupport::WriteBytes(m_sRun + "/A.pdf", first);
+  testsupport::WriteBytes(later + "/A.pdf", second);
+  struct stat folder;
+  ASSERT_EQ(::stat(QFile::encodeName(m_sFolder).constData(), &folder), 0);
+  MadeMeanwhile meanwhile{folder.st_ino, Library("A-2.pdf")};
+  g_pMeanwhile = &meanwhile;
+  DiskSync::setHook(&MakeAFileAtTheFirstSyncOfTheFolder);
+  {
+    const testsupport::FrozenFolderTimes frozen(m_sFolder);
+    Recover();
+  }
+  DiskSync::setHook(nullptr);
+  EXPECT_EQ(FilesInLibrary(), QStringList({"A-1.pdf", "A-2.pdf", "A-3.pdf", "A.pdf"}));
+  EXPECT_EQ(QSet<QString>({HashOf(Read(Library("A-1.pdf"))), HashOf(Read(Library("A-3.pdf")))}),
+            QSet<QString>({HashOf(first), HashOf(second)}));
+  EXPECT_EQ(Read(Library("A-2.pdf")), "another's");
+  EXPECT_TRUE(Settled());
+  EXPECT_TRUE(Told().contains(QStringLiteral("\u201cA-1.pdf\u201d"))) << Told().toStdString();
+  EXPECT_TRUE(Told().contains(QStringLiteral("\u201cA-3.pdf\u201d"))) << Told().toStdString();
 }
 
 // The start reads a marked file at most twice, however its names and rows
