@@ -789,7 +789,7 @@ bool Open(const QString& file) {
   const JournalBefore journal = JournalOf(file, companions);
   // Refused before SQLite opens it, which would delete a log found beside an
   // empty file.
-  if (QFileInfo(file).size() == 0) return Refuse(file, NoLibrary(file, Beside{companions, QString()}));
+  if (QFileInfo(file).size() == 0) return Refuse(file, NoLibrary(file, Beside{companions, QString(), QString()}));
   auto db = std::make_shared<SQLiteDatabase>(file);
   const Opening opening(file);
   // A refused file is left as it was, with what lay beside it, but for a

@@ -740,7 +740,9 @@ TEST_F(StartUp, ALogOrAJournalWithoutItsLibraryFileIsNotMadeIntoANewLibrary) {
     const QString folder = QFileInfo(file).path();
     c.prepare(file);
     const QString movedAway = QFileInfo(folder).path() + "/Library.rsd";
-    if (QFileInfo::exists(file)) ASSERT_TRUE(QFile::rename(file, movedAway));
+    if (QFileInfo::exists(file)) {
+      ASSERT_TRUE(QFile::rename(file, movedAway));
+    }
     const std::string before = Contents(folder);
     {
       App app;

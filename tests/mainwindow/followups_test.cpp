@@ -47,7 +47,7 @@ using wintest::RecordsTest;
 struct AfterARename {
   int after;
   void (*act)(const QString& library);
-  QString library;
+  QString library = QString();
   int renames = 0;
 };
 AfterARename* g_pAfterARename = nullptr;
