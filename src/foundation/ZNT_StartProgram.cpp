@@ -61,12 +61,14 @@ void ReportFailure(const QString& program, const QString& failureMessage, int ex
 
 // A helper that runs on by itself: keeps the last of what it writes to its
 // error output, and tells of its end when that is a failure. It deletes
-// itself once the helper has ended. One still running when the program ends
-// is neither waited for nor killed: it goes on running.
+// itself once the helper has ended, or with the application object. One
+// still running when the program ends is neither waited for nor killed: it
+// goes on running.
 class RunningHelper : public QObject {
  public:
   RunningHelper(pid_t pid, int errorOutput, QString program, QString failureMessage)
-      : m_pid(pid),
+      : QObject(QCoreApplication::instance()),
+        m_pid(pid),
         m_fdErrorOutput(errorOutput),
         m_sProgram(std::move(program)),
         m_sFailureMessage(std::move(failureMessage)) {
