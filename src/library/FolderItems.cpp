@@ -1,8 +1,8 @@
 #include "library/FolderItems.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +14,7 @@
 #include "foundation/DiskSync.h"
 #include "foundation/FileDescriptor.h"
 #include "foundation/LetterCase.h"
+#include "foundation/Sha1.h"
 
 namespace FolderItems {
 namespace {
@@ -155,7 +156,7 @@ QString HashOfFileAt(int folder, const QByteArray& name) {
   const FileDescriptor in(::openat(folder, name.constData(), kReadFlags));
   struct stat st;
   if (!in || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return QString();
-  QCryptographicHash hash(QCryptographicHash::Sha1);
+  Sha1 hash;
   QByteArray piece(kPiece, Qt::Uninitialized);
   for (;;) {
     const qint64 got = ReadUpTo(in.get(), piece.data(), kPiece);
