@@ -566,14 +566,24 @@ void Recovery::AddRowsByHash(const Marked& marked, SettleRule::Facts& facts) {
 bool Recovery::HashlessRowWithoutFile() {
   if (!m_bHashlessRowWithoutFile) {
     m_bHashlessRowWithoutFile = false;
-    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
-             DataFile::Db(), QStringLiteral("SELECT sFileName FROM tblDocument WHERE (sFileHash IS NULL OR "
-                                            "sFileHash='') AND sFileName<>''"));
-         !rows.AtEnd(); rows.MoveNext()) {
-      const QString name = rows.IdxField(1).toString();
+    // The rows' names come from the index of the rows without a hash, one
+    // at a time. The files of the first few are looked at on the disk one
+    // by one; past those (a library of older versions, whose rows have no
+    // hash), the library folder's names are read once, and only a name
+    // missing from them is looked at on the disk (it may be there in other
+    // letter case, or have been put back since). The start removes no
+    // row's file, so a name those hold is there still.
+    constexpr int kLookedAtOneByOne = 1000;
+    int looked = 0;
+    // In the terms of the index of these rows (ixtblDocumentHashless).
+    const QString sql =
+        QStringLiteral("SELECT sFileName FROM tblDocument WHERE ifnull(sFileHash, '')='' AND sFileName<>''");
+    Statement rows = ZNT_Database::PrepareRaiseOnError(DataFile::Db(), sql);
+    while (ZNT_Database::StepRaiseOnError(DataFile::Db(), rows, sql)) {
+      const QString name = rows.ColumnText(0);
+      if (!IsItemName(name) || (++looked > kLookedAtOneByOne && LibraryFolderHolds(name))) continue;
       struct stat st;
-      if (IsItemName(name) && ::fstatat(m_iLibrary, Encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
-          errno == ENOENT) {
+      if (::fstatat(m_iLibrary, Encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
         m_bHashlessRowWithoutFile = true;
         break;
       }

@@ -260,25 +260,39 @@ TEST_F(PendingRecoveryTest, APutBackWithoutHardLinksIsWholeOrNothing) {
 // Bytes that no row's hash names are kept while a row without a hash (of a
 // library the program did not write itself) names a file that is missing:
 // they may be its file. Once no such row wants them, an import's copy that
-// never committed goes.
+// never committed goes. So too where many rows have no hash, and the one
+// without its file comes after a thousand that have theirs.
 TEST_F(PendingRecoveryTest, BytesARowWithoutAHashMayNeedAreKept) {
-  for (const bool rowWithoutFile : {true, false}) {
-    SCOPED_TRACE(rowWithoutFile ? "a row without a hash has no file" : "every row has its file");
-    const QByteArray bytes = Pdf(QStringLiteral("imported"));
-    testsupport::WriteBytes(Library("2009.pdf"), bytes);
-    Mark(QStringLiteral("2009.pdf"));
-    NoteImport(QStringLiteral("2009.pdf"), QStringLiteral("paper.pdf"));
-    Row(QStringLiteral("old.pdf"), QByteArray());
-    if (!rowWithoutFile) testsupport::WriteBytes(Library("old.pdf"), Pdf(QStringLiteral("old")));
-    Recover();
-    EXPECT_EQ(QFileInfo::exists(Library("2009.pdf")), rowWithoutFile);
-    EXPECT_TRUE(Settled());
-    EXPECT_TRUE(Told().contains(rowWithoutFile ? QStringLiteral("No record of this library names \u201c2009.pdf\u201d")
-                                               : QStringLiteral("The import of \u201cpaper.pdf\u201d did not finish")))
-        << Told().toStdString();
-    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
-    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
-    ASSERT_TRUE(QDir().mkpath(m_sRun));
+  for (const bool many : {false, true}) {
+    for (const bool rowWithoutFile : {true, false}) {
+      SCOPED_TRACE(std::string(rowWithoutFile ? "a row without a hash has no file" : "every row has its file") +
+                   (many ? ", after many rows without a hash" : ""));
+      if (many) {
+        ZNT_Database::SQLExecuteRaiseOnError(
+            DataFile::Db(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                           "1200) INSERT INTO tblDocument(sFileName, sTitle) "
+                                           "SELECT printf('h%04d.pdf', i), 'Old' FROM n"));
+        for (int i = 1; i <= 1200; ++i) {
+          testsupport::WriteBytes(Library(QStringLiteral("h%1.pdf").arg(i, 4, 10, QLatin1Char('0'))), "old");
+        }
+      }
+      const QByteArray bytes = Pdf(QStringLiteral("imported"));
+      testsupport::WriteBytes(Library("2009.pdf"), bytes);
+      Mark(QStringLiteral("2009.pdf"));
+      NoteImport(QStringLiteral("2009.pdf"), QStringLiteral("paper.pdf"));
+      Row(QStringLiteral("old.pdf"), QByteArray());
+      if (!rowWithoutFile) testsupport::WriteBytes(Library("old.pdf"), Pdf(QStringLiteral("old")));
+      Recover();
+      EXPECT_EQ(QFileInfo::exists(Library("2009.pdf")), rowWithoutFile);
+      EXPECT_TRUE(Settled());
+      EXPECT_TRUE(Told().contains(rowWithoutFile
+                                      ? QStringLiteral("No record of this library names \u201c2009.pdf\u201d")
+                                      : QStringLiteral("The import of \u201cpaper.pdf\u201d did not finish")))
+          << Told().toStdString();
+      ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+      for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+      ASSERT_TRUE(QDir().mkpath(m_sRun));
+    }
   }
 }
 
