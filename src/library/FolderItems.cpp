@@ -88,8 +88,10 @@ QStringList FolderEntries(int folder, QList<QByteArray>* foreign) {
 
 bool SameBeginning(int fileA, int fileB, qint64 length) {
   if (::lseek(fileA, 0, SEEK_SET) != 0 || ::lseek(fileB, 0, SEEK_SET) != 0) return false;
-  QByteArray a(kPiece, Qt::Uninitialized);
-  QByteArray b(kPiece, Qt::Uninitialized);
+  // No larger than the files: a start compares many small ones.
+  const qint64 size = std::max<qint64>(0, std::min(length, kPiece));
+  QByteArray a(size, Qt::Uninitialized);
+  QByteArray b(size, Qt::Uninitialized);
   for (qint64 left = length; left > 0;) {
     const qint64 piece = std::min(left, kPiece);
     if (ReadUpTo(fileA, a.data(), piece) != piece || ReadUpTo(fileB, b.data(), piece) != piece ||

@@ -455,7 +455,8 @@ TEST_F(PendingRecoveryTest, AMarkedFileIsReadAtMostTwice) {
 // was imported from still holds the same bytes; otherwise it is kept under
 // its name and told as kept. The source is outside input: a FIFO in its
 // place is not waited for, and the copy's own file under the source's name
-// is no source. A mark whose notes were lost is no import's copy.
+// is no source. A mark whose notes were lost is no import's copy. Alike for
+// a large copy, which is compared with its source while it is hashed.
 TEST_F(PendingRecoveryTest, AnImportsCopyGoesOnlyWhereItsSourceStillHoldsIt) {
   const QString removed = QStringLiteral("The import of \u201cpaper.pdf\u201d did not finish, and Sheafwell removed "
                                          "what was copied of it into the library folder: import it again.");
@@ -481,54 +482,56 @@ TEST_F(PendingRecoveryTest, AnImportsCopyGoesOnlyWhereItsSourceStillHoldsIt) {
       {"the notes lost", Source::kNotesLost, true, keptWithoutNotes},
       {"notes that are not the program's", Source::kNotesSetAside, true, keptWithoutNotes},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QByteArray bytes = Pdf(QStringLiteral("imported"));
-    const QString source = testsupport::MakeTempFolder(QStringLiteral("downloads")) + "/paper.pdf";
-    testsupport::WriteBytes(source, bytes);
-    if (c.source == Source::kHoldsButCopyCutShort) {
-      // Cut off before the copy had its name.
-      testsupport::WriteBytes(m_sRun + "/2009.pdf", bytes.left(bytes.size() / 2));
-    } else {
-      testsupport::WriteBytes(Library("2009.pdf"), bytes);
-      Mark(QStringLiteral("2009.pdf"));
-    }
-    if (c.source != Source::kNotesLost) {
-      NoteImportFrom(QStringLiteral("2009.pdf"), c.source == Source::kTheCopy ? Library("2009.pdf") : source, bytes);
-    }
-    switch (c.source) {
-      case Source::kGone:
-        ASSERT_TRUE(QFile::remove(source));
-        break;
-      case Source::kChanged: {
-        QByteArray other = bytes;
-        other[other.size() - 3] = '#';
-        testsupport::WriteBytes(source, other);
-        break;
+  for (const bool large : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (large ? ", a large copy" : ""));
+      const QByteArray bytes = Pdf(QStringLiteral("imported")) + (large ? QByteArray(12 << 20, ' ') : QByteArray());
+      const QString source = testsupport::MakeTempFolder(QStringLiteral("downloads")) + "/paper.pdf";
+      testsupport::WriteBytes(source, bytes);
+      if (c.source == Source::kHoldsButCopyCutShort) {
+        // Cut off before the copy had its name.
+        testsupport::WriteBytes(m_sRun + "/2009.pdf", bytes.left(bytes.size() / 2));
+      } else {
+        testsupport::WriteBytes(Library("2009.pdf"), bytes);
+        Mark(QStringLiteral("2009.pdf"));
       }
-      case Source::kFifo:
-        ASSERT_TRUE(QFile::remove(source));
-        ASSERT_EQ(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
-        break;
-      case Source::kNotesSetAside: {
-        // A line after the import's that no run writes.
-        EndRun();
-        const QString notes = m_sRun + '/' + RunNotes::kFileName;
-        testsupport::WriteBytes(notes, Read(notes) + "delete\t2009.pdf\n");
-        break;
+      if (c.source != Source::kNotesLost) {
+        NoteImportFrom(QStringLiteral("2009.pdf"), c.source == Source::kTheCopy ? Library("2009.pdf") : source, bytes);
       }
-      default:
-        break;
+      switch (c.source) {
+        case Source::kGone:
+          ASSERT_TRUE(QFile::remove(source));
+          break;
+        case Source::kChanged: {
+          QByteArray other = bytes;
+          other[other.size() - 3] = '#';
+          testsupport::WriteBytes(source, other);
+          break;
+        }
+        case Source::kFifo:
+          ASSERT_TRUE(QFile::remove(source));
+          ASSERT_EQ(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+          break;
+        case Source::kNotesSetAside: {
+          // A line after the import's that no run writes.
+          EndRun();
+          const QString notes = m_sRun + '/' + RunNotes::kFileName;
+          testsupport::WriteBytes(notes, Read(notes) + "delete\t2009.pdf\n");
+          break;
+        }
+        default:
+          break;
+      }
+      Recover();
+      EXPECT_EQ(FilesInLibrary(), c.copyStays ? QStringList({"2009.pdf"}) : QStringList());
+      if (c.copyStays) {
+        EXPECT_EQ(Read(Library("2009.pdf")), bytes);
+      }
+      EXPECT_TRUE(Settled());
+      EXPECT_TRUE(Told().contains(c.told)) << Told().toStdString();
+      for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+      ASSERT_TRUE(QDir().mkpath(m_sRun));
     }
-    Recover();
-    EXPECT_EQ(FilesInLibrary(), c.copyStays ? QStringList({"2009.pdf"}) : QStringList());
-    if (c.copyStays) {
-      EXPECT_EQ(Read(Library("2009.pdf")), bytes);
-    }
-    EXPECT_TRUE(Settled());
-    EXPECT_TRUE(Told().contains(c.told)) << Told().toStdString();
-    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
-    ASSERT_TRUE(QDir().mkpath(m_sRun));
   }
 }
 
