@@ -133,6 +133,15 @@ const LaterIndex kLaterIndexes[] = {
     // The keys of the documents' copies' names in any letter case (see
     // FileKeys.h): each name is looked up before a copy is given it.
     {"ixtblDocumentFileKey", "CREATE INDEX IF NOT EXISTS ixtblDocumentFileKey ON tblDocument(sFileKey)"},
+    // The names of the copies whose rows have no hash (those of older
+    // versions): the start's recovery asks whether any of them is missing
+    // before it removes an import's copy, and reads them from this index
+    // alone rather than from the whole table (asked with the same terms,
+    // which the index of hashes cannot answer; the hash is in it so that
+    // SQLite reads nothing else).
+    {"ixtblDocumentHashless",
+     "CREATE INDEX IF NOT EXISTS ixtblDocumentHashless ON tblDocument(sFileName, sFileHash) "
+     "WHERE ifnull(sFileHash, '')='' AND sFileName<>''"},
 };
 
 // False, with the reason in g_sOpenError, and logged.

@@ -1,8 +1,8 @@
 #include "library/FolderItems.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +14,7 @@
 #include "foundation/DiskSync.h"
 #include "foundation/FileDescriptor.h"
 #include "foundation/LetterCase.h"
+#include "foundation/Sha1.h"
 
 namespace FolderItems {
 namespace {
@@ -87,8 +88,10 @@ QStringList FolderEntries(int folder, QList<QByteArray>* foreign) {
 
 bool SameBeginning(int fileA, int fileB, qint64 length) {
   if (::lseek(fileA, 0, SEEK_SET) != 0 || ::lseek(fileB, 0, SEEK_SET) != 0) return false;
-  QByteArray a(kPiece, Qt::Uninitialized);
-  QByteArray b(kPiece, Qt::Uninitialized);
+  // No larger than the files: a start compares many small ones.
+  const qint64 size = std::max<qint64>(0, std::min(length, kPiece));
+  QByteArray a(size, Qt::Uninitialized);
+  QByteArray b(size, Qt::Uninitialized);
   for (qint64 left = length; left > 0;) {
     const qint64 piece = std::min(left, kPiece);
     if (ReadUpTo(fileA, a.data(), piece) != piece || ReadUpTo(fileB, b.data(), piece) != piece ||
@@ -155,7 +158,7 @@ QString HashOfFileAt(int folder, const QByteArray& name) {
   const FileDescriptor in(::openat(folder, name.constData(), kReadFlags));
   struct stat st;
   if (!in || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return QString();
-  QCryptographicHash hash(QCryptographicHash::Sha1);
+  Sha1 hash;
   QByteArray piece(kPiece, Qt::Uninitialized);
   for (;;) {
     const qint64 got = ReadUpTo(in.get(), piece.data(), kPiece);

@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <optional>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -190,12 +193,20 @@ class Recovery {
   // Whether a row holds bytes of that hash, through the index of hashes; a
   // start that asks of many reads the hashes once.
   bool RowHoldsHash(QByteArrayView hash);
-  SettleRule::Facts FactsOf(const Marked& marked, const MarkedFile& file, const RunNotes::Notes& notes);
-  // Whether the file an import noted as its source still holds the marked
-  // bytes: a regular file (opened as outside input: never waited for, its
-  // size first, then its bytes compared a piece at a time), and none of
-  // the marked file's own names.
-  bool SourceHolds(const Marked& marked, const MarkedFile& file);
+  // What decides the file's settling; where its import's source may
+  // decide too, the comparison with it is begun (CompareWithSource).
+  SettleRule::Facts FactsOf(const Marked& marked, const MarkedFile& file, const RunNotes::Notes& notes,
+                            std::future<bool>& sourceCompared);
+  // The comparison of the marked bytes with the file an import noted as its
+  // source: false at once where that is no regular file of their size
+  // (opened as outside input: never waited for) or is one of the marked
+  // file's own names; else their bytes compared a piece at a time, for a
+  // large copy on a thread of its own, so that it goes on while the marked
+  // bytes are hashed. The thread touches nothing but the two open files.
+  std::future<bool> CompareWithSource(const Marked& marked, const MarkedFile& file);
+  // Whether the source still holds the marked bytes, as compared (the
+  // comparison begun here where none was): logged.
+  bool SourceHolds(const Marked& marked, const MarkedFile& file, std::future<bool> compared = {});
   void AddRowsByHash(const Marked& marked, SettleRule::Facts& facts);
   SettleRule::RowFile RowFileOf(int row, const QString& name, const QString& firstMark, const Marked& marked);
   Held Classify(const QString& name, const Marked& marked);
@@ -477,7 +488,8 @@ bool Recovery::SameFile(const QString& a, const QString& b) const {
 
 bool Recovery::RowNames(const QString& name) { return !RowsNaming(name).empty(); }
 
-SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file, const RunNotes::Notes& notes) {
+SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file, const RunNotes::Notes& notes,
+                                    std::future<bool>& sourceCompared) {
   SettleRule::Facts facts;
   facts.names = file.names;
   facts.kind = file.kind;
@@ -532,7 +544,12 @@ SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file
       }
     }
   }
-  if (SettleRule::NeedsRowsByHash(facts)) AddRowsByHash(marked, facts);
+  if (SettleRule::NeedsRowsByHash(facts)) {
+    // Where the source decides unless a row by hash holds the bytes, it is
+    // compared with them while they are hashed.
+    if (SettleRule::MayNeedSource(facts)) sourceCompared = CompareWithSource(marked, file);
+    AddRowsByHash(marked, facts);
+  }
   return facts;
 }
 
@@ -566,14 +583,24 @@ void Recovery::AddRowsByHash(const Marked& marked, SettleRule::Facts& facts) {
 bool Recovery::HashlessRowWithoutFile() {
   if (!m_bHashlessRowWithoutFile) {
     m_bHashlessRowWithoutFile = false;
-    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
-             DataFile::Db(), QStringLiteral("SELECT sFileName FROM tblDocument WHERE (sFileHash IS NULL OR "
-                                            "sFileHash='') AND sFileName<>''"));
-         !rows.AtEnd(); rows.MoveNext()) {
-      const QString name = rows.IdxField(1).toString();
+    // The rows' names come from the index of the rows without a hash, one
+    // at a time. The files of the first few are looked at on the disk one
+    // by one; past those (a library of older versions, whose rows have no
+    // hash), the library folder's names are read once, and only a name
+    // missing from them is looked at on the disk (it may be there in other
+    // letter case, or have been put back since). The start removes no
+    // row's file, so a name those hold is there still.
+    constexpr int kLookedAtOneByOne = 1000;
+    int looked = 0;
+    // In the terms of the index of these rows (ixtblDocumentHashless).
+    const QString sql =
+        QStringLiteral("SELECT sFileName FROM tblDocument WHERE ifnull(sFileHash, '')='' AND sFileName<>''");
+    Statement rows = ZNT_Database::PrepareRaiseOnError(DataFile::Db(), sql);
+    while (ZNT_Database::StepRaiseOnError(DataFile::Db(), rows, sql)) {
+      const QString name = rows.ColumnText(0);
+      if (!IsItemName(name) || (++looked > kLookedAtOneByOne && LibraryFolderHolds(name))) continue;
       struct stat st;
-      if (IsItemName(name) && ::fstatat(m_iLibrary, Encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 &&
-          errno == ENOENT) {
+      if (::fstatat(m_iLibrary, Encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
         m_bHashlessRowWithoutFile = true;
         break;
       }
@@ -582,23 +609,52 @@ bool Recovery::HashlessRowWithoutFile() {
   return *m_bHashlessRowWithoutFile;
 }
 
-bool Recovery::SourceHolds(const Marked& marked, const MarkedFile& file) {
+std::future<bool> Recovery::CompareWithSource(const Marked& marked, const MarkedFile& file) {
+  const auto differs = [] {
+    std::promise<bool> result;
+    result.set_value(false);
+    return result.get_future();
+  };
   const RunNotes::Import& note = file.note;
-  if (note.source.isEmpty() || note.size != marked.st.st_size) return false;
-  const FileDescriptor in(::open(note.source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  if (note.source.isEmpty() || note.size != marked.st.st_size) return differs();
+  FileDescriptor in(::open(note.source.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat st;
-  if (!in || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != marked.st.st_size) return false;
+  if (!in || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != marked.st.st_size) return differs();
   // Not the marked bytes themselves under another name, which would go
   // with them.
   const auto same = [&st](const struct stat& other) { return other.st_dev == st.st_dev && other.st_ino == st.st_ino; };
-  if (same(marked.st)) return false;
+  if (same(marked.st)) return differs();
   for (const QString& name : file.names) {
     struct stat named;
-    if (::fstatat(m_iLibrary, Encoded(name).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same(named)) return false;
+    if (::fstatat(m_iLibrary, Encoded(name).constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same(named)) {
+      return differs();
+    }
   }
-  const FileDescriptor mark(
+  FileDescriptor mark(
       ::openat(marked.folder, marked.entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-  const bool holds = mark && SameBeginning(in.get(), mark.get(), st.st_size);
+  if (!mark) return differs();
+  struct Files {
+    Files(int sourceFd, int markFd) : source(sourceFd), mark(markFd) {}
+    FileDescriptor source, mark;
+  };
+  const auto files = std::make_shared<Files>(in.release(), mark.release());
+  const qint64 size = st.st_size;
+  auto compare = [files, size] { return SameBeginning(files->source.get(), files->mark.get(), size); };
+  // Below this, a thread costs more than it saves.
+  constexpr qint64 kComparedBeside = 8 * 1024 * 1024;
+  if (size >= kComparedBeside) {
+    try {
+      return std::async(std::launch::async, compare);
+    } catch (const std::system_error& e) {
+      qCInfo(lcLibrary).noquote() << "A copy is compared with its source on the main thread:" << e.what();
+    }
+  }
+  return std::async(std::launch::deferred, compare);
+}
+
+bool Recovery::SourceHolds(const Marked& marked, const MarkedFile& file, std::future<bool> compared) {
+  if (!compared.valid()) compared = CompareWithSource(marked, file);
+  const bool holds = compared.get();
   Log(file.names.front(), holds ? QStringLiteral("is the copy of an import whose source still holds it")
                                 : QStringLiteral("is the copy of an import whose source holds other bytes now"));
   return holds;
@@ -699,8 +755,9 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
   if (file.kind == Kind::kImport) account.Marked(file.note, RunAccount::Copy::kNone);
   const Marked marked{folder, file.entries.front(), file.st};
   const QString& first = file.names.front();
-  SettleRule::Facts facts = FactsOf(marked, file, notes);
-  if (SettleRule::NeedsSource(facts)) facts.sourceHolds = SourceHolds(marked, file);
+  std::future<bool> sourceCompared;
+  SettleRule::Facts facts = FactsOf(marked, file, notes, sourceCompared);
+  if (SettleRule::NeedsSource(facts)) facts.sourceHolds = SourceHolds(marked, file, std::move(sourceCompared));
   const SettleRule::Settlement s = SettleRule::Settle(facts);
   if (!facts.readable) {
     qCWarning(lcLibrary).noquote() << "Interrupted import or rename:" << path + QLatin1Char('/') + first

@@ -23,8 +23,12 @@ void AddOnce(QStringList& list, const QString& name) {
 
 }  // namespace
 
+bool MayNeedSource(const Facts& facts) {
+  return facts.kind == Kind::kImport && !facts.importCommitted && facts.readable && facts.markWhole;
+}
+
 bool NeedsSource(const Facts& facts) {
-  if (facts.kind != Kind::kImport || facts.importCommitted || !facts.readable || !facts.markWhole) return false;
+  if (!MayNeedSource(facts)) return false;
   const bool hashNamed = std::any_of(facts.rows.begin(), facts.rows.end(),
                                      [](const RowFile& row) { return row.hashNamesMarked; });
   return std::none_of(facts.rows.begin(), facts.rows.end(), HoldsOrMayHold) &&

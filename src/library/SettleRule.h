@@ -130,6 +130,9 @@ bool NeedsRowsByHash(const Facts& facts);
 // bytes: the copy of an import that never committed, whole, whose bytes
 // no row holds or wants (the rows by hash looked up before).
 bool NeedsSource(const Facts& facts);
+// Whether it may, before the rows by hash are looked up: the copy of an
+// import that never committed, whole.
+bool MayNeedSource(const Facts& facts);
 
 Settlement Settle(const Facts& facts);
 

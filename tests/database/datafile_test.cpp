@@ -78,7 +78,7 @@ TEST_F(DataFileTest, CreatedFileOpensWithTheVersionTwoSchema) {
                        "ORDER BY name"),
             (QStringList{"ixtblCollectionDocument", "ixtblDatabaseConfig", "ixtblDocumentAuthor",
                          "ixtblDocumentAuthorDocument", "ixtblDocumentFileHash", "ixtblDocumentFileKey",
-                         "ixtblDocumentIdentifier", "ixtblDocumentJournal", "ixtblDocumentPageDocument",
+                         "ixtblDocumentHashless", "ixtblDocumentIdentifier", "ixtblDocumentJournal", "ixtblDocumentPageDocument",
                          "ixtblDocumentSearch"}));
   // The version, and the library's own id: letters and digits.
   EXPECT_EQ(Column(db, "SELECT sName || '=' || sValue FROM tblDatabaseConfig WHERE sName<>'LibraryId'"),
@@ -138,11 +138,12 @@ TEST_F(DataFileTest, VersionOneFileGainsTheIndexedFlag) {
   EXPECT_EQ(dbtest::ReadFile(file).at(18), 2) << "not in WAL mode";
 }
 
-// A version-2 file from before the indexes by document and of the keys of
-// the copies' names, with the index the names were looked up through
-// before: it gains the indexes, the column of the keys, each row's key and
-// the trigger that keeps them at its first opening and at no later one,
-// and loses the old index; its other tables, its rows and its version stay.
+// A version-2 file from before the indexes by document, of the keys of
+// the copies' names and of the rows without a hash, with the index the
+// names were looked up through before: it gains the indexes, the column of
+// the keys, each row's key and the trigger that keeps them at its first
+// opening and at no later one, and loses the old index; its other tables,
+// its rows and its version stay.
 TEST_F(DataFileTest, OlderFileGainsTheIndexesAndTheKeysOnceAndStaysAsItWas) {
   const QString file = dbtest::NewLibraryFile();
   WriteVersionTwoFile(file, "INSERT INTO tblDocument(id, sFileName, sTitle, bIndexed) VALUES (1, 'a.pdf', 'A', 1), "
@@ -153,7 +154,8 @@ TEST_F(DataFileTest, OlderFileGainsTheIndexesAndTheKeysOnceAndStaysAsItWas) {
                             "INSERT INTO tblDocumentAuthor(idAuthor, idDocument, iOrder) VALUES (3, 1, 1); "
                             "CREATE INDEX ixtblDocumentFileName ON tblDocument(sFileName COLLATE NOCASE)");
   const QString unchanged = "name NOT IN ('ixtblDocumentPageDocument', 'ixtblDocumentAuthorDocument', "
-                            "'ixtblDocumentFileName', 'ixtblDocumentFileKey', 'tblDocument', 'trtblDocumentFileKey')";
+                            "'ixtblDocumentFileName', 'ixtblDocumentFileKey', 'ixtblDocumentHashless', 'tblDocument', "
+                            "'trtblDocumentFileKey')";
   QStringList before, columns;
   {
     SQLiteDatabase raw(file);
@@ -166,10 +168,11 @@ TEST_F(DataFileTest, OlderFileGainsTheIndexesAndTheKeysOnceAndStaysAsItWas) {
   SQLiteDatabase& db = *DataFile::gDb;
   EXPECT_EQ(Column(db, "SELECT type || ' ' || name || ' ' || tbl_name FROM sqlite_master WHERE type IN ('index', "
                        "'trigger') AND name IN ('ixtblDocumentPageDocument', 'ixtblDocumentAuthorDocument', "
-                       "'ixtblDocumentFileName', 'ixtblDocumentFileKey', 'trtblDocumentFileKey') ORDER BY name"),
+                       "'ixtblDocumentFileName', 'ixtblDocumentFileKey', 'ixtblDocumentHashless', "
+                       "'trtblDocumentFileKey') ORDER BY name"),
             (QStringList{"index ixtblDocumentAuthorDocument tblDocumentAuthor",
-                         "index ixtblDocumentFileKey tblDocument", "index ixtblDocumentPageDocument tblDocumentPage",
-                         "trigger trtblDocumentFileKey tblDocument"}));
+                         "index ixtblDocumentFileKey tblDocument", "index ixtblDocumentHashless tblDocument",
+                         "index ixtblDocumentPageDocument tblDocumentPage", "trigger trtblDocumentFileKey tblDocument"}));
   EXPECT_EQ(Column(db, "SELECT type || ' ' || name || ' ' || ifnull(sql, '') FROM sqlite_master WHERE " + unchanged +
                            " ORDER BY name"),
             before);

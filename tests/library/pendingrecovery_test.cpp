@@ -260,25 +260,39 @@ TEST_F(PendingRecoveryTest, APutBackWithoutHardLinksIsWholeOrNothing) {
 // Bytes that no row's hash names are kept while a row without a hash (of a
 // library the program did not write itself) names a file that is missing:
 // they may be its file. Once no such row wants them, an import's copy that
-// never committed goes.
+// never committed goes. So too where many rows have no hash, and the one
+// without its file comes after a thousand that have theirs.
 TEST_F(PendingRecoveryTest, BytesARowWithoutAHashMayNeedAreKept) {
-  for (const bool rowWithoutFile : {true, false}) {
-    SCOPED_TRACE(rowWithoutFile ? "a row without a hash has no file" : "every row has its file");
-    const QByteArray bytes = Pdf(QStringLiteral("imported"));
-    testsupport::WriteBytes(Library("2009.pdf"), bytes);
-    Mark(QStringLiteral("2009.pdf"));
-    NoteImport(QStringLiteral("2009.pdf"), QStringLiteral("paper.pdf"));
-    Row(QStringLiteral("old.pdf"), QByteArray());
-    if (!rowWithoutFile) testsupport::WriteBytes(Library("old.pdf"), Pdf(QStringLiteral("old")));
-    Recover();
-    EXPECT_EQ(QFileInfo::exists(Library("2009.pdf")), rowWithoutFile);
-    EXPECT_TRUE(Settled());
-    EXPECT_TRUE(Told().contains(rowWithoutFile ? QStringLiteral("No record of this library names \u201c2009.pdf\u201d")
-                                               : QStringLiteral("The import of \u201cpaper.pdf\u201d did not finish")))
-        << Told().toStdString();
-    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
-    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
-    ASSERT_TRUE(QDir().mkpath(m_sRun));
+  for (const bool many : {false, true}) {
+    for (const bool rowWithoutFile : {true, false}) {
+      SCOPED_TRACE(std::string(rowWithoutFile ? "a row without a hash has no file" : "every row has its file") +
+                   (many ? ", after many rows without a hash" : ""));
+      if (many) {
+        ZNT_Database::SQLExecuteRaiseOnError(
+            DataFile::Db(), QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                           "1200) INSERT INTO tblDocument(sFileName, sTitle) "
+                                           "SELECT printf('h%04d.pdf', i), 'Old' FROM n"));
+        for (int i = 1; i <= 1200; ++i) {
+          testsupport::WriteBytes(Library(QStringLiteral("h%1.pdf").arg(i, 4, 10, QLatin1Char('0'))), "old");
+        }
+      }
+      const QByteArray bytes = Pdf(QStringLiteral("imported"));
+      testsupport::WriteBytes(Library("2009.pdf"), bytes);
+      Mark(QStringLiteral("2009.pdf"));
+      NoteImport(QStringLiteral("2009.pdf"), QStringLiteral("paper.pdf"));
+      Row(QStringLiteral("old.pdf"), QByteArray());
+      if (!rowWithoutFile) testsupport::WriteBytes(Library("old.pdf"), Pdf(QStringLiteral("old")));
+      Recover();
+      EXPECT_EQ(QFileInfo::exists(Library("2009.pdf")), rowWithoutFile);
+      EXPECT_TRUE(Settled());
+      EXPECT_TRUE(Told().contains(rowWithoutFile
+                                      ? QStringLiteral("No record of this library names \u201c2009.pdf\u201d")
+                                      : QStringLiteral("The import of \u201cpaper.pdf\u201d did not finish")))
+          << Told().toStdString();
+      ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+      for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+      ASSERT_TRUE(QDir().mkpath(m_sRun));
+    }
   }
 }
 
@@ -441,7 +455,8 @@ TEST_F(PendingRecoveryTest, AMarkedFileIsReadAtMostTwice) {
 // was imported from still holds the same bytes; otherwise it is kept under
 // its name and told as kept. The source is outside input: a FIFO in its
 // place is not waited for, and the copy's own file under the source's name
-// is no source. A mark whose notes were lost is no import's copy.
+// is no source. A mark whose notes were lost is no import's copy. Alike for
+// a large copy, which is compared with its source while it is hashed.
 TEST_F(PendingRecoveryTest, AnImportsCopyGoesOnlyWhereItsSourceStillHoldsIt) {
   const QString removed = QStringLiteral("The import of \u201cpaper.pdf\u201d did not finish, and Sheafwell removed "
                                          "what was copied of it into the library folder: import it again.");
@@ -467,54 +482,56 @@ TEST_F(PendingRecoveryTest, AnImportsCopyGoesOnlyWhereItsSourceStillHoldsIt) {
       {"the notes lost", Source::kNotesLost, true, keptWithoutNotes},
       {"notes that are not the program's", Source::kNotesSetAside, true, keptWithoutNotes},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QByteArray bytes = Pdf(QStringLiteral("imported"));
-    const QString source = testsupport::MakeTempFolder(QStringLiteral("downloads")) + "/paper.pdf";
-    testsupport::WriteBytes(source, bytes);
-    if (c.source == Source::kHoldsButCopyCutShort) {
-      // Cut off before the copy had its name.
-      testsupport::WriteBytes(m_sRun + "/2009.pdf", bytes.left(bytes.size() / 2));
-    } else {
-      testsupport::WriteBytes(Library("2009.pdf"), bytes);
-      Mark(QStringLiteral("2009.pdf"));
-    }
-    if (c.source != Source::kNotesLost) {
-      NoteImportFrom(QStringLiteral("2009.pdf"), c.source == Source::kTheCopy ? Library("2009.pdf") : source, bytes);
-    }
-    switch (c.source) {
-      case Source::kGone:
-        ASSERT_TRUE(QFile::remove(source));
-        break;
-      case Source::kChanged: {
-        QByteArray other = bytes;
-        other[other.size() - 3] = '#';
-        testsupport::WriteBytes(source, other);
-        break;
+  for (const bool large : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (large ? ", a large copy" : ""));
+      const QByteArray bytes = Pdf(QStringLiteral("imported")) + (large ? QByteArray(12 << 20, ' ') : QByteArray());
+      const QString source = testsupport::MakeTempFolder(QStringLiteral("downloads")) + "/paper.pdf";
+      testsupport::WriteBytes(source, bytes);
+      if (c.source == Source::kHoldsButCopyCutShort) {
+        // Cut off before the copy had its name.
+        testsupport::WriteBytes(m_sRun + "/2009.pdf", bytes.left(bytes.size() / 2));
+      } else {
+        testsupport::WriteBytes(Library("2009.pdf"), bytes);
+        Mark(QStringLiteral("2009.pdf"));
       }
-      case Source::kFifo:
-        ASSERT_TRUE(QFile::remove(source));
-        ASSERT_EQ(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
-        break;
-      case Source::kNotesSetAside: {
-        // A line after the import's that no run writes.
-        EndRun();
-        const QString notes = m_sRun + '/' + RunNotes::kFileName;
-        testsupport::WriteBytes(notes, Read(notes) + "delete\t2009.pdf\n");
-        break;
+      if (c.source != Source::kNotesLost) {
+        NoteImportFrom(QStringLiteral("2009.pdf"), c.source == Source::kTheCopy ? Library("2009.pdf") : source, bytes);
       }
-      default:
-        break;
+      switch (c.source) {
+        case Source::kGone:
+          ASSERT_TRUE(QFile::remove(source));
+          break;
+        case Source::kChanged: {
+          QByteArray other = bytes;
+          other[other.size() - 3] = '#';
+          testsupport::WriteBytes(source, other);
+          break;
+        }
+        case Source::kFifo:
+          ASSERT_TRUE(QFile::remove(source));
+          ASSERT_EQ(::mkfifo(QFile::encodeName(source).constData(), 0600), 0);
+          break;
+        case Source::kNotesSetAside: {
+          // A line after the import's that no run writes.
+          EndRun();
+          const QString notes = m_sRun + '/' + RunNotes::kFileName;
+          testsupport::WriteBytes(notes, Read(notes) + "delete\t2009.pdf\n");
+          break;
+        }
+        default:
+          break;
+      }
+      Recover();
+      EXPECT_EQ(FilesInLibrary(), c.copyStays ? QStringList({"2009.pdf"}) : QStringList());
+      if (c.copyStays) {
+        EXPECT_EQ(Read(Library("2009.pdf")), bytes);
+      }
+      EXPECT_TRUE(Settled());
+      EXPECT_TRUE(Told().contains(c.told)) << Told().toStdString();
+      for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+      ASSERT_TRUE(QDir().mkpath(m_sRun));
     }
-    Recover();
-    EXPECT_EQ(FilesInLibrary(), c.copyStays ? QStringList({"2009.pdf"}) : QStringList());
-    if (c.copyStays) {
-      EXPECT_EQ(Read(Library("2009.pdf")), bytes);
-    }
-    EXPECT_TRUE(Settled());
-    EXPECT_TRUE(Told().contains(c.told)) << Told().toStdString();
-    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
-    ASSERT_TRUE(QDir().mkpath(m_sRun));
   }
 }
 
