@@ -82,6 +82,8 @@ void Sha1::addData(QByteArrayView bytes) {
   }
   auto data = reinterpret_cast<const unsigned char*>(bytes.data());
   auto left = std::size_t(bytes.size());
+  // An empty view may have no bytes at all to point at.
+  if (left == 0) return;
   m_iBytes += left;
   if (m_iInBlock > 0) {
     const std::size_t taken = std::min(left, std::size_t(64 - m_iInBlock));

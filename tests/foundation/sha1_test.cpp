@@ -20,6 +20,7 @@ TEST(Sha1Test, DigestIsQtsForEveryLengthAndPiece) {
     const QByteArray expected = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
     for (const int piece : {1, 7, 64, 1000, 1 << 20}) {
       Sha1 hash;
+      hash.addData(QByteArrayView());  // an empty view points at nothing
       for (int at = 0; at < length; at += piece) {
         hash.addData(QByteArrayView(bytes.constData() + at, std::min(piece, length - at)));
       }
