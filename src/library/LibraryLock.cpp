@@ -262,11 +262,16 @@ bool HasEnded(const ProcessStat& process) {
 // file's time, when known): not one that started after the lock was
 // written, which was given the writer's id once the writer had ended. A
 // lock made in this run of the computer records its writer's start, which
-// tells exactly; an earlier version's has only its file's time.
-bool MayHaveWritten(const ProcessStat& process, const LockInfo& info, std::optional<qint64> writtenMs) {
+// tells exactly; an earlier version's has only its file's time, which a
+// copy or a restore of the file may have set to any time before. That time
+// tells only of a process whose program cannot be read (`byTime`): one that
+// runs the program the lock names may have written it.
+bool MayHaveWritten(const ProcessStat& process, const LockInfo& info, std::optional<qint64> writtenMs,
+                    bool byTime) {
   if (process.startTicks < 0) return true;
   if (info.startTicks >= 0 && !info.bootId.isEmpty() && info.bootId == QSysInfo::bootUniqueId())
     return process.startTicks == info.startTicks;
+  if (!byTime) return true;
   const std::optional<qint64> bootMs = BootTimeMs();
   const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
   if (!writtenMs || !bootMs || ticksPerSecond <= 0) return true;
@@ -277,20 +282,19 @@ bool MayHaveWritten(const ProcessStat& process, const LockInfo& info, std::optio
 enum class Writer { kRuns, kEnded, kIdReused };
 
 // Whether the process the lock names runs, and is the one that wrote it:
-// its id may have gone to another since, which started after the lock was
-// written, or runs another program. A process whose program cannot be
+// its id may have gone to another since, which runs another program, or
+// started after the lock was written. A process whose program cannot be
 // read (another user's, or a kernel thread) is told by its start alone.
 Writer WriterOf(const LockInfo& info, std::optional<qint64> writtenMs) {
   if (info.pid > std::numeric_limits<pid_t>::max()) return Writer::kEnded;
   if (::kill(static_cast<pid_t>(info.pid), 0) != 0 && errno == ESRCH) return Writer::kEnded;
   ProcessStat process;
-  if (ReadProcessStat(info.pid, &process)) {
-    if (HasEnded(process)) return Writer::kEnded;
-    if (!MayHaveWritten(process, info, writtenMs)) return Writer::kIdReused;
-  }
+  const bool stated = ReadProcessStat(info.pid, &process);
+  if (stated && HasEnded(process)) return Writer::kEnded;
   const QString running = ProgramOf(info.pid);
-  return running.isEmpty() || running == QFileInfo(info.application).fileName() ? Writer::kRuns
-                                                                                  : Writer::kIdReused;
+  if (!running.isEmpty() && running != QFileInfo(info.application).fileName()) return Writer::kIdReused;
+  if (stated && !MayHaveWritten(process, info, writtenMs, running.isEmpty())) return Writer::kIdReused;
+  return Writer::kRuns;
 }
 
 // The side file that a program holds locked while it takes the lock, taken

@@ -217,8 +217,9 @@ QList<QByteArray> OwnLockLines() {
 // guard: one of a process that has ended, one made before the computer last
 // started, and an empty one that is old. So is one whose id went to a
 // process that started after the lock was written (a kernel thread among
-// them): as the start the lock records tells, or else its file's time. One
-// that names a live process that may have written it still stops the start.
+// them), as the start the lock records tells, or that runs another program.
+// One that names a live process of the program it names, and does not
+// record its start, still stops the start, however old its file's time.
 TEST(LibraryLockTest, WithoutFileLocksADeadLockIsTakenOverByWhatItSays) {
   const QByteArray pid = QByteArray::number(QCoreApplication::applicationPid());
   // This process's start, as a lock records it.
@@ -247,8 +248,10 @@ TEST(LibraryLockTest, WithoutFileLocksADeadLockIsTakenOverByWhatItSays) {
       {"empty, an hour old", "", 3600, false},
       {"of a live process, without its start", pid + '\n' + program + '\n' + here + QSysInfo::bootUniqueId() + '\n',
        0, true},
-      {"of a live process, without its start, a day older than it",
-       pid + '\n' + program + '\n' + here + QSysInfo::bootUniqueId() + '\n', 86400, false},
+      {"of a live process of the program it names, without its start, a day older than it",
+       pid + '\n' + program + '\n' + here + QSysInfo::bootUniqueId() + '\n', 86400, true},
+      {"of a live process of another program, without its start, a day older than it",
+       pid + "\nanother-program\n" + here + QSysInfo::bootUniqueId() + '\n', 86400, false},
       {"of a live process, with its start, a day older than it",
        pid + '\n' + program + '\n' + here + QSysInfo::bootUniqueId() + '\n' + start + '\n', 86400, true},
       {"of a live process that started after the lock's writer",
@@ -353,6 +356,35 @@ TEST(LibraryLockTest, AKilledProgramsLockIsTakenOverThoughItsIdWentToAnotherProc
       EXPECT_EQ(Listing(folder), "") << "released at the end";
     }
   }
+}
+
+// A running program's lock file replaced by a file of an earlier version's
+// format, dated before that program started (a restore from a backup, a
+// copy that keeps times): the process it names runs the program, so the
+// library stays refused, and the file stays as it was.
+TEST(LibraryLockTest, ALockOfAnEarlierFormatThatNamesARunningProgramRefusesTheLibraryHoweverOld) {
+  const QString folder = testsupport::MakeTempFolder(QStringLiteral("library"));
+  const QString lockFile = folder + "/" + LibraryLock::kFileName;
+  testsupport::ChildProcess writer(QStringLiteral(LOCK_TAKE_CHILD), QStringList{folder, "hold"});
+  ASSERT_EQ(writer.ReadLine(60000).toStdString(), "held");
+  // The earlier format: the first five lines, without the writer's start.
+  const QList<QByteArray> lines = ReadFile(lockFile).split('\n');
+  ASSERT_GE(lines.size(), 5);
+  const QByteArray content = lines.mid(0, 5).join('\n') + '\n';
+  const QString put = folder + "/restored";
+  {
+    QFile file(put);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.flush();
+    file.setFileTime(QDateTime::currentDateTime().addDays(-30), QFileDevice::FileModificationTime);
+  }
+  ASSERT_EQ(::rename(QFile::encodeName(put).constData(), QFile::encodeName(lockFile).constData()), 0);
+  const QString outcome = TakeInChild(folder, {});
+  EXPECT_TRUE(
+      outcome.startsWith(QStringLiteral("in use: Another copy of Sheafwell (process %1 on").arg(writer.Pid())))
+      << outcome.toStdString();
+  EXPECT_EQ(ReadFile(lockFile), content);
 }
 
 // What stands at the lock's name or at its guard's and is no regular file is
