@@ -732,4 +732,69 @@ TEST_F(PendingRecoveryTest, TheStartTellsAHandfulOfNamesSortedAndTheRestInTheDet
       << shown.toStdString();
 }
 
+// The noted source of a copy never counts as holding its bytes where it is
+// in the library folder: a file there may go with the same start (the copy
+// a committed replacement gave up, in another run's folder, whichever run
+// is read first), or be the copy itself under a name in other letter case
+// (as a file system that ignores letter case gives another inode to each
+// spelling). The copy is kept, and the PDF's bytes stay.
+TEST_F(PendingRecoveryTest, ASourceInTheLibraryFolderNeverHoldsTheCopysBytes) {
+  const QString date = QStringLiteral("2026-12-01 10:00:00");
+  const QString kept = QStringLiteral("\u201c2009.pdf\u201d (from \u201c%1\u201d) was kept in the library folder");
+  for (const bool replacementFirst : {false, true}) {
+    SCOPED_TRACE(replacementFirst ? "the replacement's run made first" : "the import's run made first");
+    // The copy "Old.pdf" that the committed replacement "New.pdf" of its
+    // row gave up, and an import not committed of "Old.pdf" itself.
+    const QByteArray old = Pdf(QStringLiteral("old"));
+    testsupport::WriteBytes(Library("Old.pdf"), old);
+    testsupport::WriteBytes(Library("2009.pdf"), old);
+    const QByteArray replacement = Pdf(QStringLiteral("new"));
+    testsupport::WriteBytes(Library("New.pdf"), replacement);
+    Row(QStringLiteral("New.pdf"), replacement, date);
+    const QString runs = m_sFolder + "/.sheafwell-pending/";
+    const QString importRun = runs + (replacementFirst ? "run-Left02-" : "run-Left01-") + DataFile::LibraryId();
+    const QString replaceRun = runs + (replacementFirst ? "run-Left01-" : "run-Left02-") + DataFile::LibraryId();
+    for (const QString& run : replacementFirst ? QStringList{replaceRun, importRun} : QStringList{importRun, replaceRun}) {
+      ASSERT_TRUE(QDir().mkpath(run));
+      m_sRun = run;
+      if (run == importRun) {
+        Mark(QStringLiteral("2009.pdf"));
+        NoteImportFrom(QStringLiteral("2009.pdf"), Library("Old.pdf"), old);
+      } else {
+        Mark(QStringLiteral("New.pdf"));
+        Mark(QStringLiteral("Old.pdf"));
+        NoteImportFrom(QStringLiteral("New.pdf"), testsupport::MakeTempFolder("noted") + "/new.pdf", replacement,
+                       date, QStringLiteral("Old.pdf"));
+        Notes().NoteCommitted({"New.pdf"});
+      }
+      EndRun();
+    }
+    Recover();
+    EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf", "New.pdf"}));
+    EXPECT_EQ(Read(Library("2009.pdf")), old);
+    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(Told().contains(kept.arg("Old.pdf"))) << Told().toStdString();
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+  }
+  // The copy's own name in other letter case, a file of its own as such a
+  // file system shows it; and a name reached through a link to the folder.
+  const QString link = testsupport::MakeTempFolder(QStringLiteral("linked")) + "/library";
+  ASSERT_EQ(::symlink(QFile::encodeName(m_sFolder).constData(), QFile::encodeName(link).constData()), 0);
+  for (const QString& source : {Library("2009.PDF"), link + "/2009.PDF"}) {
+    SCOPED_TRACE(source.toStdString());
+    m_sRun = m_sFolder + "/.sheafwell-pending/run-Left01-" + DataFile::LibraryId();
+    ASSERT_TRUE(QDir().mkpath(m_sRun));
+    const QByteArray bytes = Pdf(QStringLiteral("imported"));
+    testsupport::WriteBytes(Library("2009.pdf"), bytes);
+    testsupport::WriteBytes(Library("2009.PDF"), bytes);
+    Mark(QStringLiteral("2009.pdf"));
+    NoteImportFrom(QStringLiteral("2009.pdf"), source, bytes);
+    Recover();
+    EXPECT_EQ(FilesInLibrary(), QStringList({"2009.PDF", "2009.pdf"}));
+    EXPECT_TRUE(Told().contains(kept.arg("2009.PDF"))) << Told().toStdString();
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+  }
+}
+
 }  // namespace
