@@ -22,7 +22,6 @@ RunAccount::Copy RunAccount::CopyOf(const RunNotes::Import& import, QString* kep
     *keptAs = marked->second;
     return marked->first;
   }
-  if (!import.committed && !import.inDoubt) return Copy::kNone;
   return m_fnLoneCopy(import, keptAs);
 }
 
@@ -44,8 +43,7 @@ void RunAccount::TellRun(Settled& settled) {
   for (qint64 i = 0; i < notes.FilesListed(); ++i) {
     // The whole import is read only where its bytes are not in the library
     // and something may have become of its copy: at its mark, or where
-    // the library folder holds a copy of that name of one the run
-    // committed or told in doubt.
+    // the library folder holds a copy of its name.
     const QByteArrayView hash = notes.HashOfFile(i);
     if (!hash.isEmpty() && m_fnRowHolds(hash)) {
       ++run.imported;
@@ -54,8 +52,7 @@ void RunAccount::TellRun(Settled& settled) {
     }
     QString keptAs;
     Copy copy = Copy::kNone;
-    if (m_setMarkedFiles.contains(i) ||
-        ((notes.FileCommitted(i) || notes.FileInDoubt(i)) && m_fnMayHoldCopy(notes.MarkOfFile(i)))) {
+    if (m_setMarkedFiles.contains(i) || (!hash.isEmpty() && m_fnMayHoldCopy(notes.MarkOfFile(i)))) {
       copy = CopyOf(*notes.ImportOfFile(i), &keptAs);
     }
     const auto name = [&] { return notes.FileName(i); };

@@ -58,8 +58,9 @@ class RunAccount {
  private:
   bool Known() const;
   // What became of the copy of the import: at its mark, or, where its
-  // mark is gone and its row is not in the library though the run
-  // committed it or told it in doubt, without one.
+  // mark is gone and its row is not in the library, without one (the run
+  // committed it or told it in doubt, or a start that settled its mark
+  // was cut off before it was done with the notes).
   Copy CopyOf(const RunNotes::Import& import, QString* keptAs);
   void TellRun(RecoveryWords::Settled& settled);
 

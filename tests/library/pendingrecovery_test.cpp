@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <atomic>
@@ -136,6 +138,86 @@ class PendingRecoveryTest : public LibraryTest {
     return m_arsTold.value(0);
   }
   bool Settled() const { return !QFileInfo::exists(m_sFolder + "/.sheafwell-pending"); }
+
+  // Following every word the start told, as a user would, of a run whose
+  // files are `sources` (by name: their paths): importing again each file
+  // told as one to import again (where its source is still there), and
+  // each copy told as one to import, makes no two rows of one PDF; and
+  // every copy in the library folder is named by a row or told.
+  void ExpectFollowingTheWordsMakesNoDuplicate(const QMap<QString, QString>& sources) {
+    const QString told = m_arsTold.join('\n');
+    const auto sentences = [&](const QString& name) {
+      QStringList with;
+      for (const QString& sentence : told.split(QRegularExpression(QStringLiteral("(?<=\\.) ")))) {
+        if (sentence.contains(QStringLiteral("\u201c%1\u201d").arg(name))) with << sentence;
+      }
+      return with;
+    };
+    QStringList imported;  // the hashes of the PDFs in the library once the words are followed
+    for (const QString& hash : Column("SELECT sFileHash FROM tblDocument")) imported << hash;
+    const QStringList named = Column("SELECT sFileName FROM tblDocument");
+    for (const QString& name : FilesInLibrary()) {
+      if (named.contains(name)) continue;
+      EXPECT_FALSE(sentences(name).isEmpty()) << name.toStdString() << " is told nowhere: " << told.toStdString();
+      imported << HashOf(Read(Library(name)));
+    }
+    for (auto source = sources.begin(); source != sources.end(); ++source) {
+      const QStringList with = sentences(source.key());
+      const bool again = std::any_of(with.begin(), with.end(), [](const QString& sentence) {
+        return sentence.contains(QStringLiteral("to import again")) ||
+               sentence.contains(QStringLiteral("import it again")) || sentence.contains(QStringLiteral("import them again"));
+      });
+      const bool lookFirst = std::any_of(with.begin(), with.end(), [](const QString& sentence) {
+        return sentence.contains(QStringLiteral("look for"));
+      });
+      if (again && !lookFirst && QFileInfo::exists(source.value())) imported << HashOf(Read(source.value()));
+    }
+    EXPECT_EQ(QSet<QString>(imported.begin(), imported.end()).size(), imported.size())
+        << "duplicate rows after: " << told.toStdString();
+  }
+  // A run of many files cut off, as the library holds it: "a.pdf" to
+  // "e.pdf" listed, "a.pdf" and "b.pdf" committed in its first group (rows
+  // of the run's date name their copies "A.pdf" and "B.pdf", whose marks
+  // went with the commit), "c.pdf" and "d.pdf" placed in the group in hand
+  // (their copies "C.pdf" and "D.pdf" marked) and "e.pdf" never tried. The
+  // sources by name; the notes written whole.
+  QMap<QString, QString> CutOffRun() {
+    const QString date = QStringLiteral("2026-12-01 10:00:00");
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("sources"));
+    QMap<QString, QString> sources;
+    QStringList paths;
+    for (const char* file : {"a", "b", "c", "d", "e"}) {
+      const QString name = QString::fromLatin1(file) + ".pdf";
+      paths << folder + '/' + name;
+      sources.insert(name, paths.last());
+      testsupport::WriteBytes(paths.last(), Pdf(name));
+    }
+    Notes().setRun(paths, QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    for (int i = 0; i < 4; ++i) {
+      const QString copy = QString(QChar('A' + i)) + ".pdf";
+      const QByteArray bytes = Read(paths[i]);
+      testsupport::WriteBytes(Library(copy), bytes);
+      if (i < 2) {
+        Row(copy, bytes, date);
+      } else {
+        Mark(copy);
+      }
+      NoteImportFrom(copy, paths[i], bytes, date, QString(), i);
+      if (i == 1) Notes().NoteCommitted({"A.pdf", "B.pdf"});
+    }
+    EndRun();
+    return sources;
+  }
+  QString NotesPath() const { return m_sRun + '/' + RunNotes::kFileName; }
+
+  QStringList Column(const char* sql) const {
+    QStringList values;
+    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), QString::fromLatin1(sql)); !rows.AtEnd();
+         rows.MoveNext()) {
+      values << rows.IdxField(1).toString();
+    }
+    return values;
+  }
 
   QString m_sSource;
   QString m_sRun;
@@ -730,6 +812,31 @@ TEST_F(PendingRecoveryTest, TheStartTellsAHandfulOfNamesSortedAndTheRestInTheDet
   EXPECT_TRUE(shown.endsWith(QStringLiteral("\fNot imported (7):\ngen1.pdf\ngen2.pdf\ngen3.pdf\ngen7.pdf\ngen10.pdf\n"
                                             "gen12.pdf\ngen30.pdf")))
       << shown.toStdString();
+}
+
+// A start cut off once it had settled the marks of copies whose sources
+// were gone, before it was done with the run's notes: the notes stay as
+// they were, the marks are gone and the copies kept. The next start tells
+// those copies as kept again, never their files as the only ones to import
+// again while the copies stay told nowhere.
+TEST_F(PendingRecoveryTest, AStartCutOffAfterKeepingCopiesTellsThemAgainAtTheNext) {
+  const QMap<QString, QString> sources = CutOffRun();
+  for (const char* gone : {"c.pdf", "d.pdf"}) ASSERT_TRUE(QFile::remove(sources.value(QString::fromLatin1(gone))));
+  const QByteArray notes = Read(NotesPath());
+  const QString kept = QStringLiteral(
+      "2 of the 5 PDF files of an import that was cut off were imported. Of the other 3, this one is the only one to "
+      "import again: \u201ce.pdf\u201d. \u201cC.pdf\u201d (from \u201cc.pdf\u201d), \u201cD.pdf\u201d (from "
+      "\u201cd.pdf\u201d) were kept in the library folder: their imports were cut off and their sources are gone");
+  Recover();
+  EXPECT_TRUE(Told().contains(kept)) << Told().toStdString();
+  // What the start left had it been cut off before the notes went.
+  ASSERT_TRUE(QDir().mkpath(m_sRun));
+  testsupport::WriteBytes(NotesPath(), notes);
+  Recover();
+  EXPECT_EQ(FilesInLibrary(), QStringList({"A.pdf", "B.pdf", "C.pdf", "D.pdf"}));
+  EXPECT_TRUE(Settled());
+  EXPECT_TRUE(Told().contains(kept)) << Told().toStdString();
+  ExpectFollowingTheWordsMakesNoDuplicate(sources);
 }
 
 // The noted source of a copy never counts as holding its bytes where it is
