@@ -36,6 +36,7 @@
 #include "library/FolderItems.h"
 #include "library/FolderNames.h"
 #include "library/LibraryLog.h"
+#include "library/LostImports.h"
 #include "library/RecoveryWords.h"
 #include "library/RowsNaming.h"
 #include "library/RunAccount.h"
@@ -181,6 +182,10 @@ class Recovery {
                   bool givenUpOnly = false);
   std::vector<MarkedFile> MarkedFiles(int folder, const QString& path, const QString& run,
                                       const QStringList& names, const RunNotes::Notes& notes, bool logLeftAlone);
+  // Takes the marks without notes that are copies of the run's files whose
+  // import lines were lost for those imports' copies (LostImports).
+  void FindLostImports(int folder, const RunNotes::Notes& notes, std::vector<MarkedFile>& files,
+                       LostImports& lost);
   // Settles the file; false when its marks stay.
   bool SettleFile(int folder, const QString& path, const MarkedFile& file, const RunNotes::Notes& notes,
                   RunAccount& account);
@@ -392,6 +397,11 @@ void Recovery::RecoverRun(int folder, const QString& path, const QString& run, c
     }
     return;
   }
+  LostImports lost;
+  if (account.Known() && !notes.Ended()) {
+    FindLostImports(folder, notes, files, lost);
+    account.SetLost(&lost);
+  }
   bool left = false;  // marks that stay for the next start
   QSet<QString> renamesMarked;
   for (const MarkedFile& file : files) {
@@ -406,6 +416,45 @@ void Recovery::RecoverRun(int folder, const QString& path, const QString& run, c
     RunNotes::NoteEndedIn(folder, notes);
   } else if (::unlinkat(folder, RunNotes::kFileName, 0) != 0 && errno != ENOENT) {
     LogNotRemoved(path + QLatin1Char('/') + QLatin1String(RunNotes::kFileName), errno);
+  }
+}
+
+void Recovery::FindLostImports(int folder, const RunNotes::Notes& notes, std::vector<MarkedFile>& files,
+                               LostImports& lost) {
+  std::vector<LostImports::Mark> unnoted;
+  for (const MarkedFile& file : files) {
+    if (file.kind != Kind::kUnknown || file.rename) continue;
+    unnoted.push_back({file.names.front(), qint64(file.st.st_size),
+                       [this, folder, &file] { return HashOf(folder, file.entries.front(), file.st); }});
+  }
+  lost.Look(
+      notes, std::move(unnoted), [this](QByteArrayView hash) { return RowHoldsHash(hash); },
+      [](const QString& date) {
+        QHash<QByteArray, QString> hashes;
+        // Rows have no index by import date: looked up only where the
+        // notes lost import lines.
+        for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
+                 DataFile::Db(),
+                 QStringLiteral("SELECT sFileHash, sFileName FROM tblDocument WHERE dtImported=? AND sFileHash<>''"),
+                 {date});
+             !rows.AtEnd(); rows.MoveNext()) {
+          hashes.insert(rows.IdxField(1).toString().toLatin1(), rows.IdxField(2).toString());
+        }
+        return hashes;
+      },
+      [this](const QString& name) {
+        struct stat st;
+        const bool file = IsItemName(name) &&
+                          ::fstatat(m_iLibrary, Encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(st.st_mode);
+        return file ? qint64(st.st_size) : qint64(-1);
+      });
+  for (MarkedFile& file : files) {
+    if (file.kind != Kind::kUnknown || file.rename) continue;
+    if (std::optional<RunNotes::Import> import = lost.CopyOf(file.names.front())) {
+      file.kind = Kind::kImport;
+      file.note = std::move(*import);
+    }
   }
 }
 

@@ -655,10 +655,10 @@ TEST_F(PendingRecoveryTest, ARunOfManyIsToldAsTheLibraryInPlaceHoldsIt) {
         "\u201cB.pdf\u201d (from \u201cb.pdf\u201d) was kept in the library folder: its import was cut off and its "
         "source is gone; import it to have it in the library, or delete it."}},
       {"the notes cut by a power cut in the group in hand's line", {"A.pdf", "B.pdf"}, Cut::kInTheGroupInHand,
-       false, false, {}, {"A.pdf", "B.pdf", "C.pdf"},
+       false, false, {}, {"A.pdf", "B.pdf"},
        {"2 of the 4 PDF files of an import that was cut off were imported. These 2 were not, and are the only ones "
-        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d.",
-        "No record of this library names \u201cC.pdf\u201d"}},
+        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d. Sheafwell removed what was copied of 1 of them into "
+        "the library folder."}},
       {"the box told the group in hand in doubt, its commit on the disk", {"A.pdf", "B.pdf", "C.pdf"}, Cut::kNone,
        true, true, {}, {"A.pdf", "B.pdf", "C.pdf"},
        {"\u201cc.pdf\u201d was imported after all: it is in the library."}},
@@ -812,6 +812,70 @@ TEST_F(PendingRecoveryTest, TheStartTellsAHandfulOfNamesSortedAndTheRestInTheDet
   EXPECT_TRUE(shown.endsWith(QStringLiteral("\fNot imported (7):\ngen1.pdf\ngen2.pdf\ngen3.pdf\ngen7.pdf\ngen10.pdf\n"
                                             "gen12.pdf\ngen30.pdf")))
       << shown.toStdString();
+}
+
+// A run's file whose import line the notes lost is told neither as
+// imported nor as not imported on the notes' word: it is looked for by its
+// source. A copy in the run's folder that holds a source's bytes is that
+// file's copy, removed as the source still holds them, and the file is told
+// once, as one to import again; a row that holds them makes it imported.
+// Where what the run left is not all accounted for, a file whose source is
+// gone is told as one that cannot be told. Following every word makes no
+// duplicate row and leaves no copy told nowhere. Notes cut by a power cut
+// (lines, then NUL bytes) within the group in hand, and notes cut by hand
+// after the list of files.
+TEST_F(PendingRecoveryTest, AFileWhoseImportLineWasLostIsLookedForByItsSource) {
+  enum class Cut { kPowerInTheGroupInHand, kHandAfterTheList };
+  const struct {
+    const char* name;
+    Cut cut;
+    QString gone;  // a source deleted before the start
+    QStringList files;
+    QStringList told;
+  } cases[] = {
+      {"a power cut in the group in hand", Cut::kPowerInTheGroupInHand, {}, {"A.pdf", "B.pdf"},
+       {"2 of the 5 PDF files of an import that was cut off were imported. These 3 were not, and are the only ones "
+        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d, \u201ce.pdf\u201d. Sheafwell removed what was copied "
+        "of 2 of them into the library folder."}},
+      {"a power cut in the group in hand, a source of it gone", Cut::kPowerInTheGroupInHand, "d.pdf",
+       {"A.pdf", "B.pdf", "D.pdf"},
+       {"2 of the 5 PDF files of an import that was cut off were imported. Of the other 3, these 2 are the only "
+        "ones to import again: \u201cc.pdf\u201d, \u201ce.pdf\u201d. Sheafwell removed what was copied of 1 of them "
+        "into the library folder. Sheafwell cannot tell whether \u201cd.pdf\u201d was imported, as what it noted of "
+        "it was lost and the file is no longer where it was imported from: look for it in the library before you "
+        "import it again.",
+        "No record of this library names \u201cD.pdf\u201d"}},
+      {"cut by hand after the list", Cut::kHandAfterTheList, {}, {"A.pdf", "B.pdf"},
+       {"2 of the 5 PDF files of an import that was cut off were imported. These 3 were not, and are the only ones "
+        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d, \u201ce.pdf\u201d. Sheafwell removed what was copied "
+        "of 2 of them into the library folder."}},
+      {"cut by hand after the list, a committed file's source gone", Cut::kHandAfterTheList, "b.pdf",
+       {"A.pdf", "B.pdf"},
+       {"1 of the 5 PDF files of an import that was cut off was imported. Of the other 4, these 3 are the only ones "
+        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d, \u201ce.pdf\u201d. Sheafwell removed what was copied "
+        "of 2 of them into the library folder. Sheafwell cannot tell whether \u201cb.pdf\u201d was imported"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QMap<QString, QString> sources = CutOffRun();
+    const QByteArray written = Read(NotesPath());
+    testsupport::WriteBytes(NotesPath(), c.cut == Cut::kPowerInTheGroupInHand
+                                             ? written.left(written.indexOf("C.pdf") - 3) + QByteArray(4096, '\0')
+                                             : written.left(written.indexOf('\n', written.indexOf("e.pdf")) + 1));
+    if (!c.gone.isEmpty()) ASSERT_TRUE(QFile::remove(sources.value(c.gone)));
+    Recover();
+    EXPECT_EQ(FilesInLibrary(), c.files);
+    EXPECT_TRUE(Settled());
+    for (const QString& sentence : c.told) EXPECT_TRUE(Told().contains(sentence)) << Told().toStdString();
+    // Each file told once.
+    for (const QString& name : sources.keys()) {
+      EXPECT_LE(Told().count(QStringLiteral("\u201c%1\u201d").arg(name)), 1) << name.toStdString();
+    }
+    ExpectFollowingTheWordsMakesNoDuplicate(sources);
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+    ASSERT_TRUE(QDir().mkpath(m_sRun));
+  }
 }
 
 // A start cut off once it had settled the marks of copies whose sources
