@@ -10,14 +10,21 @@
 #include "library/LibraryLog.h"
 
 void LostImports::Look(const RunNotes::Notes& notes, std::vector<Mark> marks, const RowHolds& rowHolds,
-                       const RowsOfDate& rowsOfDate, const FileSize& fileSize) {
+                       const RowsOfDate& rowsOfDate, const RowOf& rowOf, const FileSize& fileSize) {
   const qint64 listed = notes.FilesListed();
   qint64 first = listed;
   while (first > 0 && notes.HashOfFile(first - 1).isEmpty()) --first;
   if (first == listed) return;
   // The rows of the run's date whose bytes no import noted: a file's whose
-  // line was lost, or another import's of the same second.
-  QHash<QByteArray, QString> rowsNamed = rowsOfDate(notes.RunDate());
+  // line was lost, or another import's of the same second. The run commits
+  // its rows in the order of its files: those of the files after the last
+  // one noted come after the row of any file noted, where one is found.
+  qint64 after = 0;
+  for (qint64 i = first - 1; i >= 0 && i >= first - kMostBefore && after == 0; --i) {
+    const QByteArrayView hash = notes.HashOfFile(i);
+    if (!hash.isEmpty()) after = std::max<qint64>(rowOf(hash, notes.RunDate()), 0);
+  }
+  QHash<QByteArray, QString> rowsNamed = rowsOfDate(notes.RunDate(), after);
   for (qint64 i = 0; i < first && !rowsNamed.isEmpty(); ++i) {
     const QByteArrayView hash = notes.HashOfFile(i);
     rowsNamed.remove(QByteArray::fromRawData(hash.data(), hash.size()));

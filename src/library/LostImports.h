@@ -41,16 +41,21 @@ class LostImports {
     std::function<QString()> hash;
   };
   using RowHolds = std::function<bool(QByteArrayView hash)>;
-  // The hashes of the rows of that import date, each with its row's file
-  // name; and the size of the library folder's file of that name (-1 where
-  // there is none).
-  using RowsOfDate = std::function<QHash<QByteArray, QString>(const QString& date)>;
+  // The hashes of the rows of that import date whose ids are above
+  // `after`, each with its row's file name; the id of the row of that date
+  // and hash (-1: none); and the size of the library folder's file of that
+  // name (-1 where there is none).
+  using RowsOfDate = std::function<QHash<QByteArray, QString>(const QString& date, qint64 after)>;
+  using RowOf = std::function<qint64(QByteArrayView hash, const QString& date)>;
   using FileSize = std::function<qint64(const QString& name)>;
   static constexpr qint64 kMostLooked = 1024;
+  // The files noted, before the first looked for, whose rows are looked up
+  // for the last row the run committed.
+  static constexpr qint64 kMostBefore = 64;
 
   // Looks for the files of the run whose notes list them all.
   void Look(const RunNotes::Notes& notes, std::vector<Mark> marks, const RowHolds& rowHolds,
-            const RowsOfDate& rowsOfDate, const FileSize& fileSize);
+            const RowsOfDate& rowsOfDate, const RowOf& rowOf, const FileSize& fileSize);
 
   // The import of which the mark of that name is the copy, as the notes
   // would have noted it.

@@ -429,18 +429,25 @@ void Recovery::FindLostImports(int folder, const RunNotes::Notes& notes, std::ve
   }
   lost.Look(
       notes, std::move(unnoted), [this](QByteArrayView hash) { return RowHoldsHash(hash); },
-      [](const QString& date) {
+      [](const QString& date, qint64 after) {
         QHash<QByteArray, QString> hashes;
-        // Rows have no index by import date: looked up only where the
-        // notes lost import lines.
+        // Rows have no index by import date: those above the id looked up
+        // by hash are read, only where the notes lost import lines.
         for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
                  DataFile::Db(),
-                 QStringLiteral("SELECT sFileHash, sFileName FROM tblDocument WHERE dtImported=? AND sFileHash<>''"),
-                 {date});
+                 QStringLiteral(
+                     "SELECT sFileHash, sFileName FROM tblDocument WHERE id>? AND dtImported=? AND sFileHash<>''"),
+                 {after, date});
              !rows.AtEnd(); rows.MoveNext()) {
           hashes.insert(rows.IdxField(1).toString().toLatin1(), rows.IdxField(2).toString());
         }
         return hashes;
+      },
+      [](QByteArrayView hash, const QString& date) {
+        const RecordSet row = ZNT_Database::SQLSelectRaiseOnError(
+            DataFile::Db(), QStringLiteral("SELECT min(id) FROM tblDocument WHERE sFileHash=? AND dtImported=?"),
+            {QString::fromLatin1(hash), date});
+        return row.IdxField(1).isNull() ? qint64(-1) : row.IdxField(1).toLongLong();
       },
       [this](const QString& name) {
         struct stat st;

@@ -825,7 +825,7 @@ TEST_F(PendingRecoveryTest, TheStartTellsAHandfulOfNamesSortedAndTheRestInTheDet
 // (lines, then NUL bytes) within the group in hand, and notes cut by hand
 // after the list of files.
 TEST_F(PendingRecoveryTest, AFileWhoseImportLineWasLostIsLookedForByItsSource) {
-  enum class Cut { kPowerInTheGroupInHand, kHandAfterTheList };
+  enum class Cut { kPowerInTheGroupInHand, kHandAfterTheList, kHandInTheGroupCommitted };
   const struct {
     const char* name;
     Cut cut;
@@ -849,6 +849,10 @@ TEST_F(PendingRecoveryTest, AFileWhoseImportLineWasLostIsLookedForByItsSource) {
        {"2 of the 5 PDF files of an import that was cut off were imported. These 3 were not, and are the only ones "
         "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d, \u201ce.pdf\u201d. Sheafwell removed what was copied "
         "of 2 of them into the library folder."}},
+      {"cut by hand after the first import", Cut::kHandInTheGroupCommitted, {}, {"A.pdf", "B.pdf"},
+       {"2 of the 5 PDF files of an import that was cut off were imported. These 3 were not, and are the only ones "
+        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d, \u201ce.pdf\u201d. Sheafwell removed what was copied "
+        "of 2 of them into the library folder."}},
       {"cut by hand after the list, a committed file's source gone", Cut::kHandAfterTheList, "b.pdf",
        {"A.pdf", "B.pdf"},
        {"1 of the 5 PDF files of an import that was cut off was imported. Of the other 4, these 3 are the only ones "
@@ -859,9 +863,11 @@ TEST_F(PendingRecoveryTest, AFileWhoseImportLineWasLostIsLookedForByItsSource) {
     SCOPED_TRACE(c.name);
     const QMap<QString, QString> sources = CutOffRun();
     const QByteArray written = Read(NotesPath());
+    const auto lineWith = [&](const char* text) { return written.left(written.indexOf('\n', written.indexOf(text)) + 1); };
     testsupport::WriteBytes(NotesPath(), c.cut == Cut::kPowerInTheGroupInHand
                                              ? written.left(written.indexOf("C.pdf") - 3) + QByteArray(4096, '\0')
-                                             : written.left(written.indexOf('\n', written.indexOf("e.pdf")) + 1));
+                                         : c.cut == Cut::kHandAfterTheList ? lineWith("e.pdf")
+                                                                           : lineWith("A.pdf"));
     if (!c.gone.isEmpty()) ASSERT_TRUE(QFile::remove(sources.value(c.gone)));
     Recover();
     EXPECT_EQ(FilesInLibrary(), c.files);
