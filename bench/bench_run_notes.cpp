@@ -113,6 +113,10 @@ std::vector<Content> Contents() {
   contents.push_back({"a run of 10,000,000 files, listed to the cap", [] {
                         return RunOf(10000000, "10000000").m_bytes;
                       }});
+  contents.push_back({"a run of 1,000,000 files, listed, none noted, beside the mark without a note", [] {
+                        // Each file's import line taken for lost: looked for by its source.
+                        return RunOf(1000000, "1000000").m_bytes;
+                      }});
   contents.push_back({"every listed file imported and committed, held by no row", [] {
                         // A file line and an import and a committed line for each.
                         const qint64 files = kBytes / 160;

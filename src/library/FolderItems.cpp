@@ -158,10 +158,14 @@ QString HashOfFileAt(int folder, const QByteArray& name) {
   const FileDescriptor in(::openat(folder, name.constData(), kReadFlags));
   struct stat st;
   if (!in || ::fstat(in.get(), &st) != 0 || !S_ISREG(st.st_mode)) return QString();
+  return HashOfOpenFile(in.get());
+}
+
+QString HashOfOpenFile(int file) {
   Sha1 hash;
   QByteArray piece(kPiece, Qt::Uninitialized);
   for (;;) {
-    const qint64 got = ReadUpTo(in.get(), piece.data(), kPiece);
+    const qint64 got = ReadUpTo(file, piece.data(), kPiece);
     if (got < 0) return QString();
     hash.addData(QByteArrayView(piece.constData(), got));
     if (got < kPiece) break;

@@ -59,6 +59,8 @@ int SyncDataAt(int folder, const QByteArray& name);
 // Base64 of the SHA-1 digest of the regular file of that name, read a piece
 // at a time; empty when it cannot be read.
 QString HashOfFileAt(int folder, const QByteArray& name);
+// The same of the open regular file, read from where it stands.
+QString HashOfOpenFile(int file);
 
 // A name from the disk, shown to the user: no control character in it.
 QString PrintableName(QString name);

@@ -1,5 +1,6 @@
 #include "library/PendingRecovery.h"
 
+#include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -29,10 +31,12 @@
 #include "foundation/Exceptions.h"
 #include "foundation/FileDescriptor.h"
 #include "foundation/ItemKind.h"
+#include "foundation/LetterCase.h"
 #include "library/CopyNames.h"
 #include "library/FolderItems.h"
 #include "library/FolderNames.h"
 #include "library/LibraryLog.h"
+#include "library/LostImports.h"
 #include "library/RecoveryWords.h"
 #include "library/RowsNaming.h"
 #include "library/RunAccount.h"
@@ -172,9 +176,16 @@ class Recovery {
     struct stat st;
   };
 
-  void RecoverRun(int folder, const QString& path, const QString& run, const QStringList& names);
+  // Settles what the run's folder holds; with `givenUpOnly`, only the
+  // copies that imports in their place gave up, and nothing is told.
+  void RecoverRun(int folder, const QString& path, const QString& run, const QStringList& names,
+                  bool givenUpOnly = false);
   std::vector<MarkedFile> MarkedFiles(int folder, const QString& path, const QString& run,
-                                      const QStringList& names, const RunNotes::Notes& notes);
+                                      const QStringList& names, const RunNotes::Notes& notes, bool logLeftAlone);
+  // Takes the marks without notes that are copies of the run's files whose
+  // import lines were lost for those imports' copies (LostImports).
+  void FindLostImports(int folder, const RunNotes::Notes& notes, std::vector<MarkedFile>& files,
+                       LostImports& lost);
   // Settles the file; false when its marks stay.
   bool SettleFile(int folder, const QString& path, const MarkedFile& file, const RunNotes::Notes& notes,
                   RunAccount& account);
@@ -204,6 +215,11 @@ class Recovery {
   // large copy on a thread of its own, so that it goes on while the marked
   // bytes are hashed. The thread touches nothing but the two open files.
   std::future<bool> CompareWithSource(const Marked& marked, const MarkedFile& file);
+  // Whether the file of that path is in the library folder or a folder of
+  // it: its folder, or one above, is the library folder by its device and
+  // inode, or, spelled in other letter case, as a file system that ignores
+  // letter case finds it (see SameFileAt). One that cannot be told is.
+  bool InLibraryFolder(const QByteArray& path);
   // Whether the source still holds the marked bytes, as compared (the
   // comparison begun here where none was): logged.
   bool SourceHolds(const Marked& marked, const MarkedFile& file, std::future<bool> compared = {});
@@ -222,6 +238,7 @@ class Recovery {
   QString FreeName(const QString& stem);
 
   QString m_fLibrary;
+  QString m_sLibraryPath;  // the library folder's path through links and dots, once asked
   int m_iLibrary = -1;
   RecoveryWords::Settled m_oSettled;
   QHash<QString, QString> m_dictHashes;  // by the file's device, inode, size and time of change
@@ -272,6 +289,8 @@ void Recovery::Run() {
     // Marks directly in the pending folder, as programs before runs had
     // folders of their own made them, are settled together.
     QStringList loose;
+    // The runs' folders of this library.
+    QStringList runs;
     for (const QString& entry : FolderEntries(pending.get(), &foreign)) {
       const QString path = folder + QLatin1Char('/') + entry;
       const QByteArray name = Encoded(entry);
@@ -292,20 +311,33 @@ void Recovery::Run() {
         LogLeftAlone(path, st.st_mode);
         continue;
       }
-      const FileDescriptor run(OpenFolderAt(pending.get(), name, &mode));
-      if (!run) {
-        LogLeftAlone(path, mode, errno);
-        continue;
-      }
-      // A run's folder: passed over while the run holds its lock (where
-      // the file system has no such locks, every run's folder is taken up).
-      if (::flock(run.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
-        QList<QByteArray> foreignMarks;
-        RecoverRun(run.get(), path, entry, FolderEntries(run.get(), &foreignMarks));
-        LogForeignItems(run.get(), path, foreignMarks);
-        RemoveRecoveredFolder(pending.get(), name, path);
-      } else {
-        qCInfo(lcLibrary).noquote() << "The pending marks in" << path << "belong to a run in hand and are left alone";
+      runs << entry;
+    }
+    // The copies that committed imports in their place gave up are settled
+    // first, in every run's folder, so that no source compared after is
+    // one of them (a run's own go first in it).
+    for (const bool givenUpOnly : {true, false}) {
+      if (givenUpOnly && runs.size() < 2) continue;
+      for (const QString& entry : runs) {
+        const QString path = folder + QLatin1Char('/') + entry;
+        const QByteArray name = Encoded(entry);
+        const FileDescriptor run(OpenFolderAt(pending.get(), name, &mode));
+        if (!run) {
+          if (!givenUpOnly) LogLeftAlone(path, mode, errno);
+          continue;
+        }
+        // A run's folder: passed over while the run holds its lock (where
+        // the file system has no such locks, every run's folder is taken up).
+        if (::flock(run.get(), LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK) {
+          QList<QByteArray> foreignMarks;
+          RecoverRun(run.get(), path, entry, FolderEntries(run.get(), &foreignMarks), givenUpOnly);
+          if (givenUpOnly) continue;
+          LogForeignItems(run.get(), path, foreignMarks);
+          RemoveRecoveredFolder(pending.get(), name, path);
+        } else if (!givenUpOnly) {
+          qCInfo(lcLibrary).noquote() << "The pending marks in" << path
+                                      << "belong to a run in hand and are left alone";
+        }
       }
     }
     RecoverRun(pending.get(), folder, QString(), loose);
@@ -339,7 +371,8 @@ void Recovery::Run() {
   }
 }
 
-void Recovery::RecoverRun(int folder, const QString& path, const QString& run, const QStringList& names) {
+void Recovery::RecoverRun(int folder, const QString& path, const QString& run, const QStringList& names,
+                          bool givenUpOnly) {
   const RunNotes::Notes notes = run.isEmpty() ? RunNotes::Notes() : RunNotes::Read(folder, names, path);
   RunAccount account(
       notes, [this](QByteArrayView hash) { return RowHoldsHash(hash); },
@@ -353,9 +386,25 @@ void Recovery::RecoverRun(int folder, const QString& path, const QString& run, c
             .IdxField(1)
             .toLongLong();
       });
+  std::vector<MarkedFile> files = MarkedFiles(folder, path, run, names, notes, !givenUpOnly);
+  // The copies that imports in their place gave up go first: no source
+  // compared after is one of them.
+  std::stable_partition(files.begin(), files.end(),
+                        [](const MarkedFile& file) { return file.kind == Kind::kGivenUp; });
+  if (givenUpOnly) {
+    for (const MarkedFile& file : files) {
+      if (file.kind == Kind::kGivenUp) SettleFile(folder, path, file, notes, account);
+    }
+    return;
+  }
+  LostImports lost;
+  if (account.Known() && !notes.Ended()) {
+    FindLostImports(folder, notes, files, lost);
+    account.SetLost(&lost);
+  }
   bool left = false;  // marks that stay for the next start
   QSet<QString> renamesMarked;
-  for (const MarkedFile& file : MarkedFiles(folder, path, run, names, notes)) {
+  for (const MarkedFile& file : files) {
     if (file.rename) renamesMarked.insert(file.rename->newName);
     if (!SettleFile(folder, path, file, notes, account)) left = true;
   }
@@ -370,8 +419,55 @@ void Recovery::RecoverRun(int folder, const QString& path, const QString& run, c
   }
 }
 
+void Recovery::FindLostImports(int folder, const RunNotes::Notes& notes, std::vector<MarkedFile>& files,
+                               LostImports& lost) {
+  std::vector<LostImports::Mark> unnoted;
+  for (const MarkedFile& file : files) {
+    if (file.kind != Kind::kUnknown || file.rename) continue;
+    unnoted.push_back({file.names.front(), qint64(file.st.st_size),
+                       [this, folder, &file] { return HashOf(folder, file.entries.front(), file.st); }});
+  }
+  lost.Look(
+      notes, std::move(unnoted), [this](QByteArrayView hash) { return RowHoldsHash(hash); },
+      [](const QString& date, qint64 after) {
+        QHash<QByteArray, QString> hashes;
+        // Rows have no index by import date: those above the id looked up
+        // by hash are read, only where the notes lost import lines.
+        for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
+                 DataFile::Db(),
+                 QStringLiteral(
+                     "SELECT sFileHash, sFileName FROM tblDocument WHERE id>? AND dtImported=? AND sFileHash<>''"),
+                 {after, date});
+             !rows.AtEnd(); rows.MoveNext()) {
+          hashes.insert(rows.IdxField(1).toString().toLatin1(), rows.IdxField(2).toString());
+        }
+        return hashes;
+      },
+      [](QByteArrayView hash, const QString& date) {
+        const RecordSet row = ZNT_Database::SQLSelectRaiseOnError(
+            DataFile::Db(), QStringLiteral("SELECT min(id) FROM tblDocument WHERE sFileHash=? AND dtImported=?"),
+            {QString::fromLatin1(hash), date});
+        return row.IdxField(1).isNull() ? qint64(-1) : row.IdxField(1).toLongLong();
+      },
+      [this](const QString& name) {
+        struct stat st;
+        const bool file = IsItemName(name) &&
+                          ::fstatat(m_iLibrary, Encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                          S_ISREG(st.st_mode);
+        return file ? qint64(st.st_size) : qint64(-1);
+      });
+  for (MarkedFile& file : files) {
+    if (file.kind != Kind::kUnknown || file.rename) continue;
+    if (std::optional<RunNotes::Import> import = lost.CopyOf(file.names.front())) {
+      file.kind = Kind::kImport;
+      file.note = std::move(*import);
+    }
+  }
+}
+
 std::vector<MarkedFile> Recovery::MarkedFiles(int folder, const QString& path, const QString& run,
-                                              const QStringList& names, const RunNotes::Notes& notes) {
+                                              const QStringList& names, const RunNotes::Notes& notes,
+                                              bool logLeftAlone) {
   std::vector<MarkedFile> files;
   for (const QString& name : names) {
     const QByteArray entry = Encoded(name);
@@ -381,7 +477,7 @@ std::vector<MarkedFile> Recovery::MarkedFiles(int folder, const QString& path, c
     // Marks are files named as copies are: nothing else is touched, and so
     // neither the library file nor anything else of the folder's own.
     if (!S_ISREG(st.st_mode) || !IsCopyName(name)) {
-      LogLeftAlone(path + QLatin1Char('/') + name, st.st_mode);
+      if (logLeftAlone) LogLeftAlone(path + QLatin1Char('/') + name, st.st_mode);
       continue;
     }
     // The copy an import placed is a file of its own, never one of a
@@ -630,6 +726,12 @@ std::future<bool> Recovery::CompareWithSource(const Marked& marked, const Marked
       return differs();
     }
   }
+  // A file of the library folder may go with this start, or be the copy
+  // itself under a name in other letter case: it never holds the bytes.
+  if (InLibraryFolder(note.source)) {
+    Log(file.names.front(), QStringLiteral("is the copy of an import whose source is in the library folder"));
+    return differs();
+  }
   FileDescriptor mark(
       ::openat(marked.folder, marked.entry.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (!mark) return differs();
@@ -650,6 +752,34 @@ std::future<bool> Recovery::CompareWithSource(const Marked& marked, const Marked
     }
   }
   return std::async(std::launch::deferred, compare);
+}
+
+bool Recovery::InLibraryFolder(const QByteArray& path) {
+  struct stat library;
+  if (::fstat(m_iLibrary, &library) != 0) return true;
+  if (m_sLibraryPath.isEmpty()) {
+    const std::unique_ptr<char, decltype(&std::free)> real(::realpath(Encoded(m_fLibrary).constData(), nullptr),
+                                                           &std::free);
+    m_sLibraryPath = real ? QFile::decodeName(real.get()) : m_fLibrary;
+  }
+  // The path's folder as the system finds it, through links and dots.
+  const qsizetype slash = path.lastIndexOf('/');
+  const QByteArray folder = slash < 0 ? QByteArrayLiteral(".") : slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
+  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(folder.constData(), nullptr), &std::free);
+  if (!real) return true;
+  for (QByteArray at(real.get());;) {
+    struct stat st;
+    if (::stat(at.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_dev == library.st_dev) {
+      if (st.st_ino == library.st_ino) return true;
+      if (LetterCase::Same(QFile::decodeName(at), m_sLibraryPath) && st.st_size == library.st_size &&
+          st.st_mtim.tv_sec == library.st_mtim.tv_sec && st.st_mtim.tv_nsec == library.st_mtim.tv_nsec) {
+        return true;
+      }
+    }
+    const qsizetype up = at.lastIndexOf('/');
+    if (up <= 0) return false;
+    at.truncate(up);
+  }
 }
 
 bool Recovery::SourceHolds(const Marked& marked, const MarkedFile& file, std::future<bool> compared) {

@@ -20,8 +20,13 @@
 // (RunAccount): a run of many is told file by file as this library holds
 // them, and a copy whose commit the library does not hold (a library file
 // put back from before, a commit the disk lost) is settled by the same
-// rule though its mark went with the commit. Rows are found by name without regard to letter case, and by
-// the hash of the marked bytes. Then the marks go, and the user is told in
+// rule though its mark went with the commit. A run's file whose import line
+// the notes lost is looked for by its source (LostImports): a mark without a
+// note that holds its bytes is its copy, settled as an import's. A source in
+// the library folder never counts as holding a copy's bytes, and the copies
+// that committed replacements gave up go before any source is compared.
+// Rows are found by name without regard to letter case, and by the hash of
+// the marked bytes. Then the marks go, and the user is told in
 // one message what was settled.
 //
 // Only the folders the program makes are entered, never through a link;

@@ -139,8 +139,8 @@ void TellRun(Message& told, const Settled::Run& run) {
                                      .arg(run.files));
     if (!run.toImport.isEmpty()) {
       const Named files = told.List(QStringLiteral("Not imported"), run.toImport);
-      const qint64 others = run.toImport.count + run.kept.count;
-      told << (run.kept.isEmpty()
+      const qint64 others = run.toImport.count + run.kept.count + run.unknown.count;
+      told << (run.kept.isEmpty() && run.unknown.isEmpty()
                    ? (files.one ? QStringLiteral("This one was not, and is the only one to import again: %1.")
                                 : QStringLiteral("These %2 were not, and are the only ones to import again: %1."))
                          .arg(files.names)
@@ -155,6 +155,13 @@ void TellRun(Message& told, const Settled::Run& run) {
                     .arg(run.removed == run.toImport.count ? files.Of("it", "them")
                                                            : QStringLiteral("%1 of them").arg(run.removed));
       }
+    }
+    if (!run.unknown.isEmpty()) {
+      const Named files = told.List(QStringLiteral("Cannot be told"), run.unknown);
+      told << QStringLiteral("Sheafwell cannot tell whether %1 %2 imported, as what it noted of %3 was lost and %4 no "
+                             "longer where %5 imported from: look for %3 in the library before you import %3 again.")
+                  .arg(files.names, files.Of("was", "were"), files.Of("it", "them"),
+                       files.Of("the file is", "the files are"), files.Of("it was", "they were"));
     }
   }
   TellAfterAll(told, run.afterAll);

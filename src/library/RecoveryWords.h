@@ -55,6 +55,7 @@ struct Settled {
     NameList toImport;     // not imported, the only ones to import again ...
     qint64 removed = 0;    // ... what was copied of some of them removed
     NameList kept;         // not imported, their copies kept as their sources are gone (with the files)
+    NameList unknown;      // their import lines lost and their sources gone: cannot be told
     NameList afterAll;     // told as in doubt, imported after all
     NameList notAfterAll;  // told as in doubt, not imported
     NameList lost;         // told as imported, which the library does not hold

@@ -1,5 +1,7 @@
 #include "library/RunAccount.h"
 
+#include <tuple>
+
 using RecoveryWords::Settled;
 
 bool RunAccount::Known() const {
@@ -13,7 +15,7 @@ bool RunAccount::Tells(const RunNotes::Import& import) const { return import.ind
 
 void RunAccount::Marked(const RunNotes::Import& import, Copy copy, const QString& keptAs) {
   m_dictMarked.insert(import.mark, {copy, keptAs});
-  if (import.index >= 0) m_setMarkedFiles.insert(import.index);
+  if (import.index >= 0) m_dictMarkedFiles.insert(import.index, import.mark);
 }
 
 RunAccount::Copy RunAccount::CopyOf(const RunNotes::Import& import, QString* keptAs) {
@@ -22,7 +24,6 @@ RunAccount::Copy RunAccount::CopyOf(const RunNotes::Import& import, QString* kep
     *keptAs = marked->second;
     return marked->first;
   }
-  if (!import.committed && !import.inDoubt) return Copy::kNone;
   return m_fnLoneCopy(import, keptAs);
 }
 
@@ -42,23 +43,32 @@ void RunAccount::TellRun(Settled& settled) {
   run.files = notes.FilesListed();
   run.boxTold = notes.Ended();
   for (qint64 i = 0; i < notes.FilesListed(); ++i) {
-    // The whole import is read only where its bytes are not in the library
-    // and something may have become of its copy: at its mark, or where
-    // the library folder holds a copy of that name of one the run
-    // committed or told in doubt.
-    const QByteArrayView hash = notes.HashOfFile(i);
+    const auto name = [&] { return notes.FileName(i); };
+    // A file whose import line was lost, and whose source is gone.
+    if (!run.boxTold && m_pLost && m_pLost->Unknown(i)) {
+      run.unknown.Add(name);
+      continue;
+    }
+    // The bytes noted, or else those its source was found to hold.
+    QByteArrayView hash = notes.HashOfFile(i);
+    const bool noted = !hash.isEmpty();
+    const QByteArray found = noted || !m_pLost ? QByteArray() : m_pLost->RowHash(i);
+    if (!found.isEmpty()) hash = found;
     if (!hash.isEmpty() && m_fnRowHolds(hash)) {
       ++run.imported;
       if (run.boxTold && notes.FileInDoubt(i)) run.afterAll.Add([&] { return notes.FileName(i); });
       continue;
     }
+    // The whole import is read only where its bytes are not in the library
+    // and something may have become of its copy: at its mark, or where
+    // the library folder holds a copy of its name.
     QString keptAs;
     Copy copy = Copy::kNone;
-    if (m_setMarkedFiles.contains(i) ||
-        ((notes.FileCommitted(i) || notes.FileInDoubt(i)) && m_fnMayHoldCopy(notes.MarkOfFile(i)))) {
+    if (const auto marked = m_dictMarkedFiles.constFind(i); marked != m_dictMarkedFiles.constEnd()) {
+      std::tie(copy, keptAs) = m_dictMarked.value(*marked);
+    } else if (noted && m_fnMayHoldCopy(notes.MarkOfFile(i))) {
       copy = CopyOf(*notes.ImportOfFile(i), &keptAs);
     }
-    const auto name = [&] { return notes.FileName(i); };
     if (copy == Copy::kKept) {
       const QString from = notes.FileName(i);
       run.kept.Add(keptAs, from == keptAs ? QString() : from);

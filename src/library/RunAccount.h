@@ -8,6 +8,7 @@
 #include <functional>
 #include <utility>
 
+#include "library/LostImports.h"
 #include "library/RecoveryWords.h"
 #include "library/RunNotes.h"
 
@@ -19,10 +20,12 @@
 // imported are the run's files. What the run's own box told is not told
 // again; what it told in doubt, and what it told as imported that the
 // library does not hold (a library file put back from before, a commit the
-// disk lost), is. Where the notes do not list the run's files (lost, cut
-// short within its list, or of programs before, which never put them on
-// the disk), the start cannot tell which were imported, and says so with
-// the number of rows of the run's import date.
+// disk lost), is. A file whose import line the notes lost is told as it
+// was found by its source (LostImports), or as one that cannot be told.
+// Where the notes do not list the run's files (lost, cut short within its
+// list, or of programs before, which never put them on the disk), the start
+// cannot tell which were imported, and says so with the number of rows of
+// the run's import date.
 class RunAccount {
  public:
   // What became of an import's copy.
@@ -47,6 +50,11 @@ class RunAccount {
         m_fnLoneCopy(std::move(loneCopy)),
         m_fnRowsOfDate(std::move(rowsOfDate)) {}
 
+  // Whether the notes tell which files the run has: of a run of many, of
+  // this version, and listing them all.
+  bool Known() const;
+  // What was found of the files whose import lines the notes lost.
+  void SetLost(const LostImports* lost) { m_pLost = lost; }
   // Whether the account tells the import (a file of a run of many whose
   // notes list them all), rather than the settlement of its mark.
   bool Tells(const RunNotes::Import& import) const;
@@ -56,10 +64,10 @@ class RunAccount {
   void Tell(RecoveryWords::Settled& settled);
 
  private:
-  bool Known() const;
   // What became of the copy of the import: at its mark, or, where its
-  // mark is gone and its row is not in the library though the run
-  // committed it or told it in doubt, without one.
+  // mark is gone and its row is not in the library, without one (the run
+  // committed it or told it in doubt, or a start that settled its mark
+  // was cut off before it was done with the notes).
   Copy CopyOf(const RunNotes::Import& import, QString* keptAs);
   void TellRun(RecoveryWords::Settled& settled);
 
@@ -68,7 +76,8 @@ class RunAccount {
   MayHoldCopy m_fnMayHoldCopy;
   LoneCopy m_fnLoneCopy;
   RowsOfDate m_fnRowsOfDate;
-  // By the mark's name; and the run's files whose imports' marks were met.
+  // By the mark's name; and the marks of the run's files that were met.
   QHash<QString, std::pair<Copy, QString>> m_dictMarked;
-  QSet<qint64> m_setMarkedFiles;
+  QHash<qint64, QString> m_dictMarkedFiles;
+  const LostImports* m_pLost = nullptr;
 };

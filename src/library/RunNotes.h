@@ -165,6 +165,8 @@ class Notes {
   // The file of that index: its name, printable, and the import of it
   // noted last.
   QString FileName(qint64 index) const;
+  // Its path as the system names it (empty in older notes).
+  QByteArray FilePath(qint64 index) const;
   std::optional<Import> ImportOfFile(qint64 index) const;
   // Of that import, without reading the rest of its line: the copy's hash
   // (none in older notes), its mark, and whether it was committed or told

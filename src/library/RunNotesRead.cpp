@@ -434,6 +434,13 @@ QString Notes::FileName(qint64 index) const {
   return FolderItems::PrintableName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
+QByteArray Notes::FilePath(qint64 index) const {
+  if (m_iVersion != 2 || index < 0 || index >= FilesListed()) return QByteArray();
+  Parsed p;
+  SplitLine(LineAt(m_aiFiles[std::size_t(index)]), false, &p);
+  return FieldBytes(p.fields[2], false);
+}
+
 std::optional<Import> Notes::ImportOfFile(qint64 index) const {
   if (index < 0 || index >= FilesListed() || m_aiFileImport[std::size_t(index)] < 0) return std::nullopt;
   return ImportAt(m_aiFileImport[std::size_t(index)]);

@@ -401,6 +401,42 @@ TEST_F(ImportCrashTest, TheStartTellsHowManyFilesOfARunCutOffWereImportedAndWhic
       << m_arsTold[0].toStdString();
 }
 
+// A run of many cut off by a power cut that took the import lines of the
+// group in hand from its notes (NUL bytes in their place), but not its copy
+// and mark: the copy is found as that file's by its source, removed, and
+// the file told once, as the only one to import again.
+TEST_F(ImportCrashTest, AFileWhoseImportLineAPowerCutTookIsToldOnce) {
+  qputenv("SHEAFWELL_FILES_PER_GROUP", "2");
+  const bool killed = KillChild(QStringList{QStringLiteral("placed"), QStringLiteral("3")} + m_arsSources);
+  qunsetenv("SHEAFWELL_FILES_PER_GROUP");
+  ASSERT_TRUE(killed);
+  ASSERT_EQ(FilesOnDisk().size(), 3);
+  QDirIterator notes(m_sFolder + QStringLiteral("/.sheafwell-pending"), {QStringLiteral(".notes")},
+                     QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  ASSERT_TRUE(notes.hasNext());
+  const QString path = notes.next();
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+  const QByteArray written = file.readAll();
+  const qsizetype last = written.lastIndexOf("\timport\t");
+  ASSERT_GT(last, 0);
+  ASSERT_TRUE(file.resize(written.lastIndexOf('\n', last) + 1));
+  ASSERT_TRUE(file.seek(file.size()));
+  ASSERT_EQ(file.write(QByteArray(4096, '\0')), 4096);
+  file.close();
+  m_arsTold.clear();
+  Reopen();
+  ExpectConsistent();
+  EXPECT_EQ(NamedFiles().size(), 2);
+  ASSERT_EQ(m_arsTold.size(), 1);
+  EXPECT_TRUE(m_arsTold[0].contains(
+      QStringLiteral("2 of the 3 PDF files of an import that was cut off were imported. This one was not, and is the "
+                     "only one to import again: \u201cthree.pdf\u201d. Sheafwell removed what was copied of it into "
+                     "the library folder.")))
+      << m_arsTold[0].toStdString();
+  EXPECT_FALSE(m_arsTold[0].contains(QStringLiteral("No record"))) << m_arsTold[0].toStdString();
+}
+
 // A run of many cut off, then a library file from before the run put back
 // and a source deleted: the files the run committed are not in the library
 // in place, and are told as not imported, each once; their copies, which

@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <atomic>
@@ -136,6 +138,86 @@ class PendingRecoveryTest : public LibraryTest {
     return m_arsTold.value(0);
   }
   bool Settled() const { return !QFileInfo::exists(m_sFolder + "/.sheafwell-pending"); }
+
+  // Following every word the start told, as a user would, of a run whose
+  // files are `sources` (by name: their paths): importing again each file
+  // told as one to import again (where its source is still there), and
+  // each copy told as one to import, makes no two rows of one PDF; and
+  // every copy in the library folder is named by a row or told.
+  void ExpectFollowingTheWordsMakesNoDuplicate(const QMap<QString, QString>& sources) {
+    const QString told = m_arsTold.join('\n');
+    const auto sentences = [&](const QString& name) {
+      QStringList with;
+      for (const QString& sentence : told.split(QRegularExpression(QStringLiteral("(?<=\\.) ")))) {
+        if (sentence.contains(QStringLiteral("\u201c%1\u201d").arg(name))) with << sentence;
+      }
+      return with;
+    };
+    QStringList imported;  // the hashes of the PDFs in the library once the words are followed
+    for (const QString& hash : Column("SELECT sFileHash FROM tblDocument")) imported << hash;
+    const QStringList named = Column("SELECT sFileName FROM tblDocument");
+    for (const QString& name : FilesInLibrary()) {
+      if (named.contains(name)) continue;
+      EXPECT_FALSE(sentences(name).isEmpty()) << name.toStdString() << " is told nowhere: " << told.toStdString();
+      imported << HashOf(Read(Library(name)));
+    }
+    for (auto source = sources.begin(); source != sources.end(); ++source) {
+      const QStringList with = sentences(source.key());
+      const bool again = std::any_of(with.begin(), with.end(), [](const QString& sentence) {
+        return sentence.contains(QStringLiteral("to import again")) ||
+               sentence.contains(QStringLiteral("import it again")) || sentence.contains(QStringLiteral("import them again"));
+      });
+      const bool lookFirst = std::any_of(with.begin(), with.end(), [](const QString& sentence) {
+        return sentence.contains(QStringLiteral("look for"));
+      });
+      if (again && !lookFirst && QFileInfo::exists(source.value())) imported << HashOf(Read(source.value()));
+    }
+    EXPECT_EQ(QSet<QString>(imported.begin(), imported.end()).size(), imported.size())
+        << "duplicate rows after: " << told.toStdString();
+  }
+  // A run of many files cut off, as the library holds it: "a.pdf" to
+  // "e.pdf" listed, "a.pdf" and "b.pdf" committed in its first group (rows
+  // of the run's date name their copies "A.pdf" and "B.pdf", whose marks
+  // went with the commit), "c.pdf" and "d.pdf" placed in the group in hand
+  // (their copies "C.pdf" and "D.pdf" marked) and "e.pdf" never tried. The
+  // sources by name; the notes written whole.
+  QMap<QString, QString> CutOffRun() {
+    const QString date = QStringLiteral("2026-12-01 10:00:00");
+    const QString folder = testsupport::MakeTempFolder(QStringLiteral("sources"));
+    QMap<QString, QString> sources;
+    QStringList paths;
+    for (const char* file : {"a", "b", "c", "d", "e"}) {
+      const QString name = QString::fromLatin1(file) + ".pdf";
+      paths << folder + '/' + name;
+      sources.insert(name, paths.last());
+      testsupport::WriteBytes(paths.last(), Pdf(name));
+    }
+    Notes().setRun(paths, QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    for (int i = 0; i < 4; ++i) {
+      const QString copy = QString(QChar('A' + i)) + ".pdf";
+      const QByteArray bytes = Read(paths[i]);
+      testsupport::WriteBytes(Library(copy), bytes);
+      if (i < 2) {
+        Row(copy, bytes, date);
+      } else {
+        Mark(copy);
+      }
+      NoteImportFrom(copy, paths[i], bytes, date, QString(), i);
+      if (i == 1) Notes().NoteCommitted({"A.pdf", "B.pdf"});
+    }
+    EndRun();
+    return sources;
+  }
+  QString NotesPath() const { return m_sRun + '/' + RunNotes::kFileName; }
+
+  QStringList Column(const char* sql) const {
+    QStringList values;
+    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), QString::fromLatin1(sql)); !rows.AtEnd();
+         rows.MoveNext()) {
+      values << rows.IdxField(1).toString();
+    }
+    return values;
+  }
 
   QString m_sSource;
   QString m_sRun;
@@ -573,10 +655,10 @@ TEST_F(PendingRecoveryTest, ARunOfManyIsToldAsTheLibraryInPlaceHoldsIt) {
         "\u201cB.pdf\u201d (from \u201cb.pdf\u201d) was kept in the library folder: its import was cut off and its "
         "source is gone; import it to have it in the library, or delete it."}},
       {"the notes cut by a power cut in the group in hand's line", {"A.pdf", "B.pdf"}, Cut::kInTheGroupInHand,
-       false, false, {}, {"A.pdf", "B.pdf", "C.pdf"},
+       false, false, {}, {"A.pdf", "B.pdf"},
        {"2 of the 4 PDF files of an import that was cut off were imported. These 2 were not, and are the only ones "
-        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d.",
-        "No record of this library names \u201cC.pdf\u201d"}},
+        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d. Sheafwell removed what was copied of 1 of them into "
+        "the library folder."}},
       {"the box told the group in hand in doubt, its commit on the disk", {"A.pdf", "B.pdf", "C.pdf"}, Cut::kNone,
        true, true, {}, {"A.pdf", "B.pdf", "C.pdf"},
        {"\u201cc.pdf\u201d was imported after all: it is in the library."}},
@@ -730,6 +812,166 @@ TEST_F(PendingRecoveryTest, TheStartTellsAHandfulOfNamesSortedAndTheRestInTheDet
   EXPECT_TRUE(shown.endsWith(QStringLiteral("\fNot imported (7):\ngen1.pdf\ngen2.pdf\ngen3.pdf\ngen7.pdf\ngen10.pdf\n"
                                             "gen12.pdf\ngen30.pdf")))
       << shown.toStdString();
+}
+
+// A run's file whose import line the notes lost is told neither as
+// imported nor as not imported on the notes' word: it is looked for by its
+// source. A copy in the run's folder that holds a source's bytes is that
+// file's copy, removed as the source still holds them, and the file is told
+// once, as one to import again; a row that holds them makes it imported.
+// Where what the run left is not all accounted for, a file whose source is
+// gone is told as one that cannot be told. Following every word makes no
+// duplicate row and leaves no copy told nowhere. Notes cut by a power cut
+// (lines, then NUL bytes) within the group in hand, and notes cut by hand
+// after the list of files.
+TEST_F(PendingRecoveryTest, AFileWhoseImportLineWasLostIsLookedForByItsSource) {
+  enum class Cut { kPowerInTheGroupInHand, kHandAfterTheList, kHandInTheGroupCommitted };
+  const struct {
+    const char* name;
+    Cut cut;
+    QString gone;  // a source deleted before the start
+    QStringList files;
+    QStringList told;
+  } cases[] = {
+      {"a power cut in the group in hand", Cut::kPowerInTheGroupInHand, {}, {"A.pdf", "B.pdf"},
+       {"2 of the 5 PDF files of an import that was cut off were imported. These 3 were not, and are the only ones "
+        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d, \u201ce.pdf\u201d. Sheafwell removed what was copied "
+        "of 2 of them into the library folder."}},
+      {"a power cut in the group in hand, a source of it gone", Cut::kPowerInTheGroupInHand, "d.pdf",
+       {"A.pdf", "B.pdf", "D.pdf"},
+       {"2 of the 5 PDF files of an import that was cut off were imported. Of the other 3, these 2 are the only "
+        "ones to import again: \u201cc.pdf\u201d, \u201ce.pdf\u201d. Sheafwell removed what was copied of 1 of them "
+        "into the library folder. Sheafwell cannot tell whether \u201cd.pdf\u201d was imported, as what it noted of "
+        "it was lost and the file is no longer where it was imported from: look for it in the library before you "
+        "import it again.",
+        "No record of this library names \u201cD.pdf\u201d"}},
+      {"cut by hand after the list", Cut::kHandAfterTheList, {}, {"A.pdf", "B.pdf"},
+       {"2 of the 5 PDF files of an import that was cut off were imported. These 3 were not, and are the only ones "
+        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d, \u201ce.pdf\u201d. Sheafwell removed what was copied "
+        "of 2 of them into the library folder."}},
+      {"cut by hand after the first import", Cut::kHandInTheGroupCommitted, {}, {"A.pdf", "B.pdf"},
+       {"2 of the 5 PDF files of an import that was cut off were imported. These 3 were not, and are the only ones "
+        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d, \u201ce.pdf\u201d. Sheafwell removed what was copied "
+        "of 2 of them into the library folder."}},
+      {"cut by hand after the list, a committed file's source gone", Cut::kHandAfterTheList, "b.pdf",
+       {"A.pdf", "B.pdf"},
+       {"1 of the 5 PDF files of an import that was cut off was imported. Of the other 4, these 3 are the only ones "
+        "to import again: \u201cc.pdf\u201d, \u201cd.pdf\u201d, \u201ce.pdf\u201d. Sheafwell removed what was copied "
+        "of 2 of them into the library folder. Sheafwell cannot tell whether \u201cb.pdf\u201d was imported"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QMap<QString, QString> sources = CutOffRun();
+    const QByteArray written = Read(NotesPath());
+    const auto lineWith = [&](const char* text) { return written.left(written.indexOf('\n', written.indexOf(text)) + 1); };
+    testsupport::WriteBytes(NotesPath(), c.cut == Cut::kPowerInTheGroupInHand
+                                             ? written.left(written.indexOf("C.pdf") - 3) + QByteArray(4096, '\0')
+                                         : c.cut == Cut::kHandAfterTheList ? lineWith("e.pdf")
+                                                                           : lineWith("A.pdf"));
+    if (!c.gone.isEmpty()) ASSERT_TRUE(QFile::remove(sources.value(c.gone)));
+    Recover();
+    EXPECT_EQ(FilesInLibrary(), c.files);
+    EXPECT_TRUE(Settled());
+    for (const QString& sentence : c.told) EXPECT_TRUE(Told().contains(sentence)) << Told().toStdString();
+    // Each file told once.
+    for (const QString& name : sources.keys()) {
+      EXPECT_LE(Told().count(QStringLiteral("\u201c%1\u201d").arg(name)), 1) << name.toStdString();
+    }
+    ExpectFollowingTheWordsMakesNoDuplicate(sources);
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+    ASSERT_TRUE(QDir().mkpath(m_sRun));
+  }
+}
+
+// A start cut off once it had settled the marks of copies whose sources
+// were gone, before it was done with the run's notes: the notes stay as
+// they were, the marks are gone and the copies kept. The next start tells
+// those copies as kept again, never their files as the only ones to import
+// again while the copies stay told nowhere.
+TEST_F(PendingRecoveryTest, AStartCutOffAfterKeepingCopiesTellsThemAgainAtTheNext) {
+  const QMap<QString, QString> sources = CutOffRun();
+  for (const char* gone : {"c.pdf", "d.pdf"}) ASSERT_TRUE(QFile::remove(sources.value(QString::fromLatin1(gone))));
+  const QByteArray notes = Read(NotesPath());
+  const QString kept = QStringLiteral(
+      "2 of the 5 PDF files of an import that was cut off were imported. Of the other 3, this one is the only one to "
+      "import again: \u201ce.pdf\u201d. \u201cC.pdf\u201d (from \u201cc.pdf\u201d), \u201cD.pdf\u201d (from "
+      "\u201cd.pdf\u201d) were kept in the library folder: their imports were cut off and their sources are gone");
+  Recover();
+  EXPECT_TRUE(Told().contains(kept)) << Told().toStdString();
+  // What the start left had it been cut off before the notes went.
+  ASSERT_TRUE(QDir().mkpath(m_sRun));
+  testsupport::WriteBytes(NotesPath(), notes);
+  Recover();
+  EXPECT_EQ(FilesInLibrary(), QStringList({"A.pdf", "B.pdf", "C.pdf", "D.pdf"}));
+  EXPECT_TRUE(Settled());
+  EXPECT_TRUE(Told().contains(kept)) << Told().toStdString();
+  ExpectFollowingTheWordsMakesNoDuplicate(sources);
+}
+
+// The noted source of a copy never counts as holding its bytes where it is
+// in the library folder: a file there may go with the same start (the copy
+// a committed replacement gave up, in another run's folder, whichever run
+// is read first), or be the copy itself under a name in other letter case
+// (as a file system that ignores letter case gives another inode to each
+// spelling). The copy is kept, and the PDF's bytes stay.
+TEST_F(PendingRecoveryTest, ASourceInTheLibraryFolderNeverHoldsTheCopysBytes) {
+  const QString date = QStringLiteral("2026-12-01 10:00:00");
+  const QString kept = QStringLiteral("\u201c2009.pdf\u201d (from \u201c%1\u201d) was kept in the library folder");
+  for (const bool replacementFirst : {false, true}) {
+    SCOPED_TRACE(replacementFirst ? "the replacement's run made first" : "the import's run made first");
+    // The copy "Old.pdf" that the committed replacement "New.pdf" of its
+    // row gave up, and an import not committed of "Old.pdf" itself.
+    const QByteArray old = Pdf(QStringLiteral("old"));
+    testsupport::WriteBytes(Library("Old.pdf"), old);
+    testsupport::WriteBytes(Library("2009.pdf"), old);
+    const QByteArray replacement = Pdf(QStringLiteral("new"));
+    testsupport::WriteBytes(Library("New.pdf"), replacement);
+    Row(QStringLiteral("New.pdf"), replacement, date);
+    const QString runs = m_sFolder + "/.sheafwell-pending/";
+    const QString importRun = runs + (replacementFirst ? "run-Left02-" : "run-Left01-") + DataFile::LibraryId();
+    const QString replaceRun = runs + (replacementFirst ? "run-Left01-" : "run-Left02-") + DataFile::LibraryId();
+    for (const QString& run : replacementFirst ? QStringList{replaceRun, importRun} : QStringList{importRun, replaceRun}) {
+      ASSERT_TRUE(QDir().mkpath(run));
+      m_sRun = run;
+      if (run == importRun) {
+        Mark(QStringLiteral("2009.pdf"));
+        NoteImportFrom(QStringLiteral("2009.pdf"), Library("Old.pdf"), old);
+      } else {
+        Mark(QStringLiteral("New.pdf"));
+        Mark(QStringLiteral("Old.pdf"));
+        NoteImportFrom(QStringLiteral("New.pdf"), testsupport::MakeTempFolder("noted") + "/new.pdf", replacement,
+                       date, QStringLiteral("Old.pdf"));
+        Notes().NoteCommitted({"New.pdf"});
+      }
+      EndRun();
+    }
+    Recover();
+    EXPECT_EQ(FilesInLibrary(), QStringList({"2009.pdf", "New.pdf"}));
+    EXPECT_EQ(Read(Library("2009.pdf")), old);
+    EXPECT_TRUE(Settled());
+    EXPECT_TRUE(Told().contains(kept.arg("Old.pdf"))) << Told().toStdString();
+    ZNT_Database::SQLExecuteRaiseOnError(DataFile::Db(), "DELETE FROM tblDocument");
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+  }
+  // The copy's own name in other letter case, a file of its own as such a
+  // file system shows it; and a name reached through a link to the folder.
+  const QString link = testsupport::MakeTempFolder(QStringLiteral("linked")) + "/library";
+  ASSERT_EQ(::symlink(QFile::encodeName(m_sFolder).constData(), QFile::encodeName(link).constData()), 0);
+  for (const QString& source : {Library("2009.PDF"), link + "/2009.PDF"}) {
+    SCOPED_TRACE(source.toStdString());
+    m_sRun = m_sFolder + "/.sheafwell-pending/run-Left01-" + DataFile::LibraryId();
+    ASSERT_TRUE(QDir().mkpath(m_sRun));
+    const QByteArray bytes = Pdf(QStringLiteral("imported"));
+    testsupport::WriteBytes(Library("2009.pdf"), bytes);
+    testsupport::WriteBytes(Library("2009.PDF"), bytes);
+    Mark(QStringLiteral("2009.pdf"));
+    NoteImportFrom(QStringLiteral("2009.pdf"), source, bytes);
+    Recover();
+    EXPECT_EQ(FilesInLibrary(), QStringList({"2009.PDF", "2009.pdf"}));
+    EXPECT_TRUE(Told().contains(kept.arg("2009.PDF"))) << Told().toStdString();
+    for (const QString& name : FilesInLibrary()) QFile::remove(Library(name));
+  }
 }
 
 }  // namespace
