@@ -93,26 +93,30 @@ QByteArray Field(QByteArrayView bytes) {
 bool Bytes(QByteArrayView field, QByteArray* bytes, bool older) {
   // Most fields are printable ASCII without a '%': looked at without a
   // branch for each byte, and taken whole.
-  unsigned escaped = 0, outside = 0, beyond = 0;
+  unsigned special = 0;
   for (const char c : field) {
     const auto u = static_cast<unsigned char>(c);
-    escaped |= unsigned(c == '%');
-    outside |= unsigned(u < 0x20) | unsigned(u == 0x7f);
-    beyond |= unsigned(u >= 0x80);
+    special |= unsigned(u < 0x20) | unsigned(u >= 0x7f) | unsigned(c == '%');
   }
-  if (!escaped && !outside && (!beyond || (older && field.isValidUtf8()))) {
+  if (!special) {
     if (bytes) *bytes = field.toByteArray();
     return true;
   }
-  if (!escaped && (outside || !older)) return false;
-  QByteArray out(field.size(), Qt::Uninitialized);
-  char* to = out.data();
+  bool beyond = false;
+  // Written only where asked for.
+  QByteArray out;
+  if (bytes) out.resize(field.size());
+  char* to = bytes ? out.data() : nullptr;
   for (qsizetype i = 0; i < field.size(); ++i) {
     const char c = field[i];
     if (c != '%') {
       const auto u = static_cast<unsigned char>(c);
-      if (!(older && u >= 0x80) && (!Printable(u) || c == '\t')) return false;
-      *to++ = c;
+      if (older && u >= 0x80) {
+        beyond = true;
+      } else if (!Printable(u)) {
+        return false;
+      }
+      if (to) *to++ = c;
       continue;
     }
     if (i + 2 >= field.size()) return false;
@@ -122,7 +126,7 @@ bool Bytes(QByteArrayView field, QByteArray* bytes, bool older) {
     const auto u = static_cast<unsigned char>(high << 4 | low);
     // Only what Field writes so.
     if (Printable(u) && u != '%') return false;
-    *to++ = static_cast<char>(u);
+    if (to) *to++ = static_cast<char>(u);
     i += 2;
   }
   if (beyond && !field.isValidUtf8()) return false;
