@@ -91,21 +91,32 @@ QByteArray Field(QByteArrayView bytes) {
 }
 
 bool Bytes(QByteArrayView field, QByteArray* bytes, bool older) {
-  if (bytes) {
-    bytes->clear();
-    bytes->reserve(field.size());
+  // Most fields are printable ASCII without a '%': looked at without a
+  // branch for each byte, and taken whole.
+  unsigned special = 0;
+  for (const char c : field) {
+    const auto u = static_cast<unsigned char>(c);
+    special |= unsigned(u < 0x20) | unsigned(u >= 0x7f) | unsigned(c == '%');
   }
-  bool beyondAscii = false;
+  if (!special) {
+    if (bytes) *bytes = field.toByteArray();
+    return true;
+  }
+  bool beyond = false;
+  // Written only where asked for.
+  QByteArray out;
+  if (bytes) out.resize(field.size());
+  char* to = bytes ? out.data() : nullptr;
   for (qsizetype i = 0; i < field.size(); ++i) {
     const char c = field[i];
     if (c != '%') {
       const auto u = static_cast<unsigned char>(c);
       if (older && u >= 0x80) {
-        beyondAscii = true;
-      } else if (!Printable(u) || c == '\t') {
+        beyond = true;
+      } else if (!Printable(u)) {
         return false;
       }
-      if (bytes) *bytes += c;
+      if (to) *to++ = c;
       continue;
     }
     if (i + 2 >= field.size()) return false;
@@ -115,10 +126,15 @@ bool Bytes(QByteArrayView field, QByteArray* bytes, bool older) {
     const auto u = static_cast<unsigned char>(high << 4 | low);
     // Only what Field writes so.
     if (Printable(u) && u != '%') return false;
-    if (bytes) *bytes += static_cast<char>(u);
+    if (to) *to++ = static_cast<char>(u);
     i += 2;
   }
-  return !beyondAscii || field.isValidUtf8();
+  if (beyond && !field.isValidUtf8()) return false;
+  if (bytes) {
+    out.truncate(to - out.constData());
+    *bytes = std::move(out);
+  }
+  return true;
 }
 
 QByteArray Number(qint64 value) { return QByteArray::number(value); }
@@ -200,15 +216,20 @@ qsizetype Parse(QByteArrayView bytes, qint64 number, Parsed* parsed) {
   return end;
 }
 
-void Split(QByteArrayView line, Parsed* parsed) {
-  // The fields between the first tab and the last, a byte at a time: the
-  // lines are short.
+void Split(QByteArrayView line, Parsed* parsed, int most) {
+  // The fields between the first tab and the last, each tab found by the
+  // library's search; no further than the fields asked for.
   parsed->count = 0;
-  qsizetype from = -1;
-  for (qsizetype i = 0; i < line.size(); ++i) {
-    if (line[i] != '\t') continue;
-    if (from >= 0 && parsed->count < kMostFields) parsed->fields[parsed->count++] = line.sliced(from, i - from);
-    from = i + 1;
+  most = std::min(most, kMostFields);
+  const char* const begin = line.data();
+  const char* const end = begin + line.size();
+  const char* from = static_cast<const char*>(std::memchr(begin, '\t', std::size_t(line.size())));
+  while (from && parsed->count < most) {
+    ++from;
+    const char* tab = static_cast<const char*>(std::memchr(from, '\t', std::size_t(end - from)));
+    if (!tab) break;
+    parsed->fields[parsed->count++] = QByteArrayView(from, tab - from);
+    from = tab;
   }
 }
 

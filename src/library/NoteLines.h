@@ -49,7 +49,7 @@ struct Parsed {
 // kMostFields fields, and a checksum that holds. Its length without the
 // LF; -1 when it is not such a line.
 qsizetype Parse(QByteArrayView bytes, qint64 number, Parsed* parsed);
-// The fields of a line that Parse took apart before.
-void Split(QByteArrayView line, Parsed* parsed);
+// The fields of a line that Parse took apart before: its first `most`.
+void Split(QByteArrayView line, Parsed* parsed, int most = kMostFields);
 
 }  // namespace NoteLines

@@ -245,6 +245,8 @@ class Recovery {
   std::optional<bool> m_bHashlessRowWithoutFile;
   int m_iHashLookUps = 0;
   std::optional<QSet<QByteArray>> m_oAllHashes;
+  // Whether a row names the name, by the names looked up.
+  QHash<QString, bool> m_dictRowNames;
   // The names of the library folder's items, once a copy without a mark is
   // looked for.
   std::optional<QSet<QString>> m_oLibraryNames;
@@ -582,7 +584,15 @@ bool Recovery::SameFile(const QString& a, const QString& b) const {
   return IsItemName(a) && IsItemName(b) && SameFileAt(m_iLibrary, a, b);
 }
 
-bool Recovery::RowNames(const QString& name) { return !RowsNaming(name).empty(); }
+bool Recovery::RowNames(const QString& name) {
+  // The start changes no row: a name is looked up once, however many
+  // notes name it.
+  const auto known = m_dictRowNames.constFind(name);
+  if (known != m_dictRowNames.constEnd()) return *known;
+  const bool named = !RowsNaming(name).empty();
+  m_dictRowNames.insert(name, named);
+  return named;
+}
 
 SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file, const RunNotes::Notes& notes,
                                     std::future<bool>& sourceCompared) {

@@ -103,19 +103,22 @@ bool IsLineBeginning(QByteArrayView rest, bool older) {
   return true;
 }
 
-// The fields of a line read before, its kind first: of older notes, all
-// of them; else those between its number and its checksum.
-void SplitLine(QByteArrayView line, bool older, Parsed* p) {
+// The fields of a line read before, its kind first (its first `most`):
+// of older notes, all of them; else those between its number and its
+// checksum.
+void SplitLine(QByteArrayView line, bool older, Parsed* p, int most = NoteLines::kMostFields) {
   if (!older) {
-    NoteLines::Split(line, p);
+    NoteLines::Split(line, p, most);
     return;
   }
   p->count = 0;
-  qsizetype from = 0;
-  for (qsizetype i = 0; i <= line.size() && p->count < NoteLines::kMostFields; ++i) {
-    if (i < line.size() && line[i] != '\t') continue;
-    p->fields[p->count++] = line.sliced(from, i - from);
-    from = i + 1;
+  const char* from = line.data();
+  const char* const end = from + line.size();
+  while (p->count < std::min(most, NoteLines::kMostFields)) {
+    const char* tab = static_cast<const char*>(std::memchr(from, '\t', std::size_t(end - from)));
+    p->fields[p->count++] = QByteArrayView(from, (tab ? tab : end) - from);
+    if (!tab) break;
+    from = tab + 1;
   }
 }
 
@@ -167,7 +170,7 @@ bool NotesReader::Refer(QByteArrayView field, qint64 number, quint8 flag) {
   qint64 line = 0;
   if (!NoteLines::ToNumber(field, 1, number - 1, &line)) return false;
   Parsed referred;
-  SplitLine(m_oNotes.LineAt(line), false, &referred);
+  SplitLine(m_oNotes.LineAt(line), false, &referred, 1);
   if (referred.count == 0 ||
       (referred.fields[0] != QByteArrayView(kImport) && referred.fields[0] != QByteArrayView(kRename))) {
     return false;
@@ -317,14 +320,12 @@ void NotesReader::Read() {
     const qint64 number = n.Lines();
     n.m_aiLines.push_back(quint32(pos));
     n.m_aiLineFlags.push_back(0);
-    // The line's end, found as it is read: a byte at a time, as lines are
-    // short and a call for each costs more.
+    // The line's end, found as it is read.
     qsizetype end = -1;
     bool holds = false;
     if (older) {
-      end = pos;
-      while (end < bytes.size() && bytes[end] != '\n') ++end;
-      if (end == bytes.size()) end = -1;
+      const void* newline = std::memchr(bytes.data() + pos, '\n', std::size_t(bytes.size() - pos));
+      end = newline ? static_cast<const char*>(newline) - bytes.data() : -1;
       holds = end >= 0 && ApplyOlder(bytes.sliced(pos, end - pos));
     } else {
       Parsed parsed;
@@ -429,7 +430,7 @@ std::optional<Rename> Notes::RenameAt(qint64 line) const {
 QString Notes::FileName(qint64 index) const {
   if (index < 0 || index >= FilesListed()) return QString();
   Parsed p;
-  SplitLine(LineAt(m_aiFiles[std::size_t(index)]), m_iVersion == 1, &p);
+  SplitLine(LineAt(m_aiFiles[std::size_t(index)]), m_iVersion == 1, &p, 3);
   const QString path = NameOf(p.fields[2], m_iVersion == 1);
   return FolderItems::PrintableName(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1));
 }
@@ -449,14 +450,14 @@ std::optional<Import> Notes::ImportOfFile(qint64 index) const {
 QByteArrayView Notes::HashOfFile(qint64 index) const {
   if (m_iVersion != 2 || index < 0 || index >= FilesListed() || m_aiFileImport[std::size_t(index)] < 0) return {};
   Parsed p;
-  SplitLine(LineAt(m_aiFileImport[std::size_t(index)]), false, &p);
-  return p.count == 9 ? p.fields[7] : QByteArrayView();
+  SplitLine(LineAt(m_aiFileImport[std::size_t(index)]), false, &p, 8);
+  return p.count == 8 ? p.fields[7] : QByteArrayView();
 }
 
 QString Notes::MarkOfFile(qint64 index) const {
   if (index < 0 || index >= FilesListed() || m_aiFileImport[std::size_t(index)] < 0) return QString();
   Parsed p;
-  SplitLine(LineAt(m_aiFileImport[std::size_t(index)]), m_iVersion == 1, &p);
+  SplitLine(LineAt(m_aiFileImport[std::size_t(index)]), m_iVersion == 1, &p, 2);
   return p.count > 1 ? NameOf(p.fields[1], m_iVersion == 1) : QString();
 }
 
