@@ -52,8 +52,8 @@ QString g_sOpenError;
 bool g_bOpenFoundDamage = false;
 std::unique_ptr<LibraryCheck> g_oCheck;
 // The file that Open is opening on this thread (its name in DamagedFiles),
-// and the damage found in it meanwhile: Open refuses the file and says why
-// itself.
+// and the damage found in it meanwhile, or the system's error of a read of
+// it that the disk failed: Open refuses the file and says why itself.
 thread_local QString t_sOpening;
 thread_local QString t_sDamageFound;
 
@@ -548,6 +548,17 @@ QString LeftAsItIs(const Beside& beside) {
       .arg(left, WithCompanions(beside.companions));
 }
 
+// A library file whose disk failed to read it while it was opened;
+// `detail`, the system's words for the failure, where known.
+QString DiskFailedToRead(const QString& file, const QString& detail, const Beside& beside) {
+  const QString what = detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail);
+  const QString taken = JournalTaken(beside);
+  const QString left = taken.isEmpty() ? QStringLiteral("Sheafwell left it as it is.") : taken;
+  return QStringLiteral("The disk that holds the library file \"%1\" failed while Sheafwell was reading it%2: the "
+                        "disk, or its connection, may be failing. Nothing was found damaged in the library. %3 %4.")
+      .arg(file, what, left, DiskReadErrorTodo());
+}
+
 // A library file found damaged, with what was found where it is known.
 QString Damaged(const QString& file, const QString& found, const Beside& beside) {
   const QString what = found.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(found);
@@ -574,6 +585,8 @@ QString WhyFailed(const SQLiteDatabase& db, const QString& file, const Beside& b
   const QString detail = db.ErrorMessage();
   if (db.FailedOnFullDisk())
     return FullDisk(file, db.SystemError() != 0 ? SystemErrorText(db.SystemError()) : detail);
+  if (db.FailedOnDiskRead())
+    return DiskFailedToRead(file, db.SystemError() != 0 ? SystemErrorText(db.SystemError()) : detail, beside);
   switch (db.ErrorCode() & 0xff) {
     case SQLITE_IOERR:
       return QStringLiteral("The disk that holds the library file \"%1\" failed to read or write "
@@ -709,11 +722,16 @@ QString Publish(const QString& draft, const QString& file) {
   return WhyNotMade(file, error);
 }
 
-// Tells the user, once per file, that the library is damaged, unless it is
-// the file being opened.
-void OnDamage(const QString& path, const QString& cause) {
+// Tells the user, once per file, that the library is damaged, or that its
+// disk failed to read it, unless it is the file being opened.
+void OnDamage(const QString& path, const QString& cause, DamagedFiles::Refusal why) {
   if (path == t_sOpening) {
     t_sDamageFound = cause;
+    return;
+  }
+  if (why == DamagedFiles::Refusal::kDiskFailed) {
+    qCWarning(lcDatabase, "The disk failed to read the library file \"%s\": %s", qPrintable(path), qPrintable(cause));
+    AppServices::TellDiskFailure(DiskFailureNoticeTitle(), DiskFailureNoticeText(path));
     return;
   }
   qCWarning(lcDatabase, "Library file \"%s\" is damaged: %s", qPrintable(path), qPrintable(cause));
@@ -812,20 +830,24 @@ bool Open(const QString& file) {
   };
   const Reason failed = [&](const Beside& beside) { return WhyFailed(*db, file, beside); };
   // Damage found while the file is opened refuses it: nothing more is
-  // written to it, the upgrade of its schema neither.
-  const auto refuseDamaged = [&] {
+  // written to it, the upgrade of its schema neither. So does a read of it
+  // that the disk failed, which is told as the disk's.
+  const auto found = [&] { return DamagedFiles::RefusalOf(file) != DamagedFiles::Refusal::kNone; };
+  const auto refuseFound = [&] {
+    if (DamagedFiles::RefusalOf(file) == DamagedFiles::Refusal::kDiskFailed)
+      return refuse([&](const Beside& beside) { return DiskFailedToRead(file, t_sDamageFound, beside); });
     g_bOpenFoundDamage = true;
     return refuse([&](const Beside& beside) { return Damaged(file, t_sDamageFound, beside); });
   };
   if (!db->Connect()) {
-    if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
+    if (found()) return refuseFound();
     // Bytes that are no SQLite database: damage too, or another kind of file.
     g_bOpenFoundDamage = (db->ErrorCode() & 0xff) == SQLITE_NOTADB;
     return refuse(failed);
   }
   int version = 0;
   const Reason noLibrary = WhyNoLibrary(*db, file, version);
-  if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
+  if (found()) return refuseFound();
   if (noLibrary) return refuse(noLibrary);
 
   std::optional<RuntimeException> upgradeFailure;
@@ -840,13 +862,13 @@ bool Open(const QString& file) {
         // The keys before their index, which is then made once from them.
         AddFileKeys(*db);
         AddMissingIndexes(*db);
-        if (!DamagedFiles::IsDamaged(file)) upgrade.Release();
+        if (!found()) upgrade.Release();
       } catch (const RuntimeException& e) {
         // Told, not raised, when the disk stopped it (SQLite may have rolled
         // it back by itself then): a start with room upgrades the file.
         // Looked at before the scope rolls back, which clears the error.
         const int primary = db->ErrorCode() & 0xff;
-        if (DamagedFiles::IsDamaged(file) ||
+        if (found() ||
             (e.Cause() == RuntimeException::FailureCause::kProgramError && db->InTransaction() &&
              primary != SQLITE_IOERR && primary != SQLITE_FULL))
           throw;
@@ -854,17 +876,17 @@ bool Open(const QString& file) {
       }
     }
   } catch (const RuntimeException&) {
-    if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
+    if (found()) return refuseFound();
     throw;
   }
-  if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
+  if (found()) return refuseFound();
   if (upgradeFailure) {
     return refuse([&](const Beside& beside) { return UpgradeFailed(file, *upgradeFailure, beside); });
   }
   // Only once the file is found sound: in rollback-journal mode the switch
   // rewrites its header. It needs no transaction to be open.
   db->SQLSelect(QStringLiteral("PRAGMA journal_mode=WAL"));
-  if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
+  if (found()) return refuseFound();
   if (db->Error()) return refuse(failed);
 
   try {
@@ -874,10 +896,10 @@ bool Open(const QString& file) {
     db->SQLExecute(QStringLiteral("PRAGMA cache_size=-%1").arg(kLibraryCacheKiB));
     RegisterRecordClasses(*db);
   } catch (const RuntimeException&) {
-    if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
+    if (found()) return refuseFound();
     throw;
   }
-  if (DamagedFiles::IsDamaged(file)) return refuseDamaged();
+  if (found()) return refuseFound();
 
   gDb = std::move(db);
   g_oMainThread.store(std::this_thread::get_id());
@@ -898,6 +920,14 @@ QString DamageNoticeText(const QString& file) {
                         "are not saved. Quit Sheafwell, move the file away%2, then put back a copy of "
                         "the library from a backup.")
       .arg(file, WithCompanions(CompanionsPresent(file)));
+}
+
+QString DiskFailureNoticeTitle() { return QStringLiteral("The disk failed while Sheafwell read the library."); }
+
+QString DiskFailureNoticeText(const QString& file) {
+  return QStringLiteral("%1. %2 %3.")
+      .arg(DiskReadErrorAccount(QStringLiteral("the library file \"%1\"").arg(file)), DiskReadErrorKept(),
+           DiskReadErrorTodo());
 }
 
 QString OpenError() { return g_sOpenError; }

@@ -54,21 +54,30 @@ bool Create(const QString& file);
 // opens, the target of a link, and are named there.
 //
 // Damage found while the file is opened refuses it (OpenFoundDamage()), and
-// OpenError() alone tells of it. Once it is open, the file's structure is
-// checked on a worker thread. When that check, or any later call, finds the
-// file damaged, the user is told once (through AppServices::TellUser) and
-// nothing more is written to the file.
+// OpenError() alone tells of it; so does a read of it that the disk failed
+// (see SQLiteDatabase::FailedOnDiskRead), told as the disk's, which is no
+// damage. Once it is open, the file's structure is checked on a worker
+// thread. When that check, or any later call, finds the file damaged, the
+// user is told once (through AppServices::TellUser) and nothing more is
+// written to the file; so too when the disk fails to read it (the check
+// could not read a page of it), told in the disk's words
+// (AppServices::TellDiskFailure, which folds it into a box that told the
+// disk's failure already).
 bool Open(const QString& file);
 // The notice that the library file, open in this session, was found
 // damaged: its headline and its account, with what the user may do.
 QString DamageNoticeTitle();
 QString DamageNoticeText(const QString& file);
+// The notice that the disk failed to read the library file open in this
+// session: its headline and its account, with what the user may do.
+QString DiskFailureNoticeTitle();
+QString DiskFailureNoticeText(const QString& file);
 
 // Why the last Create or Open returned false, in words for the user; empty
 // after one that succeeded.
 QString OpenError();
 // Whether the last Open refused the file because it is damaged, or is no
-// SQLite database at all.
+// SQLite database at all (not when the disk failed to read it).
 bool OpenFoundDamage();
 // Waits until the check of the open library file has ended.
 void WaitForLibraryCheck();

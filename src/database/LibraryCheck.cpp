@@ -1,5 +1,6 @@
 #include "database/LibraryCheck.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <sqlite3.h>
@@ -11,8 +12,23 @@
 namespace DataFile {
 
 namespace {
-// Enough of the check's findings to say where the damage lies.
+// Enough of the check's findings (lines) to say where the damage lies.
 constexpr int kFindingsKept = 5;
+
+// Whether the check could not read a page of the file because the disk
+// failed: SQLite then finds "Page 520: unable to get the page. error
+// code=8458" (the code of an I/O error, here SQLITE_IOERR_CORRUPTFS), and
+// every page that it could not reach through it "never used". Such
+// findings are the disk's, not the file's: its bytes were not read.
+bool DiskFailedToRead(const QStringList& findings) {
+  static const QRegularExpression unread(QStringLiteral(R"(unable to get the page\. error code=(\d+))"));
+  for (const QString& finding : findings) {
+    for (auto match = unread.globalMatch(finding); match.hasNext();) {
+      if ((match.next().captured(1).toInt() & 0xff) == SQLITE_IOERR) return true;
+    }
+  }
+  return false;
+}
 }  // namespace
 
 LibraryCheck::LibraryCheck(QString path) : m_sPath(std::move(path)) {
@@ -50,8 +66,8 @@ void LibraryCheck::Run() {
     m_pChecking = nullptr;
   }
   if (db.Error()) {
-    // SQLITE_CORRUPT has reported the file already; an interrupted check
-    // found nothing.
+    // SQLITE_CORRUPT has reported the file already (as damaged, or as one
+    // its disk failed to read); an interrupted check found nothing.
     if (db.ErrorCode() != SQLITE_INTERRUPT) {
       qCWarning(lcDatabase, "Library file \"%s\" not checked: %s", qPrintable(m_sPath),
                 qPrintable(db.ErrorMessage()));
@@ -59,10 +75,15 @@ void LibraryCheck::Run() {
     return;
   }
   QStringList lines;
-  for (RecordSet rows = findings; !rows.AtEnd() && lines.size() < kFindingsKept; rows.MoveNext()) {
-    lines << rows.IdxField(1).toString();
+  for (RecordSet rows = findings; !rows.AtEnd(); rows.MoveNext()) lines << rows.IdxField(1).toString();
+  if (lines.isEmpty() || lines == QStringList{QStringLiteral("ok")}) return;
+  // SQLite may answer all its findings as one row, a line each.
+  const QString found = lines.join(u'\n').split(u'\n').mid(0, kFindingsKept).join(u'\n');
+  if (DiskFailedToRead(lines)) {
+    DamagedFiles::ReportDiskFailure(m_sPath, found);
+  } else {
+    DamagedFiles::Report(m_sPath, found);
   }
-  if (!lines.isEmpty() && lines != QStringList{QStringLiteral("ok")}) DamagedFiles::Report(m_sPath, lines.join(u'\n'));
 }
 
 }  // namespace DataFile

@@ -12,7 +12,8 @@ namespace DataFile {
 // Checks the structure of a library file (PRAGMA quick_check) on a thread of
 // its own, on a connection of its own, right after the file was opened: on a
 // large library the check takes longer than anyone should wait at start-up.
-// A damaged file is reported to DamagedFiles.
+// A damaged file is reported to DamagedFiles; so is one whose pages the
+// check could not read because the disk failed, as such.
 class LibraryCheck {
  public:
   explicit LibraryCheck(QString path);

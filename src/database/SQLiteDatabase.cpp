@@ -27,6 +27,14 @@ namespace {
 const char kWritesRefused[] =
     "The library file is damaged: nothing more is written to it, so that what it still holds "
     "is not made worse";
+const char kWritesRefusedForDisk[] =
+    "The disk failed to read the library file: nothing more is written to it until Sheafwell is started "
+    "again, so that nothing is written to a failing disk";
+
+// The system's errors of a read that SQLite's own layer gives as damage
+// (SQLITE_IOERR_CORRUPTFS, and past a connection's first page
+// SQLITE_CORRUPT): the disk failed to read.
+bool IsFailedRead(int systemError) { return systemError == EIO || systemError == ENXIO || systemError == ERANGE; }
 
 QVariant ColumnToVariant(sqlite3_stmt* stmt, int index) {
   switch (sqlite3_column_type(stmt, index)) {
@@ -188,13 +196,16 @@ bool SQLiteDatabase::Open(int flags) {
   ClearError();
   SharedMemoryRoom::Install();
   sqlite3* db = nullptr;
+  // Known before the open: it may fail at a read of the file.
+  m_sFileKey = DamagedFiles::Key(m_sPath);
   errno = 0;
   const int rc = sqlite3_open_v2(m_sPath.toUtf8().constData(), &db, flags | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
   if (rc != SQLITE_OK) {
-    const int systemError = errno;
+    const int systemError = errno != 0 || !db ? errno : sqlite3_system_errno(db);
+    const bool readFailed = db && sqlite3_extended_errcode(db) == SQLITE_IOERR_CORRUPTFS;
     SetError(rc, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)),
-             systemError != 0 || !db ? systemError : sqlite3_system_errno(db));
+             readFailed && !IsFailedRead(systemError) ? EIO : systemError, readFailed);
     sqlite3_close_v2(db);
     return false;
   }
@@ -202,10 +213,10 @@ bool SQLiteDatabase::Open(int flags) {
   m_oOwner = std::this_thread::get_id();
   static std::atomic<quint64> s_iLastSerial{0};
   m_iSerial = ++s_iLastSerial;
-  m_sFileKey = DamagedFiles::Key(m_sPath);
   m_oTurn = std::make_unique<WriteTurn>(m_sFileKey);
   m_iDamageSeen = 0;
   m_bWritesRefused = false;
+  m_bRefusedForDisk = false;
   m_oStepDeadline.reset();
   m_oCallDeadline.reset();
   sqlite3_busy_handler(m_pDb, &SQLiteDatabase::WaitWhileBusy, this);
@@ -269,10 +280,11 @@ void SQLiteDatabase::ClearError() {
   m_iErrorCode = 0;
   m_iSystemError = 0;
   m_bReadOnlyDisk = false;
+  m_bDiskReadFailure = false;
   m_sErrorMessage.clear();
 }
 
-void SQLiteDatabase::SetError(int code, const QString& message, int systemError) {
+void SQLiteDatabase::SetError(int code, const QString& message, int systemError, bool readFailed) {
   m_iErrorCode = code;
   const int primary = code & 0xff;
   // SQLite tells a full disk by SQLITE_FULL alone, and a file system that
@@ -287,7 +299,31 @@ void SQLiteDatabase::SetError(int code, const QString& message, int systemError)
                                             : 0;
   m_sErrorMessage = message;
   NoteRollback(code, message, m_iSystemError);
-  if ((code & 0xff) == SQLITE_CORRUPT && !m_sFileKey.isEmpty()) DamagedFiles::Report(m_sFileKey, message);
+  // What the file was refused for first stays: on a file whose disk failed
+  // to read it, damage and I/O errors are that failure's, as are the writes
+  // refused since; on a file found damaged, a read that failed is the
+  // damage's.
+  m_bDiskReadFailure = false;
+  if (m_sFileKey.isEmpty() ||
+      (!readFailed && primary != SQLITE_CORRUPT && primary != SQLITE_IOERR && primary != SQLITE_AUTH))
+    return;
+  switch (DamagedFiles::RefusalOf(m_sFileKey)) {
+    case DamagedFiles::Refusal::kNone:
+      m_bDiskReadFailure = readFailed;
+      break;
+    case DamagedFiles::Refusal::kDamaged:
+      break;
+    case DamagedFiles::Refusal::kDiskFailed:
+      m_bDiskReadFailure = primary != SQLITE_AUTH || m_bWritesRefused;
+      break;
+  }
+  if (m_bDiskReadFailure) {
+    // SQLite's own message ("database disk image is malformed") would tell
+    // of damage.
+    DamagedFiles::ReportDiskFailure(m_sFileKey, m_iSystemError != 0 ? SystemErrorText(m_iSystemError) : message);
+  } else if (primary == SQLITE_CORRUPT) {
+    DamagedFiles::Report(m_sFileKey, message);
+  }
 }
 
 // The hook counts a rollback while the call runs, and the call's result is
@@ -327,12 +363,31 @@ bool SQLiteDatabase::FailedOnDiskError() const {
 }
 
 bool SQLiteDatabase::FailedOnDamage() const {
-  if (m_iErrorCode == 0) return false;
+  if (m_iErrorCode == 0 || m_bDiskReadFailure) return false;
   // SQLite does not always tell damage as such (a damaged schema may make a
   // table or a column seem missing): on a file found damaged, any failure is
   // taken for the damage's.
-  return (m_iErrorCode & 0xff) == SQLITE_CORRUPT || m_bWritesRefused ||
+  return (m_iErrorCode & 0xff) == SQLITE_CORRUPT || (m_bWritesRefused && !m_bRefusedForDisk) ||
          (!m_sFileKey.isEmpty() && DamagedFiles::IsDamaged(m_sFileKey));
+}
+
+int SQLiteDatabase::FailedReadError(int resultCode, int systemError) const {
+  switch (resultCode & 0xff) {
+    case SQLITE_IOERR:
+      if (sqlite3_extended_errcode(m_pDb) != SQLITE_IOERR_CORRUPTFS) return 0;
+      return IsFailedRead(systemError) ? systemError : EIO;
+    case SQLITE_CORRUPT: {
+      if (IsFailedRead(systemError)) return systemError;
+      // A read whose failure SQLite keeps (its pager stays in error until
+      // the transaction ends) fails again without a call to the system.
+      int last = 0;
+      if (sqlite3_file_control(m_pDb, "main", SQLITE_FCNTL_LAST_ERRNO, &last) == SQLITE_OK && IsFailedRead(last))
+        return last;
+      return 0;
+    }
+    default:
+      return 0;
+  }
 }
 
 void SQLiteDatabase::SetErrorFromResult(int resultCode) {
@@ -342,10 +397,12 @@ void SQLiteDatabase::SetErrorFromResult(int resultCode) {
   if (resultCode == SQLITE_OK || resultCode == SQLITE_ROW || resultCode == SQLITE_DONE) {
     ClearError();
   } else if (resultCode == SQLITE_AUTH && m_bWritesRefused) {
-    SetError(resultCode, QString::fromUtf8(kWritesRefused));
+    SetError(resultCode, QString::fromUtf8(m_bRefusedForDisk ? kWritesRefusedForDisk : kWritesRefused));
   } else if (m_pDb) {
-    SetError(resultCode, QString::fromUtf8(sqlite3_errmsg(m_pDb)),
-             systemError != 0 ? systemError : sqlite3_system_errno(m_pDb));
+    const int given = systemError != 0 ? systemError : sqlite3_system_errno(m_pDb);
+    const int failedRead = FailedReadError(resultCode, given);
+    SetError(resultCode, QString::fromUtf8(sqlite3_errmsg(m_pDb)), failedRead != 0 ? failedRead : given,
+             failedRead != 0);
   } else {
     SetError(resultCode, QString::fromUtf8(sqlite3_errstr(resultCode)));
   }
@@ -355,8 +412,11 @@ bool SQLiteDatabase::WritesRefused() {
   const uint64_t generation = DamagedFiles::Generation();
   if (generation == m_iDamageSeen || m_bWritesRefused) return m_bWritesRefused;
   m_iDamageSeen = generation;
-  if (m_sFileKey.isEmpty() || !DamagedFiles::IsDamaged(m_sFileKey)) return false;
+  const DamagedFiles::Refusal refused =
+      m_sFileKey.isEmpty() ? DamagedFiles::Refusal::kNone : DamagedFiles::RefusalOf(m_sFileKey);
+  if (refused == DamagedFiles::Refusal::kNone) return false;
   m_bWritesRefused = true;
+  m_bRefusedForDisk = refused == DamagedFiles::Refusal::kDiskFailed;
   if (m_pDb) {
     // The last connection to close would move what the write-ahead log
     // holds into the file.

@@ -103,11 +103,13 @@ class Statement {
 // an error state (Error, ErrorCode, ErrorMessage) that the ZNT_Database
 // operations turn into exceptions.
 //
-// SQLITE_CORRUPT on any call reports the file to DamagedFiles. From then on
-// no connection writes to that file: a statement that would change it fails
-// to prepare (SQLITE_AUTH, with a message that says why). Temporary tables
-// can still be written, so the library can still be read and listed, its
-// full-text tables included.
+// SQLITE_CORRUPT on any call reports the file to DamagedFiles: as damaged,
+// or, where the system failed a read of it (SQLite gives such a read as
+// damage too, see FailedOnDiskRead), as one its disk failed to read. From
+// then on no connection writes to that file: a statement that would change
+// it fails to prepare (SQLITE_AUTH, with a message that says why).
+// Temporary tables can still be written, so the library can still be read
+// and listed, its full-text tables included.
 class SQLiteDatabase {
  public:
   explicit SQLiteDatabase(QString path = QString());
@@ -145,8 +147,9 @@ class SQLiteDatabase {
   const QString& ErrorMessage() const { return m_sErrorMessage; }
   // The system's error number (errno) behind the last failure, where SQLite
   // gives one; it tells only for an I/O error (SQLITE_IOERR, SQLITE_CANTOPEN),
-  // a full disk (SQLITE_FULL, which gives ENOSPC when SQLite tells none) and
-  // a disk that can only be read (EROFS when SQLite tells none).
+  // a full disk (SQLITE_FULL, which gives ENOSPC when SQLite tells none), a
+  // disk that can only be read (EROFS when SQLite tells none) and a read
+  // that the disk failed (FailedOnDiskRead).
   int SystemError() const { return m_iSystemError; }
   // Whether the last call failed because the disk is full (or the quota used
   // up), whether because the disk can only be read (the system said so, or
@@ -161,6 +164,15 @@ class SQLiteDatabase {
   // (a write, a sync of the file or its log, a read, a truncation; not one
   // of memory).
   bool FailedOnDiskError() const;
+  // Whether the last call failed because the disk failed to read the file:
+  // the system failed a read of it with EIO, ENXIO or ERANGE, which SQLite
+  // gives as SQLITE_IOERR_CORRUPTFS, and past a connection's first page as
+  // SQLITE_CORRUPT, with no system error of its own (errno after the call
+  // tells it, or the last error of the file itself); or the file's disk
+  // failed to read it before, so that damage and I/O errors on it, and the
+  // writes it refuses, are that failure's. Not damage: the file's bytes
+  // were not read. A file found damaged before stays damaged.
+  bool FailedOnDiskRead() const { return m_bDiskReadFailure; }
   bool FailedOnDamage() const;
 
   // Runs every statement of the text in order; stops at the first failure.
@@ -191,8 +203,8 @@ class SQLiteDatabase {
   // Records the result code of a step or other call on this connection.
   void SetErrorFromResult(int resultCode);
 
-  // Whether the file has been found damaged, so that nothing more is
-  // written to it.
+  // Whether the file has been found damaged, or its disk failed to read it,
+  // so that nothing more is written to it.
   bool WritesRefused();
 
   // True while an explicit transaction or a savepoint is open.
@@ -247,7 +259,12 @@ class SQLiteDatabase {
   // SQLite's busy handler: waits for the file until the deadline of the
   // statement being stepped, or of the call under way.
   static int WaitWhileBusy(void* self, int count);
-  void SetError(int code, const QString& message, int systemError = 0);
+  // `readFailed`: the disk failed to read the file (FailedOnDiskRead),
+  // with `systemError` the system's error of that read.
+  void SetError(int code, const QString& message, int systemError = 0, bool readFailed = false);
+  // The system's error of a read of the file that failed, when the result
+  // code tells of one (FailedOnDiskRead); 0 otherwise.
+  int FailedReadError(int resultCode, int systemError) const;
   void ReturnStatement(const QString& key, sqlite3_stmt* stmt);
   void FinalizeKept();
   void ExecuteKept(const QString& sql, const QVariantList& values);
@@ -259,6 +276,7 @@ class SQLiteDatabase {
   // DamagedFiles' generation when WritesRefused was last worked out.
   uint64_t m_iDamageSeen = 0;
   bool m_bWritesRefused = false;
+  bool m_bRefusedForDisk = false;  // for the disk's failure to read the file, not damage
   QString m_sFileKey;  // the file's name in DamagedFiles
   std::unique_ptr<WriteTurn> m_oTurn;  // while connected
   std::chrono::milliseconds m_oPatience = kBusyTimeout;
@@ -274,6 +292,7 @@ class SQLiteDatabase {
   int m_iErrorCode = 0;
   int m_iSystemError = 0;
   bool m_bReadOnlyDisk = false;
+  bool m_bDiskReadFailure = false;
   QString m_sErrorMessage;
   int m_iSavepointDepth = 0;
   // Rollbacks counted by SQLite's hook, those of them whose failure is

@@ -9,6 +9,7 @@ const QString kLineBreak = QStringLiteral("\n");
 
 RuntimeException::FailureCause CauseOf(const SQLiteDatabase& db) {
   if (db.FailedOnFullDisk()) return RuntimeException::FailureCause::kDiskFull;
+  if (db.FailedOnDiskRead()) return RuntimeException::FailureCause::kDiskReadFailed;
   if (db.FailedOnDamage()) return RuntimeException::FailureCause::kDamagedFile;
   if (db.FailedOnReadOnlyDisk()) return RuntimeException::FailureCause::kReadOnlyDisk;
   if (db.FailedOnDiskError()) return RuntimeException::FailureCause::kDiskError;

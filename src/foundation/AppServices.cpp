@@ -4,8 +4,12 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "foundation/AlertCodes.h"
 #include "foundation/AlertDetails.h"
@@ -78,6 +82,55 @@ void TellUserNow(int iconCode, const QString& message, const QString& explanatio
   TellUserWith(iconCode, message, explanation);
 }
 
+// The notices that the disk failed (TellDiskFailure), and the boxes that
+// tell it otherwise (DiskFailureBox): how many such boxes were shown so
+// far, and how many are open now. Main thread only: the runs with a
+// progress window going on, and the notices held back until they end.
+std::atomic<quint64> g_iDiskBoxes{0};
+std::atomic<int> g_iDiskBoxesOpen{0};
+int g_iRuns = 0;
+struct DiskNotice {
+  QString message, explanation;
+  quint64 boxesBefore;  // g_iDiskBoxes when the notice was given
+};
+std::vector<DiskNotice> g_aroHeldNotices;
+
+// A notice that the disk failed, on the main thread: folded into a box
+// that told the disk's failure since it was given, or that is open now;
+// held back while a run goes on, whose own box may tell it when the run
+// ends; shown otherwise.
+void ShowDiskNotice(const DiskNotice& notice) {
+  if (g_iDiskBoxesOpen > 0 || g_iDiskBoxes.load() != notice.boxesBefore) {
+    qCInfo(lcFoundation).noquote() << "Told already in a box of the disk's failure:" << notice.message;
+    return;
+  }
+  if (g_iRuns > 0) {
+    g_aroHeldNotices.push_back(notice);
+    return;
+  }
+  const DiskFailureBox box;
+  TellUserNow(ZNT::kAlertStop, notice.message, notice.explanation);
+}
+
+// While a run with a progress window goes on. After the last one, once the
+// caller has told what the run did (a write that it refused, told by the
+// caller, among it), the notices held back meanwhile are shown, unless a
+// box told the disk's failure since they were given.
+class RunGoingOn {
+ public:
+  RunGoingOn() { ++g_iRuns; }
+  ~RunGoingOn() {
+    if (--g_iRuns > 0 || g_aroHeldNotices.empty()) return;
+    PostToMainThread(QCoreApplication::instance(), [] {
+      for (const DiskNotice& notice : std::exchange(g_aroHeldNotices, {})) {
+        Guard(QStringLiteral("AppServices::TellDiskFailure"), [&] { ShowDiskNotice(notice); });
+      }
+    });
+  }
+  RunGoingOn(const RunGoingOn&) = delete;
+  RunGoingOn& operator=(const RunGoingOn&) = delete;
+};
+
 QString Describe(std::exception_ptr error) {
   try {
     std::rethrow_exception(error);
@@ -101,11 +154,21 @@ void HandleUnhandledException(std::exception_ptr error, const QString& location)
   // program (the disk's among them), are not offered as bug reports.
   Failure failure = FailureOf(error);
   switch (failure.cause) {
+    case RuntimeException::FailureCause::kDiskReadFailed:
+      // The user was told when the disk failed to read the library file;
+      // a run that it stopped tells what it did.
+      if (failure.outcomeMessage.isEmpty()) {
+        qCWarning(lcFoundation, "%s: the disk failed to read the library file: %s", qPrintable(location),
+                  qPrintable(Describe(error)));
+        return;
+      }
+      [[fallthrough]];
     case RuntimeException::FailureCause::kDiskFull:
     case RuntimeException::FailureCause::kReadOnlyDisk:
     case RuntimeException::FailureCause::kDiskError: {
       const bool full = failure.cause == RuntimeException::FailureCause::kDiskFull;
-      const bool failed = failure.cause == RuntimeException::FailureCause::kDiskError;
+      const bool failed = failure.cause == RuntimeException::FailureCause::kDiskError ||
+                          failure.cause == RuntimeException::FailureCause::kDiskReadFailed;
       qCWarning(lcFoundation, "%s: the disk %s: %s", qPrintable(location),
                 full ? "is full" : failed ? "failed" : "is read-only", qPrintable(Describe(error)));
       if (failure.outcomeMessage.isEmpty()) {
@@ -132,6 +195,8 @@ void HandleUnhandledException(std::exception_ptr error, const QString& location)
                                            .arg(ReadOnlyDiskAccount(QStringLiteral("your library")), undone);
         }
       }
+      std::optional<DiskFailureBox> told;
+      if (failed) told.emplace();
       TellUserNow(ZNT::kAlertStop, failure.outcomeMessage,
                   ZNT::AppendToExplanation(failure.outcomeExplanation, QStringLiteral("\n\n(%1)").arg(failure.reason)));
       return;
@@ -198,6 +263,25 @@ void TellUser(const QString& message, const QString& explanation, int iconCode) 
   TellUserWith(iconCode, message, explanation);
 }
 
+void TellDiskFailure(const QString& message, const QString& explanation) {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) {
+    TellUserWith(ZNT::kAlertStop, message, explanation);
+    return;
+  }
+  const DiskNotice notice{message, explanation, g_iDiskBoxes.load()};
+  PostToMainThread(app, [notice] {
+    Guard(QStringLiteral("AppServices::TellDiskFailure"), [&] { ShowDiskNotice(notice); });
+  });
+}
+
+DiskFailureBox::DiskFailureBox() {
+  g_iDiskBoxes.fetch_add(1);
+  ++g_iDiskBoxesOpen;
+}
+
+DiskFailureBox::~DiskFailureBox() { --g_iDiskBoxesOpen; }
+
 void SetDataFolderProvider(FolderProvider provider) {
   std::lock_guard lock(g_mutex);
   g_dataFolder = std::move(provider);
@@ -229,6 +313,7 @@ void SetProgressPresenter(ProgressPresenter presenter) {
 }
 
 void RunWithProgress(ZNT_ProgressThread& thread) {
+  const RunGoingOn run;
   if (const ProgressPresenter presenter = Installed(g_progress)) {
     presenter(thread);
     return;

@@ -22,7 +22,8 @@ void SetUnhandledExceptionHandler(ExceptionHandler handler);
 // (RuntimeException::OutcomeMessage) and the system's reason; of an item in
 // the way in the exception's own words, with the caution icon wherever it
 // arose; a damaged library file was made known when it was found, and is
-// only logged.
+// only logged, as is a disk that failed to read the library file, unless
+// the exception tells what a run did (its outcome).
 void HandleUnhandledException(std::exception_ptr error, const QString& location);
 
 // Runs fn and hands any exception it throws to the last-chance handler.
@@ -39,6 +40,26 @@ void TellUser(const QString& message, const QString& explanation);
 // The same with the icon (ZNT::AlertIcon) the message dialog shows: a
 // notice of what was done, rather than of a failure.
 void TellUser(const QString& message, const QString& explanation, int iconCode);
+
+// Tells the user that the disk that holds the library failed, as TellUser
+// does (to the notifier, where one is set), in one box with whatever else
+// tells it: from the main thread's event loop, a notice that comes while a
+// box that tells the disk's failure (DiskFailureBox) is open, or after one
+// was shown since the notice was given, is folded into it; one that comes
+// while a run with a progress window (RunWithProgress) goes on waits for
+// the run's end, when the run's own box, or the caller's, may have told
+// it. Any thread.
+void TellDiskFailure(const QString& message, const QString& explanation);
+// While it lives, a box that tells that the disk failed is being shown:
+// notices of the disk's failure given before it or meanwhile are folded
+// into it (TellDiskFailure).
+class DiskFailureBox {
+ public:
+  DiskFailureBox();
+  ~DiskFailureBox();
+  DiskFailureBox(const DiskFailureBox&) = delete;
+  DiskFailureBox& operator=(const DiskFailureBox&) = delete;
+};
 
 // The application-data folder (cookie files live there), as the installed
 // provider gives it: the application installs App.DataFolder, which makes the
@@ -66,7 +87,9 @@ int Alert(int iconCode, const QString& message, const QString& explanation,
 // thread (Run()) and returns once its run has ended, finished or failed,
 // while the window shows its progress. The application installs
 // ZNT_winProgress::RunModal. Unset, the thread runs to its end with no
-// window while a local event loop turns. Main thread only.
+// window while a local event loop turns. Main thread only. Notices that
+// the disk failed, given meanwhile, wait for the run's end
+// (TellDiskFailure).
 using ProgressPresenter = std::function<void(ZNT_ProgressThread& thread)>;
 void SetProgressPresenter(ProgressPresenter presenter);
 void RunWithProgress(ZNT_ProgressThread& thread);

@@ -102,7 +102,7 @@ ZNT_NotImplementedException::ZNT_NotImplementedException(const QString& message)
 
 bool RuntimeException::FailedAtTheDisk() const {
   return m_eCause == FailureCause::kDiskFull || m_eCause == FailureCause::kReadOnlyDisk ||
-         m_eCause == FailureCause::kDiskError;
+         m_eCause == FailureCause::kDiskError || m_eCause == FailureCause::kDiskReadFailed;
 }
 
 QString RuntimeException::Reason() const {

@@ -34,6 +34,11 @@ class RuntimeException : public std::runtime_error {
   // them in plain words, and no bug report is offered; so is a library
   // file that another writer (one of the program's own, or another
   // program) kept locked longer than a writer waits for it (kLibraryBusy).
+  // A disk that failed to read the library file itself (kDiskReadFailed)
+  // is the disk's failure too; the file then takes no more writes until the
+  // program starts again, and the user is told of it once, when it is met,
+  // as of a damaged library file: a failure of this cause is told again
+  // only with what a run did (its outcome), or where it refuses a write.
   enum class FailureCause {
     kProgramError,
     kDiskFull,
@@ -41,12 +46,13 @@ class RuntimeException : public std::runtime_error {
     kItemInTheWay,
     kReadOnlyDisk,
     kDiskError,
-    kLibraryBusy
+    kLibraryBusy,
+    kDiskReadFailed
   };
   FailureCause Cause() const { return m_eCause; }
   void setCause(FailureCause cause) { m_eCause = cause; }
   // Whether the cause is the disk's: full, one that can only be read, or
-  // one that failed.
+  // one that failed (to read the library file among them).
   bool FailedAtTheDisk() const;
 
   // The system's error number (errno) behind the failure; 0 when it is not

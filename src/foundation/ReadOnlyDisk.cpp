@@ -40,6 +40,19 @@ QString DiskErrorAccount(const QString& what) {
       .arg(what);
 }
 
+QString DiskReadErrorAccount(const QString& what) {
+  return QStringLiteral("The disk that holds %1 reported an error while Sheafwell was reading it (the disk, or its "
+                        "connection, may be failing)")
+      .arg(what);
+}
+
+QString DiskReadErrorKept() {
+  return QStringLiteral("Nothing was found damaged in the library. So that nothing is written to a failing disk, "
+                        "Sheafwell writes nothing more to the library until it is started again.");
+}
+
+QString DiskReadErrorTodo() { return QStringLiteral("Check the disk and its connection, then start Sheafwell again"); }
+
 QString DiskFullAccount(const QString& what) {
   return QStringLiteral("There is no room left on the disk that holds %1, or your share of it is used up").arg(what);
 }
@@ -50,6 +63,9 @@ DiskWords DiskWordsFor(RuntimeException::FailureCause cause, const QString& what
       return {QStringLiteral("The disk is full"), DiskFullAccount(what) + QLatin1Char('.')};
     case RuntimeException::FailureCause::kReadOnlyDisk:
       return {QStringLiteral("The disk is read-only"), ReadOnlyDiskAccount(what) + QLatin1Char('.')};
+    case RuntimeException::FailureCause::kDiskReadFailed:
+      return {QStringLiteral("The disk failed"),
+              DiskReadErrorAccount(what) + QStringLiteral(". ") + DiskReadErrorKept()};
     default:
       return {QStringLiteral("The disk failed"), DiskErrorAccount(what) + QLatin1Char('.')};
   }

@@ -27,12 +27,23 @@ QString ReadOnlyDiskAtStart(const QString& what);
 // `what` failed to read or write.
 QString DiskErrorAccount(const QString& what);
 // In words for the user, as the start of a sentence: the disk that holds
+// `what` failed to read it.
+QString DiskReadErrorAccount(const QString& what);
+// What became of the library whose disk failed to read it, whole
+// sentences: nothing was found damaged in it, and nothing more is written
+// to it until the program starts again.
+QString DiskReadErrorKept();
+// What to do about it, as a sentence without its full stop, which may go
+// on with what to do then ("… and import the files …").
+QString DiskReadErrorTodo();
+// In words for the user, as the start of a sentence: the disk that holds
 // `what` is full, or the user's share of it used up.
 QString DiskFullAccount(const QString& what);
 // A failure of the disk that holds `what`, told in words: a headline
 // without its full stop ("The disk is full") and the account, whole
-// sentences; a disk that is full, one that can only be read, and any other
-// cause as one that failed.
+// sentences; a disk that is full, one that can only be read, one that
+// failed to read the library (with what became of it), and any other cause
+// as one that failed.
 struct DiskWords {
   QString headline, account;
 };

@@ -26,7 +26,10 @@ void ZNT_ProgressThread::KeepDamageRefusal(const std::function<void()>& work) {
   try {
     work();
   } catch (const RuntimeException& e) {
-    if (e.Cause() != RuntimeException::FailureCause::kDamagedFile) throw;
+    // A run that tells what it did (its outcome) fails with it instead.
+    const bool diskFailedToRead =
+        e.Cause() == RuntimeException::FailureCause::kDiskReadFailed && e.OutcomeMessage().isEmpty();
+    if (e.Cause() != RuntimeException::FailureCause::kDamagedFile && !diskFailedToRead) throw;
     std::lock_guard lock(m_refusalMutex);
     m_oRefusal = std::make_shared<const RuntimeException>(e);
   }

@@ -49,9 +49,11 @@ class ZNT_ProgressThread : public ZNT_UpdateUIThread {
   virtual bool IsCancelled() const { return m_bCancelled.load(); }
 
   // Once the run has ended: the failure with which a damaged library file
-  // (RuntimeException::kDamagedFile) refused a write of the run, which then
-  // stopped there without failing, for the caller to tell what was not
-  // done; nullptr when there was none (KeepDamageRefusal).
+  // (RuntimeException::kDamagedFile), or one that its disk failed to read
+  // (kDiskReadFailed, where the failure does not tell what the run did),
+  // refused a write of the run, which then stopped there without failing,
+  // for the caller to tell what was not done; nullptr when there was none
+  // (KeepDamageRefusal).
   std::shared_ptr<const RuntimeException> DamageRefusal() const;
 
   // The window watching this thread's progress, or nullptr. Main thread only.
@@ -72,9 +74,9 @@ class ZNT_ProgressThread : public ZNT_UpdateUIThread {
   void ProgressEnded();
 
  protected:
-  // On the worker: runs the work; a refusal by a damaged library file stops
-  // it and is kept as DamageRefusal() in place of failing the run. Any other
-  // failure goes on.
+  // On the worker: runs the work; a refusal by a damaged library file, or
+  // by one its disk failed to read, stops it and is kept as DamageRefusal()
+  // in place of failing the run. Any other failure goes on.
   void KeepDamageRefusal(const std::function<void()>& work);
 
   void RunStarting() final;

@@ -40,6 +40,11 @@ DiskStop StoppedByTheDisk(Cause cause, const QString& stopped) {
       return {QStringLiteral("The disk failed: "),
               QStringLiteral("%1, and %2 stopped.").arg(DiskErrorAccount(QStringLiteral("your library")), stopped),
               DiskErrorTodo()};
+    case Cause::kDiskReadFailed:
+      return {QStringLiteral("The disk failed: "),
+              QStringLiteral("%1, and %2 stopped. %3")
+                  .arg(DiskReadErrorAccount(QStringLiteral("your library")), stopped, DiskReadErrorKept()),
+              DiskReadErrorTodo() + QStringLiteral(" and ")};
     case Cause::kLibraryBusy:
       return {QStringLiteral("The library is busy: "),
               QStringLiteral("%1 %2 stopped.").arg(LibraryBusyAccount(), stopped.front().toUpper() + stopped.mid(1)),
@@ -70,7 +75,8 @@ QString InDoubtWords(const QStringList& inDoubt, const QString& doneOne, const Q
 // read-only before the run refused the run's first write, and the run
 // committed nothing.
 bool WentBadDuringTheRun(Cause cause, qsizetype committed) {
-  return cause == Cause::kDiskError || (cause == Cause::kReadOnlyDisk && committed > 0);
+  return cause == Cause::kDiskError || cause == Cause::kDiskReadFailed ||
+         (cause == Cause::kReadOnlyDisk && committed > 0);
 }
 
 // What became of what the run did before it stopped. A disk that went bad

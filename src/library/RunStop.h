@@ -38,7 +38,7 @@ QString ImportedCount(qsizetype imported, qsizetype n, const QString& plural);
 // and may be on it after all (the next start settles them, and tells);
 // `notImported`, the names of the rest from the one the run stopped at,
 // that one first. On a full disk, one that can only be read, one that
-// failed (kDiskError) or a library kept busy: how many were imported, which
+// failed (kDiskError; kDiskReadFailed, to read the library) or a library kept busy: how many were imported, which
 // may have been and which were not, and that what was imported before is
 // kept, unless the disk lost the last of it, when it went bad while the
 // run went on (it failed, or it turned read-only after the run had

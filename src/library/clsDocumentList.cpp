@@ -71,11 +71,16 @@ void clsDocumentList::LoadList(std::vector<std::shared_ptr<ZNT_ActiveRecord::Bas
       qCDebug(lcLibrary).noquote() << "Search in" << provider << "lists nothing:" << ErrorText(e);
       return;
     }
-    if (e.Cause() != RuntimeException::FailureCause::kDamagedFile) throw;
-    // The user was told of the damage when it was found; the list tells that
-    // this search could not be answered.
-    qCWarning(lcLibrary).noquote() << "Search in" << provider << "failed, the library file is damaged:" << ErrorText(e);
-    m_sSearchFailure = QStringLiteral("The search failed. ") + DataFile::DamageNoticeTitle();
+    const bool damaged = e.Cause() == RuntimeException::FailureCause::kDamagedFile;
+    if (!damaged && e.Cause() != RuntimeException::FailureCause::kDiskReadFailed) throw;
+    // The user was told of the damage, or of the disk that failed to read
+    // the library, when it was met; the list tells that this search could
+    // not be answered.
+    qCWarning(lcLibrary).noquote()
+        << "Search in" << provider << "failed,"
+        << (damaged ? "the library file is damaged:" : "the disk failed to read the library:") << ErrorText(e);
+    m_sSearchFailure = QStringLiteral("The search failed. ") +
+                       (damaged ? DataFile::DamageNoticeTitle() : DataFile::DiskFailureNoticeTitle());
     return;
   }
   // With room for the documents of an import to come.

@@ -43,8 +43,9 @@ class clsDocumentList : public ZNT_ActiveRecord::List {
   void DocumentIndexed(int id);
 
   // Why the search of the last read failed, in words for the user; empty
-  // when it did not. A search that the library file, found damaged, cannot
-  // answer (its full-text tables cannot be read, say) lists no document and
+  // when it did not. A search that the library file, found damaged, or on a
+  // disk that failed to read it, cannot answer (its full-text tables cannot
+  // be read, say) lists no document and
   // says so here, so that it is not taken for one that found nothing.
   const QString& SearchFailure() const { return m_sSearchFailure; }
 
@@ -59,7 +60,8 @@ class clsDocumentList : public ZNT_ActiveRecord::List {
 
   // Search text the database refuses (a full-text query it cannot read or
   // that nests too deep, a pattern too long) lists no document; so does a
-  // search that fails on the damaged library file (see SearchFailure). Any
+  // search that fails on the damaged library file, or on its disk's failure
+  // to read it (see SearchFailure). Any
   // other database error is raised.
   void LoadList(std::vector<std::shared_ptr<ZNT_ActiveRecord::Base>>& records) override;
   // The condition for the search; empty for none. It is built from the first

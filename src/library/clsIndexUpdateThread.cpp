@@ -174,7 +174,10 @@ void clsIndexUpdateThread::Event_Run() {
 }
 
 void clsIndexUpdateThread::TellDiskRefusal(const RuntimeException& failure) {
-  if (m_bDiskRefusalTold || !failure.FailedAtTheDisk()) return;
+  // A disk that failed to read the library file was told when it was met.
+  if (m_bDiskRefusalTold || !failure.FailedAtTheDisk() ||
+      failure.Cause() == RuntimeException::FailureCause::kDiskReadFailed)
+    return;
   m_bDiskRefusalTold = true;
   const auto [message, explanation] = IndexRefusedWords(failure.Cause());
   PostToMainThread(this, [message, explanation] { AppServices::TellUser(message, explanation); });

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <cerrno>
+#include <functional>
 #include <stdexcept>
 
 #include "foundation/AlertCodes.h"
@@ -92,6 +94,13 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
   busy.setCause(RuntimeException::FailureCause::kLibraryBusy);
   IOException partly("Cannot write", 0, ENOSPC);
   partly.setOutcome("The disk is full: 2 of the 3 files were saved.", "The third was not.");
+  // A disk that failed to read the library file was told when it was met;
+  // a run that it stopped tells what the run did.
+  RuntimeException unread("database disk image is malformed");
+  unread.setCause(RuntimeException::FailureCause::kDiskReadFailed);
+  unread.setSystemError(EIO);
+  RuntimeException unreadInARun(unread);
+  unreadInARun.setOutcome("The disk failed: 2 of the 3 PDF files were imported.", "The third was not.");
   const struct {
     const char* location;
     std::exception_ptr error;
@@ -102,6 +111,8 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
       {"partly", std::make_exception_ptr(partly)},
       {"read-only", raised(EROFS)},
       {"disk error", raised(EIO)},
+      {"unread", std::make_exception_ptr(unread)},
+      {"unread in a run", std::make_exception_ptr(unreadInARun)},
       {"damaged", std::make_exception_ptr(damaged)},
       {"busy", std::make_exception_ptr(busy)},
       {"memory", raised(ENOMEM)},
@@ -130,12 +141,63 @@ TEST(AppServices, FullDiskAndDamageAreNoBugReports) {
                                "connection, may be failing). What Sheafwell was saving when that happened may not "
                                "have been saved; everything saved before it is kept. Check the disk and its "
                                "connection, and that it has room, then try again.\n\n(Input/output error)",
+                               "The disk failed: 2 of the 3 PDF files were imported.|The third was not.\n\n"
+                               "(Input/output error)",
                                "The library is busy: Sheafwell could not finish, and nothing was changed.|The "
                                "library file was in use for longer than a change waits for it. What Sheafwell was "
                                "saving was undone; everything saved before it is kept. Wait a moment, then try "
                                "again.\n\n(database is locked)"}));
   AppServices::SetUnhandledExceptionHandler(nullptr);
   AppServices::SetUserNotifier(nullptr);
+}
+
+// A failing disk is told in one box: a notice that the disk failed to read
+// the library (given on any thread) is folded into a box that tells the
+// disk's failure, shown after it was given, or at the end of a run with a
+// progress window whose own box told it; otherwise it is shown, at the end
+// of a run that it came in.
+TEST(AppServices, AFailingDiskIsToldInOneBox) {
+  const auto notice = [] { AppServices::TellDiskFailure("The disk failed while reading.", "Check the disk."); };
+  IOException failed("Cannot write", 0, EIO);
+  IOException runStopped("Cannot write", 0, EIO);
+  runStopped.setOutcome("The disk failed: 2 of the 3 files were imported.", "The third was not.");
+  RuntimeException unread("database disk image is malformed");
+  unread.setCause(RuntimeException::FailureCause::kDiskReadFailed);
+  // A run whose worker meets the disk's failure, and then fails.
+  const auto inARun = [&](const RuntimeException& failure) {
+    return [&, failure] {
+      Worker worker;
+      worker.work = [&](Worker&) {
+        notice();
+        throw failure;
+      };
+      AppServices::RunWithProgress(worker);
+    };
+  };
+  const struct {
+    const char* name;
+    std::function<void()> tell;
+    QStringList shown;
+  } cases[] = {
+      {"alone", notice, {"The disk failed while reading."}},
+      {"before the box of a failure",
+       [&] {
+         notice();
+         AppServices::HandleUnhandledException(std::make_exception_ptr(failed), "save");
+       },
+       {"The disk failed: Sheafwell could not finish."}},
+      {"in a run that tells it", inARun(runStopped), {"The disk failed: 2 of the 3 files were imported."}},
+      {"in a run that leaves it to the notice", inARun(unread), {"The disk failed while reading."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::AlertRecorder dialogs;
+    c.tell();
+    QCoreApplication::sendPostedEvents();
+    QStringList shown;
+    for (const testsupport::ShownAlert& alert : dialogs.Shown()) shown << alert.text;
+    EXPECT_EQ(shown, c.shown);
+  }
 }
 
 // An item of the user's in the way is told in the failure's own words with

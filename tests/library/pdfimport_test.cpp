@@ -1,3 +1,4 @@
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -25,6 +26,7 @@
 #include "library/clsDocumentLibrary.h"
 #include "library/clsDocumentList.h"
 #include "library/clsPdfImportThread.h"
+#include "support/FailingReads.h"
 #include "support/FileSizeLimit.h"
 #include "support/ImportGroups.h"
 #include "support/OneFilePerGroup.h"
@@ -429,6 +431,40 @@ TEST_F(PdfImportTest, AReadOnlyDiskStopsTheBatchToldWithDoubtOnlyWhenItTurnedSoD
     Exec(QStringLiteral("DELETE FROM tblDocument"));
     for (const QString& name : LibraryPdfs()) QFile::remove(m_sFolder + '/' + name);
   }
+}
+
+// A disk that fails to read the library (EIO, which SQLite gives as damage)
+// stops an import with one box: the import's, in the disk's words, with
+// what was imported, no word of damage or of a backup, and the advice to
+// start Sheafwell again, as nothing more is written to the library until
+// then. The notice of the disk's failure is folded into it.
+TEST_F(PdfImportTest, ADiskThatFailsToReadTheLibraryStopsTheImportInOneBox) {
+  const QStringList files{SourcePdf(QStringLiteral("1.pdf"), {QStringLiteral("1")}),
+                          SourcePdf(QStringLiteral("2.pdf"), {QStringLiteral("2")})};
+  DataFile::WaitForLibraryCheck();
+  QStringList told;
+  AppServices::SetUserNotifier([&](const QString& message, const QString& explanation) {
+    told << message + "|" + explanation;
+  });
+  {
+    // The import's connection is opened on its thread, on the failing disk.
+    const testsupport::FailingReads reads;
+    clsPdfImportThread thread(m_library, files);
+    AppServices::RunWithProgress(thread);
+  }
+  QCoreApplication::sendPostedEvents();
+  AppServices::SetUserNotifier(nullptr);
+  EXPECT_EQ(m_arsUnhandled, QStringList());
+  EXPECT_EQ(told, QStringList{
+      "The disk failed: 0 of the 2 PDF files were imported.|The disk that holds your library reported an error "
+      "while Sheafwell was reading it (the disk, or its connection, may be failing), and the import stopped. "
+      "Nothing was found damaged in the library. So that nothing is written to a failing disk, Sheafwell writes "
+      "nothing more to the library until it is started again. These files were not imported: \u201c1.pdf\u201d, "
+      "\u201c2.pdf\u201d. What was imported before is kept, unless the failing disk lost the last of it: the next "
+      "start of Sheafwell tells of anything it finds unfinished. Check the disk and its connection, then start "
+      "Sheafwell again and import the files that were not imported.\n\n(Input/output error)"});
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT count(*) FROM tblDocument")).toInt(), 0);
+  EXPECT_EQ(LibraryPdfs(), QStringList());
 }
 
 // The disk refuses the commit of the second file of a batch (the files

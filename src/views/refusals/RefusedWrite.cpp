@@ -3,11 +3,12 @@
 #include <QWidget>
 
 #include <algorithm>
-
+#include <optional>
 #include <utility>
 
 #include "database/DamagedFiles.h"
 #include "database/DataFile.h"
+#include "foundation/AppServices.h"
 #include "foundation/ReadOnlyDisk.h"
 #include "foundation/widgets/ZNT_Alert.h"
 #include "views/refusals/RefusalsLog.h"
@@ -27,10 +28,14 @@ struct CauseWords {
 
 CauseWords WordsFor(Cause cause) {
   switch (cause) {
-    case Cause::kDamagedFile: {
-      QString title = DataFile::DamageNoticeTitle();
+    case Cause::kDamagedFile:
+    case Cause::kDiskReadFailed: {
+      // The notice the user was given when it was met.
+      const bool damaged = cause == Cause::kDamagedFile;
+      QString title = damaged ? DataFile::DamageNoticeTitle() : DataFile::DiskFailureNoticeTitle();
       if (title.endsWith(QLatin1Char('.'))) title.chop(1);
-      return {title, DataFile::DamageNoticeText(DamagedFiles::Key(DataFile::LibraryFile())), QString()};
+      const QString file = DamagedFiles::Key(DataFile::LibraryFile());
+      return {title, damaged ? DataFile::DamageNoticeText(file) : DataFile::DiskFailureNoticeText(file), QString()};
     }
     case Cause::kLibraryBusy:
       return {QStringLiteral("The library is busy"), LibraryBusyAccount(),
@@ -45,19 +50,29 @@ CauseWords WordsFor(Cause cause) {
   }
 }
 
+// Whether the cause keeps the library from taking writes until the
+// program starts again: its notice tells all, what to do included.
+bool RefusedForTheSession(Cause cause) { return cause == Cause::kDamagedFile || cause == Cause::kDiskReadFailed; }
+
 // The cause in full, as one paragraph: for a disk, with what is kept and
 // what to do, or at the close of the window only why.
 QString CauseNotice(Cause cause, bool closing) {
   const CauseWords words = WordsFor(cause);
-  if (cause == Cause::kDamagedFile || closing) return words.headline + QStringLiteral(". ") + words.account;
+  if (RefusedForTheSession(cause) || closing) return words.headline + QStringLiteral(". ") + words.account;
   return words.headline + QStringLiteral(". ") + words.account +
          QStringLiteral(" Everything saved before is kept. ") + words.again + QStringLiteral("try again.");
 }
 
+// Whether the box of that cause tells that the disk failed, so that a
+// notice of it is folded into the box (AppServices::TellDiskFailure).
+bool IsDiskFailure(Cause cause) { return cause == Cause::kDiskError || cause == Cause::kDiskReadFailed; }
+
 // One refusal, told on its own while the window stays open.
 void ShowOne(QWidget* window, const RefusalsTogether::Refusal& refusal) {
   QString message, explanation;
-  if (refusal.cause == Cause::kDamagedFile) {
+  std::optional<AppServices::DiskFailureBox> disk;
+  if (IsDiskFailure(refusal.cause)) disk.emplace();
+  if (RefusedForTheSession(refusal.cause)) {
     message = refusal.notDone;
     explanation = CauseNotice(refusal.cause, false);
   } else if (refusal.what == RefusedWrite::kLost) {
@@ -112,6 +127,8 @@ void ShowTogether(QWidget* window, const std::vector<RefusalsTogether::Refusal>&
   }
   const QString message =
       notDone.size() == 1 ? notDone.front() : QStringLiteral("%1 changes were not saved.").arg(notDone.size());
+  std::optional<AppServices::DiskFailureBox> disk;
+  if (std::any_of(causes.begin(), causes.end(), IsDiskFailure)) disk.emplace();
   ZNT::AlertWithin(window, ZNT::kAlertStop, message, paragraphs.join(QStringLiteral("\n\n")), QString(), QString(),
                    QString());
 }

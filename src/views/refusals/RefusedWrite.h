@@ -12,9 +12,10 @@
 class QWidget;
 
 // A write of the library that was refused for a cause that is no fault of
-// the program: the library file was found damaged and takes no more
-// writes, or the disk that holds it can only be read, is full, or failed
-// (kDamagedFile, kReadOnlyDisk, kDiskFull, kDiskError), or another writer
+// the program: the library file was found damaged, or its disk failed to
+// read it, and it takes no more writes (kDamagedFile, kDiskReadFailed), or
+// the disk that holds it can only be read, is full, or failed
+// (kReadOnlyDisk, kDiskFull, kDiskError), or another writer
 // (one of the program's tasks, or another program) kept the library file
 // busy too long (kLibraryBusy). An edit saved, a flag or a rating set, a
 // document moved to the Trash, a file imported: each is told as a stop

@@ -36,7 +36,8 @@ class RefusedWriteTest : public ::testing::Test {
 
 // Each disk cause is told on its own with its headline, what was not done,
 // what is kept and what to do (a form's typed text stays in it); a damaged
-// library file with what was not done above its notice. A program's own
+// library file, or one its disk failed to read, with what was not done
+// above its notice. A program's own
 // failure, and an item in the way (whose raiser words it), are not taken.
 TEST_F(RefusedWriteTest, EachCauseIsToldInItsOwnWordsAndOthersPassOn) {
   const QString damage = DataFile::DamageNoticeTitle();
@@ -60,6 +61,10 @@ TEST_F(RefusedWriteTest, EachCauseIsToldInItsOwnWordsAndOthersPassOn) {
        "The edit was not saved. What you typed stays in the form, and everything saved before is kept. Check the "
        "disk and its connection, and that it has room, then click Save again.\n\n(The write failed)"},
       {Cause::kDamagedFile, RefusedWrite::kEdit, "The edit was not saved.", damage, "from a backup."},
+      // A disk that failed to read the library: the notice given when it
+      // was met, nothing of a backup.
+      {Cause::kDiskReadFailed, RefusedWrite::kEdit, "The edit was not saved.", DataFile::DiskFailureNoticeTitle(),
+       "Check the disk and its connection, then start Sheafwell again."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message.toStdString());
