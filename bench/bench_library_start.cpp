@@ -37,7 +37,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QSet>
 
 #include <algorithm>
@@ -66,7 +65,9 @@
 #include "support/TestEnvironment.h"
 #include "support/TestPdf.h"
 
+#include "BenchChild.h"
 #include "BenchImport.h"
+#include "BenchNames.h"
 #include "BenchTargets.h"
 
 namespace {
@@ -77,15 +78,6 @@ constexpr int kAuthors = 5000;
 constexpr int kRunFiles = 3000;
 constexpr int kRunKilledAt = 1501;
 constexpr qint64 kLargeBytes = 100LL * 1000 * 1000;
-
-// Journals and family names of a real library: some begin beyond ASCII.
-const char* const kJournalNames[] = {
-    "Journal of Applied Physiology", "Études rurales", "Annals of Botany", "Ärzteblatt Sachsen",
-    "Physical Review Letters", "Żywienie Człowieka i Metabolizm", "Cell Reports", "Вестник биологии",
-    "Nature Communications", "Ψυχολογία", "Revista Española de Cardiología", "日本生理学雑誌",
-};
-const char* const kFamilyNames[] = {"Smith",  "Müller", "García", "Łukasiewicz", "Nakamura", "Øster",
-                                    "Ivanova", "Šimek",  "Brown",  "Núñez",       "Chen",     "Ólafsson"};
 
 double Median(std::vector<double> values) {
   if (values.empty()) return NAN;
@@ -113,8 +105,7 @@ bool MakeLibrary(const QString& folder) {
   std::vector<std::shared_ptr<DataFile::Journal>> journals;
   for (int j = 0; j < kJournals; ++j) {
     auto journal = std::make_shared<DataFile::Journal>();
-    journal->setsName(QStringLiteral("%1 %2").arg(QString::fromUtf8(kJournalNames[j % std::size(kJournalNames)]))
-                          .arg(j / int(std::size(kJournalNames))));
+    journal->setsName(bench::JournalName(j));
     journal->Save();
     journals.push_back(journal);
   }
@@ -122,8 +113,7 @@ bool MakeLibrary(const QString& folder) {
   for (int a = 0; a < kAuthors; ++a) {
     auto author = std::make_shared<DataFile::Author>();
     author->setsFirstname(QStringLiteral("Given%1").arg(a));
-    author->setsLastname(QStringLiteral("%1%2").arg(QString::fromUtf8(kFamilyNames[a % std::size(kFamilyNames)]))
-                             .arg(a / int(std::size(kFamilyNames))));
+    author->setsLastname(bench::FamilyName(a));
     author->Save();
     authors.push_back(author);
   }
@@ -279,33 +269,6 @@ int Start(const QString& folder) {
 
 using Figures = std::map<std::string, double>;
 
-int RunChild(const QString& program, const QStringList& arguments, QByteArray* out = nullptr,
-             bool* killed = nullptr) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  process.start(program, arguments);
-  process.waitForFinished(-1);
-  if (out) *out = process.readAllStandardOutput();
-  if (killed) *killed = process.exitStatus() == QProcess::CrashExit;
-  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-// The library of the master folder, made anew in `folder`: its file
-// copied, its copies linked.
-bool CopyLibrary(const QString& master, const QString& folder) {
-  if (!QDir().mkpath(folder)) return false;
-  for (const QString& name : QDir(master).entryList(QDir::Files | QDir::Hidden)) {
-    const QString from = master + QLatin1Char('/') + name;
-    const QString to = folder + QLatin1Char('/') + name;
-    if (name.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive)) {
-      if (::link(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0) return false;
-    } else if (name == QStringLiteral("Library.rsd") && !QFile::copy(from, to)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 int Marks(const QString& folder) {
   int marks = 0;
   QDirIterator it(folder + QStringLiteral("/.sheafwell-pending"), QDir::Files | QDir::Hidden,
@@ -330,34 +293,24 @@ Figures RunRound(const QString& program, const QString& master, const QString& s
   Figures figures;
   const QString folder = work + QStringLiteral("/library");
   QDir(folder).removeRecursively();
-  if (!CopyLibrary(master, folder)) return figures;
+  if (!bench::CopyLibrary(master, folder)) return figures;
   bool killed = false;
-  RunChild(program,
-           {QStringLiteral("--import=") + folder, QStringLiteral("--from=") + sources + QLatin1Char('/') +
-                                                      QString::fromLatin1(c.sources),
-            QStringLiteral("--kill-at=%1").arg(c.killAt)},
-           nullptr, &killed);
+  bench::RunChild(program,
+                  {QStringLiteral("--import=") + folder,
+                   QStringLiteral("--from=") + sources + QLatin1Char('/') + QString::fromLatin1(c.sources),
+                   QStringLiteral("--kill-at=%1").arg(c.killAt)},
+                  nullptr, &killed);
   if (!killed) {
     std::fprintf(stderr, "the import of %s was not cut off\n", qPrintable(program));
     return figures;
   }
   const int marks = Marks(folder);
   QByteArray out;
-  if (RunChild(program, {QStringLiteral("--start=") + folder}, &out) != 0) return figures;
-  for (const QByteArray& line : out.split('\n')) {
-    const QList<QByteArray> parts = line.trimmed().split(' ');
-    if (parts.size() == 2) figures[parts[0].toStdString()] = parts[1].toDouble();
-  }
+  if (bench::RunChild(program, {QStringLiteral("--start=") + folder}, &out) != 0) return figures;
+  figures = bench::FiguresOf(out);
   figures["marks"] = marks;
   QDir(folder).removeRecursively();
   return figures;
-}
-
-QString Argument(const QStringList& arguments, const QString& name) {
-  for (const QString& argument : arguments) {
-    if (argument.startsWith(name)) return argument.mid(name.size());
-  }
-  return QString();
 }
 
 }  // namespace
@@ -367,21 +320,22 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
-  if (const QString folder = Argument(arguments, QStringLiteral("--make=")); !folder.isEmpty()) {
+  if (const QString folder = bench::Argument(arguments, QStringLiteral("--make=")); !folder.isEmpty()) {
     return MakeLibrary(folder) ? 0 : 1;
   }
-  if (const QString folder = Argument(arguments, QStringLiteral("--sources=")); !folder.isEmpty()) {
+  if (const QString folder = bench::Argument(arguments, QStringLiteral("--sources=")); !folder.isEmpty()) {
     return WriteSources(folder) ? 0 : 1;
   }
-  if (const QString folder = Argument(arguments, QStringLiteral("--import=")); !folder.isEmpty()) {
-    return ImportKilled(folder, Argument(arguments, QStringLiteral("--from=")),
-                        Argument(arguments, QStringLiteral("--kill-at=")).toInt());
+  if (const QString folder = bench::Argument(arguments, QStringLiteral("--import=")); !folder.isEmpty()) {
+    return ImportKilled(folder, bench::Argument(arguments, QStringLiteral("--from=")),
+                        bench::Argument(arguments, QStringLiteral("--kill-at=")).toInt());
   }
-  if (const QString folder = Argument(arguments, QStringLiteral("--start=")); !folder.isEmpty()) return Start(folder);
+  if (const QString folder = bench::Argument(arguments, QStringLiteral("--start=")); !folder.isEmpty())
+    return Start(folder);
 
-  const QString against = Argument(arguments, QStringLiteral("--against="));
-  int rounds = std::max(1, Argument(arguments, QStringLiteral("--rounds=")).toInt());
-  if (Argument(arguments, QStringLiteral("--rounds=")).isEmpty()) rounds = 3;
+  const QString against = bench::Argument(arguments, QStringLiteral("--against="));
+  int rounds = std::max(1, bench::Argument(arguments, QStringLiteral("--rounds=")).toInt());
+  if (bench::Argument(arguments, QStringLiteral("--rounds=")).isEmpty()) rounds = 3;
   if (against.isEmpty()) rounds = 1;
   const QString self = QCoreApplication::applicationFilePath();
   const QString work = testsupport::MakeTempFolder(QStringLiteral("start"));
@@ -394,9 +348,9 @@ int main(int argc, char** argv) {
   // Each build's library is made by its own code.
   const QString ourMaster = work + QStringLiteral("/master-this");
   const QString theirMaster = work + QStringLiteral("/master-other");
-  if (!QDir().mkpath(ourMaster) || RunChild(self, {QStringLiteral("--make=") + ourMaster}) != 0 ||
+  if (!QDir().mkpath(ourMaster) || bench::RunChild(self, {QStringLiteral("--make=") + ourMaster}) != 0 ||
       (!against.isEmpty() &&
-       (!QDir().mkpath(theirMaster) || RunChild(against, {QStringLiteral("--make=") + theirMaster}) != 0))) {
+       (!QDir().mkpath(theirMaster) || bench::RunChild(against, {QStringLiteral("--make=") + theirMaster}) != 0))) {
     std::fprintf(stderr, "cannot make the libraries\n");
     return 1;
   }

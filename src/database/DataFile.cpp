@@ -131,8 +131,9 @@ const LaterIndex kLaterIndexes[] = {
      "CREATE INDEX IF NOT EXISTS ixtblDocumentAuthorDocument ON tblDocumentAuthor(idDocument, iOrder, id, "
      "idAuthor)"},
     // The keys of the documents' copies' names in any letter case (see
-    // FileKeys.h): each name is looked up before a copy is given it.
-    {"ixtblDocumentFileKey", "CREATE INDEX IF NOT EXISTS ixtblDocumentFileKey ON tblDocument(sFileKey)"},
+    // FileKeys.h): each name is looked up before a copy is given it. With
+    // the names, against which Open checks every key.
+    {"ixtblDocumentFileKey", "CREATE INDEX IF NOT EXISTS ixtblDocumentFileKey ON tblDocument(sFileKey, sFileName)"},
     // The names of the copies whose rows have no hash (those of older
     // versions): the start's recovery asks whether any of them is missing
     // before it removes an import's copy, and reads them from this index

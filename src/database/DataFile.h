@@ -32,9 +32,10 @@ extern std::shared_ptr<SQLiteDatabase> gDb;
 // open.
 bool Create(const QString& file);
 // Opens the file as gDb, brings the schema to the current version (the
-// keys of the copies' names too, FileKeys.h), puts the file in
-// write-ahead-log mode and registers the record classes. Writes to
-// the file only when the schema needs an upgrade or the mode a change, and
+// keys of the copies' names too, each checked against its name and put
+// right, FileKeys.h), puts the file in write-ahead-log mode and registers
+// the record classes. Writes to the file only when the schema or a key
+// needs an upgrade or the mode a change, and
 // changes the mode only once the file is found sound. False, with gDb and
 // the file left as they were (no file made beside it either), when the file
 // or its folder cannot be written, the file cannot be read, is not a SQLite

@@ -5,8 +5,7 @@
 #include <algorithm>
 #include <memory>
 
-#include <sqlite3.h>
-
+#include "database/ReadState.h"
 #include "database/SQLiteDatabase.h"
 #include "database/ZNT_Database.h"
 
@@ -153,22 +152,6 @@ AllNames NamesInOneRead(SQLiteDatabase& db) {
   }
   if (!all.documents.empty()) join();
   return all;
-}
-
-// The state of the library as a connection reads it: it is the same while
-// neither this connection changed anything nor another committed a change.
-struct ReadState {
-  quint64 connection = 0;
-  qint64 dataVersion = 0;
-  qint64 changes = 0;
-  bool operator==(const ReadState&) const = default;
-};
-
-ReadState StateOf(SQLiteDatabase& db) {
-  static const QString kDataVersion = QStringLiteral("PRAGMA data_version");
-  Statement stmt = PrepareRaiseOnError(db, kDataVersion);
-  const qint64 version = StepRaiseOnError(db, stmt, kDataVersion) ? stmt.ColumnInt64(0) : 0;
-  return {db.Serial(), version, sqlite3_total_changes64(db.Handle())};
 }
 
 // Every document's names as the thread's connection read them last, with the

@@ -192,6 +192,32 @@ TEST_F(DataFileTest, OlderFileGainsTheIndexesAndTheKeysOnceAndStaysAsItWas) {
   EXPECT_EQ(SchemaDump(*DataFile::gDb), upgraded);
 }
 
+// A library whose index of the keys holds the keys alone, as the version
+// before made it, has it made again with the names beside the keys at its
+// next opening and at no later one; its rows keep their keys.
+TEST_F(DataFileTest, IndexOfTheKeysWithoutTheNamesIsMadeAgainWithThemOnce) {
+  const QString file = dbtest::NewLibraryFile();
+  ASSERT_TRUE(DataFile::Create(file));
+  ASSERT_TRUE(DataFile::Open(file));
+  DataFile::Close();
+  {
+    SQLiteDatabase raw(file);
+    ASSERT_TRUE(raw.Connect());
+    Exec(raw, "DROP INDEX ixtblDocumentFileKey; CREATE INDEX ixtblDocumentFileKey ON tblDocument(sFileKey); "
+              "INSERT INTO tblDocument(id, sFileName, sTitle, sFileKey) VALUES (1, 'Ärzteblatt 2009.pdf', 'A', "
+              "'ärzteblatt 2009.pdf')");
+  }
+  ASSERT_TRUE(DataFile::Open(file));
+  EXPECT_EQ(Column(*DataFile::gDb, "SELECT name FROM pragma_index_info('ixtblDocumentFileKey') ORDER BY seqno"),
+            (QStringList{"sFileKey", "sFileName"}));
+  EXPECT_EQ(Column(*DataFile::gDb, "SELECT sFileKey FROM tblDocument"), QStringList{"ärzteblatt 2009.pdf"});
+  const QStringList upgraded = SchemaDump(*DataFile::gDb);
+  DataFile::Close();
+  ASSERT_TRUE(DataFile::Open(file));
+  EXPECT_EQ(dbtest::Scalar(*DataFile::gDb, "SELECT total_changes()").toInt(), 0) << "opening wrote to the file";
+  EXPECT_EQ(SchemaDump(*DataFile::gDb), upgraded);
+}
+
 // An index that cannot be added leaves the library as it was, open and
 // working, without it.
 TEST_F(DataFileTest, FileThatCannotTakeAnIndexOpensWithoutIt) {

@@ -4,10 +4,15 @@
 #include <QDateTime>
 #include <QFile>
 
+
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "database/DataFile.h"
 #include "database/Document.h"
+#include "database/FileKeys.h"
+#include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
 #include "foundation/LetterCase.h"
 #include "library/RowsNaming.h"
@@ -34,7 +39,7 @@ class RowsNamingTest : public LibraryTest {
   }
   // A row that another program writes with the name, as the sqlite3 shell
   // does: on a connection of its own, which knows nothing of the keys.
-  int ForeignRow(const QString& name) {
+  static int ForeignRow(const QString& name) {
     SQLiteDatabase other(DataFile::LibraryFile());
     EXPECT_TRUE(other.Connect());
     ZNT_Database::SQLExecuteRaiseOnError(other, "INSERT INTO tblDocument(sFileName, sTitle) VALUES (?, 'foreign')",
@@ -45,6 +50,12 @@ class RowsNamingTest : public LibraryTest {
     SQLiteDatabase other(DataFile::LibraryFile());
     ASSERT_TRUE(other.Connect());
     ZNT_Database::SQLExecuteRaiseOnError(other, sql, values);
+  }
+  // The key the row holds as SQLite holds it: its kind of value, and its text.
+  static QString StoredKey(int id) {
+    const RecordSet rs = ZNT_Database::SQLSelectRaiseOnError(
+        DataFile::Db(), "SELECT typeof(sFileKey), sFileKey FROM tblDocument WHERE id=?", {id});
+    return rs.IdxField(1).toString() + ':' + rs.IdxField(2).toString();
   }
   static QVariant KeyOf(int id) {
     return ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), "SELECT sFileKey FROM tblDocument WHERE id=?", {id})
@@ -58,8 +69,8 @@ class RowsNamingTest : public LibraryTest {
 };
 
 // Each name is looked up through the index of the keys, whatever letter it
-// begins with: the rows of its key and those without one, never the whole
-// table.
+// begins with, in one statement: the rows of its key and (while the
+// library changes) those without one, never the whole table.
 TEST_F(RowsNamingTest, ANameIsLookedUpThroughTheIndexOfTheKeysWhateverItsLetters) {
   for (int i = 0; i < 50; ++i) Row(QStringLiteral("Ärzteblatt %1 Müller.pdf").arg(1950 + i));
   const char* const names[] = {"Nature 2009 Smith.pdf", "Ärzteblatt 2009 Müller.pdf", "Études 2009.pdf",
@@ -79,8 +90,9 @@ TEST_F(RowsNamingTest, ANameIsLookedUpThroughTheIndexOfTheKeysWhateverItsLetters
       const QString step = rs.IdxField(4).toString();
       if (step.contains("tblDocument")) plan << step;
     }
-    EXPECT_EQ(plan, QStringList({"SEARCH tblDocument USING INDEX ixtblDocumentFileKey (sFileKey=?)",
-                                 "SEARCH tblDocument USING INDEX ixtblDocumentFileKey (sFileKey=?)"}));
+    EXPECT_FALSE(plan.isEmpty());
+    for (const QString& step : plan)
+      EXPECT_EQ(step, "SEARCH tblDocument USING COVERING INDEX ixtblDocumentFileKey (sFileKey=?)");
   }
   EXPECT_EQ(Ids(QStringLiteral("ÄRZTEBLATT 1960 MÜLLER.PDF")).size(), 1u);
 }
@@ -151,8 +163,8 @@ TEST_F(RowsNamingTest, EveryNameSheafwellWritesHoldsItsKey) {
 
 // Rows that another program writes, or whose names it changes, without
 // their keys are found by their names all the same, through the index,
-// and by no name they no longer hold; the next opening of the library
-// gives them their keys.
+// and by no name they no longer hold; they are read again only once the
+// library changed, and the next opening gives them their keys.
 TEST_F(RowsNamingTest, RowsAnotherProgramWritesWithoutTheirKeysAreFoundAndKeyedAtTheNextOpening) {
   const int inserted = ForeignRow(QStringLiteral("Ärzteblatt 2009.pdf"));
   const int renamed = Row(QStringLiteral("Nature 2009.pdf"));
@@ -169,6 +181,11 @@ TEST_F(RowsNamingTest, RowsAnotherProgramWritesWithoutTheirKeysAreFoundAndKeyedA
     EXPECT_EQ(Ids(QStringLiteral("журнал 2009.PDF")), std::vector<int>{keptInCase});
   };
   check();
+  {
+    testsupport::StatementCounter statements(DataFile::Db().Handle());
+    check();
+    EXPECT_EQ(statements.RunsOf("IS NULL"), 0) << "the rows without a key read again, though nothing changed";
+  }
 
   const QString file = DataFile::LibraryFile();
   DataFile::Close();
@@ -176,6 +193,141 @@ TEST_F(RowsNamingTest, RowsAnotherProgramWritesWithoutTheirKeysAreFoundAndKeyedA
   EXPECT_EQ(KeyOf(inserted).toString(), QStringLiteral("ärzteblatt 2009.pdf"));
   EXPECT_EQ(KeyOf(renamed).toString(), QStringLiteral("études 2009.pdf"));
   check();
+}
+
+// What a look-up keeps of the rows without a key follows every change of
+// the library between two look-ups: made on this connection or on another,
+// and undone by a rollback, of a whole transaction or to a savepoint.
+TEST_F(RowsNamingTest, WhatALookUpKeepsOfTheRowsWithoutAKeyFollowsEveryChange) {
+  const QString nature = QStringLiteral("NATURE 2009.PDF");
+  const QString etudes = QStringLiteral("ÉTUDES 2009.PDF");
+  const int row = ForeignRow(QStringLiteral("Nature 2009.pdf"));
+  const auto saveAs = [&](const QString& name) {
+    DataFile::Document document;
+    ASSERT_TRUE(document.Load(row));
+    document.setsFileName(name);
+    document.Save();
+  };
+  SQLiteDatabase& db = DataFile::Db();
+  const struct {
+    const char* change;
+    std::function<void()> make;
+    const QString& found;  // the name the row is found by after it; the other finds nothing
+  } steps[] = {
+      {"another program renames the row without a key",
+       [&] { Foreign("UPDATE tblDocument SET sFileName=? WHERE id=?", {QStringLiteral("Études 2009.pdf"), row}); },
+       etudes},
+      {"Sheafwell renames the row, with its key", [&] { saveAs(QStringLiteral("Nature 2009.pdf")); }, nature},
+      {"another program clears its key", [&] { Foreign("UPDATE tblDocument SET sFileKey=NULL WHERE id=?", {row}); },
+       nature},
+      {"a rename in a transaction rolled back",
+       [&] {
+         DataFile::Savepoint transaction(db);
+         saveAs(QStringLiteral("Études 2009.pdf"));
+         EXPECT_EQ(Ids(etudes), std::vector<int>{row});
+       },
+       nature},
+      {"a rename with its key rolled back to a savepoint",
+       [&] {
+         DataFile::Savepoint transaction(db);
+         {
+           DataFile::Savepoint inner(db);
+           ZNT_Database::SQLExecuteRaiseOnError(db, "UPDATE tblDocument SET sFileName=?, sFileKey=? WHERE id=?",
+                                                {QStringLiteral("Études 2009.pdf"),
+                                                 QStringLiteral("études 2009.pdf"), row});
+           EXPECT_EQ(Ids(etudes), std::vector<int>{row});
+         }
+         EXPECT_EQ(Ids(nature), std::vector<int>{row});
+         transaction.Release();
+       },
+       nature},
+  };
+  EXPECT_EQ(Ids(nature), std::vector<int>{row});
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.change);
+    step.make();
+    EXPECT_EQ(Ids(step.found), std::vector<int>{row});
+    EXPECT_EQ(Ids(&step.found == &nature ? etudes : nature), std::vector<int>{});
+  }
+}
+
+// Keys that another program left to what is not their names' folding: the
+// next opening puts each right (and puts back the trigger that keeps them,
+// where a tool dropped it). The row is then found by its name, and keeps
+// its copy when another row that names the same copy is deleted.
+TEST_F(RowsNamingTest, AnOpeningPutsRightEveryKeyThatIsNotItsNamesFolding) {
+  const struct {
+    const char* way;
+    // Makes the row that holds the name (from the row "Old <n>.pdf" that
+    // Sheafwell wrote, `old`) and answers its id.
+    std::function<int(const QString& name, int old)> make;
+  } cases[] = {
+      {"the key set alone",
+       [](const QString& name, int) {
+         const int id = ForeignRow(name);
+         Foreign("UPDATE tblDocument SET sFileKey=? WHERE id=?", {QStringLiteral("nature 2009.pdf"), id});
+         return id;
+       }},
+      {"the key set with the name",
+       [](const QString& name, int old) {
+         Foreign("UPDATE tblDocument SET sFileName=?, sFileKey=? WHERE id=?",
+                 {name, QStringLiteral("nature 2009.pdf"), old});
+         return old;
+       }},
+      {"a row inserted with a key",
+       [](const QString& name, int) {
+         Foreign("INSERT INTO tblDocument(sFileName, sTitle, sFileKey) VALUES (?, 'foreign', ?)",
+                 {name, QStringLiteral("nature 2009.pdf")});
+         return ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), "SELECT max(id) FROM tblDocument").IdxField(1).toInt();
+       }},
+      {"the key of the name's letters as bytes, not text",
+       [](const QString& name, int) {
+         const int id = ForeignRow(name);
+         Foreign("UPDATE tblDocument SET sFileKey=? WHERE id=?", {DataFile::FileKeyOf(name).toUtf8(), id});
+         return id;
+       }},
+      {"a rename while the trigger was missing",
+       [](const QString& name, int old) {
+         Foreign("DROP TRIGGER trtblDocumentFileKey", {});
+         Foreign("UPDATE tblDocument SET sFileName=? WHERE id=?", {name, old});
+         return old;
+       }},
+  };
+  clsDocumentFiles files(m_sFolder);
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    ++n;
+    const QString name = QStringLiteral("Ärzteblatt %1 Müller.pdf").arg(n);
+    const QString copy = WriteTestPdf(m_sFolder, name);
+    const int old = Row(QStringLiteral("Old %1.pdf").arg(n));
+    const int keeper = c.make(name, old);
+    const int other = Row(name);
+    ASSERT_EQ(Ids(name), std::vector<int>{other}) << "the row is not lost to the look-up";
+
+    const QString file = DataFile::LibraryFile();
+    DataFile::Close();
+    ASSERT_TRUE(DataFile::Open(file));
+    EXPECT_EQ(StoredKey(keeper), "text:" + DataFile::FileKeyOf(name));
+    EXPECT_EQ(ZNT_Database::SQLSelectRaiseOnError(
+                  DataFile::Db(), "SELECT COUNT(*) FROM sqlite_master WHERE type='trigger' AND name='trtblDocumentFileKey'")
+                  .IdxField(1)
+                  .toInt(),
+              1);
+    std::vector<int> both = Ids(name.toUpper());
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(both, (std::vector<int>{std::min(keeper, other), std::max(keeper, other)}));
+
+    DataFile::Document deleted;
+    ASSERT_TRUE(deleted.Load(other));
+    files.DeleteFile(std::make_shared<DataFile::Document>(deleted));
+    EXPECT_TRUE(QFile::exists(copy)) << "the copy another row names was deleted";
+  }
+  // The opening after it finds every key right, and writes nothing.
+  const QString file = DataFile::LibraryFile();
+  DataFile::Close();
+  ASSERT_TRUE(DataFile::Open(file));
+  EXPECT_EQ(ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), "SELECT total_changes()").IdxField(1).toInt(), 0);
 }
 
 }  // namespace
