@@ -71,6 +71,9 @@ QByteArray FieldBytes(QByteArrayView field, bool older) {
 }
 
 QString NameOf(QByteArrayView field, bool older) {
+  // Most names are printable ASCII, which every encoding of file names
+  // spells alike.
+  if (NoteLines::Plain(field)) return QString::fromLatin1(field);
   const QByteArray bytes = FieldBytes(field, older);
   return older ? QString::fromUtf8(bytes) : QFile::decodeName(bytes);
 }
