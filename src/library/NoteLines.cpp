@@ -200,16 +200,19 @@ bool Bytes(QByteArrayView field, QByteArray* bytes, bool older) {
 QByteArray Number(qint64 value) { return QByteArray::number(value); }
 
 bool ToNumber(QByteArrayView field, qint64 min, qint64 max, qint64* value) {
-  qsizetype i = 0;
-  const bool negative = !field.isEmpty() && field[0] == '-';
-  if (negative) i = 1;
-  const qsizetype digits = field.size() - i;
-  if (digits < 1 || digits > 19 || (field[i] == '0' && (digits > 1 || negative))) return false;
-  // In unsigned arithmetic, which 19 digits cannot overflow.
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const qsizetype digits = end - p;
+  if (digits < 1 || digits > 19 || (*p == '0' && (digits > 1 || negative))) return false;
+  // In unsigned arithmetic, which 19 digits cannot overflow; a byte that
+  // is no digit is beyond 9 once '0' is taken from it.
   quint64 v = 0;
-  for (; i < field.size(); ++i) {
-    if (field[i] < '0' || field[i] > '9') return false;
-    v = v * 10 + quint64(field[i] - '0');
+  for (; p != end; ++p) {
+    const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
+    if (digit > 9) return false;
+    v = v * 10 + digit;
   }
   if (v > quint64(std::numeric_limits<qint64>::max())) return false;
   const qint64 signedValue = negative ? -qint64(v) : qint64(v);

@@ -857,11 +857,10 @@ bool Recovery::RowHoldsHash(QByteArrayView hash) {
   constexpr int kLookUps = 2000;
   if (!m_oAllHashes && ++m_iHashLookUps > kLookUps) {
     m_oAllHashes.emplace();
-    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
-             DataFile::Db(), QStringLiteral("SELECT DISTINCT sFileHash FROM tblDocument WHERE sFileHash<>''"));
-         !rows.AtEnd(); rows.MoveNext()) {
-      m_oAllHashes->insert(rows.IdxField(1).toString().toLatin1());
-    }
+    SQLiteDatabase& db = DataFile::Db();
+    const QString sql = QStringLiteral("SELECT DISTINCT sFileHash FROM tblDocument WHERE sFileHash<>''");
+    Statement rows = ZNT_Database::PrepareRaiseOnError(db, sql);
+    while (ZNT_Database::StepRaiseOnError(db, rows, sql)) m_oAllHashes->insert(rows.ColumnText(0).toLatin1());
   }
   if (m_oAllHashes) return m_oAllHashes->contains(QByteArray::fromRawData(hash.data(), hash.size()));
   return !ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(),

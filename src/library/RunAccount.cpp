@@ -93,11 +93,11 @@ void RunAccount::Tell(Settled& settled) {
   if (m_oNotes.HasRun()) TellRun(settled);
   // The imports of one file its box told in doubt whose marks are gone:
   // told as the library holds them.
-  for (const RunNotes::Import& import : m_oNotes.ImportsInDoubt()) {
-    if (m_dictMarked.contains(import.mark)) continue;
+  m_oNotes.EachImportInDoubt([&](const RunNotes::Import& import) {
+    if (m_dictMarked.contains(import.mark)) return;
     if (!import.hash.isEmpty() && m_fnRowHolds(import.hash.toLatin1())) {
       settled.importedAfterAll << import.sourceName;
-      continue;
+      return;
     }
     QString keptAs;
     if (m_fnMayHoldCopy(import.mark) && CopyOf(import.mark, [&] { return import; }, &keptAs) == Copy::kKept) {
@@ -106,5 +106,5 @@ void RunAccount::Tell(Settled& settled) {
     } else {
       settled.notImportedAfterAll << import.sourceName;
     }
-  }
+  });
 }
