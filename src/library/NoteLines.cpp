@@ -128,6 +128,19 @@ qsizetype ScanLine(QByteArrayView head, qsizetype* tabs, int* found) {
   return -1;
 }
 
+// Whether no byte is special to Plain, the tab aside where `Tab` is; looked
+// at without a branch for each byte, so that the processor takes many at
+// once.
+template <unsigned char Tab>
+bool PlainBytes(QByteArrayView bytes) {
+  unsigned special = 0;
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    special |= unsigned(u < 0x20 && u != Tab) | unsigned(u >= 0x7f) | unsigned(c == '%');
+  }
+  return !special;
+}
+
 }  // namespace
 
 QByteArray Field(QByteArrayView bytes) {
@@ -146,15 +159,7 @@ QByteArray Field(QByteArrayView bytes) {
   return out;
 }
 
-bool Plain(QByteArrayView field) {
-  // Looked at without a branch for each byte.
-  unsigned special = 0;
-  for (const char c : field) {
-    const auto u = static_cast<unsigned char>(c);
-    special |= unsigned(u < 0x20) | unsigned(u >= 0x7f) | unsigned(c == '%');
-  }
-  return !special;
-}
+bool Plain(QByteArrayView field, bool tabs) { return tabs ? PlainBytes<'\t'>(field) : PlainBytes<0x20>(field); }
 
 bool Bytes(QByteArrayView field, QByteArray* bytes, bool older) {
   // Most fields are plain, and taken whole.

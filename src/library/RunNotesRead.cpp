@@ -257,8 +257,12 @@ bool NotesReader::ApplyOlder(QByteArrayView line) {
   const QByteArrayView* f = p.fields;
   const int count = p.count;
   if (count > 6) return false;
-  for (int k = 1; k < count; ++k) {
-    if (!NoteLines::Bytes(f[k], nullptr, true)) return false;
+  // Most lines are plain (NoteLines::Plain) as a whole; else each field is
+  // looked at.
+  if (!NoteLines::Plain(line, true)) {
+    for (int k = 1; k < count; ++k) {
+      if (!NoteLines::Bytes(f[k], nullptr, true)) return false;
+    }
   }
   // This line's number: Read counts it before it is applied.
   const qint64 number = n.Lines() - 1;
