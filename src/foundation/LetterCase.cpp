@@ -5,6 +5,8 @@
 #include <QHashFunctions>
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace LetterCase {
 
 namespace {
@@ -27,7 +29,18 @@ bool AsciiKey(const Char* name, size_t size, size_t* key) {
 
 }  // namespace
 
-QString Folded(QStringView name) { return name.toString().toCaseFolded(); }
+QString Folded(QStringView name) {
+  // A name of ASCII characters alone (most) folds to its lower case; any
+  // other is folded by Unicode's table.
+  if (std::any_of(name.begin(), name.end(), [](QChar c) { return c.unicode() >= 0x80; }))
+    return name.toString().toCaseFolded();
+  QString folded(name.size(), Qt::Uninitialized);
+  std::transform(name.begin(), name.end(), folded.begin(), [](QChar c) {
+    const char16_t u = c.unicode();
+    return QChar(u >= u'A' && u <= u'Z' ? char16_t(u + (u'a' - u'A')) : u);
+  });
+  return folded;
+}
 
 bool Same(QStringView a, QStringView b) { return a == b || Folded(a) == Folded(b); }
 

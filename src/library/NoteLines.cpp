@@ -6,6 +6,10 @@
 #include <cstring>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace NoteLines {
 namespace {
 
@@ -72,6 +76,71 @@ int HexValue(char c) {
   return -1;
 }
 
+// Notes one byte of a line at `i` as ScanLine does: 1 at the line's end,
+// -1 where the line is none of the program's, else 0.
+int ScanByte(char b, qsizetype i, qsizetype* tabs, int* found) {
+  const auto u = static_cast<unsigned char>(b);
+  if (u == '\n') return 1;
+  if (u == '\t') {
+    if (*found == kMostFields + 1) return -1;
+    tabs[(*found)++] = i;
+    return 0;
+  }
+  return u < 0x20 || u >= 0x7f ? -1 : 0;
+}
+
+// The length of the line `head` begins with (up to its LF), with the
+// positions of its tabs; -1 where head holds no LF, a byte before it is
+// neither printable ASCII nor a tab, or the line has more tabs than fields.
+// Sixteen bytes at a time where the processor can: the notes are read line
+// after line at the start.
+qsizetype ScanLine(QByteArrayView head, qsizetype* tabs, int* found) {
+  const char* const data = head.data();
+  qsizetype i = 0;
+#if defined(__SSE2__)
+  const __m128i newline = _mm_set1_epi8('\n');
+  const __m128i tab = _mm_set1_epi8('\t');
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7f);
+  for (; i + 16 <= head.size(); i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+    const unsigned ends = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, newline)));
+    unsigned tabsHere = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, tab)));
+    // Signed: below the space are the control bytes and those beyond ASCII.
+    unsigned outside =
+        unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del)))) & ~tabsHere;
+    // Only the bytes before the line's end count.
+    const unsigned before = ends ? (1u << __builtin_ctz(ends)) - 1 : 0xFFFFu;
+    outside &= before & ~ends;
+    tabsHere &= before;
+    if (outside) return -1;
+    for (; tabsHere; tabsHere &= tabsHere - 1) {
+      if (*found == kMostFields + 1) return -1;
+      tabs[(*found)++] = i + __builtin_ctz(tabsHere);
+    }
+    if (ends) return i + __builtin_ctz(ends);
+  }
+#endif
+  for (; i < head.size(); ++i) {
+    const int said = ScanByte(data[i], i, tabs, found);
+    if (said != 0) return said > 0 ? i : -1;
+  }
+  return -1;
+}
+
+// Whether no byte is special to Plain, the tab aside where `Tab` is; looked
+// at without a branch for each byte, so that the processor takes many at
+// once.
+template <unsigned char Tab>
+bool PlainBytes(QByteArrayView bytes) {
+  unsigned special = 0;
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    special |= unsigned(u < 0x20 && u != Tab) | unsigned(u >= 0x7f) | unsigned(c == '%');
+  }
+  return !special;
+}
+
 }  // namespace
 
 QByteArray Field(QByteArrayView bytes) {
@@ -90,15 +159,11 @@ QByteArray Field(QByteArrayView bytes) {
   return out;
 }
 
+bool Plain(QByteArrayView field, bool tabs) { return tabs ? PlainBytes<'\t'>(field) : PlainBytes<0x20>(field); }
+
 bool Bytes(QByteArrayView field, QByteArray* bytes, bool older) {
-  // Most fields are printable ASCII without a '%': looked at without a
-  // branch for each byte, and taken whole.
-  unsigned special = 0;
-  for (const char c : field) {
-    const auto u = static_cast<unsigned char>(c);
-    special |= unsigned(u < 0x20) | unsigned(u >= 0x7f) | unsigned(c == '%');
-  }
-  if (!special) {
+  // Most fields are plain, and taken whole.
+  if (Plain(field)) {
     if (bytes) *bytes = field.toByteArray();
     return true;
   }
@@ -140,16 +205,19 @@ bool Bytes(QByteArrayView field, QByteArray* bytes, bool older) {
 QByteArray Number(qint64 value) { return QByteArray::number(value); }
 
 bool ToNumber(QByteArrayView field, qint64 min, qint64 max, qint64* value) {
-  qsizetype i = 0;
-  const bool negative = !field.isEmpty() && field[0] == '-';
-  if (negative) i = 1;
-  const qsizetype digits = field.size() - i;
-  if (digits < 1 || digits > 19 || (field[i] == '0' && (digits > 1 || negative))) return false;
-  // In unsigned arithmetic, which 19 digits cannot overflow.
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  const bool negative = p != end && *p == '-';
+  if (negative) ++p;
+  const qsizetype digits = end - p;
+  if (digits < 1 || digits > 19 || (*p == '0' && (digits > 1 || negative))) return false;
+  // In unsigned arithmetic, which 19 digits cannot overflow; a byte that
+  // is no digit is beyond 9 once '0' is taken from it.
   quint64 v = 0;
-  for (; i < field.size(); ++i) {
-    if (field[i] < '0' || field[i] > '9') return false;
-    v = v * 10 + quint64(field[i] - '0');
+  for (; p != end; ++p) {
+    const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
+    if (digit > 9) return false;
+    v = v * 10 + digit;
   }
   if (v > quint64(std::numeric_limits<qint64>::max())) return false;
   const qint64 signedValue = negative ? -qint64(v) : qint64(v);
@@ -175,26 +243,12 @@ QByteArray Line(qint64 number, std::initializer_list<QByteArrayView> fields) {
 
 qsizetype Parse(QByteArrayView bytes, qint64 number, Parsed* parsed) {
   // The line's end, no further than the longest line the program writes;
-  // every byte printable ASCII or a tab (looked at without a branch for
-  // each, so that the processor takes many at once); then its tabs.
-  const QByteArrayView head = bytes.first(std::min(bytes.size(), kMostLineBytes + 1));
-  const void* newline = std::memchr(head.data(), '\n', std::size_t(head.size()));
-  if (!newline) return -1;
-  const qsizetype end = static_cast<const char*>(newline) - head.data();
-  const QByteArrayView line = bytes.first(end);
-  unsigned outside = 0;
-  for (const char b : line) {
-    const auto u = static_cast<unsigned char>(b);
-    outside |= unsigned(u < 0x20 && u != '\t') | unsigned(u >= 0x7f);
-  }
-  if (outside) return -1;
+  // every byte before it printable ASCII or a tab; and its tabs.
   qsizetype tabs[kMostFields + 2];
   int found = 0;
-  for (qsizetype i = 0; i < end; ++i) {
-    if (line[i] != '\t') continue;
-    if (found == kMostFields + 1) return -1;
-    tabs[found++] = i;
-  }
+  const qsizetype end = ScanLine(bytes.first(std::min(bytes.size(), kMostLineBytes + 1)), tabs, &found);
+  if (end < 0) return -1;
+  const QByteArrayView line = bytes.first(end);
   // The number, the kind and the checksum at least.
   if (found < 2) return -1;
   const qsizetype lastTab = tabs[found - 1];

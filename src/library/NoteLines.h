@@ -30,6 +30,10 @@ QByteArray Field(QByteArrayView bytes);
 // notes of programs before wrote the bytes beyond ASCII as they are
 // (`older`): they are taken so, as long as they are UTF-8.
 bool Bytes(QByteArrayView field, QByteArray* bytes, bool older = false);
+// Whether the field is printable ASCII without a '%': its bytes are the
+// field itself, in either version. With `tabs`, of fields between tabs:
+// whether each is.
+bool Plain(QByteArrayView field, bool tabs = false);
 
 // A number as a field, and back: decimal, "-" before a negative one, no
 // leading zeros; false for anything else, or one beyond the range.

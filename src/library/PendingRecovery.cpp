@@ -38,6 +38,7 @@
 #include "library/LibraryLog.h"
 #include "library/LostImports.h"
 #include "library/RecoveryWords.h"
+#include "library/NamedByRows.h"
 #include "library/RowsNaming.h"
 #include "library/RunAccount.h"
 #include "library/RunNotes.h"
@@ -194,7 +195,7 @@ class Recovery {
   // the library folder holds it under the name noted, no row names it and
   // its bytes are the ones noted: removed where its source still holds
   // them, else kept under its name.
-  RunAccount::Copy SettleLoneCopy(const RunNotes::Import& import, QString* keptAs);
+  RunAccount::Copy SettleLoneCopy(const QString& mark, const RunAccount::NotedImport& noted, QString* keptAs);
   // Whether the library folder held an item of that name when it was
   // first asked (read once for the recovery).
   bool LibraryFolderHolds(const QString& name);
@@ -229,7 +230,6 @@ class Recovery {
   // The hash of the regular file of that name in the open folder, once
   // for each file; empty when it cannot be read.
   QString HashOf(int folder, const QByteArray& entry, const struct stat& st);
-  bool RowNames(const QString& name);
   // Whether the two names of the library folder are one file (SameFileAt).
   bool SameFile(const QString& a, const QString& b) const;
   bool HashlessRowWithoutFile();
@@ -245,8 +245,8 @@ class Recovery {
   std::optional<bool> m_bHashlessRowWithoutFile;
   int m_iHashLookUps = 0;
   std::optional<QSet<QByteArray>> m_oAllHashes;
-  // Whether a row names the name, by the names looked up.
-  QHash<QString, bool> m_dictRowNames;
+  // Whether a row names a name: the start changes no row.
+  NamedByRows m_oNamedByRows;
   // The names of the library folder's items, once a copy without a mark is
   // looked for.
   std::optional<QSet<QString>> m_oLibraryNames;
@@ -379,7 +379,9 @@ void Recovery::RecoverRun(int folder, const QString& path, const QString& run, c
   RunAccount account(
       notes, [this](QByteArrayView hash) { return RowHoldsHash(hash); },
       [this](const QString& name) { return LibraryFolderHolds(name); },
-      [this](const RunNotes::Import& import, QString* keptAs) { return SettleLoneCopy(import, keptAs); },
+      [this](const QString& mark, const RunAccount::NotedImport& import, QString* keptAs) {
+        return SettleLoneCopy(mark, import, keptAs);
+      },
       [](const QString& date) {
         // Rows have no index by import date: looked up only where the
         // notes were lost.
@@ -582,16 +584,6 @@ SettleRule::RowFile Recovery::RowFileOf(int row, const QString& name, const QStr
 
 bool Recovery::SameFile(const QString& a, const QString& b) const {
   return IsItemName(a) && IsItemName(b) && SameFileAt(m_iLibrary, a, b);
-}
-
-bool Recovery::RowNames(const QString& name) {
-  // The start changes no row: a name is looked up once, however many
-  // notes name it.
-  const auto known = m_dictRowNames.constFind(name);
-  if (known != m_dictRowNames.constEnd()) return *known;
-  const bool named = !RowsNaming(name).empty();
-  m_dictRowNames.insert(name, named);
-  return named;
 }
 
 SettleRule::Facts Recovery::FactsOf(const Marked& marked, const MarkedFile& file, const RunNotes::Notes& notes,
@@ -810,12 +802,15 @@ bool Recovery::LibraryFolderHolds(const QString& name) {
   return m_oLibraryNames->contains(name);
 }
 
-RunAccount::Copy Recovery::SettleLoneCopy(const RunNotes::Import& import, QString* keptAs) {
-  if (!IsCopyName(import.mark) || import.hash.isEmpty()) return RunAccount::Copy::kNone;
+RunAccount::Copy Recovery::SettleLoneCopy(const QString& mark, const RunAccount::NotedImport& noted,
+                                          QString* keptAs) {
+  if (!IsCopyName(mark) || m_oNamedByRows.Names(mark)) return RunAccount::Copy::kNone;
+  const RunNotes::Import import = noted();
+  if (import.hash.isEmpty()) return RunAccount::Copy::kNone;
   const QByteArray entry = Encoded(import.mark);
   struct stat st;
   if (::fstatat(m_iLibrary, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
-      st.st_size != import.size || RowNames(import.mark) || HashOf(m_iLibrary, entry, st) != import.hash) {
+      st.st_size != import.size || HashOf(m_iLibrary, entry, st) != import.hash) {
     return RunAccount::Copy::kNone;
   }
   MarkedFile file;
@@ -862,11 +857,10 @@ bool Recovery::RowHoldsHash(QByteArrayView hash) {
   constexpr int kLookUps = 2000;
   if (!m_oAllHashes && ++m_iHashLookUps > kLookUps) {
     m_oAllHashes.emplace();
-    for (RecordSet rows = ZNT_Database::SQLSelectRaiseOnError(
-             DataFile::Db(), QStringLiteral("SELECT DISTINCT sFileHash FROM tblDocument WHERE sFileHash<>''"));
-         !rows.AtEnd(); rows.MoveNext()) {
-      m_oAllHashes->insert(rows.IdxField(1).toString().toLatin1());
-    }
+    SQLiteDatabase& db = DataFile::Db();
+    const QString sql = QStringLiteral("SELECT DISTINCT sFileHash FROM tblDocument WHERE sFileHash<>''");
+    Statement rows = ZNT_Database::PrepareRaiseOnError(db, sql);
+    while (ZNT_Database::StepRaiseOnError(db, rows, sql)) m_oAllHashes->insert(rows.ColumnText(0).toLatin1());
   }
   if (m_oAllHashes) return m_oAllHashes->contains(QByteArray::fromRawData(hash.data(), hash.size()));
   return !ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(),
@@ -884,7 +878,7 @@ QString Recovery::FreeName(const QString& stem) {
     struct stat st;
     if (m_oFolderNames.Holds(name) || ::fstatat(m_iLibrary, Encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
       continue;
-    if (!RowNames(name)) return name;
+    if (!m_oNamedByRows.Names(name)) return name;
   }
 }
 
@@ -934,7 +928,7 @@ bool Recovery::SettleFile(int folder, const QString& path, const MarkedFile& fil
   if (!done) return false;
   QString keptAs = s.keep;
   if (s.keepElsewhere) {
-    if (keptAs.isEmpty() || RowNames(keptAs)) keptAs = FreeName(StemOfCopyName(first));
+    if (keptAs.isEmpty() || m_oNamedByRows.Names(keptAs)) keptAs = FreeName(StemOfCopyName(first));
     QStringList kept;
     if (!put(keptAs, false, "has no record, and cannot be kept in the library folder: ",
              "has no record, and was kept in the library folder", kept)) {

@@ -18,13 +18,13 @@ void RunAccount::Marked(const RunNotes::Import& import, Copy copy, const QString
   if (import.index >= 0) m_dictMarkedFiles.insert(import.index, import.mark);
 }
 
-RunAccount::Copy RunAccount::CopyOf(const RunNotes::Import& import, QString* keptAs) {
-  const auto marked = m_dictMarked.constFind(import.mark);
+RunAccount::Copy RunAccount::CopyOf(const QString& mark, const NotedImport& import, QString* keptAs) {
+  const auto marked = m_dictMarked.constFind(mark);
   if (marked != m_dictMarked.constEnd()) {
     *keptAs = marked->second;
     return marked->first;
   }
-  return m_fnLoneCopy(import, keptAs);
+  return m_fnLoneCopy(mark, import, keptAs);
 }
 
 void RunAccount::TellRun(Settled& settled) {
@@ -66,8 +66,10 @@ void RunAccount::TellRun(Settled& settled) {
     Copy copy = Copy::kNone;
     if (const auto marked = m_dictMarkedFiles.constFind(i); marked != m_dictMarkedFiles.constEnd()) {
       std::tie(copy, keptAs) = m_dictMarked.value(*marked);
-    } else if (noted && m_fnMayHoldCopy(notes.MarkOfFile(i))) {
-      copy = CopyOf(*notes.ImportOfFile(i), &keptAs);
+    } else if (noted) {
+      if (const QString mark = notes.MarkOfFile(i); m_fnMayHoldCopy(mark)) {
+        copy = CopyOf(mark, [&] { return *notes.ImportOfFile(i); }, &keptAs);
+      }
     }
     if (copy == Copy::kKept) {
       const QString from = notes.FileName(i);
@@ -91,18 +93,18 @@ void RunAccount::Tell(Settled& settled) {
   if (m_oNotes.HasRun()) TellRun(settled);
   // The imports of one file its box told in doubt whose marks are gone:
   // told as the library holds them.
-  for (const RunNotes::Import& import : m_oNotes.ImportsInDoubt()) {
-    if (m_dictMarked.contains(import.mark)) continue;
+  m_oNotes.EachImportInDoubt([&](const RunNotes::Import& import) {
+    if (m_dictMarked.contains(import.mark)) return;
     if (!import.hash.isEmpty() && m_fnRowHolds(import.hash.toLatin1())) {
       settled.importedAfterAll << import.sourceName;
-      continue;
+      return;
     }
     QString keptAs;
-    if (m_fnMayHoldCopy(import.mark) && CopyOf(import, &keptAs) == Copy::kKept) {
+    if (m_fnMayHoldCopy(import.mark) && CopyOf(import.mark, [&] { return import; }, &keptAs) == Copy::kKept) {
       settled.importsKept << keptAs;
       settled.importsKeptFrom << (import.sourceName == keptAs ? QString() : import.sourceName);
     } else {
       settled.notImportedAfterAll << import.sourceName;
     }
-  }
+  });
 }

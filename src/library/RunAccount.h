@@ -32,10 +32,13 @@ class RunAccount {
   enum class Copy { kNone, kRemoved, kKept };
   // Whether a row of the library holds bytes of that hash.
   using RowHolds = std::function<bool(QByteArrayView hash)>;
-  // Settles the copy of an import that no mark marks any more, by the
-  // rule its mark would have met; what became of it, and the name a kept
-  // copy is kept under.
-  using LoneCopy = std::function<Copy(const RunNotes::Import& import, QString* keptAs)>;
+  // The import noted of a copy, read where it is wanted.
+  using NotedImport = std::function<RunNotes::Import()>;
+  // Settles the copy, of that mark's name, of an import that no mark marks
+  // any more, by the rule its mark would have met; what became of it, and
+  // the name a kept copy is kept under. The import is read only where its
+  // mark's name leaves the copy in question, as notes may speak of many.
+  using LoneCopy = std::function<Copy(const QString& mark, const NotedImport& import, QString* keptAs)>;
   // Whether the library folder may hold an item of that name: asked
   // first, as notes may speak of many copies.
   using MayHoldCopy = std::function<bool(const QString& name)>;
@@ -68,7 +71,7 @@ class RunAccount {
   // mark is gone and its row is not in the library, without one (the run
   // committed it or told it in doubt, or a start that settled its mark
   // was cut off before it was done with the notes).
-  Copy CopyOf(const RunNotes::Import& import, QString* keptAs);
+  Copy CopyOf(const QString& mark, const NotedImport& import, QString* keptAs);
   void TellRun(RecoveryWords::Settled& settled);
 
   const RunNotes::Notes& m_oNotes;

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <vector>
@@ -183,8 +184,9 @@ class Notes {
   QString ReplacedBy(const QString& name) const;
   std::optional<Rename> RenameOf(const QString& mark) const;
   // The imports of one file (not of a run's) and the renames that the
-  // run's box told as in doubt.
-  std::vector<Import> ImportsInDoubt() const;
+  // run's box told as in doubt; the imports one at a time, as they are
+  // read, for there may be many.
+  void EachImportInDoubt(const std::function<void(const Import&)>& take) const;
   std::vector<Rename> RenamesInDoubt() const;
   bool Ended() const { return m_bEnded; }
 
@@ -199,7 +201,7 @@ class Notes {
   QByteArray m_aBytes;
   qint64 m_iIntact = 0;
   std::vector<quint32> m_aiLines;      // each line's offset
-  std::vector<quint8> m_aiLineFlags;   // committed, in doubt
+  std::vector<quint8> m_aiLineFlags;   // an import or rename; committed, in doubt
   QString m_sRunDate;
   qint64 m_iRunCount = 0;
   std::vector<quint32> m_aiFiles;       // each run file's line

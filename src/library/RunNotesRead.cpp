@@ -27,6 +27,8 @@ using NoteLines::Parsed;
 
 constexpr quint8 kLineCommitted = 1;
 constexpr quint8 kLineInDoubt = 2;
+// An import or a rename: what an outcome may refer to.
+constexpr quint8 kLineOfChange = 4;
 constexpr qint64 kMostIndex = 0x7fffffff;
 // More imports or renames in doubt than a group of any size the program
 // makes are none of its notes.
@@ -71,6 +73,9 @@ QByteArray FieldBytes(QByteArrayView field, bool older) {
 }
 
 QString NameOf(QByteArrayView field, bool older) {
+  // Most names are printable ASCII, which every encoding of file names
+  // spells alike.
+  if (NoteLines::Plain(field)) return QString::fromLatin1(field);
   const QByteArray bytes = FieldBytes(field, older);
   return older ? QString::fromUtf8(bytes) : QFile::decodeName(bytes);
 }
@@ -169,18 +174,16 @@ void NotesReader::NoteMark(QByteArrayView field, qint32 line, QHash<QString, qin
 bool NotesReader::Refer(QByteArrayView field, qint64 number, quint8 flag) {
   qint64 line = 0;
   if (!NoteLines::ToNumber(field, 1, number - 1, &line)) return false;
-  Parsed referred;
-  SplitLine(m_oNotes.LineAt(line), false, &referred, 1);
-  if (referred.count == 0 ||
-      (referred.fields[0] != QByteArrayView(kImport) && referred.fields[0] != QByteArrayView(kRename))) {
-    return false;
-  }
+  quint8& flags = m_oNotes.m_aiLineFlags[std::size_t(line)];
+  if (!(flags & kLineOfChange)) return false;
   // One outcome for each import or rename; and a run's box tells at most
   // the group whose commit failed in doubt.
-  quint8& flags = m_oNotes.m_aiLineFlags[std::size_t(line)];
-  if (flags != 0 || (flag == kLineInDoubt && m_oNotes.m_aiInDoubt.size() >= kMostInDoubt)) return false;
+  if ((flags & (kLineCommitted | kLineInDoubt)) != 0 ||
+      (flag == kLineInDoubt && m_oNotes.m_aiInDoubt.size() >= kMostInDoubt)) {
+    return false;
+  }
   if (flag == kLineInDoubt) m_oNotes.m_aiInDoubt.push_back(qint32(line));
-  flags = flag;
+  flags |= flag;
   return true;
 }
 
@@ -224,6 +227,7 @@ bool NotesReader::Apply(const Parsed& p, qint64 number) {
     if (index >= 0) n.m_aiFileImport[std::size_t(index)] = qint32(number);
     NoteMark(p.fields[1], qint32(number), n.m_dictMarks);
     if (!p.fields[8].isEmpty()) NoteMark(p.fields[8], qint32(number), n.m_dictReplacedBy);
+    n.m_aiLineFlags[std::size_t(number)] = kLineOfChange;
     return true;
   }
   if (kind == QByteArrayView(kRename)) {
@@ -233,6 +237,7 @@ bool NotesReader::Apply(const Parsed& p, qint64 number) {
     }
     NoteMark(p.fields[2], qint32(number), n.m_dictMarks);
     NoteMark(p.fields[3], qint32(number), n.m_dictMarks);
+    n.m_aiLineFlags[std::size_t(number)] = kLineOfChange;
     return true;
   }
   if (kind == QByteArrayView(kCommitted) || kind == QByteArrayView(kDoubt)) {
@@ -252,8 +257,12 @@ bool NotesReader::ApplyOlder(QByteArrayView line) {
   const QByteArrayView* f = p.fields;
   const int count = p.count;
   if (count > 6) return false;
-  for (int k = 1; k < count; ++k) {
-    if (!NoteLines::Bytes(f[k], nullptr, true)) return false;
+  // Most lines are plain (NoteLines::Plain) as a whole; else each field is
+  // looked at.
+  if (!NoteLines::Plain(line, true)) {
+    for (int k = 1; k < count; ++k) {
+      if (!NoteLines::Bytes(f[k], nullptr, true)) return false;
+    }
   }
   // This line's number: Read counts it before it is applied.
   const qint64 number = n.Lines() - 1;
@@ -493,12 +502,10 @@ std::optional<Rename> Notes::RenameOf(const QString& mark) const {
   return line == m_dictMarks.constEnd() ? std::nullopt : RenameAt(*line);
 }
 
-std::vector<Import> Notes::ImportsInDoubt() const {
-  std::vector<Import> imports;
+void Notes::EachImportInDoubt(const std::function<void(const Import&)>& take) const {
   for (const qint32 line : m_aiInDoubt) {
-    if (std::optional<Import> import = ImportAt(line); import && import->index < 0) imports.push_back(*import);
+    if (const std::optional<Import> import = ImportAt(line); import && import->index < 0) take(*import);
   }
-  return imports;
 }
 
 std::vector<Rename> Notes::RenamesInDoubt() const {

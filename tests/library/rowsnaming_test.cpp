@@ -15,6 +15,7 @@
 #include "database/Savepoint.h"
 #include "database/ZNT_Database.h"
 #include "foundation/LetterCase.h"
+#include "library/NamedByRows.h"
 #include "library/RowsNaming.h"
 #include "library/clsDocumentFiles.h"
 #include "library_fixture.h"
@@ -328,6 +329,31 @@ TEST_F(RowsNamingTest, AnOpeningPutsRightEveryKeyThatIsNotItsNamesFolding) {
   DataFile::Close();
   ASSERT_TRUE(DataFile::Open(file));
   EXPECT_EQ(ZNT_Database::SQLSelectRaiseOnError(DataFile::Db(), "SELECT total_changes()").IdxField(1).toInt(), 0);
+}
+
+// A start that asks of many names reads the rows' names once and folds
+// them: it answers as the look-up of one name at a time does, in any
+// letter case, for rows another program wrote without their keys too.
+TEST_F(RowsNamingTest, ManyNamesAreAnsweredAsOneAtATimeWhateverTheirLetters) {
+  Row(QStringLiteral("Ärzteblatt 2009.pdf"));
+  Row(QStringLiteral("Kinetics 2009.pdf"));
+  Row(QStringLiteral("Nature 2009.pdf"));
+  ForeignRow(QStringLiteral("Études 2009.pdf"));
+  const std::vector<std::pair<QString, bool>> cases = {
+      {QStringLiteral("ÄRZTEBLATT 2009.pdf"), true},
+      {QStringLiteral("\u212Ainetics 2009.PDF"), true},  // the Kelvin sign folds to 'k'
+      {QStringLiteral("nature 2009.pdf"), true},
+      {QStringLiteral("ÉTUDES 2009.pdf"), true},
+      {QStringLiteral("Nature 2010.pdf"), false},
+      {QStringLiteral("Etudes 2009.pdf"), false},
+  };
+  NamedByRows oneByOne, inBulk;
+  for (int n = 0; n < 600; ++n) EXPECT_FALSE(inBulk.Names(QStringLiteral("Other %1.pdf").arg(n)));
+  for (const auto& [name, named] : cases) {
+    EXPECT_EQ(!RowsNaming(name).empty(), named) << name.toStdString();
+    EXPECT_EQ(oneByOne.Names(name), named) << name.toStdString();
+    EXPECT_EQ(inBulk.Names(name), named) << name.toStdString();
+  }
 }
 
 }  // namespace

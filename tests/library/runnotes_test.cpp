@@ -249,3 +249,43 @@ TEST_F(RunNotesTest, TheStartNotesTheEndAfterTheLinesThatHold) {
 }
 
 }  // namespace
+
+// Lines are read many bytes at a time: each is taken apart wherever its
+// end, its tabs and a byte it may not hold fall among them.
+TEST(NoteLinesTest, ALineIsTakenApartWhereverItsBytesFall) {
+  QByteArray bytes;
+  std::vector<std::vector<QByteArray>> written;
+  for (int length = 0; length < 40; ++length) {
+    const std::vector<QByteArray> fields = {"file", QByteArray(length, 'x'), QByteArray(length % 7, 'y'), "z"};
+    bytes += NoteLines::Line(qint64(written.size()), {fields[0], fields[1], fields[2], fields[3]});
+    written.push_back(fields);
+  }
+  qsizetype pos = 0;
+  for (std::size_t number = 0; number < written.size(); ++number) {
+    NoteLines::Parsed parsed;
+    const qsizetype length = NoteLines::Parse(QByteArrayView(bytes).sliced(pos), qint64(number), &parsed);
+    ASSERT_GT(length, 0) << number;
+    EXPECT_EQ(bytes[pos + length], '\n');
+    ASSERT_EQ(parsed.count, 4);
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(parsed.fields[k].toByteArray(), written[number][std::size_t(k)]);
+    pos += length + 1;
+  }
+  EXPECT_EQ(pos, bytes.size());
+
+  const QByteArray line = NoteLines::Line(0, {"file", QByteArray(37, 'x'), "/in/a.pdf"});
+  NoteLines::Parsed parsed;
+  for (qsizetype at = 0; at + 1 < line.size(); ++at) {
+    // A byte no line holds, wherever it is, and a line cut short.
+    for (const char bad : {'\0', '\r', '\x7f', '\x80', '\xff'}) {
+      QByteArray changed = line;
+      changed[at] = bad;
+      EXPECT_EQ(NoteLines::Parse(changed, 0, &parsed), -1) << at;
+    }
+    EXPECT_EQ(NoteLines::Parse(QByteArrayView(line).first(at + 1), 0, &parsed), -1) << at;
+  }
+  // More fields than a line has, and a line beyond the longest.
+  QByteArray many = "0";
+  for (int k = 0; k <= NoteLines::kMostFields + 1; ++k) many += "\tf";
+  EXPECT_EQ(NoteLines::Parse(many + "\t00000000\n", 0, &parsed), -1);
+  EXPECT_EQ(NoteLines::Parse(NoteLines::Line(0, {"file", QByteArray(NoteLines::kMostLineBytes, 'x')}), 0, &parsed), -1);
+}
